@@ -1,0 +1,47 @@
+# Each source folder is one library; its files are picked up by glob so that a new
+# class needs no CMake edit.
+function(vesmar_library target dir)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  list(FILTER _srcs INCLUDE REGEX "\\.cpp$")
+  if(_srcs)
+    file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    add_library(${target} STATIC ${_srcs} ${_hdrs})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+function(vesmar_executable target dir)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(_srcs)
+    add_executable(${target} ${_srcs})
+    target_link_libraries(${target} PRIVATE ${ARGN})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  endif()
+endfunction()
+
+# One GoogleTest binary per test folder, labelled with its top folder's name.
+function(vesmar_tests target dir label)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(_srcs)
+    add_executable(${target} ${_srcs})
+    target_link_libraries(${target} PRIVATE vesmar_testsupport ${ARGN})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${target}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${label} TIMEOUT 120
+                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;VESMAR_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+  endif()
+endfunction()
+
+function(vesmar_bench target)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE benchmark::benchmark)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

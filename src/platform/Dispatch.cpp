@@ -1,0 +1,100 @@
+#include "platform/Dispatch.h"
+
+#include "platform/Clock.h"
+#include "platform/TestSchedule.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <cmath>
+#include <mutex>
+
+namespace platform {
+
+bool Dispatch::isMainThread()
+{
+    auto *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void Dispatch::onMain(std::function<void()> fn)
+{
+    if (isMainThread()) {
+        fn();
+        return;
+    }
+    toMain(std::move(fn));
+}
+
+void Dispatch::toMain(std::function<void()> fn)
+{
+    auto *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+void Dispatch::after(double seconds, QObject *context, std::function<void()> fn)
+{
+    if (!isMainThread()) {
+        QPointer<QObject> ctx(context);
+        const bool hasContext = context != nullptr;
+        toMain([seconds, ctx, hasContext, fn = std::move(fn)]() mutable {
+            if (hasContext && !ctx)
+                return;
+            after(seconds, ctx.data(), std::move(fn));
+        });
+        return;
+    }
+    if (seconds < 0)
+        seconds = 0;
+    if (Clock::isTestClock()) {
+        TestSchedule::instance().add(Clock::now() + seconds, context, context != nullptr, std::move(fn));
+        return;
+    }
+    QObject *target = context ? context : QCoreApplication::instance();
+    QTimer::singleShot(int(std::lround(seconds * 1000)), Qt::PreciseTimer, target, std::move(fn));
+}
+
+namespace {
+std::mutex g_queuesLock;  // "dispatch.queues"
+QMap<QString, std::shared_ptr<DispatchQueue>> &queues()
+{
+    static QMap<QString, std::shared_ptr<DispatchQueue>> q;
+    return q;
+}
+
+std::shared_ptr<DispatchQueue> namedQueue(const QString &label, bool serial)
+{
+    std::lock_guard<std::mutex> guard(g_queuesLock);
+    const QString key = (serial ? QStringLiteral("s:") : QStringLiteral("c:")) + label;
+    auto &q = queues()[key];
+    if (!q)
+        q = std::make_shared<DispatchQueue>(label, serial);
+    return q;
+}
+}  // namespace
+
+std::shared_ptr<DispatchQueue> DispatchQueue::concurrent(const QString &label) { return namedQueue(label, false); }
+
+std::shared_ptr<DispatchQueue> DispatchQueue::serial(const QString &label) { return namedQueue(label, true); }
+
+DispatchQueue::DispatchQueue(const QString &label, bool serial)
+    : m_label(label), m_serial(serial), m_pool(std::make_unique<QThreadPool>())
+{
+    // One thread keeps submission order; QThreadPool runs equal-priority work FIFO.
+    m_pool->setMaxThreadCount(serial ? 1 : std::max(4, QThread::idealThreadCount()));
+    m_pool->setExpiryTimeout(-1);
+    m_pool->setObjectName(label);
+}
+
+DispatchQueue::~DispatchQueue() { m_pool->waitForDone(); }
+
+void DispatchQueue::async(std::function<void()> fn) { m_pool->start(std::move(fn)); }
+
+void DispatchQueue::waitForIdle() { m_pool->waitForDone(); }
+
+}  // namespace platform
