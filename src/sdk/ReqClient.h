@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// The request channel's delegate. onResponce runs on the library's own thread.
+// Transport code 0 = the server replied (data is its body, verbatim); 1 = the channel
+// refused the request (data neither empty nor a JSON object, or over the size limit);
+// 2 = no reply in time, or the connection was lost.
+class ReqClientDelegate {
+public:
+    virtual ~ReqClientDelegate() = default;
+    virtual void onResponce(quint32 reqId, quint32 code, const QString &data) = 0;
+};
+
+// Stand-in for the IM client library's request channel: ENet over UDP to the server of
+// the configured environment, one reliable message per request and per reply.
+class ReqClient {
+public:
+    ReqClient();
+    ~ReqClient();
+    ReqClient(const ReqClient &) = delete;
+    ReqClient &operator=(const ReqClient &) = delete;
+
+    void setDelegate(ReqClientDelegate *delegate);  // not owned; must outlive the client
+    void requestWithId(qint32 reqId, const QString &cmd, const QString &data);
+    void cancel(qint32 reqId);  // no reply, or any reply, may still come
+    void keepAlive();
+
+    // No reply within this many seconds gives transport code 2 (default 15).
+    static void setTimeoutSeconds(double seconds);
+    static double timeoutSeconds();
+    static constexpr int kMaxRequestBytes = 64 * 1024;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
