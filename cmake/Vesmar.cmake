@@ -1,11 +1,16 @@
 # Each source folder is one library; its files are picked up by glob so that a new
 # class needs no CMake edit.
+# A subfolder that is a library of its own is left out with EXCLUDE <subfolder>.
 function(vesmar_library target dir)
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
-  list(FILTER _srcs INCLUDE REGEX "\\.cpp$")
+  cmake_parse_arguments(PARSE_ARGV 2 _v "" "EXCLUDE" "")
+  set(ARGN ${_v_UNPARSED_ARGUMENTS})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  if(_v_EXCLUDE)
+    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_v_EXCLUDE}/")
+    list(FILTER _hdrs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_v_EXCLUDE}/")
+  endif()
   if(_srcs)
-    file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
     add_library(${target} STATIC ${_srcs} ${_hdrs})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARGN})
@@ -27,7 +32,12 @@ endfunction()
 
 # One GoogleTest binary per test folder, labelled with its top folder's name.
 function(vesmar_tests target dir label)
+  cmake_parse_arguments(PARSE_ARGV 3 _v "" "EXCLUDE" "")
+  set(ARGN ${_v_UNPARSED_ARGUMENTS})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(_v_EXCLUDE)
+    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_v_EXCLUDE}/")
+  endif()
   if(_srcs)
     add_executable(${target} ${_srcs})
     target_link_libraries(${target} PRIVATE vesmar_testsupport ${ARGN})
