@@ -26,6 +26,7 @@ public:
     State applicationState() const { return m_state; }
 
     // Drive the life cycle (the app shell calls these from Qt's application state; tests directly).
+    void finishLaunching();  // posts UIApplicationDidFinishLaunchingNotification
     void becomeActive();
     void resignActive();
     void enterBackground();
@@ -63,6 +64,7 @@ signals:
 
 private:
     Application();
+    void setState(State s);
     State m_state = State::Inactive;
     int m_badge = 0;
     double m_brightness = 0.5;

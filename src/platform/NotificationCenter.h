@@ -37,6 +37,8 @@ private:
         Handler handler;
     };
     void deliver(const Notification &n);
+    void pruneLocked();
+    bool isRegistered(quint64 id) const;
     mutable std::mutex m_lock;  // "notification.center"
     std::vector<Entry> m_entries;
     quint64 m_seq = 0;

@@ -1,0 +1,55 @@
+#include "platform/Sandbox.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(UserDefaults, ValuesSurviveReopenAndWholeDictionaryReadsBothDomains)
+{
+    auto &d = UserDefaults::standard();
+    d.registerDefaults({{"ud.registered", 7}, {"ud.flag", false}});
+    d.setString("北京", "ud.city");
+    d.setBool(true, "ud.flag");
+    d.setInteger(1234567890123LL, "ud.big");
+    d.setDouble(2.5, "ud.ratio");
+
+    d.reload();  // what a new launch reads back from the file
+    EXPECT_EQ(d.stringForKey("ud.city"), "北京");
+    EXPECT_TRUE(d.boolForKey("ud.flag"));
+    EXPECT_EQ(d.integerForKey("ud.big"), 1234567890123LL);
+    EXPECT_DOUBLE_EQ(d.doubleForKey("ud.ratio"), 2.5);
+    EXPECT_EQ(d.integerForKey("ud.registered"), 7);
+
+    const QVariantMap all = d.dictionaryRepresentation();
+    EXPECT_EQ(all.value("ud.city").toString(), "北京");
+    EXPECT_EQ(all.value("ud.registered").toInt(), 7);
+    EXPECT_TRUE(all.value("ud.flag").toBool());  // stored value wins over the registered one
+
+    d.removeObjectForKey("ud.city");
+    d.setObject(QVariant(), "ud.ratio");
+    d.reload();
+    EXPECT_FALSE(d.objectForKey("ud.city").isValid());
+    EXPECT_FALSE(d.dictionaryRepresentation().contains("ud.ratio"));
+    EXPECT_EQ(d.stringForKey("ud.flag"), "");  // a bool is not text
+
+    const QString file = Sandbox::library() + "/Preferences/defaults.json";
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST(UserDefaults, NewSandboxHomeGivesItsOwnValues)
+{
+    auto &d = UserDefaults::standard();
+    d.setString("first", "ud.home");
+    const QString firstHome = Sandbox::home();
+    QTemporaryDir other;
+    Sandbox::setHome(other.path());
+    EXPECT_TRUE(d.stringForKey("ud.home").isEmpty());
+    Sandbox::setHome(firstHome);
+    EXPECT_EQ(d.stringForKey("ud.home"), "first");
+}
