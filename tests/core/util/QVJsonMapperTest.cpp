@@ -1,0 +1,126 @@
+#include "core/util/QVJsonMapper.h"
+
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Member {
+    QString uid;
+    QString nickName;
+    bool isLeader = false;
+    static const QVJsonMapper<Member> &jsonMapper()
+    {
+        static const auto m = QVJsonMapper<Member>()
+                                  .field("uid", &Member::uid, {"guid", "uid"})
+                                  .field("nickName", &Member::nickName)
+                                  .field("isLeader", &Member::isLeader, {"is_leader"});
+        return m;
+    }
+};
+
+struct Team {
+    QString teamId;
+    QString area;
+    QString price;
+    int maxNumber = 0;
+    quint32 status = 0;
+    qint64 startTime = 0;
+    double ratio = 0;
+    bool isRefundEnable = false;
+    QStringList galleryList;
+    QJsonValue extra;
+    std::vector<std::shared_ptr<Member>> membersList;
+    std::shared_ptr<Member> leader;
+    static const QVJsonMapper<Team> &jsonMapper()
+    {
+        static const auto m = QVJsonMapper<Team>()
+                                  .field("teamId", &Team::teamId, {"team_id"})
+                                  .field("area", &Team::area, {"area", "address"})
+                                  .field("price", &Team::price)
+                                  .field("maxNumber", &Team::maxNumber)
+                                  .field("status", &Team::status)
+                                  .field("startTime", &Team::startTime, {"s_time"})
+                                  .field("ratio", &Team::ratio)
+                                  .field("isRefundEnable", &Team::isRefundEnable, {"is_refund"})
+                                  .field("galleryList", &Team::galleryList, {"gallery"})
+                                  .field("extra", &Team::extra)
+                                  .field("membersList", &Team::membersList, {"members"})
+                                  .field("leader", &Team::leader);
+        return m;
+    }
+};
+
+QJsonObject obj(const char *json) { return QJsonDocument::fromJson(json).object(); }
+
+}  // namespace
+
+TEST(QVJsonMapper, KeysSnakeCaseCoercionAndArrays)
+{
+    auto t = Team::jsonMapper().fromJson(obj(R"({
+        "team_id": 1001, "address": "体育路1号", "price": 25.5, "max_number": "12",
+        "status": -4, "s_time": "1772416800", "ratio": "0.75", "is_refund": "1",
+        "gallery": ["a.png", 7, {"x":1}], "extra": {"k": [1]},
+        "members": [{"guid": "9", "nick_name": "小明", "is_leader": 1}, 5, {"uid": 10, "is_leader": false}],
+        "leader": {"uid": "9"}})"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->teamId, "1001");          // number → text
+    EXPECT_EQ(t->area, "体育路1号");        // second key when the first is absent
+    EXPECT_EQ(t->price, "25.5");
+    EXPECT_EQ(t->maxNumber, 12);           // snake_case key, text → number
+    EXPECT_EQ(t->status, 0u);              // negative into unsigned stays 0
+    EXPECT_EQ(t->startTime, 1772416800);
+    EXPECT_DOUBLE_EQ(t->ratio, 0.75);
+    EXPECT_TRUE(t->isRefundEnable);
+    EXPECT_EQ(t->galleryList, (QStringList{"a.png", "7"}));
+    EXPECT_TRUE(t->extra.isObject());
+    ASSERT_EQ(t->membersList.size(), 2u);  // the non-object element is skipped
+    EXPECT_EQ(t->membersList[0]->uid, "9");
+    EXPECT_EQ(t->membersList[0]->nickName, "小明");
+    EXPECT_TRUE(t->membersList[0]->isLeader);
+    EXPECT_EQ(t->membersList[1]->uid, "10");
+    EXPECT_FALSE(t->membersList[1]->isLeader);
+    ASSERT_TRUE(t->leader);
+    EXPECT_EQ(t->leader->uid, "9");
+
+    // First listed key wins when both are present; absent keys keep the value; null clears.
+    Team::jsonMapper().fill(*t, obj(R"({"area": "A", "address": "B", "team_id": null})"));
+    EXPECT_EQ(t->area, "A");
+    EXPECT_TRUE(t->teamId.isEmpty());
+    EXPECT_EQ(t->maxNumber, 12);
+
+    // Text coercions that must not crash or guess.
+    auto u = Team::jsonMapper().fromJson(obj(R"({"maxNumber": "3.9", "s_time": 99999999999, "startTime": 1, "price": true,
+                                                 "members": "oops", "leader": [1]})"));
+    EXPECT_EQ(u->maxNumber, 3);
+    EXPECT_EQ(u->startTime, 99999999999LL);
+    EXPECT_EQ(u->price, "1");
+    EXPECT_TRUE(u->membersList.empty());
+    EXPECT_FALSE(u->leader);
+    EXPECT_EQ(Team::jsonMapper().fromJson(obj(R"({"maxNumber": 1e12})"))->maxNumber, INT_MAX);
+}
+
+TEST(QVJsonMapper, BuildsFromTextAndListsAndWritesBack)
+{
+    EXPECT_FALSE(Member::jsonMapper().fromJson(QJsonValue("not json")));
+    EXPECT_FALSE(Member::jsonMapper().fromJson(QJsonValue(3)));
+    auto m = Member::jsonMapper().fromJson(QJsonValue(R"({"guid":"5"})"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->uid, "5");
+
+    const auto list = Member::jsonMapper().listFromJson(QJsonDocument::fromJson(R"([{"uid":"1"},null,{"uid":"2"}])").array());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1]->uid, "2");
+
+    Team t;
+    t.teamId = "7";
+    t.maxNumber = 4;
+    t.membersList = list;
+    const QJsonObject back = Team::jsonMapper().toJson(t);
+    EXPECT_EQ(back.value("team_id").toString(), "7");
+    EXPECT_EQ(back.value("maxNumber").toInt(), 4);
+    auto again = Team::jsonMapper().fromJson(back);
+    ASSERT_EQ(again->membersList.size(), 2u);
+    EXPECT_EQ(again->membersList[0]->uid, "1");
+    EXPECT_EQ(QVJsonSnakeCase("placeNumber"), "place_number");
+}
