@@ -32,9 +32,11 @@ concept QVJsonMappable = requires {
 //         static const auto m = QVJsonMapper<QVBaseBallItem>()
 //             .field("ballId", &QVBaseBallItem::m_ballId, {"ball_id"})
 //             .field("placeNumber", &QVBaseBallItem::m_placeNumber, {"place_num"})
-//             .field("icon", &QVBaseBallItem::m_icon);          // "icon", then "icon"'s snake case
+//             .field("iconPlaceholder", &QVBaseBallItem::m_iconPlaceholder); // "iconPlaceholder", then "icon_placeholder"
 //         return m;
 //     }
+//     auto item = QVBaseBallItem::jsonMapper().fromJson(data);          // shared_ptr, nullptr if not an object
+//     auto list = QVBaseBallItem::jsonMapper().listFromJson(data["ball"]);
 //
 // Keys: the listed ones, first present wins (a JSON null counts as present and clears the
 // field); a field without listed keys takes its own name, then that name in snake case.
@@ -53,9 +55,10 @@ public:
         }, [m](const T &o) { return QJsonValue(o.*m); });
     }
 
-    template <class N>
-        requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
-    QVJsonMapper &field(const QString &name, N T::*m, const QStringList &keys = {})
+    // Integers and floating-point numbers (members of T or of a base of T).
+    template <class N, class C>
+        requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool> && std::is_base_of_v<C, T>)
+    QVJsonMapper &field(const QString &name, N C::*m, const QStringList &keys = {})
     {
         return add(name, keys, [m](T &o, const QJsonValue &v) {
             if (v.isNull()) { o.*m = N{}; return; }
@@ -110,8 +113,9 @@ public:
     }
 
     // A list of element models; elements that are not objects are skipped.
-    template <QVJsonMappable E>
-    QVJsonMapper &field(const QString &name, std::vector<std::shared_ptr<E>> T::*m, const QStringList &keys = {})
+    template <QVJsonMappable E, class C>
+        requires std::is_base_of_v<C, T>
+    QVJsonMapper &field(const QString &name, std::vector<std::shared_ptr<E>> C::*m, const QStringList &keys = {})
     {
         return add(name, keys, [m](T &o, const QJsonValue &v) {
             if (v.isNull()) { (o.*m).clear(); return; }
@@ -125,8 +129,9 @@ public:
     }
 
     // A nested model.
-    template <QVJsonMappable E>
-    QVJsonMapper &field(const QString &name, std::shared_ptr<E> T::*m, const QStringList &keys = {})
+    template <QVJsonMappable E, class C>
+        requires std::is_base_of_v<C, T>
+    QVJsonMapper &field(const QString &name, std::shared_ptr<E> C::*m, const QStringList &keys = {})
     {
         return add(name, keys, [m](T &o, const QJsonValue &v) {
             if (v.isNull()) o.*m = nullptr;
@@ -134,6 +139,17 @@ public:
         }, [m](const T &o) {
             return o.*m ? QJsonValue(E::jsonMapper().toJson(*(o.*m))) : QJsonValue(QJsonValue::Null);
         });
+    }
+
+    // A subclass's table starts from its base's: .inherit(Base::jsonMapper()).field(...)
+    template <class B>
+        requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
+    QVJsonMapper &inherit(const QVJsonMapper<B> &base)
+    {
+        for (const auto &f : base.m_fields)
+            m_fields.push_back(Field{f.name, f.keys, [set = f.set](T &o, const QJsonValue &v) { set(o, v); },
+                                     [get = f.get](const T &o) { return get(o); }});
+        return *this;
     }
 
     // Fills the fields whose keys the object carries; the others keep their values.
@@ -192,6 +208,9 @@ public:
     }
 
 private:
+    template <class>
+    friend class QVJsonMapper;
+
     struct Field {
         QString name;
         QStringList keys;

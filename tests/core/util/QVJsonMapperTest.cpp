@@ -124,3 +124,36 @@ TEST(QVJsonMapper, BuildsFromTextAndListsAndWritesBack)
     EXPECT_EQ(again->membersList[0]->uid, "1");
     EXPECT_EQ(QVJsonSnakeCase("placeNumber"), "place_number");
 }
+
+namespace {
+struct BaseItem {
+    QString itemId;
+    int count = 0;
+    static const QVJsonMapper<BaseItem> &jsonMapper()
+    {
+        static const auto m = QVJsonMapper<BaseItem>().field("itemId", &BaseItem::itemId, {"item_id"});
+        return m;
+    }
+};
+struct DerivedItem : BaseItem {
+    bool selected = false;
+    static const QVJsonMapper<DerivedItem> &jsonMapper()
+    {
+        static const auto m = QVJsonMapper<DerivedItem>()
+                                  .inherit(BaseItem::jsonMapper())
+                                  .field("count", &DerivedItem::count, {"num"})  // a base member
+                                  .field("selected", &DerivedItem::selected);
+        return m;
+    }
+};
+}  // namespace
+
+TEST(QVJsonMapper, SubclassTableStartsFromItsBase)
+{
+    auto d = DerivedItem::jsonMapper().fromJson(obj(R"({"item_id": 3, "num": "4", "selected": true})"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->itemId, "3");
+    EXPECT_EQ(d->count, 4);
+    EXPECT_TRUE(d->selected);
+    EXPECT_EQ(BaseItem::jsonMapper().keysForField("count"), QStringList());
+}
