@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sdk/ConfigApi.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -105,8 +107,9 @@ public:
     QString fixturesDir() const;
     QString httpRoot() const;
 
-    // Points this process's client library (ConfigApi) at this server.
-    void useForClientLibrary() const;
+    // Points this process's client library (ConfigApi) at this server. Inline, so that
+    // only code that links the client library needs it.
+    void useForClientLibrary() const { ConfigApi::setServerOverride(reqAddress(), imAddress()); }
 
     // Handlers, keyed by method name; replaces the built-in one of the same name.
     void setHandler(const QString &method, Handler handler);

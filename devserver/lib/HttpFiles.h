@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QHttpServer;
+
+namespace devserver {
+
+// Serves the files of one folder over HTTP on 127.0.0.1; a folder's address serves its
+// index.html. Nothing outside the folder can be named.
+class HttpFiles {
+public:
+    explicit HttpFiles(const QString &root);
+    ~HttpFiles();
+
+    quint16 listen(quint16 port);  // 0 = any free port; returns 0 on failure
+    void close();
+    // The file a request path names, or empty when there is none inside the root.
+    static QString resolve(const QString &root, const QString &urlPath);
+
+private:
+    QString m_root;
+    std::unique_ptr<QHttpServer> m_server;
+};
+
+}  // namespace devserver

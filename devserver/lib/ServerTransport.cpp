@@ -1,0 +1,214 @@
+#include "devserver/lib/ServerTransport.h"
+
+#include <enet/enet.h>
+#include <cstdlib>
+
+namespace devserver {
+
+namespace {
+
+constexpr enet_uint32 kWaitMs = 3;
+constexpr size_t kMaxPeersPerChannel = 64;
+
+bool initializeEnet()
+{
+    static const bool ok = [] {
+        if (enet_initialize() != 0)
+            return false;
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    return ok;
+}
+
+ENetHost *bindLoopback(quint16 port, quint16 *bound)
+{
+    ENetAddress address;
+    if (enet_address_set_host_ip(&address, "127.0.0.1") != 0)
+        return nullptr;
+    address.port = port;
+    ENetHost *host = enet_host_create(&address, kMaxPeersPerChannel, 1, 0, 0);
+    if (!host)
+        return nullptr;
+    ENetAddress actual;
+    if (enet_socket_get_address(host->socket, &actual) != 0) {
+        enet_host_destroy(host);
+        return nullptr;
+    }
+    *bound = actual.port;
+    return host;
+}
+
+}  // namespace
+
+ServerTransport::ServerTransport(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+ServerTransport::~ServerTransport() { stop(); }
+
+bool ServerTransport::start(quint16 reqPort, quint16 imPort)
+{
+    if (isRunning())
+        return true;
+    if (!initializeEnet())
+        return false;
+    m_reqHost = bindLoopback(reqPort, &m_reqPort);
+    m_imHost = m_reqHost ? bindLoopback(imPort, &m_imPort) : nullptr;
+    if (!m_reqHost || !m_imHost) {
+        if (m_reqHost)
+            enet_host_destroy(m_reqHost);
+        m_reqHost = nullptr;
+        m_reqPort = m_imPort = 0;
+        return false;
+    }
+    m_quit = false;
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void ServerTransport::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_quit = true;
+    m_thread.join();
+    for (ENetHost *host : {m_reqHost, m_imHost})
+        enet_host_destroy(host);
+    m_reqHost = m_imHost = nullptr;
+    m_reqPort = m_imPort = 0;
+    m_peers.clear();
+    m_scheduled.clear();
+    std::lock_guard lock(m_postMutex);
+    m_posted.clear();
+}
+
+void ServerTransport::post(std::function<void()> fn)
+{
+    std::lock_guard lock(m_postMutex);
+    m_posted.push_back(std::move(fn));
+}
+
+void ServerTransport::sendAt(quint64 peerId, QByteArray text, SteadyClock::time_point due)
+{
+    post([this, peerId, text = std::move(text), due]() mutable {
+        m_scheduled.emplace(due, Scheduled{peerId, std::move(text)});
+    });
+}
+
+bool ServerTransport::send(quint64 peerId, const QByteArray &text)
+{
+    auto it = m_peers.find(peerId);
+    if (it == m_peers.end())
+        return false;
+    ENetPacket *packet = enet_packet_create(text.constData(), size_t(text.size()), ENET_PACKET_FLAG_RELIABLE);
+    if (enet_peer_send(it->second.peer, 0, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+std::vector<quint64> ServerTransport::peers(Channel channel) const
+{
+    std::vector<quint64> ids;
+    for (const auto &[id, entry] : m_peers)
+        if (entry.channel == channel)
+            ids.push_back(id);
+    return ids;
+}
+
+void ServerTransport::disconnect(quint64 peerId)
+{
+    auto it = m_peers.find(peerId);
+    if (it == m_peers.end())
+        return;
+    const Channel channel = it->second.channel;
+    it->second.peer->data = nullptr;
+    enet_peer_disconnect_now(it->second.peer, 0);
+    m_peers.erase(it);
+    if (m_hooks.gone)
+        m_hooks.gone(channel, peerId);
+}
+
+void ServerTransport::dropAll()
+{
+    std::vector<quint64> ids;
+    for (const auto &entry : m_peers)
+        ids.push_back(entry.first);
+    for (quint64 id : ids)
+        disconnect(id);
+    enet_host_flush(m_reqHost);
+    enet_host_flush(m_imHost);
+}
+
+void ServerTransport::runPosted()
+{
+    std::deque<std::function<void()>> work;
+    {
+        std::lock_guard lock(m_postMutex);
+        work.swap(m_posted);
+    }
+    for (auto &fn : work)
+        fn();
+}
+
+void ServerTransport::sendDue()
+{
+    const auto now = SteadyClock::now();
+    while (!m_scheduled.empty() && m_scheduled.begin()->first <= now) {
+        auto node = m_scheduled.extract(m_scheduled.begin());
+        send(node.mapped().peerId, node.mapped().text);
+    }
+}
+
+void ServerTransport::service(ENetHost *host, Channel channel)
+{
+    ENetEvent event;
+    while (enet_host_service(host, &event, 0) > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            const quint64 id = m_nextPeerId++;
+            event.peer->data = reinterpret_cast<void *>(quintptr(id));
+            m_peers.emplace(id, PeerEntry{event.peer, channel});
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            const quint64 id = quint64(reinterpret_cast<quintptr>(event.peer->data));
+            event.peer->data = nullptr;
+            if (id && m_peers.erase(id) && m_hooks.gone)
+                m_hooks.gone(channel, id);
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const quint64 id = quint64(reinterpret_cast<quintptr>(event.peer->data));
+            if (id && m_hooks.received)
+                m_hooks.received(channel, id,
+                                 QByteArray(reinterpret_cast<const char *>(event.packet->data),
+                                            qsizetype(event.packet->dataLength)));
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+}
+
+void ServerTransport::run()
+{
+    while (!m_quit) {
+        runPosted();
+        sendDue();
+        service(m_reqHost, Channel::Request);
+        service(m_imHost, Channel::Im);
+        ENetSocketSet set;
+        ENET_SOCKETSET_EMPTY(set);
+        ENET_SOCKETSET_ADD(set, m_reqHost->socket);
+        ENET_SOCKETSET_ADD(set, m_imHost->socket);
+        const ENetSocket highest = std::max(m_reqHost->socket, m_imHost->socket);
+        enet_socketset_select(highest, &set, nullptr, kWaitMs);
+    }
+    // Leaving: tell every client at once, so their pending requests fail now.
+    dropAll();
+}
+
+}  // namespace devserver

@@ -1,0 +1,63 @@
+// vesmar-devserver: the local server for running the app and tools on this machine.
+#include "devserver/lib/DevServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+bool portOption(const QCommandLineParser &parser, const QString &name, quint16 *port)
+{
+    if (!parser.isSet(name))
+        return true;
+    bool ok = false;
+    const uint value = parser.value(name).toUInt(&ok);
+    if (!ok || value > 65535) {
+        std::fprintf(stderr, "vesmar-devserver: --%s needs a port number\n", qPrintable(name));
+        return false;
+    }
+    *port = quint16(value);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vesmar-devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local Vesmar server on 127.0.0.1 (request channel, IM, HTTP)."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("req-port"), QStringLiteral("Request channel port (default 9040)."), QStringLiteral("port")},
+        {QStringLiteral("im-port"), QStringLiteral("IM port (default 9042)."), QStringLiteral("port")},
+        {QStringLiteral("http-port"), QStringLiteral("HTTP port (default 9080)."), QStringLiteral("port")},
+        {QStringLiteral("fixtures"), QStringLiteral("Folder of method fixtures."), QStringLiteral("dir")},
+        {QStringLiteral("http-root"), QStringLiteral("Folder served over HTTP."), QStringLiteral("dir")},
+    });
+    parser.process(app);
+
+    devserver::Options options;
+    if (!portOption(parser, QStringLiteral("req-port"), &options.reqPort) ||
+        !portOption(parser, QStringLiteral("im-port"), &options.imPort) ||
+        !portOption(parser, QStringLiteral("http-port"), &options.httpPort))
+        return 2;
+    options.fixturesDir = parser.value(QStringLiteral("fixtures"));
+    options.httpRoot = parser.value(QStringLiteral("http-root"));
+
+    devserver::DevServer server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "vesmar-devserver: could not bind 127.0.0.1 ports %u, %u, %u\n", options.reqPort,
+                     options.imPort, options.httpPort);
+        return 1;
+    }
+    std::printf("vesmar-devserver: request channel %s, IM %s, HTTP %s\n", qPrintable(server.reqAddress()),
+                qPrintable(server.imAddress()), qPrintable(server.httpBaseUrl()));
+    std::printf("vesmar-devserver: fixtures %s, HTTP root %s\n", qPrintable(server.fixturesDir()),
+                qPrintable(server.httpRoot()));
+    std::fflush(stdout);
+    return app.exec();
+}

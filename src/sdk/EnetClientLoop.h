@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+struct _ENetHost;
+struct _ENetPeer;
+
+// The library's own thread: one ENet client host with at most one peer, serviced in a
+// loop that also runs posted work and a tick. Every hook runs on that thread.
+class EnetClientLoop {
+public:
+    struct Hooks {
+        std::function<void()> connected;
+        std::function<void()> disconnected;  // the connection was lost or dropped
+        std::function<void(const QByteArray &)> received;
+        std::function<void()> tick;  // every turn of the loop (about every 5 ms)
+    };
+    enum class Link { Connected, Connecting, Failed };
+
+    explicit EnetClientLoop(Hooks hooks);
+    ~EnetClientLoop();  // stops the thread; the hooks must still be valid until then
+    EnetClientLoop(const EnetClientLoop &) = delete;
+    EnetClientLoop &operator=(const EnetClientLoop &) = delete;
+
+    void start();
+    void stop();
+    void post(std::function<void()> fn);  // any thread
+
+    // Loop thread only.
+    // Connects to "host:port" unless already connected or connecting there; a peer of
+    // another target is dropped first (with the disconnected hook).
+    Link ensureLink(const QString &target);
+    bool isConnected() const { return m_connected; }
+    bool hasPeer() const { return m_peer != nullptr; }
+    QString target() const { return m_target; }
+    bool send(const QByteArray &text);  // reliable, channel 0; false when not connected
+    void drop();  // disconnects now and runs the disconnected hook when there was a peer
+
+    static bool initializeEnet();
+    static bool parseHostPort(const QString &text, QString *host, quint16 *port);
+
+private:
+    void run();
+    void runPosted();
+
+    Hooks m_hooks;
+    std::thread m_thread;
+    std::atomic<bool> m_quit{false};
+    std::mutex m_postMutex;  // "sdk.enet.posted"
+    std::deque<std::function<void()>> m_posted;
+
+    _ENetHost *m_host = nullptr;
+    _ENetPeer *m_peer = nullptr;
+    QString m_target;
+    bool m_connected = false;
+};
