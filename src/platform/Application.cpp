@@ -58,7 +58,10 @@ void Application::terminate()
     NotificationCenter::defaultCenter().post(UIApplicationWillTerminateNotification);
 }
 
-void Application::setScreenBrightness(double b) { m_brightness = std::clamp(b, 0.0, 1.0); }
+void Application::setScreenBrightness(double b)
+{
+    m_brightness = std::clamp(b, 0.0, 1.0);
+}
 
 bool Application::handleOpenUrl(const QUrl &url)
 {
@@ -106,4 +109,4 @@ void Application::exit(int status)
         std::exit(status);
 }
 
-}  // namespace platform
+} // namespace platform

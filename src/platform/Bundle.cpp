@@ -23,7 +23,7 @@ QVariantMap readJsonObject(const QString &path)
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
     return doc.isObject() ? doc.object().toVariantMap() : QVariantMap();
 }
-}  // namespace
+} // namespace
 
 QString Bundle::resourcesPath()
 {
@@ -45,7 +45,10 @@ QString Bundle::pathForResource(const QString &name)
     return QFileInfo::exists(path) ? path : QString();
 }
 
-QVariantMap Bundle::infoDictionary() { return readJsonObject(resourcesPath() + QStringLiteral("/Info.json")); }
+QVariantMap Bundle::infoDictionary()
+{
+    return readJsonObject(resourcesPath() + QStringLiteral("/Info.json"));
+}
 
 QString Bundle::shortVersion()
 {
@@ -58,8 +61,14 @@ QString Bundle::bundleIdentifier()
     return infoDictionary().value(QStringLiteral("CFBundleIdentifier")).toString();
 }
 
-QString Bundle::displayName() { return infoDictionary().value(QStringLiteral("CFBundleDisplayName")).toString(); }
+QString Bundle::displayName()
+{
+    return infoDictionary().value(QStringLiteral("CFBundleDisplayName")).toString();
+}
 
-QVariantMap Bundle::config() { return readJsonObject(resourcesPath() + QStringLiteral("/config.json")); }
+QVariantMap Bundle::config()
+{
+    return readJsonObject(resourcesPath() + QStringLiteral("/config.json"));
+}
 
-}  // namespace platform
+} // namespace platform

@@ -10,12 +10,15 @@
 namespace platform {
 
 namespace {
-std::mutex g_lock;  // "device.values"
+std::mutex g_lock; // "device.values"
 QString g_machine = QStringLiteral("iPhone10,3");
 QString g_radio = QStringLiteral("CTRadioAccessTechnologyLTE");
 
-QString idPath() { return Sandbox::applicationSupport() + QStringLiteral("/identifierForVendor"); }
-}  // namespace
+QString idPath()
+{
+    return Sandbox::applicationSupport() + QStringLiteral("/identifierForVendor");
+}
+} // namespace
 
 QString Device::identifierForVendor()
 {
@@ -34,8 +37,14 @@ QString Device::identifierForVendor()
     return fresh;
 }
 
-QString Device::name() { return QStringLiteral("iPhone"); }
-QString Device::model() { return QStringLiteral("iPhone"); }
+QString Device::name()
+{
+    return QStringLiteral("iPhone");
+}
+QString Device::model()
+{
+    return QStringLiteral("iPhone");
+}
 
 QString Device::machine()
 {
@@ -49,9 +58,18 @@ void Device::setMachine(const QString &machine)
     g_machine = machine;
 }
 
-QString Device::systemName() { return QStringLiteral("iOS"); }
-QString Device::systemVersion() { return QStringLiteral("16.0"); }
-bool Device::isPhone() { return true; }
+QString Device::systemName()
+{
+    return QStringLiteral("iOS");
+}
+QString Device::systemVersion()
+{
+    return QStringLiteral("16.0");
+}
+bool Device::isPhone()
+{
+    return true;
+}
 
 QString Device::radioAccessTechnology()
 {
@@ -65,4 +83,4 @@ void Device::setRadioAccessTechnology(const QString &value)
     g_radio = value;
 }
 
-}  // namespace platform
+} // namespace platform

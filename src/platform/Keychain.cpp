@@ -10,9 +10,12 @@
 namespace platform {
 
 namespace {
-std::mutex g_lock;  // "keychain.file"
+std::mutex g_lock; // "keychain.file"
 
-QString filePath() { return Sandbox::library() + QStringLiteral("/Keychain/keychain.json"); }
+QString filePath()
+{
+    return Sandbox::library() + QStringLiteral("/Keychain/keychain.json");
+}
 
 QJsonObject readAll()
 {
@@ -27,7 +30,7 @@ bool writeAll(const QJsonObject &all)
 {
     return Sandbox::writeFile(filePath(), QJsonDocument(all).toJson(QJsonDocument::Compact));
 }
-}  // namespace
+} // namespace
 
 QString Keychain::password(const QString &service, const QString &account)
 {
@@ -60,4 +63,4 @@ bool Keychain::deletePassword(const QString &service, const QString &account)
     return writeAll(all);
 }
 
-}  // namespace platform
+} // namespace platform

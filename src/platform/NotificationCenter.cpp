@@ -99,4 +99,4 @@ void NotificationCenter::deliver(const Notification &n)
     }
 }
 
-}  // namespace platform
+} // namespace platform

@@ -40,7 +40,8 @@ void UserDefaults::reload()
 
 bool UserDefaults::writeLocked()
 {
-    const QByteArray data = QJsonDocument(QJsonObject::fromVariantMap(m_values)).toJson(QJsonDocument::Indented);
+    const QByteArray data =
+        QJsonDocument(QJsonObject::fromVariantMap(m_values)).toJson(QJsonDocument::Indented);
     return Sandbox::writeFile(filePath(), data);
 }
 
@@ -60,8 +61,8 @@ QString UserDefaults::stringForKey(const QString &key) const
     if (type == QMetaType::QString)
         return v.toString();
     // Numbers read as text, as the platform does; other kinds are not text.
-    if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double
-        || type == QMetaType::UInt || type == QMetaType::ULongLong)
+    if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+        type == QMetaType::UInt || type == QMetaType::ULongLong)
         return v.toString();
     return QString();
 }
@@ -108,10 +109,22 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
     writeLocked();
 }
 
-void UserDefaults::setString(const QString &value, const QString &key) { setObject(QVariant(value), key); }
-void UserDefaults::setBool(bool value, const QString &key) { setObject(QVariant(value), key); }
-void UserDefaults::setInteger(qint64 value, const QString &key) { setObject(QVariant(value), key); }
-void UserDefaults::setDouble(double value, const QString &key) { setObject(QVariant(value), key); }
+void UserDefaults::setString(const QString &value, const QString &key)
+{
+    setObject(QVariant(value), key);
+}
+void UserDefaults::setBool(bool value, const QString &key)
+{
+    setObject(QVariant(value), key);
+}
+void UserDefaults::setInteger(qint64 value, const QString &key)
+{
+    setObject(QVariant(value), key);
+}
+void UserDefaults::setDouble(double value, const QString &key)
+{
+    setObject(QVariant(value), key);
+}
 
 void UserDefaults::removeObjectForKey(const QString &key)
 {
@@ -142,4 +155,4 @@ bool UserDefaults::synchronize()
     return writeLocked();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -1,5 +1,5 @@
-#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Dispatch.h"
 #include "support/Pump.h"
 
 #include <QObject>
@@ -10,8 +10,11 @@
 using namespace platform;
 
 namespace {
-NotificationCenter &nc() { return NotificationCenter::defaultCenter(); }
+NotificationCenter &nc()
+{
+    return NotificationCenter::defaultCenter();
 }
+} // namespace
 
 TEST(NotificationCenter, PostFromQueueThreadReachesObserverOnMainThread)
 {
@@ -57,12 +60,12 @@ TEST(NotificationCenter, HandlersMayAddAndRemoveObserversDuringDelivery)
     QStringList order;
     nc().addObserver(&a, "nc.snap", [&](const Notification &) {
         order << "a";
-        nc().removeObserver(&b);  // b is skipped in this very delivery
+        nc().removeObserver(&b); // b is skipped in this very delivery
         nc().addObserver(&c, "nc.snap", [&](const Notification &) { order << "c"; });
     });
     nc().addObserver(&b, "nc.snap", [&](const Notification &) { order << "b"; });
     nc().post("nc.snap");
-    EXPECT_EQ(order, QStringList{"a"});  // c joined after the snapshot
+    EXPECT_EQ(order, QStringList{"a"}); // c joined after the snapshot
     order.clear();
     nc().removeObserver(&a, "nc.snap");
     nc().post("nc.snap");

@@ -34,14 +34,16 @@ TEST(Keychain, KeepsPasswordsOwnerOnlyPerServiceAndAccount)
     EXPECT_FALSE(Keychain::deletePassword("svc", "user"));
     EXPECT_EQ(Keychain::password("svc", "other"), "p2");
     const QString file = Sandbox::library() + "/Keychain/keychain.json";
-    EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+    EXPECT_EQ(QFile::permissions(file) &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFile::Permissions());
 }
 
 TEST(Device, IdentifierForVendorIsUpperCaseUuidKeptInSandbox)
 {
     const QString id = Device::identifierForVendor();
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(id).hasMatch()) << id.toStdString();
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(id).hasMatch())
+        << id.toStdString();
     EXPECT_EQ(Device::identifierForVendor(), id);
     EXPECT_EQ(Device::machine(), "iPhone10,3");
     Device::setMachine("iPhone12,1");
@@ -68,10 +70,12 @@ TEST(Application, LifeCyclePostsNotificationsAndUrlsGoThroughHooks)
     auto &app = Application::shared();
     QObject owner;
     QStringList seen;
-    for (const QString &name : {UIApplicationDidBecomeActiveNotification, UIApplicationWillResignActiveNotification,
-                                UIApplicationDidEnterBackgroundNotification,
-                                UIApplicationWillEnterForegroundNotification, UIApplicationWillTerminateNotification})
-        NotificationCenter::defaultCenter().addObserver(&owner, name, [&](const Notification &n) { seen << n.name; });
+    for (const QString &name :
+         {UIApplicationDidBecomeActiveNotification, UIApplicationWillResignActiveNotification,
+          UIApplicationDidEnterBackgroundNotification, UIApplicationWillEnterForegroundNotification,
+          UIApplicationWillTerminateNotification})
+        NotificationCenter::defaultCenter().addObserver(&owner, name,
+                                                        [&](const Notification &n) { seen << n.name; });
     app.becomeActive();
     EXPECT_EQ(app.applicationState(), Application::State::Active);
     app.resignActive();
@@ -79,13 +83,18 @@ TEST(Application, LifeCyclePostsNotificationsAndUrlsGoThroughHooks)
     EXPECT_EQ(app.applicationState(), Application::State::Background);
     app.enterForeground();
     app.terminate();
-    EXPECT_EQ(seen, (QStringList{UIApplicationDidBecomeActiveNotification, UIApplicationWillResignActiveNotification,
-                                 UIApplicationDidEnterBackgroundNotification,
-                                 UIApplicationWillEnterForegroundNotification, UIApplicationWillTerminateNotification}));
+    EXPECT_EQ(
+        seen,
+        (QStringList{UIApplicationDidBecomeActiveNotification, UIApplicationWillResignActiveNotification,
+                     UIApplicationDidEnterBackgroundNotification,
+                     UIApplicationWillEnterForegroundNotification, UIApplicationWillTerminateNotification}));
 
     QList<QUrl> opened;
     app.setUrlOpener([](const QUrl &u) { return u.scheme() == "weixin"; },
-                     [&](const QUrl &u) { opened << u; return true; });
+                     [&](const QUrl &u) {
+                         opened << u;
+                         return true;
+                     });
     EXPECT_TRUE(app.canOpenURL(QUrl("weixin://pay")));
     EXPECT_FALSE(app.openURL(QUrl("unknown://x")));
     EXPECT_TRUE(app.openURL(QUrl("weixin://pay")));

@@ -1,5 +1,5 @@
-#include "platform/Sandbox.h"
 #include "platform/UserDefaults.h"
+#include "platform/Sandbox.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -17,7 +17,7 @@ TEST(UserDefaults, ValuesSurviveReopenAndWholeDictionaryReadsBothDomains)
     d.setInteger(1234567890123LL, "ud.big");
     d.setDouble(2.5, "ud.ratio");
 
-    d.reload();  // what a new launch reads back from the file
+    d.reload(); // what a new launch reads back from the file
     EXPECT_EQ(d.stringForKey("ud.city"), "北京");
     EXPECT_TRUE(d.boolForKey("ud.flag"));
     EXPECT_EQ(d.integerForKey("ud.big"), 1234567890123LL);
@@ -27,18 +27,19 @@ TEST(UserDefaults, ValuesSurviveReopenAndWholeDictionaryReadsBothDomains)
     const QVariantMap all = d.dictionaryRepresentation();
     EXPECT_EQ(all.value("ud.city").toString(), "北京");
     EXPECT_EQ(all.value("ud.registered").toInt(), 7);
-    EXPECT_TRUE(all.value("ud.flag").toBool());  // stored value wins over the registered one
+    EXPECT_TRUE(all.value("ud.flag").toBool()); // stored value wins over the registered one
 
     d.removeObjectForKey("ud.city");
     d.setObject(QVariant(), "ud.ratio");
     d.reload();
     EXPECT_FALSE(d.objectForKey("ud.city").isValid());
     EXPECT_FALSE(d.dictionaryRepresentation().contains("ud.ratio"));
-    EXPECT_EQ(d.stringForKey("ud.flag"), "");  // a bool is not text
+    EXPECT_EQ(d.stringForKey("ud.flag"), ""); // a bool is not text
 
     const QString file = Sandbox::library() + "/Preferences/defaults.json";
     ASSERT_TRUE(QFile::exists(file));
-    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    EXPECT_EQ(QFile::permissions(file) &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
 }
 

@@ -12,7 +12,10 @@ namespace Foundation {
 
 namespace {
 
-bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; }
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
 
 qsizetype skipSpace(const QString &s, qsizetype i)
 {
@@ -21,7 +24,10 @@ qsizetype skipSpace(const QString &s, qsizetype i)
     return i;
 }
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 qint64 saturate(double d)
 {
@@ -31,7 +37,7 @@ qint64 saturate(double d)
         return LLONG_MAX;
     if (d <= -9.2233720368547758e18)
         return LLONG_MIN;
-    return qint64(d);  // truncation toward zero
+    return qint64(d); // truncation toward zero
 }
 
 int clampInt(qint64 v)
@@ -54,7 +60,7 @@ bool jsonInteger(const QJsonValue &v, qint64 *out)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 QString formatNumber(double value)
 {
@@ -119,7 +125,10 @@ qint64 integerValue(const QString &text)
     return qint64(acc);
 }
 
-int intValue(const QString &text) { return clampInt(integerValue(text)); }
+int intValue(const QString &text)
+{
+    return clampInt(integerValue(text));
+}
 
 double doubleValue(const QString &text)
 {
@@ -156,7 +165,10 @@ double doubleValue(const QString &text)
     return text[start] == u'-' ? -HUGE_VAL : HUGE_VAL;
 }
 
-float floatValue(const QString &text) { return float(doubleValue(text)); }
+float floatValue(const QString &text)
+{
+    return float(doubleValue(text));
+}
 
 bool boolValue(const QString &text)
 {
@@ -228,4 +240,4 @@ bool boolValueOf(const QJsonValue &value)
     }
 }
 
-}  // namespace Foundation
+} // namespace Foundation

@@ -15,8 +15,8 @@ QString formatValue(const QJsonValue &value);
 // Text → number the way Foundation reads it: optional leading whitespace, an optional
 // sign, then as many digits as form a number; anything else gives 0. Integers saturate.
 int intValue(const QString &text);
-qint64 integerValue(const QString &text);  // also longLongValue
-double doubleValue(const QString &text);   // digits, optional fraction and exponent
+qint64 integerValue(const QString &text); // also longLongValue
+double doubleValue(const QString &text);  // digits, optional fraction and exponent
 float floatValue(const QString &text);
 // Yes for a leading "Y", "y", "T", "t" or a non-zero digit (after whitespace, sign and zeros).
 bool boolValue(const QString &text);
@@ -32,4 +32,4 @@ bool boolValueOf(const QJsonValue &value);
 // "1e-07"); integral values within 64 bits print without a fraction.
 QString formatNumber(double value);
 
-}  // namespace Foundation
+} // namespace Foundation

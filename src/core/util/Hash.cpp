@@ -9,4 +9,4 @@ QString Hash(const QString &text)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-}  // namespace Hash
+} // namespace Hash

@@ -9,4 +9,4 @@ namespace Hash {
 // also those after an embedded zero, so different texts never share a digest by accident.
 QString Hash(const QString &text);
 
-}  // namespace Hash
+} // namespace Hash

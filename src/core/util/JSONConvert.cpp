@@ -24,7 +24,7 @@ QByteArray compact(const QJsonValue &v)
     return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
                        : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
 }
-}  // namespace
+} // namespace
 
 std::optional<QByteArray> qv_JSONData(const QVariant &object)
 {
@@ -76,4 +76,4 @@ std::optional<QJsonValue> qv_JSONObject(const QVariant &object)
     return std::nullopt;
 }
 
-}  // namespace JSONConvert
+} // namespace JSONConvert

@@ -18,4 +18,4 @@ std::optional<QString> qv_JSONString(const QVariant &object);
 // An array or dictionary → itself; text or bytes → parsed (an array or object only).
 std::optional<QJsonValue> qv_JSONObject(const QVariant &object);
 
-}  // namespace JSONConvert
+} // namespace JSONConvert

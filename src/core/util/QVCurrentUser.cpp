@@ -5,9 +5,9 @@
 
 namespace {
 std::atomic<int> g_uid{0};
-std::mutex g_lock;  // "current.user.provider"
+std::mutex g_lock; // "current.user.provider"
 std::function<int()> g_provider;
-}  // namespace
+} // namespace
 
 int QVCurrentUser::uid()
 {
@@ -19,7 +19,10 @@ int QVCurrentUser::uid()
     return provider ? provider() : g_uid.load();
 }
 
-void QVCurrentUser::setUid(int uid) { g_uid = uid; }
+void QVCurrentUser::setUid(int uid)
+{
+    g_uid = uid;
+}
 
 void QVCurrentUser::setUidProvider(std::function<int()> provider)
 {

@@ -9,5 +9,5 @@ public:
     static int uid();
     // The session either sets the uid at login/logout or gives a source read on each call.
     static void setUid(int uid);
-    static void setUidProvider(std::function<int()> provider);  // empty: back to the set value
+    static void setUidProvider(std::function<int()> provider); // empty: back to the set value
 };

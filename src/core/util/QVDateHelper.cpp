@@ -19,16 +19,31 @@ QDateTime local(double time)
     return QDateTime::fromMSecsSinceEpoch(ms, platform::Clock::timeZone());
 }
 
-QDateTime now() { return local(platform::Clock::now()); }
+QDateTime now()
+{
+    return local(platform::Clock::now());
+}
 
-QString format(double time, const QString &pattern) { return QLocale::c().toString(local(time), pattern); }
+QString format(double time, const QString &pattern)
+{
+    return QLocale::c().toString(local(time), pattern);
+}
 
-QDate dayOf(double time) { return local(time).date(); }
+QDate dayOf(double time)
+{
+    return local(time).date();
+}
 
-QDate todayPlus(int days) { return now().date().addDays(days); }
+QDate todayPlus(int days)
+{
+    return now().date().addDays(days);
+}
 
 // Monday of the week the day belongs to.
-QDate weekStart(const QDate &d) { return d.addDays(-(d.dayOfWeek() - 1)); }
+QDate weekStart(const QDate &d)
+{
+    return d.addDays(-(d.dayOfWeek() - 1));
+}
 
 QString clockText(double time)
 {
@@ -37,10 +52,16 @@ QString clockText(double time)
 }
 
 // The age of a time in minutes; below 1 for a time under a minute old or in the future.
-double minutesAgo(double time) { return (platform::Clock::now() - time) / 60.0; }
+double minutesAgo(double time)
+{
+    return (platform::Clock::now() - time) / 60.0;
+}
 
 // Whole minutes of an age of at least one minute; absurdly old times stay in range.
-qint64 wholeMinutes(double minutes) { return minutes >= 9.0e18 ? qint64(9.0e18) : qint64(minutes); }
+qint64 wholeMinutes(double minutes)
+{
+    return minutes >= 9.0e18 ? qint64(9.0e18) : qint64(minutes);
+}
 
 QString ageText(qint64 m)
 {
@@ -55,16 +76,23 @@ QString ageText(qint64 m)
     return QStringLiteral("%1年前").arg(m / 518400);
 }
 
-double num(const QString &time) { return Foundation::doubleValue(time); }
+double num(const QString &time)
+{
+    return Foundation::doubleValue(time);
+}
 
-}  // namespace
+} // namespace
 
-QString QVDateHelper::dateWithTimestamp(const QString &time, qint64 type) { return dateWithTimestamp(num(time), type); }
+QString QVDateHelper::dateWithTimestamp(const QString &time, qint64 type)
+{
+    return dateWithTimestamp(num(time), type);
+}
 
 QString QVDateHelper::dateWithTimestamp(double time, qint64 type)
 {
-    static const char *const patterns[] = {"yyyy-MM-dd",  "HH:mm:ss",       "HH:mm",         "yyyy-MM",
-                                           "MM-dd HH:mm:ss", "MM-dd HH:mm", "yyyy-MM-dd HH", "yyyy-MM-dd HH:mm:ss"};
+    static const char *const patterns[] = {"yyyy-MM-dd",    "HH:mm:ss",           "HH:mm",
+                                           "yyyy-MM",       "MM-dd HH:mm:ss",     "MM-dd HH:mm",
+                                           "yyyy-MM-dd HH", "yyyy-MM-dd HH:mm:ss"};
     const QString pattern = (type >= 1 && type <= 8) ? QString::fromLatin1(patterns[type - 1])
                                                      : QStringLiteral("yyyy-MM-dd HH:mm");
     return format(time, pattern);
@@ -96,10 +124,16 @@ QString QVDateHelper::weekdayName(int weekday)
 
 namespace {
 // 1 = Sunday … 7 = Saturday.
-int weekdayOf(const QDate &d) { return d.dayOfWeek() % 7 + 1; }
-}  // namespace
+int weekdayOf(const QDate &d)
+{
+    return d.dayOfWeek() % 7 + 1;
+}
+} // namespace
 
-QString QVDateHelper::courtWeekDisplayTime(const QString &time) { return courtWeekDisplayTime(num(time)); }
+QString QVDateHelper::courtWeekDisplayTime(const QString &time)
+{
+    return courtWeekDisplayTime(num(time));
+}
 
 QString QVDateHelper::courtWeekDisplayTime(double time)
 {
@@ -115,7 +149,10 @@ QString QVDateHelper::courtWeekDisplayTime(double time)
     return weekdayName(weekdayOf(d));
 }
 
-QString QVDateHelper::courtDateDisplayTime(const QString &time) { return courtDateDisplayTime(num(time)); }
+QString QVDateHelper::courtDateDisplayTime(const QString &time)
+{
+    return courtDateDisplayTime(num(time));
+}
 
 QString QVDateHelper::courtDateDisplayTime(double time)
 {
@@ -126,7 +163,10 @@ QString QVDateHelper::courtDateDisplayTime(double time)
     return QStringLiteral("%1月%2日").arg(Foundation::intValue(parts[1])).arg(Foundation::intValue(parts[2]));
 }
 
-QString QVDateHelper::dateForChineseWithTimestamp(const QString &time) { return dateForChineseWithTimestamp(num(time)); }
+QString QVDateHelper::dateForChineseWithTimestamp(const QString &time)
+{
+    return dateForChineseWithTimestamp(num(time));
+}
 
 QString QVDateHelper::dateForChineseWithTimestamp(double time)
 {
@@ -142,7 +182,10 @@ QString QVDateHelper::dateForChineseWithTimestamp(double time)
     return clock.isEmpty() ? day : day + QLatin1Char(' ') + clock;
 }
 
-QString QVDateHelper::cellDisplayTime(const QString &time) { return cellDisplayTime(num(time)); }
+QString QVDateHelper::cellDisplayTime(const QString &time)
+{
+    return cellDisplayTime(num(time));
+}
 
 QString QVDateHelper::cellDisplayTime(double time)
 {
@@ -158,7 +201,10 @@ QString QVDateHelper::cellDisplayTime(double time)
     return format(time, QStringLiteral("yyyy-MM-dd"));
 }
 
-QString QVDateHelper::timeForActivityLuckyDisplay(const QString &time) { return timeForActivityLuckyDisplay(num(time)); }
+QString QVDateHelper::timeForActivityLuckyDisplay(const QString &time)
+{
+    return timeForActivityLuckyDisplay(num(time));
+}
 
 QString QVDateHelper::timeForActivityLuckyDisplay(double time)
 {
@@ -197,7 +243,10 @@ bool QVDateHelper::isSameDay(const QString &timestamp1, const QString &timestamp
     return isSameDay(num(timestamp1), num(timestamp2));
 }
 
-bool QVDateHelper::isSameDay(double timestamp1, double timestamp2) { return dayOf(timestamp1) == dayOf(timestamp2); }
+bool QVDateHelper::isSameDay(double timestamp1, double timestamp2)
+{
+    return dayOf(timestamp1) == dayOf(timestamp2);
+}
 
 bool QVDateHelper::isSameMonth(const QString &timestamp1, const QString &timestamp2)
 {

@@ -7,8 +7,8 @@
 class QVFileItem {
 public:
     static std::shared_ptr<QVFileItem> factorySelectFileModelWithFilename(const QString &filename,
-                                                                         const QString &filepath,
-                                                                         const QString &filesize);
+                                                                          const QString &filepath,
+                                                                          const QString &filesize);
     QString filename() const { return m_filename; }
     void setFilename(const QString &v) { m_filename = v; }
     QString filepath() const { return m_filepath; }

@@ -36,23 +36,26 @@ QString ensured(const QString &path)
 {
     QFileInfo fi(path);
     if (!(fi.exists() && fi.isDir()))
-        Sandbox::ensureDir(path);  // a failure shows later, at the writer
+        Sandbox::ensureDir(path); // a failure shows later, at the writer
     return path;
 }
 
-QString uidText(int uid) { return QString::number(uid); }
+QString uidText(int uid)
+{
+    return QString::number(uid);
+}
 
 QString userFolder(int uid, const QString &name, bool create = true)
 {
-    const QString p = QVFileManagerHelper::pathForDocumentsDirectory() + QLatin1Char('/') + uidText(uid)
-                      + QLatin1Char('/') + name;
+    const QString p = QVFileManagerHelper::pathForDocumentsDirectory() + QLatin1Char('/') + uidText(uid) +
+                      QLatin1Char('/') + name;
     return create ? ensured(p) : p;
 }
 
 QString launchAdFile(const QString &file)
 {
-    return ensured(QVFileManagerHelper::pathForDocumentsDirectory() + QStringLiteral("/LaunchAdCache"))
-           + QLatin1Char('/') + file;
+    return ensured(QVFileManagerHelper::pathForDocumentsDirectory() + QStringLiteral("/LaunchAdCache")) +
+           QLatin1Char('/') + file;
 }
 
 // A caller's file name inside folder, or empty when nothing plain is left of it.
@@ -65,16 +68,37 @@ QString fileIn(const QString &folder, const QString &filename)
     return Sandbox::isInside(path, folder) ? path : QString();
 }
 
-int currentUid() { return QVCurrentUser::uid(); }
+int currentUid()
+{
+    return QVCurrentUser::uid();
+}
 
-}  // namespace
+} // namespace
 
-QString QVFileManagerHelper::pathForApplicationSupportDirectory() { return Sandbox::applicationSupport(); }
-QString QVFileManagerHelper::pathForCachesDirectory() { return Sandbox::caches(); }
-QString QVFileManagerHelper::pathForDocumentsDirectory() { return Sandbox::documents(); }
-QString QVFileManagerHelper::pathForLibraryDirectory() { return Sandbox::library(); }
-QString QVFileManagerHelper::pathForTemporaryDirectory() { return Sandbox::tmp(); }
-QString QVFileManagerHelper::pathForMainBundleDirectory() { return platform::Bundle::resourcesPath(); }
+QString QVFileManagerHelper::pathForApplicationSupportDirectory()
+{
+    return Sandbox::applicationSupport();
+}
+QString QVFileManagerHelper::pathForCachesDirectory()
+{
+    return Sandbox::caches();
+}
+QString QVFileManagerHelper::pathForDocumentsDirectory()
+{
+    return Sandbox::documents();
+}
+QString QVFileManagerHelper::pathForLibraryDirectory()
+{
+    return Sandbox::library();
+}
+QString QVFileManagerHelper::pathForTemporaryDirectory()
+{
+    return Sandbox::tmp();
+}
+QString QVFileManagerHelper::pathForMainBundleDirectory()
+{
+    return platform::Bundle::resourcesPath();
+}
 
 QString QVFileManagerHelper::pathForApplicationSupportDirectoryWithPath(const QString &path)
 {
@@ -158,10 +182,14 @@ QString QVFileManagerHelper::documentsDirectoryWithUid(int uid)
 
 QString QVFileManagerHelper::tmpDirectoryPathWithUid(int uid)
 {
-    return ensured(pathForTemporaryDirectory() + QLatin1Char('/') + uidText(uid) + QStringLiteral("/tempCache"));
+    return ensured(pathForTemporaryDirectory() + QLatin1Char('/') + uidText(uid) +
+                   QStringLiteral("/tempCache"));
 }
 
-QString QVFileManagerHelper::imageDirectoryPathWithUid(int uid) { return userFolder(uid, QStringLiteral("imagecache")); }
+QString QVFileManagerHelper::imageDirectoryPathWithUid(int uid)
+{
+    return userFolder(uid, QStringLiteral("imagecache"));
+}
 QString QVFileManagerHelper::thumbnailDirectoryPathWithUid(int uid)
 {
     return userFolder(uid, QStringLiteral("imagecache_Small"));
@@ -170,19 +198,40 @@ QString QVFileManagerHelper::emojiCollectionDirectoryPathWithUid(int uid)
 {
     return userFolder(uid, QStringLiteral("collectImage"));
 }
-QString QVFileManagerHelper::videoDirectoryPathWithUid(int uid) { return userFolder(uid, QStringLiteral("VideoRecorder")); }
-QString QVFileManagerHelper::voiceDirectoryPathWithUid(int uid) { return userFolder(uid, QStringLiteral("VoiceRecord")); }
-QString QVFileManagerHelper::memoDirectoryPathWithUid(int uid) { return userFolder(uid, QStringLiteral("downloadMemo")); }
-QString QVFileManagerHelper::codeImageDirectoryPathWithUid(int uid) { return userFolder(uid, QStringLiteral("codeImage")); }
-QString QVFileManagerHelper::fileDirectoryPathWithUid(int uid) { return userFolder(uid, QStringLiteral("downLoadFiles")); }
+QString QVFileManagerHelper::videoDirectoryPathWithUid(int uid)
+{
+    return userFolder(uid, QStringLiteral("VideoRecorder"));
+}
+QString QVFileManagerHelper::voiceDirectoryPathWithUid(int uid)
+{
+    return userFolder(uid, QStringLiteral("VoiceRecord"));
+}
+QString QVFileManagerHelper::memoDirectoryPathWithUid(int uid)
+{
+    return userFolder(uid, QStringLiteral("downloadMemo"));
+}
+QString QVFileManagerHelper::codeImageDirectoryPathWithUid(int uid)
+{
+    return userFolder(uid, QStringLiteral("codeImage"));
+}
+QString QVFileManagerHelper::fileDirectoryPathWithUid(int uid)
+{
+    return userFolder(uid, QStringLiteral("downLoadFiles"));
+}
 
 QString QVFileManagerHelper::headImagesDirectoryPathWithUid(int uid)
 {
     return ensured(pathForDocumentsDirectory() + QStringLiteral("/HeadImages/") + uidText(uid));
 }
 
-QString QVFileManagerHelper::deprecatedFilesPathWithUid(int uid) { return userFolder(uid, QStringLiteral("download"), false); }
-QString QVFileManagerHelper::deprecatedGifsPathWithUid(int uid) { return userFolder(uid, QStringLiteral("gifCache"), false); }
+QString QVFileManagerHelper::deprecatedFilesPathWithUid(int uid)
+{
+    return userFolder(uid, QStringLiteral("download"), false);
+}
+QString QVFileManagerHelper::deprecatedGifsPathWithUid(int uid)
+{
+    return userFolder(uid, QStringLiteral("gifCache"), false);
+}
 
 QString QVFileManagerHelper::logRecordsDirectoryPath()
 {
@@ -195,26 +244,59 @@ QString QVFileManagerHelper::publicDataDBPath()
     return pathForDocumentsDirectory() + QStringLiteral("/ALL_PUBLIC.db");
 }
 
-QString QVFileManagerHelper::pathForLaunchFestivalImageCache() { return launchAdFile(QStringLiteral("festivalImage.jpg")); }
-QString QVFileManagerHelper::pathForLaunchLaunchAdImageCache() { return launchAdFile(QStringLiteral("adImage.jpg")); }
+QString QVFileManagerHelper::pathForLaunchFestivalImageCache()
+{
+    return launchAdFile(QStringLiteral("festivalImage.jpg"));
+}
+QString QVFileManagerHelper::pathForLaunchLaunchAdImageCache()
+{
+    return launchAdFile(QStringLiteral("adImage.jpg"));
+}
 QString QVFileManagerHelper::pathForLaunchLaunchDefaultImageCache()
 {
     return launchAdFile(QStringLiteral("defaultImage.jpg"));
 }
 
-QString QVFileManagerHelper::tmpDirectoryPathOfCurrentUser() { return tmpDirectoryPathWithUid(currentUid()); }
-QString QVFileManagerHelper::imageDirectoryPathOfCurrentUser() { return imageDirectoryPathWithUid(currentUid()); }
-QString QVFileManagerHelper::thumbnailDirectoryPathOfCurrentUser() { return thumbnailDirectoryPathWithUid(currentUid()); }
+QString QVFileManagerHelper::tmpDirectoryPathOfCurrentUser()
+{
+    return tmpDirectoryPathWithUid(currentUid());
+}
+QString QVFileManagerHelper::imageDirectoryPathOfCurrentUser()
+{
+    return imageDirectoryPathWithUid(currentUid());
+}
+QString QVFileManagerHelper::thumbnailDirectoryPathOfCurrentUser()
+{
+    return thumbnailDirectoryPathWithUid(currentUid());
+}
 QString QVFileManagerHelper::emojiCollectionDirectoryPathOfCurrentUser()
 {
     return emojiCollectionDirectoryPathWithUid(currentUid());
 }
-QString QVFileManagerHelper::videoDirectoryPathOfCurrentUser() { return videoDirectoryPathWithUid(currentUid()); }
-QString QVFileManagerHelper::voiceDirectoryPathOfCurrentUser() { return voiceDirectoryPathWithUid(currentUid()); }
-QString QVFileManagerHelper::memoDirectoryPathOfCurrentUser() { return memoDirectoryPathWithUid(currentUid()); }
-QString QVFileManagerHelper::codeImageDirectoryPathOfCurrentUser() { return codeImageDirectoryPathWithUid(currentUid()); }
-QString QVFileManagerHelper::fileDirectoryPathOfCurrentUser() { return fileDirectoryPathWithUid(currentUid()); }
-QString QVFileManagerHelper::headImagesDirectoryPathOfCurrentUser() { return headImagesDirectoryPathWithUid(currentUid()); }
+QString QVFileManagerHelper::videoDirectoryPathOfCurrentUser()
+{
+    return videoDirectoryPathWithUid(currentUid());
+}
+QString QVFileManagerHelper::voiceDirectoryPathOfCurrentUser()
+{
+    return voiceDirectoryPathWithUid(currentUid());
+}
+QString QVFileManagerHelper::memoDirectoryPathOfCurrentUser()
+{
+    return memoDirectoryPathWithUid(currentUid());
+}
+QString QVFileManagerHelper::codeImageDirectoryPathOfCurrentUser()
+{
+    return codeImageDirectoryPathWithUid(currentUid());
+}
+QString QVFileManagerHelper::fileDirectoryPathOfCurrentUser()
+{
+    return fileDirectoryPathWithUid(currentUid());
+}
+QString QVFileManagerHelper::headImagesDirectoryPathOfCurrentUser()
+{
+    return headImagesDirectoryPathWithUid(currentUid());
+}
 QString QVFileManagerHelper::archieveDataDirectoryPathOfCurrentUser()
 {
     return userFolder(currentUid(), QStringLiteral("ArchieveData"));
@@ -235,7 +317,8 @@ QImage QVFileManagerHelper::readFileOfCurrentUserAsImageWithFilename(const QStri
     const QString name = Sandbox::safeFileName(filename);
     if (name.isEmpty())
         return QImage();
-    const QString base = pathForDocumentsDirectory() + QLatin1Char('/') + uidText(currentUid()) + QLatin1Char('/');
+    const QString base =
+        pathForDocumentsDirectory() + QLatin1Char('/') + uidText(currentUid()) + QLatin1Char('/');
     for (const char *folder : {"imagecache", "imagecache_Small", "collectImage"}) {
         const QImage image = readFileAtPathAsImage(base + QLatin1String(folder) + QLatin1Char('/') + name);
         if (!image.isNull())

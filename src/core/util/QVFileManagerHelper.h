@@ -37,11 +37,11 @@ public:
     static QString pathForPlistNamed(const QString &name);
 
     static bool existsItemAtPath(const QString &path);
-    static QImage readFileAtPathAsImage(const QString &path);  // null image when none
+    static QImage readFileAtPathAsImage(const QString &path); // null image when none
 
     // Per-user locations inside the documents folder, named by the uid in decimal.
     static QString documentsDirectoryWithUid(int uid);
-    static QString tmpDirectoryPathWithUid(int uid);  // tmp / uid / "tempCache"
+    static QString tmpDirectoryPathWithUid(int uid); // tmp / uid / "tempCache"
     static QString imageDirectoryPathWithUid(int uid);
     static QString thumbnailDirectoryPathWithUid(int uid);
     static QString emojiCollectionDirectoryPathWithUid(int uid);
@@ -50,12 +50,12 @@ public:
     static QString memoDirectoryPathWithUid(int uid);
     static QString codeImageDirectoryPathWithUid(int uid);
     static QString fileDirectoryPathWithUid(int uid);
-    static QString headImagesDirectoryPathWithUid(int uid);  // "HeadImages" / uid
-    static QString deprecatedFilesPathWithUid(int uid);      // not created
-    static QString deprecatedGifsPathWithUid(int uid);       // not created
+    static QString headImagesDirectoryPathWithUid(int uid); // "HeadImages" / uid
+    static QString deprecatedFilesPathWithUid(int uid);     // not created
+    static QString deprecatedGifsPathWithUid(int uid);      // not created
 
     static QString logRecordsDirectoryPath();
-    static QString publicDataDBPath();  // nothing created
+    static QString publicDataDBPath(); // nothing created
     static QString pathForLaunchFestivalImageCache();
     static QString pathForLaunchLaunchAdImageCache();
     static QString pathForLaunchLaunchDefaultImageCache();
@@ -72,7 +72,7 @@ public:
     static QString fileDirectoryPathOfCurrentUser();
     static QString headImagesDirectoryPathOfCurrentUser();
     static QString archieveDataDirectoryPathOfCurrentUser();
-    static QString localDBPathOfCurrentUser();  // uid / "ALL_DB.db"; the uid folder is created
+    static QString localDBPathOfCurrentUser(); // uid / "ALL_DB.db"; the uid folder is created
     static QString imageDirectoryPathOfCurrentUserWithFilename(const QString &filename);
     // The first of imagecache, imagecache_Small, collectImage that holds a decodable image.
     static QImage readFileOfCurrentUserAsImageWithFilename(const QString &filename);

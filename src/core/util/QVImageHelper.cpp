@@ -26,7 +26,7 @@ QByteArray compressScaling(const QImage &image, int lengthLimit, double quality)
         current = current.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QByteArray next = QVImageHelper::jpegData(current, quality);
         if (next.isEmpty())
-            break;  // keep the last good encoding
+            break; // keep the last good encoding
         data = next;
         if (data.size() <= max || data.size() == previous)
             break;
@@ -36,7 +36,7 @@ QByteArray compressScaling(const QImage &image, int lengthLimit, double quality)
     return data;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray QVImageHelper::jpegData(const QImage &image, double quality)
 {
@@ -85,7 +85,8 @@ QImage QVImageHelper::qv_cutCenterImage(const QImage &image, const QSizeF &maxSi
     if (image.isNull())
         return QImage();
     const int w = image.width(), h = image.height();
-    const QRect square = w <= h ? QRect(0, int(float((h - w) / 2.0)), w, w) : QRect(int(float((w - h) / 2.0)), 0, h, h);
+    const QRect square =
+        w <= h ? QRect(0, int(float((h - w) / 2.0)), w, w) : QRect(int(float((w - h) / 2.0)), 0, h, h);
     const QImage cut = image.copy(square);
     const int tw = std::max(1, int(std::lround(maxSize.width())));
     const int th = std::max(1, int(std::lround(maxSize.height())));

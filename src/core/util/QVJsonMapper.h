@@ -21,8 +21,9 @@ QString QVJsonSnakeCase(const QString &camelCase);
 // A model that the mapper can build as an element or nested object declares
 //     static const QVJsonMapper<Model> &jsonMapper();
 template <class M>
-concept QVJsonMappable = requires {
-    { M::jsonMapper() };
+concept QVJsonMappable = requires
+{
+    {M::jsonMapper()};
 };
 
 // The one JSON-to-model mapper. A model declares its key table once, binding each field
@@ -32,119 +33,166 @@ concept QVJsonMappable = requires {
 //         static const auto m = QVJsonMapper<QVBaseBallItem>()
 //             .field("ballId", &QVBaseBallItem::m_ballId, {"ball_id"})
 //             .field("placeNumber", &QVBaseBallItem::m_placeNumber, {"place_num"})
-//             .field("iconPlaceholder", &QVBaseBallItem::m_iconPlaceholder); // "iconPlaceholder", then "icon_placeholder"
+//             .field("iconPlaceholder", &QVBaseBallItem::m_iconPlaceholder); // "iconPlaceholder", then
+//             "icon_placeholder"
 //         return m;
 //     }
-//     auto item = QVBaseBallItem::jsonMapper().fromJson(data);          // shared_ptr, nullptr if not an object
-//     auto list = QVBaseBallItem::jsonMapper().listFromJson(data["ball"]);
+//     auto item = QVBaseBallItem::jsonMapper().fromJson(data);          // shared_ptr, nullptr if not an
+//     object auto list = QVBaseBallItem::jsonMapper().listFromJson(data["ball"]);
 //
 // Keys: the listed ones, first present wins (a JSON null counts as present and clears the
 // field); a field without listed keys takes its own name, then that name in snake case.
 // Absent keys leave the field as it is. Numbers and texts convert both ways (Foundation
 // rules); arrays of objects become vectors of shared_ptr of the element model; a nested
 // object becomes a shared_ptr of its model.
-template <class T>
-class QVJsonMapper {
+template <class T> class QVJsonMapper {
 public:
     QVJsonMapper &field(const QString &name, QString T::*m, const QStringList &keys = {})
     {
-        return add(name, keys, [m](T &o, const QJsonValue &v) {
-            if (v.isString()) o.*m = v.toString();
-            else if (v.isDouble() || v.isBool()) o.*m = Foundation::formatValue(v);
-            else if (v.isNull()) o.*m = QString();
-        }, [m](const T &o) { return QJsonValue(o.*m); });
+        return add(
+            name, keys,
+            [m](T &o, const QJsonValue &v) {
+                if (v.isString())
+                    o.*m = v.toString();
+                else if (v.isDouble() || v.isBool())
+                    o.*m = Foundation::formatValue(v);
+                else if (v.isNull())
+                    o.*m = QString();
+            },
+            [m](const T &o) { return QJsonValue(o.*m); });
     }
 
     // Integers and floating-point numbers (members of T or of a base of T).
     template <class N, class C>
-        requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool> && std::is_base_of_v<C, T>)
-    QVJsonMapper &field(const QString &name, N C::*m, const QStringList &keys = {})
+    requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool> &&
+             std::is_base_of_v<C, T>) QVJsonMapper &field(const QString &name, N C::*m,
+                                                          const QStringList &keys = {})
     {
-        return add(name, keys, [m](T &o, const QJsonValue &v) {
-            if (v.isNull()) { o.*m = N{}; return; }
-            if (!(v.isDouble() || v.isString() || v.isBool())) return;
-            if constexpr (std::is_floating_point_v<N>) {
-                o.*m = N(Foundation::doubleValueOf(v));
-            } else {
-                o.*m = integerOf<N>(v);
-            }
-        }, [m](const T &o) {
-            if constexpr (std::is_floating_point_v<N>) return QJsonValue(double(o.*m));
-            else return QJsonValue(qint64(o.*m));
-        });
+        return add(
+            name, keys,
+            [m](T &o, const QJsonValue &v) {
+                if (v.isNull()) {
+                    o.*m = N{};
+                    return;
+                }
+                if (!(v.isDouble() || v.isString() || v.isBool()))
+                    return;
+                if constexpr (std::is_floating_point_v<N>) {
+                    o.*m = N(Foundation::doubleValueOf(v));
+                } else {
+                    o.*m = integerOf<N>(v);
+                }
+            },
+            [m](const T &o) {
+                if constexpr (std::is_floating_point_v<N>)
+                    return QJsonValue(double(o.*m));
+                else
+                    return QJsonValue(qint64(o.*m));
+            });
     }
 
     QVJsonMapper &field(const QString &name, bool T::*m, const QStringList &keys = {})
     {
-        return add(name, keys, [m](T &o, const QJsonValue &v) {
-            if (v.isNull()) o.*m = false;
-            else if (v.isBool() || v.isDouble()) o.*m = Foundation::boolValueOf(v);
-            else if (v.isString()) o.*m = stringBool(v.toString());
-        }, [m](const T &o) { return QJsonValue(o.*m); });
+        return add(
+            name, keys,
+            [m](T &o, const QJsonValue &v) {
+                if (v.isNull())
+                    o.*m = false;
+                else if (v.isBool() || v.isDouble())
+                    o.*m = Foundation::boolValueOf(v);
+                else if (v.isString())
+                    o.*m = stringBool(v.toString());
+            },
+            [m](const T &o) { return QJsonValue(o.*m); });
     }
 
     // Any JSON, kept as it came.
     QVJsonMapper &field(const QString &name, QJsonValue T::*m, const QStringList &keys = {})
     {
-        return add(name, keys, [m](T &o, const QJsonValue &v) { o.*m = v; },
-                   [m](const T &o) { return o.*m; });
+        return add(
+            name, keys, [m](T &o, const QJsonValue &v) { o.*m = v; }, [m](const T &o) { return o.*m; });
     }
 
     QVJsonMapper &field(const QString &name, QJsonObject T::*m, const QStringList &keys = {})
     {
-        return add(name, keys, [m](T &o, const QJsonValue &v) {
-            if (v.isObject()) o.*m = v.toObject();
-            else if (v.isNull()) o.*m = QJsonObject();
-        }, [m](const T &o) { return QJsonValue(o.*m); });
+        return add(
+            name, keys,
+            [m](T &o, const QJsonValue &v) {
+                if (v.isObject())
+                    o.*m = v.toObject();
+                else if (v.isNull())
+                    o.*m = QJsonObject();
+            },
+            [m](const T &o) { return QJsonValue(o.*m); });
     }
 
     // A list of texts; numbers in it become their text.
     QVJsonMapper &field(const QString &name, QStringList T::*m, const QStringList &keys = {})
     {
-        return add(name, keys, [m](T &o, const QJsonValue &v) {
-            if (v.isNull()) { (o.*m).clear(); return; }
-            if (!v.isArray()) return;
-            QStringList list;
-            for (const QJsonValue &e : v.toArray())
-                if (e.isString() || e.isDouble() || e.isBool())
-                    list << Foundation::formatValue(e);
-            o.*m = list;
-        }, [m](const T &o) { return QJsonValue(QJsonArray::fromStringList(o.*m)); });
+        return add(
+            name, keys,
+            [m](T &o, const QJsonValue &v) {
+                if (v.isNull()) {
+                    (o.*m).clear();
+                    return;
+                }
+                if (!v.isArray())
+                    return;
+                QStringList list;
+                for (const QJsonValue &e : v.toArray())
+                    if (e.isString() || e.isDouble() || e.isBool())
+                        list << Foundation::formatValue(e);
+                o.*m = list;
+            },
+            [m](const T &o) { return QJsonValue(QJsonArray::fromStringList(o.*m)); });
     }
 
     // A list of element models; elements that are not objects are skipped.
     template <QVJsonMappable E, class C>
-        requires std::is_base_of_v<C, T>
-    QVJsonMapper &field(const QString &name, std::vector<std::shared_ptr<E>> C::*m, const QStringList &keys = {})
+    requires std::is_base_of_v<C, T> QVJsonMapper &
+    field(const QString &name, std::vector<std::shared_ptr<E>> C::*m, const QStringList &keys = {})
     {
-        return add(name, keys, [m](T &o, const QJsonValue &v) {
-            if (v.isNull()) { (o.*m).clear(); return; }
-            if (v.isArray()) o.*m = E::jsonMapper().listFromJson(v);
-        }, [m](const T &o) {
-            QJsonArray a;
-            for (const auto &e : o.*m)
-                if (e) a.append(E::jsonMapper().toJson(*e));
-            return QJsonValue(a);
-        });
+        return add(
+            name, keys,
+            [m](T &o, const QJsonValue &v) {
+                if (v.isNull()) {
+                    (o.*m).clear();
+                    return;
+                }
+                if (v.isArray())
+                    o.*m = E::jsonMapper().listFromJson(v);
+            },
+            [m](const T &o) {
+                QJsonArray a;
+                for (const auto &e : o.*m)
+                    if (e)
+                        a.append(E::jsonMapper().toJson(*e));
+                return QJsonValue(a);
+            });
     }
 
     // A nested model.
     template <QVJsonMappable E, class C>
-        requires std::is_base_of_v<C, T>
-    QVJsonMapper &field(const QString &name, std::shared_ptr<E> C::*m, const QStringList &keys = {})
+    requires std::is_base_of_v<C, T> QVJsonMapper &field(const QString &name, std::shared_ptr<E> C::*m,
+                                                         const QStringList &keys = {})
     {
-        return add(name, keys, [m](T &o, const QJsonValue &v) {
-            if (v.isNull()) o.*m = nullptr;
-            else if (v.isObject()) o.*m = E::jsonMapper().fromJson(v);
-        }, [m](const T &o) {
-            return o.*m ? QJsonValue(E::jsonMapper().toJson(*(o.*m))) : QJsonValue(QJsonValue::Null);
-        });
+        return add(
+            name, keys,
+            [m](T &o, const QJsonValue &v) {
+                if (v.isNull())
+                    o.*m = nullptr;
+                else if (v.isObject())
+                    o.*m = E::jsonMapper().fromJson(v);
+            },
+            [m](const T &o) {
+                return o.*m ? QJsonValue(E::jsonMapper().toJson(*(o.*m))) : QJsonValue(QJsonValue::Null);
+            });
     }
 
     // A subclass's table starts from its base's: .inherit(Base::jsonMapper()).field(...)
     template <class B>
-        requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
-    QVJsonMapper &inherit(const QVJsonMapper<B> &base)
+    requires(std::is_base_of_v<B, T> &&
+             !std::is_same_v<B, T>) QVJsonMapper &inherit(const QVJsonMapper<B> &base)
     {
         for (const auto &f : base.m_fields)
             m_fields.push_back(Field{f.name, f.keys, [set = f.set](T &o, const QJsonValue &v) { set(o, v); },
@@ -208,8 +256,7 @@ public:
     }
 
 private:
-    template <class>
-    friend class QVJsonMapper;
+    template <class> friend class QVJsonMapper;
 
     struct Field {
         QString name;
@@ -218,7 +265,8 @@ private:
         std::function<QJsonValue(const T &)> get;
     };
 
-    QVJsonMapper &add(const QString &name, const QStringList &keys, std::function<void(T &, const QJsonValue &)> set,
+    QVJsonMapper &add(const QString &name, const QStringList &keys,
+                      std::function<void(T &, const QJsonValue &)> set,
                       std::function<QJsonValue(const T &)> get)
     {
         QStringList k = keys;
@@ -257,8 +305,7 @@ private:
         return Foundation::doubleValue(t) != 0;
     }
 
-    template <class N>
-    static N integerOf(const QJsonValue &v)
+    template <class N> static N integerOf(const QJsonValue &v)
     {
         // Texts with a fraction or exponent read as a number first, then truncate.
         if (v.isString()) {
@@ -272,23 +319,29 @@ private:
         return clampTo<N>(Foundation::integerValueOf(v));
     }
 
-    template <class N, class V>
-    static N clampTo(V value)
+    template <class N, class V> static N clampTo(V value)
     {
         using L = std::numeric_limits<N>;
         if constexpr (std::is_floating_point_v<V>) {
-            if (std::isnan(value)) return N{};
-            if (value <= double(L::lowest())) return L::lowest();
-            if (value >= double(L::max())) return L::max();
+            if (std::isnan(value))
+                return N{};
+            if (value <= double(L::lowest()))
+                return L::lowest();
+            if (value >= double(L::max()))
+                return L::max();
             return N(value);
         } else {
             if constexpr (std::is_signed_v<N>) {
-                if (value < qint64(L::lowest())) return L::lowest();
-                if (sizeof(N) < sizeof(qint64) && value > qint64(L::max())) return L::max();
+                if (value < qint64(L::lowest()))
+                    return L::lowest();
+                if (sizeof(N) < sizeof(qint64) && value > qint64(L::max()))
+                    return L::max();
                 return N(value);
             } else {
-                if (value < 0) return N{};  // negative into unsigned: 0, not a wrapped huge count
-                if (sizeof(N) < sizeof(qint64) && quint64(value) > quint64(L::max())) return L::max();
+                if (value < 0)
+                    return N{}; // negative into unsigned: 0, not a wrapped huge count
+                if (sizeof(N) < sizeof(qint64) && quint64(value) > quint64(L::max()))
+                    return L::max();
                 return N(value);
             }
         }

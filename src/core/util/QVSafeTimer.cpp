@@ -30,8 +30,8 @@ std::unique_ptr<QVSafeTimer> QVSafeTimer::create(double interval, QObject *targe
 
 std::unique_ptr<QVSafeTimer> QVSafeTimer::qv_scheduledTimerWithTimeInterval(double interval, QObject *target,
                                                                             Selector selector,
-                                                                            const QVariant &userInfo, bool repeats,
-                                                                            const QString &mode)
+                                                                            const QVariant &userInfo,
+                                                                            bool repeats, const QString &mode)
 {
     auto timer = create(interval, target, userInfo, repeats, mode);
     timer->m_proxy->setForward([selector = std::move(selector)](QObject *, QVSafeTimer &t) {
@@ -51,13 +51,16 @@ void QVSafeTimer::fire()
 {
     bool destroyed = false;
     m_destroyedFlag = &destroyed;
-    auto proxy = m_proxy;  // outlives a callback that drops this timer
+    auto proxy = m_proxy; // outlives a callback that drops this timer
     const bool delivered = proxy->forwardInvocation(*this);
     if (destroyed)
         return;
     m_destroyedFlag = nullptr;
     if (!delivered)
-        m_aTimer->stop();  // the target is gone: nothing will ever listen again
+        m_aTimer->stop(); // the target is gone: nothing will ever listen again
 }
 
-bool QVSafeTimer::isValid() const { return m_aTimer && m_aTimer->isActive(); }
+bool QVSafeTimer::isValid() const
+{
+    return m_aTimer && m_aTimer->isActive();
+}

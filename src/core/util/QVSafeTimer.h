@@ -28,18 +28,19 @@ public:
     using Selector = std::function<void(QVSafeTimer &timer)>;
     static std::unique_ptr<QVSafeTimer> qv_scheduledTimerWithTimeInterval(double interval, QObject *target,
                                                                           Selector selector,
-                                                                          const QVariant &userInfo, bool repeats,
+                                                                          const QVariant &userInfo,
+                                                                          bool repeats,
                                                                           const QString &mode = QString());
 
     // The usual form: a member function of the target, called on the live target only.
     template <class T>
-    static std::unique_ptr<QVSafeTimer> qv_scheduledTimerWithTimeInterval(double interval, T *target,
-                                                                          void (T::*selector)(),
-                                                                          const QVariant &userInfo, bool repeats,
-                                                                          const QString &mode = QString())
+    static std::unique_ptr<QVSafeTimer>
+    qv_scheduledTimerWithTimeInterval(double interval, T *target, void (T::*selector)(),
+                                      const QVariant &userInfo, bool repeats, const QString &mode = QString())
     {
         auto timer = create(interval, target, userInfo, repeats, mode);
-        timer->m_proxy->setForward([selector](QObject *t, QVSafeTimer &) { (static_cast<T *>(t)->*selector)(); });
+        timer->m_proxy->setForward(
+            [selector](QObject *t, QVSafeTimer &) { (static_cast<T *>(t)->*selector)(); });
         timer->start();
         return timer;
     }

@@ -5,7 +5,7 @@ bool QVSafeTimerProxy::forwardInvocation(QVSafeTimer &timer)
     QObject *target = m_aTarget.data();
     if (!target)
         return false;
-    auto forward = m_forward;  // the target may drop the timer (and this proxy) while it runs
+    auto forward = m_forward; // the target may drop the timer (and this proxy) while it runs
     if (forward)
         forward(target, timer);
     return true;

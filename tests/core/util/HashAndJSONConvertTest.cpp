@@ -24,7 +24,7 @@ TEST(JSONConvert, ConvertsBetweenValuesTextAndBytes)
     EXPECT_EQ(qv_JSONData(QJsonArray{1, 2}).value_or("-"), "[1,2]");
     EXPECT_EQ(qv_JSONData(QString("体")).value_or("-"), QString("体").toUtf8());
     EXPECT_EQ(qv_JSONString(QByteArray("raw")).value_or("-"), "raw");
-    EXPECT_FALSE(qv_JSONData(42).has_value());  // a bare number is no JSON document
+    EXPECT_FALSE(qv_JSONData(42).has_value()); // a bare number is no JSON document
     EXPECT_FALSE(qv_JSONData(QVariant()).has_value());
 
     const auto arr = qv_JSONObject(QString("[1, 2]"));

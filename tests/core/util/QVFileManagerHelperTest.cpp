@@ -1,7 +1,7 @@
+#include "core/util/QVFileManagerHelper.h"
 #include "core/util/Hash.h"
 #include "core/util/QVCurrentUser.h"
 #include "core/util/QVFileItem.h"
-#include "core/util/QVFileManagerHelper.h"
 #include "platform/Sandbox.h"
 
 #include <QDir>
@@ -18,8 +18,11 @@ struct CurrentUid {
     explicit CurrentUid(int uid) { QVCurrentUser::setUid(uid); }
     ~CurrentUid() { QVCurrentUser::setUid(0); }
 };
-bool isDir(const QString &p) { return QFileInfo(p).isDir(); }
-}  // namespace
+bool isDir(const QString &p)
+{
+    return QFileInfo(p).isDir();
+}
+} // namespace
 
 TEST(QVFileManagerHelper, EveryPerUserLocationOfAUid)
 {
@@ -28,20 +31,24 @@ TEST(QVFileManagerHelper, EveryPerUserLocationOfAUid)
     const struct {
         std::function<QString(int)> byUid;
         std::function<QString()> ofCurrent;
-        QString expected;  // for uid 7
+        QString expected; // for uid 7
         bool created;
     } rows[] = {
         {H::documentsDirectoryWithUid, nullptr, docs + "/7", true},
         {H::tmpDirectoryPathWithUid, H::tmpDirectoryPathOfCurrentUser, tmp + "/7/tempCache", true},
         {H::imageDirectoryPathWithUid, H::imageDirectoryPathOfCurrentUser, docs + "/7/imagecache", true},
-        {H::thumbnailDirectoryPathWithUid, H::thumbnailDirectoryPathOfCurrentUser, docs + "/7/imagecache_Small", true},
-        {H::emojiCollectionDirectoryPathWithUid, H::emojiCollectionDirectoryPathOfCurrentUser, docs + "/7/collectImage", true},
+        {H::thumbnailDirectoryPathWithUid, H::thumbnailDirectoryPathOfCurrentUser,
+         docs + "/7/imagecache_Small", true},
+        {H::emojiCollectionDirectoryPathWithUid, H::emojiCollectionDirectoryPathOfCurrentUser,
+         docs + "/7/collectImage", true},
         {H::videoDirectoryPathWithUid, H::videoDirectoryPathOfCurrentUser, docs + "/7/VideoRecorder", true},
         {H::voiceDirectoryPathWithUid, H::voiceDirectoryPathOfCurrentUser, docs + "/7/VoiceRecord", true},
         {H::memoDirectoryPathWithUid, H::memoDirectoryPathOfCurrentUser, docs + "/7/downloadMemo", true},
-        {H::codeImageDirectoryPathWithUid, H::codeImageDirectoryPathOfCurrentUser, docs + "/7/codeImage", true},
+        {H::codeImageDirectoryPathWithUid, H::codeImageDirectoryPathOfCurrentUser, docs + "/7/codeImage",
+         true},
         {H::fileDirectoryPathWithUid, H::fileDirectoryPathOfCurrentUser, docs + "/7/downLoadFiles", true},
-        {H::headImagesDirectoryPathWithUid, H::headImagesDirectoryPathOfCurrentUser, docs + "/HeadImages/7", true},
+        {H::headImagesDirectoryPathWithUid, H::headImagesDirectoryPathOfCurrentUser, docs + "/HeadImages/7",
+         true},
         {nullptr, H::archieveDataDirectoryPathOfCurrentUser, docs + "/7/ArchieveData", true},
         {H::deprecatedFilesPathWithUid, nullptr, docs + "/7/download", false},
         {H::deprecatedGifsPathWithUid, nullptr, docs + "/7/gifCache", false},
@@ -59,7 +66,7 @@ TEST(QVFileManagerHelper, EveryPerUserLocationOfAUid)
     EXPECT_EQ(H::localDBPathOfCurrentUser(), docs + "/7/ALL_DB.db");
     EXPECT_FALSE(QFile::exists(docs + "/7/ALL_DB.db"));
 
-    QVCurrentUser::setUid(0);  // nobody signed in: folder 0
+    QVCurrentUser::setUid(0); // nobody signed in: folder 0
     EXPECT_EQ(H::imageDirectoryPathOfCurrentUser(), docs + "/0/imagecache");
     EXPECT_TRUE(isDir(docs + "/0/imagecache"));
 }
@@ -77,10 +84,11 @@ TEST(QVFileManagerHelper, FixedLocationsAndStandardFolders)
 
     EXPECT_EQ(H::pathForCachesDirectoryWithPath("a/b"), platform::Sandbox::caches() + "/a/b");
     EXPECT_FALSE(isDir(platform::Sandbox::caches() + "/a"));
-    EXPECT_EQ(H::pathForDocumentsDirectoryWithPath("x", false), docs + "/x");  // the flag is not consulted
+    EXPECT_EQ(H::pathForDocumentsDirectoryWithPath("x", false), docs + "/x"); // the flag is not consulted
     EXPECT_TRUE(isDir(docs + "/x"));
     // A sub-path never climbs out of its folder.
-    EXPECT_EQ(H::pathForLibraryDirectoryWithPath("../../etc/./passwd"), platform::Sandbox::library() + "/etc/passwd");
+    EXPECT_EQ(H::pathForLibraryDirectoryWithPath("../../etc/./passwd"),
+              platform::Sandbox::library() + "/etc/passwd");
     EXPECT_EQ(H::pathForTemporaryDirectoryWithPath("/abs", true), platform::Sandbox::tmp() + "/abs");
 
     // A plain file where a folder is asked for: the path comes back anyway.
@@ -120,10 +128,12 @@ TEST(QVFileManagerHelper, CurrentUserFilesStayInsideTheirFolders)
     QImage small(4, 4, QImage::Format_RGB32);
     small.fill(Qt::green);
     ASSERT_TRUE(small.save(H::thumbnailDirectoryPathOfCurrentUser() + "/p.png"));
-    ASSERT_TRUE(platform::Sandbox::writeFile(H::imageDirectoryPathOfCurrentUser() + "/p.png", "not an image"));
+    ASSERT_TRUE(
+        platform::Sandbox::writeFile(H::imageDirectoryPathOfCurrentUser() + "/p.png", "not an image"));
     const QImage found = H::readFileOfCurrentUserAsImageWithFilename("p.png");
     ASSERT_FALSE(found.isNull());
     EXPECT_EQ(QColor(found.pixel(0, 0)), QColor(Qt::green));
-    EXPECT_FALSE(H::readFileOfCurrentUserAsImageWithFilename("../../0/imagecache_Small/p.png").isNull());  // read as "p.png"
+    EXPECT_FALSE(H::readFileOfCurrentUserAsImageWithFilename("../../0/imagecache_Small/p.png")
+                     .isNull()); // read as "p.png"
     EXPECT_TRUE(H::readFileOfCurrentUserAsImageWithFilename("missing.png").isNull());
 }

@@ -16,7 +16,7 @@ QImage noise(int w, int h)
             img.setPixel(x, y, rng.generate() | 0xff000000u);
     return img;
 }
-}  // namespace
+} // namespace
 
 TEST(QVImageHelper, CompressFitsTheLimitOrStopsShrinking)
 {

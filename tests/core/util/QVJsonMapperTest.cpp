@@ -51,9 +51,12 @@ struct Team {
     }
 };
 
-QJsonObject obj(const char *json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
 
-}  // namespace
+} // namespace
 
 TEST(QVJsonMapper, KeysSnakeCaseCoercionAndArrays)
 {
@@ -64,17 +67,17 @@ TEST(QVJsonMapper, KeysSnakeCaseCoercionAndArrays)
         "members": [{"guid": "9", "nick_name": "小明", "is_leader": 1}, 5, {"uid": 10, "is_leader": false}],
         "leader": {"uid": "9"}})"));
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->teamId, "1001");          // number → text
-    EXPECT_EQ(t->area, "体育路1号");        // second key when the first is absent
+    EXPECT_EQ(t->teamId, "1001");    // number → text
+    EXPECT_EQ(t->area, "体育路1号"); // second key when the first is absent
     EXPECT_EQ(t->price, "25.5");
-    EXPECT_EQ(t->maxNumber, 12);           // snake_case key, text → number
-    EXPECT_EQ(t->status, 0u);              // negative into unsigned stays 0
+    EXPECT_EQ(t->maxNumber, 12); // snake_case key, text → number
+    EXPECT_EQ(t->status, 0u);    // negative into unsigned stays 0
     EXPECT_EQ(t->startTime, 1772416800);
     EXPECT_DOUBLE_EQ(t->ratio, 0.75);
     EXPECT_TRUE(t->isRefundEnable);
     EXPECT_EQ(t->galleryList, (QStringList{"a.png", "7"}));
     EXPECT_TRUE(t->extra.isObject());
-    ASSERT_EQ(t->membersList.size(), 2u);  // the non-object element is skipped
+    ASSERT_EQ(t->membersList.size(), 2u); // the non-object element is skipped
     EXPECT_EQ(t->membersList[0]->uid, "9");
     EXPECT_EQ(t->membersList[0]->nickName, "小明");
     EXPECT_TRUE(t->membersList[0]->isLeader);
@@ -90,7 +93,8 @@ TEST(QVJsonMapper, KeysSnakeCaseCoercionAndArrays)
     EXPECT_EQ(t->maxNumber, 12);
 
     // Text coercions that must not crash or guess.
-    auto u = Team::jsonMapper().fromJson(obj(R"({"maxNumber": "3.9", "s_time": 99999999999, "startTime": 1, "price": true,
+    auto u = Team::jsonMapper().fromJson(
+        obj(R"({"maxNumber": "3.9", "s_time": 99999999999, "startTime": 1, "price": true,
                                                  "members": "oops", "leader": [1]})"));
     EXPECT_EQ(u->maxNumber, 3);
     EXPECT_EQ(u->startTime, 99999999999LL);
@@ -108,7 +112,8 @@ TEST(QVJsonMapper, BuildsFromTextAndListsAndWritesBack)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->uid, "5");
 
-    const auto list = Member::jsonMapper().listFromJson(QJsonDocument::fromJson(R"([{"uid":"1"},null,{"uid":"2"}])").array());
+    const auto list = Member::jsonMapper().listFromJson(
+        QJsonDocument::fromJson(R"([{"uid":"1"},null,{"uid":"2"}])").array());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1]->uid, "2");
 
@@ -141,12 +146,12 @@ struct DerivedItem : BaseItem {
     {
         static const auto m = QVJsonMapper<DerivedItem>()
                                   .inherit(BaseItem::jsonMapper())
-                                  .field("count", &DerivedItem::count, {"num"})  // a base member
+                                  .field("count", &DerivedItem::count, {"num"}) // a base member
                                   .field("selected", &DerivedItem::selected);
         return m;
     }
 };
-}  // namespace
+} // namespace
 
 TEST(QVJsonMapper, SubclassTableStartsFromItsBase)
 {

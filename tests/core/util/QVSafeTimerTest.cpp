@@ -13,19 +13,19 @@ public:
     std::unique_ptr<QVSafeTimer> countdownTimer;
     void countTime() { ++ticks; }
 };
-}  // namespace
+} // namespace
 
 TEST(QVSafeTimer, FiresUnderTestClockUntilDropped)
 {
     Cell cell;
-    cell.countdownTimer = QVSafeTimer::qv_scheduledTimerWithTimeInterval(1.0, &cell, &Cell::countTime, {}, true,
-                                                                         "NSRunLoopCommonModes");
+    cell.countdownTimer = QVSafeTimer::qv_scheduledTimerWithTimeInterval(1.0, &cell, &Cell::countTime, {},
+                                                                         true, "NSRunLoopCommonModes");
     Clock::advance(0.5);
     EXPECT_EQ(cell.ticks, 0);
     Clock::advance(3.0);
     EXPECT_EQ(cell.ticks, 3);
     EXPECT_TRUE(cell.countdownTimer->isValid());
-    cell.countdownTimer.reset();  // replacing or dropping the timer stops it
+    cell.countdownTimer.reset(); // replacing or dropping the timer stops it
     Clock::advance(5);
     EXPECT_EQ(cell.ticks, 3);
 
@@ -57,7 +57,12 @@ TEST(QVSafeTimer, CallbackMayDropItsOwnTimer)
     Cell cell;
     int ticks = 0;
     cell.countdownTimer = QVSafeTimer::qv_scheduledTimerWithTimeInterval(
-        1.0, &cell, [&](QVSafeTimer &) { ++ticks; cell.countdownTimer.reset(); }, {}, true);
+        1.0, &cell,
+        [&](QVSafeTimer &) {
+            ++ticks;
+            cell.countdownTimer.reset();
+        },
+        {}, true);
     Clock::advance(5);
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(cell.countdownTimer);
