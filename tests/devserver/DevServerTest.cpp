@@ -1,0 +1,246 @@
+#include "devserver/lib/DevServer.h"
+#include "devserver/lib/HttpFiles.h"
+#include "sdk/ConfigApi.h"
+#include "sdk/ReqClient.h"
+#include "support/Pump.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+
+using vesmar::test::pumpUntil;
+
+namespace {
+
+// Sends one method through the real client library and gives back the reply body.
+class Caller : public ReqClientDelegate {
+public:
+    void onResponce(quint32 reqId, quint32 code, const QString &data) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_bodies[qint32(reqId)] = code == 0 ? data : QStringLiteral("<transport %1>").arg(code);
+    }
+
+    QJsonObject call(const QString &method, const QJsonObject &params = {})
+    {
+        const qint32 id = ++m_nextId;
+        const QString data = params.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(params).toJson());
+        m_client.requestWithId(id, method, data);
+        const bool answered = pumpUntil([&] {
+            std::lock_guard lock(m_mutex);
+            return m_bodies.count(id) > 0;
+        });
+        if (!answered)
+            return {};
+        std::lock_guard lock(m_mutex);
+        return QJsonDocument::fromJson(m_bodies[id].toUtf8()).object();
+    }
+
+    Caller() { m_client.setDelegate(this); }
+
+private:
+    ReqClient m_client;
+    std::mutex m_mutex;
+    std::map<qint32, QString> m_bodies;
+    qint32 m_nextId = 0;
+};
+
+class DevServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        server.useForClientLibrary();
+        ConfigApi::setCookie(QString());
+        ConfigApi::setUid(0);
+    }
+    void TearDown() override
+    {
+        ConfigApi::setCookie(QString());
+        ConfigApi::setUid(0);
+        ConfigApi::setServerOverride(QString(), QString());
+    }
+
+    QByteArray httpGet(const QString &path, int *status)
+    {
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(server.httpBaseUrl() + path)));
+        pumpUntil([&] { return reply->isFinished(); });
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->readAll();
+        delete reply;
+        return body;
+    }
+
+    devserver::DevServer server;
+    Caller caller;
+};
+
+TEST_F(DevServerTest, LatestVersionIsOfferedOnlyToOlderClients)
+{
+    const QJsonObject older = caller.call("vm.basic.getLatestVersion", {{"version", "1.0.0"}});
+    ASSERT_EQ(older.value("code").toInt(-1), 0);
+    const QJsonObject data = older.value("data").toObject();
+    EXPECT_EQ(data.value("version").toString(), QStringLiteral("1.1.0"));
+    EXPECT_TRUE(data.value("force_up").isDouble());
+    EXPECT_FALSE(data.value("remark").toString().isEmpty());
+    EXPECT_TRUE(data.value("download").toString().startsWith(server.httpBaseUrl() + "/"));
+
+    for (const char *current : {"1.1.0", "2.0"}) {
+        const QJsonObject up = caller.call("vm.basic.getLatestVersion", {{"version", current}});
+        EXPECT_EQ(up.value("code").toInt(-1), 0);
+        EXPECT_EQ(up.value("data").toObject().value("version").toString(), QString()) << current;
+    }
+}
+
+TEST_F(DevServerTest, ScreenAndIndexDataHaveTheShapesTheAppReads)
+{
+    const QJsonObject screen = caller.call("vm.basic.screen", {{"uid", "0"}});
+    ASSERT_EQ(screen.value("code").toInt(-1), 0);
+    const QJsonArray ads = screen.value("data").toObject().value("list").toArray();
+    ASSERT_FALSE(ads.isEmpty());
+    EXPECT_TRUE(ads.first().toObject().value("img_url").toString().startsWith(server.httpBaseUrl()));
+
+    const QJsonObject index = caller.call("vm.basic.getIndexData", {{"date", "2026-03-02"}, {"page", "1"}, {"limit", "20"}});
+    ASSERT_EQ(index.value("code").toInt(-1), 0);
+    const QJsonObject data = index.value("data").toObject();
+    const QJsonArray days = data.value("day").toArray();
+    ASSERT_EQ(days.size(), 7);
+    EXPECT_EQ(days.first().toString(), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(days.last().toString(), QStringLiteral("2026-03-08"));
+    const QJsonArray balls = data.value("ball").toArray();
+    ASSERT_FALSE(balls.isEmpty());
+    const QJsonObject first = balls.first().toObject();
+    EXPECT_EQ(first.value("ball_id").toString(), QStringLiteral("1"));
+    EXPECT_EQ(first.value("ball_name").toString(), QStringLiteral("羽毛球"));
+    for (const char *key : {"icon", "icon_placeholder", "place_price"})
+        EXPECT_TRUE(first.value(key).isString()) << key;
+    EXPECT_TRUE(first.value("place_num").isDouble());
+
+    // Without a readable date the week starts today (server time).
+    const QJsonArray fallback = caller.call("vm.basic.getIndexData", {{"date", "nonsense"}})
+                                    .value("data").toObject().value("day").toArray();
+    ASSERT_EQ(fallback.size(), 7);
+    EXPECT_TRUE(QDate::fromString(fallback.first().toString(), "yyyy-MM-dd").isValid());
+}
+
+TEST_F(DevServerTest, UserInfoComesFromTheSessionNeverFromAClaimedUid)
+{
+    // No session, or an unknown one: a plain error, not one of the forced-logout codes.
+    for (const QString &cookie : {QString(), QStringLiteral("session_id=unknown")}) {
+        ConfigApi::setCookie(cookie);
+        ConfigApi::setUid(5);
+        const QJsonObject reply = caller.call("vm.Member.User.getUserInfo", {{"uid", "5"}, {"is_all", "1"}});
+        EXPECT_EQ(reply.value("code").toInt(), devserver::kCodeNotLoggedIn);
+        EXPECT_FALSE(reply.value("msg").toString().isEmpty());
+        for (int forced : {10002, 100010, 110105, 110111})
+            EXPECT_NE(reply.value("code").toInt(), forced);
+    }
+
+    const QString session = server.createSession(2001);
+    server.setUser(2001, {{"nickname", "小明"}, {"phone", "13800000000"}});
+    server.setUser(5, {{"nickname", "别人"}});
+    ConfigApi::setCookie("session_id=" + session);
+    ConfigApi::setUid(5);
+    const QJsonObject reply = caller.call("vm.Member.User.getUserInfo", {{"uid", "5"}, {"is_all", "1"}});
+    ASSERT_EQ(reply.value("code").toInt(-1), 0);
+    const QJsonObject data = reply.value("data").toObject();
+    EXPECT_EQ(data.value("guid").toInteger(), 2001);
+    EXPECT_EQ(data.value("nickname").toString(), QStringLiteral("小明"));
+    for (const char *key : {"real_name", "head_url", "user_level_name", "overage", "payment_name", "win_rate"})
+        EXPECT_TRUE(data.value(key).isString()) << key;
+    for (const char *key : {"gender", "total_num", "win_num", "wait_pay_num", "not_start_num", "conduct_num",
+                            "wait_assess_num", "quit_num"})
+        EXPECT_TRUE(data.value(key).isDouble()) << key;
+
+    server.removeSession(session);
+    EXPECT_EQ(caller.call("vm.Member.User.getUserInfo").value("code").toInt(), devserver::kCodeNotLoggedIn);
+}
+
+TEST_F(DevServerTest, HandlersScriptsAndUnknownMethods)
+{
+    const QJsonObject unknown = caller.call("vm.no.such");
+    EXPECT_EQ(unknown.value("code").toInt(), devserver::kCodeUnknownMethod);
+    EXPECT_TRUE(unknown.value("msg").toString().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")));
+
+    const QString session = server.createSession(42);
+    ConfigApi::setCookie("session_id=" + session);
+    server.setHandler("vm.team.list", [](const devserver::Request &r) {
+        return devserver::Reply::ok(QJsonObject{{"uid", r.uid}, {"page", r.param("page")}});
+    });
+    const QJsonObject handled = caller.call("vm.team.list", {{"page", "2"}});
+    EXPECT_EQ(handled.value("data").toObject().value("uid").toInteger(), 42);
+    EXPECT_EQ(handled.value("data").toObject().value("page").toString(), QStringLiteral("2"));
+
+    server.setReplyCode("vm.team.list", 500, "服务器繁忙");
+    const QJsonObject scripted = caller.call("vm.team.list");
+    EXPECT_EQ(scripted.value("code").toInt(), 500);
+    EXPECT_EQ(scripted.value("msg").toString(), QStringLiteral("服务器繁忙"));
+    server.clearScript("vm.team.list");
+    server.removeHandler("vm.team.list");
+    EXPECT_EQ(caller.call("vm.team.list").value("code").toInt(), devserver::kCodeUnknownMethod);
+    EXPECT_EQ(server.requestCount("vm.team.list"), 3);
+}
+
+TEST_F(DevServerTest, HttpServesTheFolderAndNothingOutsideIt)
+{
+    int status = 0;
+    EXPECT_TRUE(httpGet("/", &status).contains("<html"));
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(httpGet("/images/ball_1.svg", &status).contains("<svg"));
+    EXPECT_EQ(status, 200);
+    httpGet("/missing.png", &status);
+    EXPECT_EQ(status, 404);
+
+    // Traversal and links out of the folder are refused.
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/root";
+    QDir().mkpath(root + "/sub");
+    QFile(root + "/sub/a.txt").open(QIODevice::WriteOnly);
+    QFile secret(dir.path() + "/secret.txt");
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.close();
+    QFile::link(dir.path() + "/secret.txt", root + "/link.txt");
+    EXPECT_EQ(devserver::HttpFiles::resolve(root, "/sub/a.txt"), QFileInfo(root + "/sub/a.txt").canonicalFilePath());
+    for (const char *path : {"/../secret.txt", "/sub/../../secret.txt", "/link.txt", "/sub", "/sub\\a.txt"})
+        EXPECT_TRUE(devserver::HttpFiles::resolve(root, path).isEmpty()) << path;
+}
+
+TEST(DevServerProgram, RunsAndAnswers)
+{
+    const QString program = QDir::currentPath() + "/bin/vesmar-devserver";
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "vesmar-devserver not built";
+    QProcess process;
+    process.start(program, {"--req-port", "0", "--im-port", "0", "--http-port", "0"});
+    ASSERT_TRUE(process.waitForStarted(3000));
+    QString out;
+    const QRegularExpression line("request channel (127\\.0\\.0\\.1:\\d+), IM (127\\.0\\.0\\.1:\\d+)");
+    QRegularExpressionMatch match;
+    pumpUntil([&] {
+        out += QString::fromUtf8(process.readAllStandardOutput());
+        match = line.match(out);
+        return match.hasMatch();
+    });
+    ASSERT_TRUE(match.hasMatch()) << out.toStdString();
+    ConfigApi::setServerOverride(match.captured(1), match.captured(2));
+    Caller caller;
+    const QJsonObject reply = caller.call("vm.basic.getIndexData", {{"date", "2026-03-02"}});
+    process.terminate();
+    process.waitForFinished(3000);
+    ConfigApi::setServerOverride(QString(), QString());
+    EXPECT_EQ(reply.value("code").toInt(-1), 0);
+    EXPECT_EQ(reply.value("data").toObject().value("day").toArray().size(), 7);
+}
+
+}  // namespace
