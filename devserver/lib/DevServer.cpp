@@ -60,9 +60,12 @@ QByteArray imMessage(const QString &type, QJsonObject fields = {})
     return QJsonDocument(fields).toJson(QJsonDocument::Compact);
 }
 
-QTimeZone serverZone() { return QTimeZone(QByteArrayLiteral("Asia/Shanghai")); }
+QTimeZone serverZone()
+{
+    return QTimeZone(QByteArrayLiteral("Asia/Shanghai"));
+}
 
-}  // namespace
+} // namespace
 
 Options Options::forTests()
 {
@@ -113,7 +116,8 @@ QString Reply::body() const
 {
     if (rawBody)
         return *rawBody;
-    const QJsonObject envelope{{QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}, {QStringLiteral("data"), data}};
+    const QJsonObject envelope{
+        {QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}, {QStringLiteral("data"), data}};
     return QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact));
 }
 
@@ -128,18 +132,18 @@ struct DevServer::Impl {
     QString fixturesDir;
     QString httpRoot;
     quint16 httpPort = 0;
-    std::map<QString, Handler> handlers;  // the DevServer's thread only
+    std::map<QString, Handler> handlers; // the DevServer's thread only
     std::unique_ptr<ServerTransport> transport;
     std::unique_ptr<HttpFiles> http;
 
-    mutable std::mutex mutex;  // "devserver.state": everything below
+    mutable std::mutex mutex; // "devserver.state": everything below
     std::map<QString, qint64> sessions;
     std::map<qint64, QJsonObject> users;
     std::map<QString, MethodScript> scripts;
     QList<Request> requests;
     std::map<QString, int> counts;
     QStringList imLoginTexts;
-    std::map<quint64, ImPeer> imPeers;  // logged-in IM connections
+    std::map<quint64, ImPeer> imPeers; // logged-in IM connections
     quint32 imLoginState = kStateLoggedIn;
     quint32 imLogoutState = kStateLoggedOut;
     bool imHeartbeatReplies = true;
@@ -206,7 +210,8 @@ struct DevServer::Impl {
 
     void sendState(quint64 peerId, quint32 state)
     {
-        transport->send(peerId, imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}));
+        transport->send(peerId,
+                        imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}));
     }
 
     // The login names its user by the session it carries; a uid without a matching
@@ -223,7 +228,8 @@ struct DevServer::Impl {
             std::lock_guard lock(mutex);
             imLoginTexts.append(text);
             const auto session = sessions.find(token);
-            const bool valid = !token.isEmpty() && session != sessions.end() && uid > 0 && session->second == uid;
+            const bool valid =
+                !token.isEmpty() && session != sessions.end() && uid > 0 && session->second == uid;
             if (imLoginState != kStateLoggedIn) {
                 answer = imLoginState;
                 imPeers.erase(peerId);
@@ -246,8 +252,9 @@ struct DevServer::Impl {
         qInfo("devserver: IM login answered with state %u", answer);
         sendState(peerId, answer);
         for (quint64 other : replaced)
-            transport->send(other, imMessage(QStringLiteral("otherLogin"),
-                                             {{QStringLiteral("data"), QJsonObject{{QStringLiteral("uid"), uid}}}}));
+            transport->send(other,
+                            imMessage(QStringLiteral("otherLogin"),
+                                      {{QStringLiteral("data"), QJsonObject{{QStringLiteral("uid"), uid}}}}));
     }
 
     void imHeartbeat(quint64 peerId)
@@ -344,7 +351,8 @@ struct DevServer::Impl {
     Reply latestVersion(const Request &r) const
     {
         QJsonObject data = fixtureData(r.method).toObject();
-        const QVersionNumber latest = QVersionNumber::fromString(data.value(QLatin1String("version")).toString());
+        const QVersionNumber latest =
+            QVersionNumber::fromString(data.value(QLatin1String("version")).toString());
         const QVersionNumber client = QVersionNumber::fromString(r.param(QStringLiteral("version")));
         if (latest.isNull() || (!client.isNull() && client >= latest))
             data.insert(QStringLiteral("version"), QString());
@@ -383,7 +391,10 @@ DevServer::DevServer(const Options &options, QObject *parent)
     });
 }
 
-DevServer::~DevServer() { stop(); }
+DevServer::~DevServer()
+{
+    stop();
+}
 
 bool DevServer::start()
 {
@@ -411,18 +422,51 @@ void DevServer::stop()
     d->imPeers.clear();
 }
 
-bool DevServer::isRunning() const { return d->transport->isRunning(); }
-quint16 DevServer::reqPort() const { return d->transport->reqPort(); }
-quint16 DevServer::imPort() const { return d->transport->imPort(); }
-quint16 DevServer::httpPort() const { return d->httpPort; }
-QString DevServer::reqAddress() const { return QStringLiteral("127.0.0.1:%1").arg(reqPort()); }
-QString DevServer::imAddress() const { return QStringLiteral("127.0.0.1:%1").arg(imPort()); }
-QString DevServer::httpBaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(httpPort()); }
-QString DevServer::fixturesDir() const { return d->fixturesDir; }
-QString DevServer::httpRoot() const { return d->httpRoot; }
+bool DevServer::isRunning() const
+{
+    return d->transport->isRunning();
+}
+quint16 DevServer::reqPort() const
+{
+    return d->transport->reqPort();
+}
+quint16 DevServer::imPort() const
+{
+    return d->transport->imPort();
+}
+quint16 DevServer::httpPort() const
+{
+    return d->httpPort;
+}
+QString DevServer::reqAddress() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(reqPort());
+}
+QString DevServer::imAddress() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(imPort());
+}
+QString DevServer::httpBaseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(httpPort());
+}
+QString DevServer::fixturesDir() const
+{
+    return d->fixturesDir;
+}
+QString DevServer::httpRoot() const
+{
+    return d->httpRoot;
+}
 
-void DevServer::setHandler(const QString &method, Handler handler) { d->handlers[method] = std::move(handler); }
-void DevServer::removeHandler(const QString &method) { d->handlers.erase(method); }
+void DevServer::setHandler(const QString &method, Handler handler)
+{
+    d->handlers[method] = std::move(handler);
+}
+void DevServer::removeHandler(const QString &method)
+{
+    d->handlers.erase(method);
+}
 
 Reply DevServer::fixtureReply(const QString &method) const
 {
@@ -431,7 +475,10 @@ Reply DevServer::fixtureReply(const QString &method) const
     return d->builtIn(r);
 }
 
-QJsonValue DevServer::fixture(const QString &method) const { return d->fixtureData(method); }
+QJsonValue DevServer::fixture(const QString &method) const
+{
+    return d->fixtureData(method);
+}
 
 void DevServer::setScript(const QString &method, const MethodScript &script)
 {
@@ -529,7 +576,8 @@ void DevServer::pushMessage(qint64 uid, const QString &text)
 
 void DevServer::sendState(qint64 uid, quint32 state)
 {
-    const bool ending = state == kStateForcedExit || state == kStateVersionRefused || state == kStateLoggedOut;
+    const bool ending =
+        state == kStateForcedExit || state == kStateVersionRefused || state == kStateLoggedOut;
     d->imSend(uid, imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}), ending);
 }
 
@@ -640,4 +688,4 @@ void DevServer::handleRequest(quint64 peerId, const Request &received)
     d->transport->sendAt(peerId, QJsonDocument(out).toJson(QJsonDocument::Compact), due);
 }
 
-}  // namespace devserver
+} // namespace devserver

@@ -24,7 +24,7 @@
 namespace devserver {
 
 inline constexpr quint16 kDefaultReqPort = 9040;
-inline constexpr quint16 kDefaultUploadPort = 9041;  // reserved for file upload
+inline constexpr quint16 kDefaultUploadPort = 9041; // reserved for file upload
 inline constexpr quint16 kDefaultImPort = 9042;
 inline constexpr quint16 kDefaultHttpPort = 9080;
 
@@ -35,11 +35,11 @@ inline constexpr int kCodeUnknownMethod = 404;
 inline constexpr int kCodeBadParams = 400;
 
 struct Options {
-    quint16 reqPort = kDefaultReqPort;  // 0 = any free port
+    quint16 reqPort = kDefaultReqPort; // 0 = any free port
     quint16 imPort = kDefaultImPort;
     quint16 httpPort = kDefaultHttpPort;
-    QString fixturesDir;  // empty = devserver/fixtures of the source tree
-    QString httpRoot;     // empty = devserver/http of the source tree
+    QString fixturesDir; // empty = devserver/fixtures of the source tree
+    QString httpRoot;    // empty = devserver/http of the source tree
     bool withHttp = true;
 
     // Free ports for all three: what tests use.
@@ -50,17 +50,17 @@ struct Options {
 struct Request {
     qint32 id = 0;
     QString method;
-    QString data;         // the parameters' JSON text as sent (may be empty)
-    QJsonObject params;   // parsed from data; empty when data is empty
+    QString data;       // the parameters' JSON text as sent (may be empty)
+    QJsonObject params; // parsed from data; empty when data is empty
     QString cookie;
-    QString sessionId;    // from the cookie "session_id=<id>"; empty when none
-    qint64 uid = 0;       // the session's user; 0 when no or an unknown session
-    qint64 claimedUid = 0;  // what the client said; never used to pick a user
+    QString sessionId;     // from the cookie "session_id=<id>"; empty when none
+    qint64 uid = 0;        // the session's user; 0 when no or an unknown session
+    qint64 claimedUid = 0; // what the client said; never used to pick a user
     QString userAgent;
     QString project;
     QString env;
 
-    QString param(const QString &key) const;  // text value; numbers as decimal text
+    QString param(const QString &key) const; // text value; numbers as decimal text
     bool loggedIn() const { return uid > 0; }
 };
 
@@ -73,7 +73,7 @@ struct Reply {
 
     static Reply ok(const QJsonValue &data = QJsonValue::Null);
     static Reply error(int code, const QString &msg);
-    static Reply raw(const QString &body);  // "" = an empty body
+    static Reply raw(const QString &body); // "" = an empty body
     QString body() const;
 };
 
@@ -81,10 +81,10 @@ using Handler = std::function<Reply(const Request &)>;
 
 // Test scripting of one method; applied on top of the method's handler.
 struct MethodScript {
-    double delaySeconds = 0;          // real time before the reply leaves
-    bool noReply = false;             // never answer
-    std::optional<QString> rawBody;   // answer this body instead of the handler's
-    std::optional<int> code;          // answer this code (with msg) instead
+    double delaySeconds = 0;        // real time before the reply leaves
+    bool noReply = false;           // never answer
+    std::optional<QString> rawBody; // answer this body instead of the handler's
+    std::optional<int> code;        // answer this code (with msg) instead
     QString msg;
 };
 
@@ -94,16 +94,16 @@ public:
     explicit DevServer(const Options &options = Options::forTests(), QObject *parent = nullptr);
     ~DevServer() override;
 
-    bool start();  // false when a port could not be bound
-    void stop();   // drops every connection at once
+    bool start(); // false when a port could not be bound
+    void stop();  // drops every connection at once
     bool isRunning() const;
 
     quint16 reqPort() const;
     quint16 imPort() const;
     quint16 httpPort() const;
-    QString reqAddress() const;  // "127.0.0.1:<port>"
+    QString reqAddress() const; // "127.0.0.1:<port>"
     QString imAddress() const;
-    QString httpBaseUrl() const;  // "http://127.0.0.1:<port>"
+    QString httpBaseUrl() const; // "http://127.0.0.1:<port>"
     QString fixturesDir() const;
     QString httpRoot() const;
 
@@ -113,10 +113,10 @@ public:
 
     // Handlers, keyed by method name; replaces the built-in one of the same name.
     void setHandler(const QString &method, Handler handler);
-    void removeHandler(const QString &method);  // back to the built-in (or unknown)
+    void removeHandler(const QString &method); // back to the built-in (or unknown)
     // Built-in answer for a method whose fixture file is devserver/fixtures/<method>.json.
     Reply fixtureReply(const QString &method) const;
-    QJsonValue fixture(const QString &method) const;  // the fixture's "data"
+    QJsonValue fixture(const QString &method) const; // the fixture's "data"
 
     // Scripting.
     void setScript(const QString &method, const MethodScript &script);
@@ -131,7 +131,7 @@ public:
     // Sessions: the only way a request names its user.
     QString createSession(qint64 uid);
     void removeSession(const QString &sessionId);
-    qint64 uidForSession(const QString &sessionId) const;  // 0 when unknown
+    qint64 uidForSession(const QString &sessionId) const; // 0 when unknown
     // The user record getUserInfo answers for a uid (defaults come from the fixture).
     void setUser(qint64 uid, const QJsonObject &info);
     QJsonObject user(qint64 uid) const;
@@ -150,9 +150,9 @@ public:
     // Observations.
     std::optional<Request> lastRequest(const QString &method) const;
     int requestCount(const QString &method) const;
-    QList<Request> requests() const;        // in arrival order
-    QStringList imLoginTexts() const;       // every IM login text received, in order
-    int imLoggedInCount(qint64 uid = 0) const;  // connections logged in (for uid, or all)
+    QList<Request> requests() const;           // in arrival order
+    QStringList imLoginTexts() const;          // every IM login text received, in order
+    int imLoggedInCount(qint64 uid = 0) const; // connections logged in (for uid, or all)
     int imHeartbeatCount() const;
     int imLogoutCount() const;
 
@@ -162,4 +162,4 @@ private:
     void handleRequest(quint64 peerId, const Request &request);
 };
 
-}  // namespace devserver
+} // namespace devserver

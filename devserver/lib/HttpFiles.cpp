@@ -19,11 +19,14 @@ QHttpServerResponse serve(const QString &root, const QString &path)
     return QHttpServerResponse::fromFile(file);
 }
 
-}  // namespace
+} // namespace
 
 HttpFiles::HttpFiles(const QString &root) : m_root(root) {}
 
-HttpFiles::~HttpFiles() { close(); }
+HttpFiles::~HttpFiles()
+{
+    close();
+}
 
 QString HttpFiles::resolve(const QString &root, const QString &urlPath)
 {
@@ -59,6 +62,9 @@ quint16 HttpFiles::listen(quint16 port)
     return bound;
 }
 
-void HttpFiles::close() { m_server.reset(); }
+void HttpFiles::close()
+{
+    m_server.reset();
+}
 
-}  // namespace devserver
+} // namespace devserver

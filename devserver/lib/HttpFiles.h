@@ -14,7 +14,7 @@ public:
     explicit HttpFiles(const QString &root);
     ~HttpFiles();
 
-    quint16 listen(quint16 port);  // 0 = any free port; returns 0 on failure
+    quint16 listen(quint16 port); // 0 = any free port; returns 0 on failure
     void close();
     // The file a request path names, or empty when there is none inside the root.
     static QString resolve(const QString &root, const QString &urlPath);
@@ -24,4 +24,4 @@ private:
     std::unique_ptr<QHttpServer> m_server;
 };
 
-}  // namespace devserver
+} // namespace devserver

@@ -1,7 +1,7 @@
 #include "devserver/lib/ServerTransport.h"
 
-#include <enet/enet.h>
 #include <cstdlib>
+#include <enet/enet.h>
 
 namespace devserver {
 
@@ -39,11 +39,14 @@ ENetHost *bindLoopback(quint16 port, quint16 *bound)
     return host;
 }
 
-}  // namespace
+} // namespace
 
 ServerTransport::ServerTransport(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
-ServerTransport::~ServerTransport() { stop(); }
+ServerTransport::~ServerTransport()
+{
+    stop();
+}
 
 bool ServerTransport::start(quint16 reqPort, quint16 imPort)
 {
@@ -211,4 +214,4 @@ void ServerTransport::run()
     dropAll();
 }
 
-}  // namespace devserver
+} // namespace devserver

@@ -33,8 +33,8 @@ public:
     ServerTransport(const ServerTransport &) = delete;
     ServerTransport &operator=(const ServerTransport &) = delete;
 
-    bool start(quint16 reqPort, quint16 imPort);  // 0 = any free port
-    void stop();  // disconnects every peer now
+    bool start(quint16 reqPort, quint16 imPort); // 0 = any free port
+    void stop();                                 // disconnects every peer now
     bool isRunning() const { return m_thread.joinable(); }
     quint16 reqPort() const { return m_reqPort; }
     quint16 imPort() const { return m_imPort; }
@@ -67,16 +67,16 @@ private:
     _ENetHost *m_reqHost = nullptr;
     _ENetHost *m_imHost = nullptr;
 
-    std::mutex m_postMutex;  // "devserver.transport.posted"
+    std::mutex m_postMutex; // "devserver.transport.posted"
     std::deque<std::function<void()>> m_posted;
-    std::multimap<SteadyClock::time_point, Scheduled> m_scheduled;  // transport thread only
+    std::multimap<SteadyClock::time_point, Scheduled> m_scheduled; // transport thread only
 
     struct PeerEntry {
         _ENetPeer *peer;
         Channel channel;
     };
-    std::map<quint64, PeerEntry> m_peers;  // transport thread only
+    std::map<quint64, PeerEntry> m_peers; // transport thread only
     quint64 m_nextPeerId = 1;
 };
 
-}  // namespace devserver
+} // namespace devserver

@@ -21,7 +21,7 @@ bool portOption(const QCommandLineParser &parser, const QString &name, quint16 *
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -29,10 +29,12 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("vesmar-devserver"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Local Vesmar server on 127.0.0.1 (request channel, IM, HTTP)."));
+    parser.setApplicationDescription(
+        QStringLiteral("Local Vesmar server on 127.0.0.1 (request channel, IM, HTTP)."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("req-port"), QStringLiteral("Request channel port (default 9040)."), QStringLiteral("port")},
+        {QStringLiteral("req-port"), QStringLiteral("Request channel port (default 9040)."),
+         QStringLiteral("port")},
         {QStringLiteral("im-port"), QStringLiteral("IM port (default 9042)."), QStringLiteral("port")},
         {QStringLiteral("http-port"), QStringLiteral("HTTP port (default 9080)."), QStringLiteral("port")},
         {QStringLiteral("fixtures"), QStringLiteral("Folder of method fixtures."), QStringLiteral("dir")},

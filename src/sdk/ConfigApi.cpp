@@ -21,7 +21,7 @@ std::mutex g_mutex;
 ConfigValues g_values;
 
 constexpr quint16 kLocalRequestPort = 9040;
-constexpr quint16 kImPortOffset = 2;  // the IM listens two ports above the request channel
+constexpr quint16 kImPortOffset = 2; // the IM listens two ports above the request channel
 
 QString localRequestServer()
 {
@@ -43,7 +43,7 @@ QString localImServer()
     return req.left(colon + 1) + QString::number(port + kImPortOffset);
 }
 
-}  // namespace
+} // namespace
 
 void ConfigApi::setProject(const QString &project)
 {

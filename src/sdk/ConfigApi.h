@@ -8,8 +8,8 @@
 class ConfigApi {
 public:
     static void setProject(const QString &project);
-    static void setEnv(const QString &env);  // "release" or "test"
-    static void setCookie(const QString &cookie);  // empty = none
+    static void setEnv(const QString &env);       // "release" or "test"
+    static void setCookie(const QString &cookie); // empty = none
     static void setUserAgent(const QString &userAgent);
     static void setUid(quint32 uid);
 

@@ -1,8 +1,8 @@
 #include "sdk/EnetClientLoop.h"
 
-#include <enet/enet.h>
 #include <chrono>
 #include <cstdlib>
+#include <enet/enet.h>
 
 namespace {
 constexpr enet_uint32 kServiceWaitMs = 5;
@@ -35,7 +35,10 @@ bool EnetClientLoop::parseHostPort(const QString &text, QString *host, quint16 *
 
 EnetClientLoop::EnetClientLoop(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
-EnetClientLoop::~EnetClientLoop() { stop(); }
+EnetClientLoop::~EnetClientLoop()
+{
+    stop();
+}
 
 void EnetClientLoop::start()
 {

@@ -17,20 +17,20 @@ class EnetClientLoop {
 public:
     struct Hooks {
         std::function<void()> connected;
-        std::function<void()> disconnected;  // the connection was lost or dropped
+        std::function<void()> disconnected; // the connection was lost or dropped
         std::function<void(const QByteArray &)> received;
-        std::function<void()> tick;  // every turn of the loop (about every 5 ms)
+        std::function<void()> tick; // every turn of the loop (about every 5 ms)
     };
     enum class Link { Connected, Connecting, Failed };
 
     explicit EnetClientLoop(Hooks hooks);
-    ~EnetClientLoop();  // stops the thread; the hooks must still be valid until then
+    ~EnetClientLoop(); // stops the thread; the hooks must still be valid until then
     EnetClientLoop(const EnetClientLoop &) = delete;
     EnetClientLoop &operator=(const EnetClientLoop &) = delete;
 
     void start();
     void stop();
-    void post(std::function<void()> fn);  // any thread
+    void post(std::function<void()> fn); // any thread
 
     // Loop thread only.
     // Connects to "host:port" unless already connected or connecting there; a peer of
@@ -39,8 +39,8 @@ public:
     bool isConnected() const { return m_connected; }
     bool hasPeer() const { return m_peer != nullptr; }
     QString target() const { return m_target; }
-    bool send(const QByteArray &text);  // reliable, channel 0; false when not connected
-    void drop();  // disconnects now and runs the disconnected hook when there was a peer
+    bool send(const QByteArray &text); // reliable, channel 0; false when not connected
+    void drop();                       // disconnects now and runs the disconnected hook when there was a peer
 
     static bool initializeEnet();
     static bool parseHostPort(const QString &text, QString *host, quint16 *port);
@@ -52,7 +52,7 @@ private:
     Hooks m_hooks;
     std::thread m_thread;
     std::atomic<bool> m_quit{false};
-    std::mutex m_postMutex;  // "sdk.enet.posted"
+    std::mutex m_postMutex; // "sdk.enet.posted"
     std::deque<std::function<void()>> m_posted;
 
     _ENetHost *m_host = nullptr;

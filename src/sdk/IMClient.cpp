@@ -18,7 +18,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 std::atomic<double> g_heartbeatSeconds{30.0};
 
-std::mutex g_logMutex;  // "sdk.im.log"
+std::mutex g_logMutex; // "sdk.im.log"
 std::function<void(quint32, const QString &)> g_logSink;
 
 constexpr quint32 kLogInfo = 0;
@@ -58,13 +58,13 @@ QByteArray message(const QString &type, QJsonObject fields = {})
     return QJsonDocument(fields).toJson(QJsonDocument::Compact);
 }
 
-}  // namespace
+} // namespace
 
 struct IMClient::Impl {
     std::atomic<IMClientDelegate *> delegate{nullptr};
 
     // Loop thread only.
-    QByteArray loginPacket;  // kept for logging in again after a lost connection
+    QByteArray loginPacket; // kept for logging in again after a lost connection
     bool awaitingLogin = false;
     bool loggedIn = false;
     bool background = false;
@@ -209,7 +209,7 @@ struct IMClient::Impl {
         }
         if (awaitingLogin && now >= loginDeadline) {
             log(kLogWarning, QStringLiteral("IM login not answered"));
-            loop.drop();  // runs lost(): state 1 and a retry
+            loop.drop(); // runs lost(): state 1 and a retry
             return;
         }
         if (loggedIn && !background && now >= nextHeartbeat) {
@@ -287,7 +287,7 @@ struct IMClient::Impl {
             retryAt.reset();
             connect();
         } else if (loggedIn) {
-            nextHeartbeat = SteadyClock::now();  // check the connection at once
+            nextHeartbeat = SteadyClock::now(); // check the connection at once
         }
     }
 
@@ -304,11 +304,20 @@ struct IMClient::Impl {
     }
 };
 
-IMClient::IMClient() : d(std::make_unique<Impl>()) { d->loop.start(); }
+IMClient::IMClient() : d(std::make_unique<Impl>())
+{
+    d->loop.start();
+}
 
-IMClient::~IMClient() { d->loop.stop(); }
+IMClient::~IMClient()
+{
+    d->loop.stop();
+}
 
-void IMClient::setDelegate(IMClientDelegate *delegate) { d->delegate = delegate; }
+void IMClient::setDelegate(IMClientDelegate *delegate)
+{
+    d->delegate = delegate;
+}
 
 void IMClient::setLogSink(std::function<void(quint32, const QString &)> sink)
 {
@@ -318,14 +327,15 @@ void IMClient::setLogSink(std::function<void(quint32, const QString &)> sink)
 
 void IMClient::login(const QString &loginJson)
 {
-    QByteArray packet = message(QStringLiteral("login"), {
-                                                             {QStringLiteral("data"), loginJson},
-                                                             {QStringLiteral("project"), ConfigApi::project()},
-                                                             {QStringLiteral("env"), ConfigApi::env()},
-                                                             {QStringLiteral("cookie"), ConfigApi::cookie()},
-                                                             {QStringLiteral("ua"), ConfigApi::userAgent()},
-                                                             {QStringLiteral("uid"), qint64(ConfigApi::uid())},
-                                                         });
+    QByteArray packet =
+        message(QStringLiteral("login"), {
+                                             {QStringLiteral("data"), loginJson},
+                                             {QStringLiteral("project"), ConfigApi::project()},
+                                             {QStringLiteral("env"), ConfigApi::env()},
+                                             {QStringLiteral("cookie"), ConfigApi::cookie()},
+                                             {QStringLiteral("ua"), ConfigApi::userAgent()},
+                                             {QStringLiteral("uid"), qint64(ConfigApi::uid())},
+                                         });
     d->loop.post([impl = d.get(), packet = std::move(packet)]() mutable { impl->login(std::move(packet)); });
 }
 
@@ -349,4 +359,7 @@ void IMClient::networkChange()
     d->loop.post([impl = d.get()] { impl->networkChange(); });
 }
 
-void IMClient::setHeartbeatSeconds(double seconds) { g_heartbeatSeconds = seconds > 0 ? seconds : 30.0; }
+void IMClient::setHeartbeatSeconds(double seconds)
+{
+    g_heartbeatSeconds = seconds > 0 ? seconds : 30.0;
+}

@@ -10,13 +10,16 @@
 class IMClientDelegate {
 public:
     virtual ~IMClientDelegate() = default;
-    virtual void onNetStat(quint32 state) = 0;      // on the library's thread
+    virtual void onNetStat(quint32 state) = 0;           // on the library's thread
     virtual void onMessage(const QString &message) = 0;  // on the library's thread
-    virtual void onOtherLogin(const QVariant &info) = 0;  // on the library's thread
+    virtual void onOtherLogin(const QVariant &info) = 0; // on the library's thread
 };
 
 // Stand-in for the IM client library's long-lived connection, on ENet: login with a JSON
 // text, heartbeats, pushed messages, forced exits, other-login and logout.
+// A login or logout not answered within ReqClient::timeoutSeconds() gives state 1 or 7.
+// After a lost connection or a heartbeat time-out (state 1) it logs in again by itself;
+// after states 2, 3, 6 and other-login it does not. Wire format: devserver/README.md.
 class IMClient {
 public:
     IMClient();
@@ -24,7 +27,7 @@ public:
     IMClient(const IMClient &) = delete;
     IMClient &operator=(const IMClient &) = delete;
 
-    void setDelegate(IMClientDelegate *delegate);  // not owned; must outlive the client
+    void setDelegate(IMClientDelegate *delegate); // not owned; must outlive the client
     // Class-wide log sink: (level, line). Lines never carry the login text or a session id.
     static void setLogSink(std::function<void(quint32, const QString &)> sink);
 
@@ -34,7 +37,7 @@ public:
     void enterForeground();
     void networkChange();
 
-    static void setHeartbeatSeconds(double seconds);  // default 30
+    static void setHeartbeatSeconds(double seconds); // default 30
 
 private:
     struct Impl;

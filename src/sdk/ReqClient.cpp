@@ -36,7 +36,7 @@ bool acceptableData(const QString &data)
     return error.error == QJsonParseError::NoError && doc.isObject();
 }
 
-}  // namespace
+} // namespace
 
 struct ReqClient::Impl {
     struct Pending {
@@ -102,7 +102,7 @@ struct ReqClient::Impl {
         const qint32 id = qint32(reply.value(QLatin1String("id")).toInteger());
         auto it = pending.find(id);
         if (it == pending.end())
-            return;  // cancelled, timed out, or never ours
+            return; // cancelled, timed out, or never ours
         pending.erase(it);
         deliver(id, kCodeReply, reply.value(QLatin1String("body")).toString());
     }
@@ -138,17 +138,23 @@ struct ReqClient::Impl {
         }
     }
 
-    void keepAlive()
-    {
-        loop.ensureLink(ConfigApi::requestServer());
-    }
+    void keepAlive() { loop.ensureLink(ConfigApi::requestServer()); }
 };
 
-ReqClient::ReqClient() : d(std::make_unique<Impl>()) { d->loop.start(); }
+ReqClient::ReqClient() : d(std::make_unique<Impl>())
+{
+    d->loop.start();
+}
 
-ReqClient::~ReqClient() { d->loop.stop(); }
+ReqClient::~ReqClient()
+{
+    d->loop.stop();
+}
 
-void ReqClient::setDelegate(ReqClientDelegate *delegate) { d->delegate = delegate; }
+void ReqClient::setDelegate(ReqClientDelegate *delegate)
+{
+    d->delegate = delegate;
+}
 
 void ReqClient::requestWithId(qint32 reqId, const QString &cmd, const QString &data)
 {
@@ -184,6 +190,12 @@ void ReqClient::keepAlive()
     d->loop.post([impl = d.get()] { impl->keepAlive(); });
 }
 
-void ReqClient::setTimeoutSeconds(double seconds) { g_timeoutSeconds = seconds > 0 ? seconds : 15.0; }
+void ReqClient::setTimeoutSeconds(double seconds)
+{
+    g_timeoutSeconds = seconds > 0 ? seconds : 15.0;
+}
 
-double ReqClient::timeoutSeconds() { return g_timeoutSeconds; }
+double ReqClient::timeoutSeconds()
+{
+    return g_timeoutSeconds;
+}

@@ -6,7 +6,9 @@
 // The request channel's delegate. onResponce runs on the library's own thread.
 // Transport code 0 = the server replied (data is its body, verbatim); 1 = the channel
 // refused the request (data neither empty nor a JSON object, or over the size limit);
-// 2 = no reply in time, or the connection was lost.
+// 2 = no reply in time, or the connection was lost (every pending request at once; the
+// next request or keepAlive connects again). A cancelled id is never delivered.
+// requestWithId, cancel and keepAlive may be called from any thread.
 class ReqClientDelegate {
 public:
     virtual ~ReqClientDelegate() = default;
@@ -14,7 +16,8 @@ public:
 };
 
 // Stand-in for the IM client library's request channel: ENet over UDP to the server of
-// the configured environment, one reliable message per request and per reply.
+// the configured environment, one reliable message per request and per reply. ConfigApi's
+// values are read when requestWithId is called. Wire format: devserver/README.md.
 class ReqClient {
 public:
     ReqClient();
@@ -22,9 +25,9 @@ public:
     ReqClient(const ReqClient &) = delete;
     ReqClient &operator=(const ReqClient &) = delete;
 
-    void setDelegate(ReqClientDelegate *delegate);  // not owned; must outlive the client
+    void setDelegate(ReqClientDelegate *delegate); // not owned; must outlive the client
     void requestWithId(qint32 reqId, const QString &cmd, const QString &data);
-    void cancel(qint32 reqId);  // no reply, or any reply, may still come
+    void cancel(qint32 reqId); // no reply, or any reply, may still come
     void keepAlive();
 
     // No reply within this many seconds gives transport code 2 (default 15).

@@ -111,7 +111,8 @@ TEST_F(DevServerTest, ScreenAndIndexDataHaveTheShapesTheAppReads)
     ASSERT_FALSE(ads.isEmpty());
     EXPECT_TRUE(ads.first().toObject().value("img_url").toString().startsWith(server.httpBaseUrl()));
 
-    const QJsonObject index = caller.call("vm.basic.getIndexData", {{"date", "2026-03-02"}, {"page", "1"}, {"limit", "20"}});
+    const QJsonObject index =
+        caller.call("vm.basic.getIndexData", {{"date", "2026-03-02"}, {"page", "1"}, {"limit", "20"}});
     ASSERT_EQ(index.value("code").toInt(-1), 0);
     const QJsonObject data = index.value("data").toObject();
     const QJsonArray days = data.value("day").toArray();
@@ -129,7 +130,10 @@ TEST_F(DevServerTest, ScreenAndIndexDataHaveTheShapesTheAppReads)
 
     // Without a readable date the week starts today (server time).
     const QJsonArray fallback = caller.call("vm.basic.getIndexData", {{"date", "nonsense"}})
-                                    .value("data").toObject().value("day").toArray();
+                                    .value("data")
+                                    .toObject()
+                                    .value("day")
+                                    .toArray();
     ASSERT_EQ(fallback.size(), 7);
     EXPECT_TRUE(QDate::fromString(fallback.first().toString(), "yyyy-MM-dd").isValid());
 }
@@ -157,7 +161,8 @@ TEST_F(DevServerTest, UserInfoComesFromTheSessionNeverFromAClaimedUid)
     const QJsonObject data = reply.value("data").toObject();
     EXPECT_EQ(data.value("guid").toInteger(), 2001);
     EXPECT_EQ(data.value("nickname").toString(), QStringLiteral("小明"));
-    for (const char *key : {"real_name", "head_url", "user_level_name", "overage", "payment_name", "win_rate"})
+    for (const char *key :
+         {"real_name", "head_url", "user_level_name", "overage", "payment_name", "win_rate"})
         EXPECT_TRUE(data.value(key).isString()) << key;
     for (const char *key : {"gender", "total_num", "win_num", "wait_pay_num", "not_start_num", "conduct_num",
                             "wait_assess_num", "quit_num"})
@@ -211,7 +216,8 @@ TEST_F(DevServerTest, HttpServesTheFolderAndNothingOutsideIt)
     ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
     secret.close();
     QFile::link(dir.path() + "/secret.txt", root + "/link.txt");
-    EXPECT_EQ(devserver::HttpFiles::resolve(root, "/sub/a.txt"), QFileInfo(root + "/sub/a.txt").canonicalFilePath());
+    EXPECT_EQ(devserver::HttpFiles::resolve(root, "/sub/a.txt"),
+              QFileInfo(root + "/sub/a.txt").canonicalFilePath());
     for (const char *path : {"/../secret.txt", "/sub/../../secret.txt", "/link.txt", "/sub", "/sub\\a.txt"})
         EXPECT_TRUE(devserver::HttpFiles::resolve(root, path).isEmpty()) << path;
 }
@@ -243,4 +249,4 @@ TEST(DevServerProgram, RunsAndAnswers)
     EXPECT_EQ(reply.value("data").toObject().value("day").toArray().size(), 7);
 }
 
-}  // namespace
+} // namespace

@@ -72,4 +72,4 @@ TEST(ConfigApiValues, KeepTheLastValueOfEach)
     ConfigApi::setUid(0);
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,6 @@
+#include "sdk/IMClient.h"
 #include "devserver/lib/DevServer.h"
 #include "sdk/ConfigApi.h"
-#include "sdk/IMClient.h"
 #include "sdk/ReqClient.h"
 #include "support/Pump.h"
 #include "tests/sdk/SdkRecorder.h"
@@ -17,7 +17,8 @@ namespace {
 
 QString loginText(qint64 uid, const QString &session, const QString &device = QStringLiteral("device-a"))
 {
-    QJsonObject login{{"uid", uid}, {"deviceid", device}, {"push", QJsonObject{{"type", "apns"}}}, {"projectid", "32"}};
+    QJsonObject login{
+        {"uid", uid}, {"deviceid", device}, {"push", QJsonObject{{"type", "apns"}}}, {"projectid", "32"}};
     if (!session.isEmpty())
         login.insert("token", session);
     return QString::fromUtf8(QJsonDocument(login).toJson(QJsonDocument::Indented));
@@ -83,7 +84,7 @@ TEST_F(IMClientTest, LoginWithoutAMatchingSessionIsRefusedAndNotRetried)
     }
     EXPECT_EQ(server.imLoggedInCount(), 0);
     pumpUntil([] { return false; }, 300);
-    EXPECT_EQ(server.imLoginTexts().size(), 3);  // no retry of its own after a refusal
+    EXPECT_EQ(server.imLoginTexts().size(), 3); // no retry of its own after a refusal
 }
 
 TEST_F(IMClientTest, ScriptedLoginStateSixReachesTheClient)
@@ -114,7 +115,8 @@ TEST_F(IMClientTest, PushedMessagesStatesAndOtherLoginReachTheDelegate)
     ASSERT_TRUE(waitState(recorder, 0, 2));
     server.sendOtherLogin(kUid, QJsonObject{{"reason", "另一台设备登录"}});
     ASSERT_TRUE(pumpUntil([&] { return recorder.otherLogins().size() == 1; }));
-    EXPECT_EQ(recorder.otherLogins().front().toMap().value("reason").toString(), QStringLiteral("另一台设备登录"));
+    EXPECT_EQ(recorder.otherLogins().front().toMap().value("reason").toString(),
+              QStringLiteral("另一台设备登录"));
 }
 
 TEST_F(IMClientTest, LoginOnASecondDeviceTellsTheFirstOne)
@@ -200,4 +202,4 @@ TEST_F(IMClientTest, LogLinesCarryNoLoginTextOrSession)
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,13 +1,13 @@
+#include "sdk/ReqClient.h"
 #include "devserver/lib/DevServer.h"
 #include "sdk/ConfigApi.h"
-#include "sdk/ReqClient.h"
 #include "support/Pump.h"
 #include "tests/sdk/SdkRecorder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 using vesmar::test::pumpUntil;
@@ -54,7 +54,7 @@ TEST_F(ReqClientTest, ReplyBodyArrivesVerbatimWithCodeZero)
     const QJsonObject body = QJsonDocument::fromJson(reply.data.toUtf8()).object();
     EXPECT_EQ(body.value("code").toInt(-1), 0);
     EXPECT_TRUE(body.value("data").isObject());
-    EXPECT_NE(reply.thread, std::this_thread::get_id());  // the library's own thread
+    EXPECT_NE(reply.thread, std::this_thread::get_id()); // the library's own thread
     EXPECT_EQ(server.lastRequest("vm.basic.getLatestVersion")->data, params);
 
     // Broken, empty and non-envelope bodies are passed on untouched.
@@ -72,13 +72,14 @@ TEST_F(ReqClientTest, ReplyBodyArrivesVerbatimWithCodeZero)
 
 TEST_F(ReqClientTest, RefusedRequestsGiveCodeOneOnTheLibraryThreadAndSendNothing)
 {
-    const QString oversized = QStringLiteral("{\"a\":\"%1\"}").arg(QString(ReqClient::kMaxRequestBytes, QLatin1Char('x')));
+    const QString oversized =
+        QStringLiteral("{\"a\":\"%1\"}").arg(QString(ReqClient::kMaxRequestBytes, QLatin1Char('x')));
     const QStringList refused{QStringLiteral("[\"a\"]"), QStringLiteral("\"text\""), QStringLiteral("12"),
-                              QStringLiteral("{\"a\":"), QStringLiteral("plain"), oversized};
+                              QStringLiteral("{\"a\":"), QStringLiteral("plain"),    oversized};
     qint32 id = 0;
     for (const QString &data : refused)
         client.requestWithId(++id, QStringLiteral("vm.test.refused"), data);
-    client.requestWithId(++id, QString(), QString());  // no method name
+    client.requestWithId(++id, QString(), QString()); // no method name
     for (qint32 i = 1; i <= id; ++i) {
         ASSERT_TRUE(waitFor(i)) << i;
         EXPECT_EQ(recorder.reply(i).code, 1u) << i;
@@ -154,7 +155,7 @@ TEST_F(ReqClientTest, ConfigurationIsReadAtSendTime)
 {
     const QString session = server.createSession(4321);
     ConfigApi::setCookie(QStringLiteral("session_id=") + session);
-    ConfigApi::setUid(99);  // claimed; the server goes by the session
+    ConfigApi::setUid(99); // claimed; the server goes by the session
     ConfigApi::setUserAgent(QStringLiteral("PendroReqUAID/vm/32/x/S/IOS/1.0.0/0/99"));
     client.requestWithId(1, QStringLiteral("vm.test.echo"), QString());
     ConfigApi::setCookie(QString());
@@ -187,7 +188,7 @@ TEST_F(ReqClientTest, CancelledRequestIsNeverAnswered)
     client.requestWithId(2, QStringLiteral("vm.test.slow"), QString());
     client.cancel(1);
     ASSERT_TRUE(waitFor(2));
-    pumpUntil([] { return false; }, 600);  // past the time-out too
+    pumpUntil([] { return false; }, 600); // past the time-out too
     EXPECT_FALSE(recorder.has(1));
     EXPECT_EQ(recorder.reply(2).code, 0u);
 
@@ -224,4 +225,4 @@ TEST_F(ReqClientTest, RequestsFromManyThreadsAreEachAnsweredOnce)
         }
 }
 
-}  // namespace
+} // namespace

@@ -116,4 +116,4 @@ private:
     std::vector<QVariant> m_otherLogins;
 };
 
-}  // namespace vesmar::test
+} // namespace vesmar::test
