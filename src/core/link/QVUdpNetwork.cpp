@@ -1,0 +1,307 @@
+#include "core/link/QVUdpNetwork.h"
+
+#include "core/link/QVUdpConfig.h"
+#include "core/util/Foundation.h"
+#include "core/util/Hash.h"
+#include "platform/Application.h"
+#include "platform/Bundle.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+
+const QString kQueueLabel = QStringLiteral("com.keltor.upd.common.req.queue");
+const QString kMsgBadParams = QStringLiteral("参数错误");
+const QString kMsgTimeout = QStringLiteral("请求超时，请稍后重试");
+const QString kMsgFailed = QStringLiteral("请求失败，请稍后重试");
+const QString kMsgBadJson = QStringLiteral("Json解析错误");
+const QString kLogEmptyMethod = QStringLiteral("UDP_CommonReq_Interface = nil!!!");
+const QString kLogSwallowed = QStringLiteral("UDP_CommonReq_接口请求异地登录");
+
+constexpr uint kStatusSuccess = 0;
+constexpr uint kStatusFailure = 3;
+constexpr quint32 kTransportReply = 0;
+constexpr quint32 kTransportRefused = 1;
+constexpr uint kAppTypeSigned = 2;
+constexpr quint32 kGuidRange = 100000000;
+
+// Codes the session handles on its own (forced exits and the like): the caller hears nothing.
+bool isSwallowedCode(int code)
+{
+    return code == 10002 || code == 100010 || code == 110105 || code == 110111;
+}
+
+QString guidKey(qint32 guid)
+{
+    return QString::number(guid);
+}
+
+// Keys in the order of a numeric-aware comparison: digit runs by their value ("a2" < "a10").
+bool numericLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ie = i, je = j;
+            while (ie < a.size() && a[ie].isDigit())
+                ++ie;
+            while (je < b.size() && b[je].isDigit())
+                ++je;
+            QStringView ra = QStringView(a).mid(i, ie - i);
+            QStringView rb = QStringView(b).mid(j, je - j);
+            while (ra.size() > 1 && ra.front() == QLatin1Char('0'))
+                ra = ra.mid(1);
+            while (rb.size() > 1 && rb.front() == QLatin1Char('0'))
+                rb = rb.mid(1);
+            if (ra.size() != rb.size())
+                return ra.size() < rb.size();
+            if (const int c = ra.compare(rb); c != 0)
+                return c < 0;
+            i = ie;
+            j = je;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return (a.size() - i) < (b.size() - j);
+}
+
+QString replyMsg(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isUndefined() || value.isNull())
+        return QString();
+    return Foundation::formatValue(value);
+}
+
+} // namespace
+
+QVUdpNetwork &QVUdpNetwork::shared()
+{
+    static QVUdpNetwork instance;
+    return instance;
+}
+
+QVUdpNetwork::QVUdpNetwork()
+{
+    commonInit();
+}
+
+QVUdpNetwork::~QVUdpNetwork()
+{
+    if (m_reqClient)
+        m_reqClient->setDelegate(nullptr);
+    m_reqClient.reset();
+}
+
+void QVUdpNetwork::commonInit()
+{
+    m_reqClient = std::make_unique<ReqClient>();
+    m_reqClient->setDelegate(this);
+    m_reqGuid.store(qint32(QRandomGenerator::global()->generate() % kGuidRange));
+    // Notification observers are owned by a main-thread object.
+    if (auto *app = QCoreApplication::instance(); app && thread() != app->thread())
+        moveToThread(app->thread());
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, platform::UIApplicationDidBecomeActiveNotification,
+        [this](const platform::Notification &) { didApplicationDidBecomeActive(); });
+}
+
+qint32 QVUdpNetwork::backReqGuid()
+{
+    // Wraps like the 32-bit counter it is.
+    return qint32(quint32(m_reqGuid.fetch_add(1)) + 1u);
+}
+
+std::shared_ptr<platform::DispatchQueue> QVUdpNetwork::requestQueue()
+{
+    std::call_once(m_queueOnce, [this] { m_queue = platform::DispatchQueue::concurrent(kQueueLabel); });
+    return m_queue;
+}
+
+qint32 QVUdpNetwork::reqWithInterface(const QString &method, const Params &paramer,
+                                      QVUdpNetworkCompletion completionHandler)
+{
+    if (method.isEmpty()) {
+        outPutLog(kLogEmptyMethod);
+        return -1;
+    }
+    Params params = paramer;
+    QVUdpNetworkCallbackDelegate *delegate = callbackDelegate();
+    if (delegate) {
+        if (const std::optional<Params> extra = delegate->udpNetworkPreParamer()) {
+            for (auto it = extra->cbegin(); it != extra->cend(); ++it)
+                params.insert(it.key(), it.value());
+        }
+    }
+    if (QVUdpConfig::currentApp() == kAppTypeSigned)
+        params.insert(QStringLiteral("token"), secretKeyWithParamer(paramer));
+
+    const qint32 guid = backReqGuid();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_unstoredGuids.insert(guid);
+    }
+    requestQueue()->async([this, guid, method, params = std::move(params),
+                           completion = std::move(completionHandler)]() mutable {
+        auto task = std::make_shared<QVUdpNetworkTask>();
+        task->reqGuid = guid;
+        task->completionHandler = std::move(completion);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!m_unstoredGuids.remove(guid))
+                return; // cancelled before it left
+            m_mutableTaskDelegatesKeyedByGuid.insert(guidKey(guid), task);
+        }
+        m_reqClient->requestWithId(guid, method, stringWithDictionary(params));
+    });
+    return guid;
+}
+
+void QVUdpNetwork::reqCancel(qint32 reqGuid)
+{
+    m_reqClient->cancel(reqGuid);
+    std::shared_ptr<QVUdpNetworkTask> task;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_unstoredGuids.remove(reqGuid);
+        task = m_mutableTaskDelegatesKeyedByGuid.take(guidKey(reqGuid));
+    }
+    if (task)
+        task->cancelled.store(true);
+}
+
+void QVUdpNetwork::onResponce(quint32 reqId, quint32 code, const QString &data)
+{
+    std::shared_ptr<QVUdpNetworkTask> task;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        task = m_mutableTaskDelegatesKeyedByGuid.value(guidKey(qint32(reqId)));
+    }
+    platform::Dispatch::onMain([this, task, code, data] { handleReply(task, code, data); });
+}
+
+void QVUdpNetwork::handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, quint32 code,
+                               const QString &data)
+{
+    // Cancelled, already answered, or never issued: nothing is called.
+    if (!task || task->cancelled.load() || task->handled.exchange(true))
+        return;
+    if (code == kTransportReply) {
+        udpParserData(data.toUtf8(), [this, task](uint status, int replyCode, const QJsonValue &replyData,
+                                                  const QString &msg) {
+            if (task->completionHandler && isSwallowedCode(replyCode))
+                outPutLog(kLogSwallowed);
+            else
+                complete(task, status, replyCode, msg, replyData);
+        });
+    } else if (code == kTransportRefused) {
+        complete(task, kStatusFailure, -1, kMsgBadParams, QJsonValue(QJsonValue::Undefined));
+    } else {
+        complete(task, kStatusFailure, -1, kMsgTimeout, QJsonValue(QJsonValue::Undefined));
+    }
+    removeTask(task);
+}
+
+void QVUdpNetwork::complete(const std::shared_ptr<QVUdpNetworkTask> &task, uint status, int code,
+                            const QString &msg, const QJsonValue &data)
+{
+    // A cancel may have come after the reply was looked up.
+    if (task->completionHandler && !task->cancelled.load())
+        task->completionHandler(status, code, msg, data);
+}
+
+void QVUdpNetwork::removeTask(const std::shared_ptr<QVUdpNetworkTask> &task)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const QString key = guidKey(task->reqGuid);
+    if (m_mutableTaskDelegatesKeyedByGuid.value(key) == task)
+        m_mutableTaskDelegatesKeyedByGuid.remove(key);
+}
+
+void QVUdpNetwork::udpParserData(const QByteArray &data, const FinishParser &finishParser)
+{
+    if (data.isEmpty()) {
+        finishParser(kStatusFailure, -1, QJsonValue(QJsonValue::Undefined), kMsgFailed);
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    // Valid JSON that is not an object is as unreadable as broken JSON.
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        finishParser(kStatusFailure, -2, QJsonValue(QJsonValue::Undefined), kMsgBadJson);
+        return;
+    }
+    const QJsonObject reply = doc.object();
+    const QString codeText = Foundation::formatValue(reply.value(QLatin1String("code")));
+    const QString msg = replyMsg(reply.value(QLatin1String("msg")));
+    const QJsonValue replyData = reply.value(QLatin1String("data"));
+    if (codeText == QLatin1String("0")) {
+        finishParser(kStatusSuccess, Foundation::intValue(codeText), replyData, msg);
+        return;
+    }
+    if (QVUdpNetworkCallbackDelegate *delegate = callbackDelegate())
+        delegate->udpNetworkCommonReqErrorCallback(codeText);
+    finishParser(kStatusFailure, Foundation::intValue(codeText), replyData, msg);
+}
+
+void QVUdpNetwork::outPutLog(const QString &line)
+{
+    qsizetype begin = 0, end = line.size();
+    auto isBreak = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    while (begin < end && isBreak(line[begin]))
+        ++begin;
+    while (end > begin && isBreak(line[end - 1]))
+        --end;
+    if (QVUdpNetworkCallbackDelegate *delegate = callbackDelegate())
+        delegate->udpNetworkOutputLog(line.mid(begin, end - begin));
+}
+
+int QVUdpNetwork::pendingCount() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return int(m_mutableTaskDelegatesKeyedByGuid.size());
+}
+
+QString QVUdpNetwork::stringWithDictionary(const Params &paramer)
+{
+    if (paramer.isEmpty())
+        return QString();
+    QJsonObject object;
+    for (auto it = paramer.cbegin(); it != paramer.cend(); ++it)
+        object.insert(it.key(), it.value());
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+QString QVUdpNetwork::secretKeyWithParamer(const Params &paramer)
+{
+    QStringList keys = paramer.keys();
+    std::stable_sort(keys.begin(), keys.end(), numericLess);
+    QString joined;
+    for (const QString &key : keys)
+        joined += key + paramer.value(key);
+    const QString salt = platform::Bundle::config().value(QStringLiteral("requestSignatureSalt")).toString();
+    return udpNetHash(salt + joined + salt).toUpper();
+}
+
+QString QVUdpNetwork::udpNetHash(const QString &text)
+{
+    return Hash::Hash(text).toLower();
+}
+
+void QVUdpNetwork::didApplicationDidBecomeActive()
+{
+    m_reqClient->keepAlive();
+}
