@@ -3,9 +3,33 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop, so the server closes its connections and the
+// clients' pending requests fail at once instead of waiting for their time-out.
+void quitOnSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
 
 bool portOption(const QCommandLineParser &parser, const QString &name, quint16 *port)
 {
@@ -61,5 +85,6 @@ int main(int argc, char **argv)
     std::printf("vesmar-devserver: fixtures %s, HTTP root %s\n", qPrintable(server.fixturesDir()),
                 qPrintable(server.httpRoot()));
     std::fflush(stdout);
+    quitOnSignals(app);
     return app.exec();
 }
