@@ -136,7 +136,9 @@ public:
     void setUser(qint64 uid, const QJsonObject &info);
     QJsonObject user(qint64 uid) const;
 
-    // IM. uid 0 = every logged-in connection.
+    // IM. A login is accepted (state 0) only when its "token" is a session of its "uid"
+    // (createSession); otherwise it is answered with state 2. uid 0 = every logged-in
+    // connection. States 2, 3 and 6 and other-login also end the connection's login here.
     void pushMessage(qint64 uid, const QString &text);
     void sendState(qint64 uid, quint32 state);
     void sendOtherLogin(qint64 uid, const QJsonObject &info = {});

@@ -9,6 +9,8 @@ namespace {
 
 constexpr enet_uint32 kWaitMs = 3;
 constexpr size_t kMaxPeersPerChannel = 64;
+// Requests are small (the client refuses over 64 KiB); replies may be long lists.
+constexpr size_t kMaxPacketBytes = 4 * 1024 * 1024;
 
 bool initializeEnet()
 {
@@ -30,6 +32,7 @@ ENetHost *bindLoopback(quint16 port, quint16 *bound)
     ENetHost *host = enet_host_create(&address, kMaxPeersPerChannel, 1, 0, 0);
     if (!host)
         return nullptr;
+    host->maximumPacketSize = kMaxPacketBytes;
     ENetAddress actual;
     if (enet_socket_get_address(host->socket, &actual) != 0) {
         enet_host_destroy(host);
