@@ -202,4 +202,24 @@ TEST_F(IMClientTest, LogLinesCarryNoLoginTextOrSession)
     }
 }
 
+
+TEST_F(IMClientTest, BackgroundPausesHeartbeatsAndNetworkChangeLogsInAgain)
+{
+    IMClient::setHeartbeatSeconds(0.05);
+    loginAndWait();
+    ASSERT_TRUE(pumpUntil([&] { return server.imHeartbeatCount() >= 2; }));
+    client.enterBackground();
+    pumpUntil([] { return false; }, 100);
+    const int paused = server.imHeartbeatCount();
+    pumpUntil([] { return false; }, 300);
+    EXPECT_LE(server.imHeartbeatCount(), paused + 1);
+
+    client.enterForeground();
+    ASSERT_TRUE(pumpUntil([&] { return server.imHeartbeatCount() >= paused + 2; }));
+
+    client.networkChange();
+    ASSERT_TRUE(waitState(recorder, 0, 2));
+    EXPECT_EQ(server.imLoginTexts().size(), 2);
+}
+
 } // namespace
