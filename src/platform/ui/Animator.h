@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+namespace platform {
+
+// Animations of views, timed by platform::Clock and switched by platform::Animations.
+// When animations are off (or the duration is 0) the step runs once with 1.0 and the
+// completion runs at once, so callers see the same order either way.
+class Animator {
+public:
+    // step(t) with t eased from 0 to 1; nothing more runs once context is gone.
+    static void animate(double duration, QObject *context, std::function<void(double)> step,
+                        std::function<void()> completion = {});
+    static bool willAnimate(bool animated, double duration);
+    static double easeInOut(double t);
+};
+
+}  // namespace platform

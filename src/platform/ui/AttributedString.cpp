@@ -1,0 +1,160 @@
+#include "platform/ui/AttributedString.h"
+
+namespace platform {
+
+AttributedString::Attributes AttributedString::Attributes::merged(const Attributes &over) const
+{
+    Attributes a = *this;
+    if (over.font) a.font = over.font;
+    if (over.color) a.color = over.color;
+    if (over.backgroundColor) a.backgroundColor = over.backgroundColor;
+    if (over.underline) a.underline = over.underline;
+    if (over.strikethrough) a.strikethrough = over.strikethrough;
+    if (over.link) a.link = over.link;
+    return a;
+}
+
+AttributedString::AttributedString(const QString &text, const Attributes &attributes)
+{
+    append(text, attributes);
+}
+
+AttributedString &AttributedString::append(const QString &text, const Attributes &attributes)
+{
+    if (!text.isEmpty())
+        m_runs.append(Run{text, attributes});
+    return *this;
+}
+
+AttributedString &AttributedString::append(const AttributedString &other)
+{
+    m_runs.append(other.m_runs);
+    return *this;
+}
+
+AttributedString &AttributedString::addAttributes(const Attributes &attributes, int start, int length)
+{
+    const int total = this->length();
+    start = std::clamp(start, 0, total);
+    const int end = std::clamp(start + std::max(0, length), start, total);
+    if (start == end)
+        return *this;
+    QList<Run> out;
+    int pos = 0;
+    for (const Run &run : std::as_const(m_runs)) {
+        const int rs = pos, re = pos + int(run.text.size());
+        pos = re;
+        const int a = std::max(rs, start), b = std::min(re, end);
+        if (a >= b) {
+            out.append(run);
+            continue;
+        }
+        if (a > rs)
+            out.append(Run{run.text.mid(0, a - rs), run.attributes});
+        out.append(Run{run.text.mid(a - rs, b - a), run.attributes.merged(attributes)});
+        if (b < re)
+            out.append(Run{run.text.mid(b - rs), run.attributes});
+    }
+    m_runs = out;
+    return *this;
+}
+
+AttributedString &AttributedString::setLineSpacing(double spacing)
+{
+    m_lineSpacing = std::max(0.0, spacing);
+    return *this;
+}
+
+AttributedString &AttributedString::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    return *this;
+}
+
+QString AttributedString::string() const
+{
+    QString s;
+    for (const Run &r : m_runs)
+        s += r.text;
+    return s;
+}
+
+int AttributedString::length() const
+{
+    int n = 0;
+    for (const Run &r : m_runs)
+        n += int(r.text.size());
+    return n;
+}
+
+namespace {
+QString cssColor(const QColor &c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+}
+
+QString cssFont(const QFont &f)
+{
+    QString css = QStringLiteral("font-family:'%1';").arg(QString(f.family()).remove(QLatin1Char('\'')).remove(QLatin1Char('"')));
+    if (f.pixelSize() > 0)
+        css += QStringLiteral("font-size:%1px;").arg(f.pixelSize());
+    else
+        css += QStringLiteral("font-size:%1pt;").arg(f.pointSizeF());
+    css += QStringLiteral("font-weight:%1;").arg(int(f.weight()) >= 600 ? 700 : int(f.weight()) >= 500 ? 500 : 400);
+    if (f.italic())
+        css += QStringLiteral("font-style:italic;");
+    return css;
+}
+
+// Escapes markup and keeps line breaks and runs of spaces as written.
+QString escapeRun(const QString &text)
+{
+    QString s = text.toHtmlEscaped();
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    return s;
+}
+}  // namespace
+
+QString AttributedString::toHtml(const QFont &baseFont, const QColor &baseColor) const
+{
+    QString align = QStringLiteral("left");
+    if (m_alignment & Qt::AlignHCenter)
+        align = QStringLiteral("center");
+    else if (m_alignment & Qt::AlignRight)
+        align = QStringLiteral("right");
+    else if (m_alignment & Qt::AlignJustify)
+        align = QStringLiteral("justify");
+
+    QString html = QStringLiteral("<div style=\"white-space:pre-wrap;%1color:%2;").arg(cssFont(baseFont), cssColor(baseColor));
+    if (m_lineSpacing > 0)
+        html += QStringLiteral("-qt-line-height-type:line-distance;line-height:%1px;").arg(m_lineSpacing);
+    html += QStringLiteral("\" align=\"%1\">").arg(align);
+    for (const Run &run : m_runs) {
+        const Attributes &a = run.attributes;
+        QString style;
+        if (a.font)
+            style += cssFont(*a.font);
+        if (a.color)
+            style += QStringLiteral("color:%1;").arg(cssColor(*a.color));
+        if (a.backgroundColor)
+            style += QStringLiteral("background-color:%1;").arg(cssColor(*a.backgroundColor));
+        QStringList deco;
+        if (a.underline.value_or(false))
+            deco << QStringLiteral("underline");
+        if (a.strikethrough.value_or(false))
+            deco << QStringLiteral("line-through");
+        if (!deco.isEmpty())
+            style += QStringLiteral("text-decoration:%1;").arg(deco.join(QLatin1Char(' ')));
+        else if (a.link)
+            style += QStringLiteral("text-decoration:none;");
+        QString span = QStringLiteral("<span style=\"%1\">%2</span>").arg(style.toHtmlEscaped(), escapeRun(run.text));
+        if (a.link)
+            span = QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>").arg(a.link->toHtmlEscaped(), style.toHtmlEscaped(), span);
+        html += span;
+    }
+    html += QStringLiteral("</div>");
+    return html;
+}
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/ui/Image.h"
+
+#include "platform/Bundle.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QSet>
+#include <QSvgRenderer>
+
+namespace platform {
+
+namespace {
+// Drawings are rendered at twice their size so they stay sharp when scaled up a little.
+constexpr double kSvgScale = 2.0;
+
+QHash<QString, QPixmap> &cache()
+{
+    static QHash<QString, QPixmap> c;
+    return c;
+}
+
+QSet<QString> &missingLogged()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+QPixmap load(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1String("..")))
+        return {};
+    const QString dir = Bundle::resourcesPath() + QStringLiteral("/images/");
+    const QString svg = dir + name + QStringLiteral(".svg");
+    if (QFileInfo::exists(svg)) {
+        QSvgRenderer renderer(svg);
+        if (renderer.isValid()) {
+            QSize size = renderer.defaultSize();
+            if (size.isEmpty())
+                size = QSize(24, 24);
+            QPixmap pm(size * kSvgScale);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            renderer.render(&p);
+            p.end();
+            pm.setDevicePixelRatio(kSvgScale);
+            return pm;
+        }
+    }
+    for (int scale : {3, 2, 1}) {
+        const QString png = dir + name + (scale > 1 ? QStringLiteral("@%1x.png").arg(scale) : QStringLiteral(".png"));
+        if (!QFileInfo::exists(png))
+            continue;
+        QPixmap pm(png);
+        if (!pm.isNull()) {
+            pm.setDevicePixelRatio(scale);
+            return pm;
+        }
+    }
+    return {};
+}
+}  // namespace
+
+QPixmap Image::named(const QString &name)
+{
+    auto &c = cache();
+    auto it = c.constFind(name);
+    if (it != c.constEnd())
+        return *it;
+    QPixmap pm = load(name);
+    if (pm.isNull()) {
+        if (!missingLogged().contains(name)) {
+            missingLogged().insert(name);
+            qWarning() << "image not found:" << name;
+        }
+        return pm;
+    }
+    c.insert(name, pm);
+    return pm;
+}
+
+bool Image::exists(const QString &name) { return !named(name).isNull(); }
+
+QPixmap Image::placeholder(const QSize &size)
+{
+    const QSize s = size.isEmpty() ? QSize(24, 24) : size;
+    QPixmap pm(s);
+    pm.fill(QColor(0xE5, 0xE5, 0xE5));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 1));
+    p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
+    p.drawLine(QPointF(0, 0), QPointF(s.width(), s.height()));
+    p.drawLine(QPointF(s.width(), 0), QPointF(0, s.height()));
+    return pm;
+}
+
+QPixmap Image::withColor(const QColor &color, const QSizeF &size)
+{
+    if (!color.isValid() || size.width() <= 0 || size.height() <= 0)
+        return {};
+    const double scale = 2.0;
+    QPixmap pm(QSize(qCeil(size.width() * scale), qCeil(size.height() * scale)));
+    pm.fill(color);
+    pm.setDevicePixelRatio(scale);
+    return pm;
+}
+
+QSizeF Image::pointSize(const QPixmap &pixmap)
+{
+    if (pixmap.isNull())
+        return {};
+    return pixmap.deviceIndependentSize();
+}
+
+void Image::clearCache()
+{
+    cache().clear();
+    missingLogged().clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+#include "platform/ui/Label.h"
+
+#include "platform/ui/Font.h"
+
+#include <QTextDocument>
+
+namespace platform {
+
+Label::Label(QWidget *parent) : ViewMixin<QLabel>(parent)
+{
+    QLabel::setTextFormat(Qt::PlainText);
+    QLabel::setFont(Font::systemFont(17));
+    setTextColor(Qt::black);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setOpenExternalLinks(false);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    connect(this, &QLabel::linkActivated, this, [this](const QString &link) {
+        if (m_linkHandler)
+            m_linkHandler(link);
+    });
+}
+
+Label::Label(const QString &text, QWidget *parent) : Label(parent) { setText(text); }
+
+void Label::setText(const QString &text)
+{
+    m_plain = text;
+    m_isAttributed = false;
+    m_attributed = AttributedString();
+    QLabel::setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    QLabel::setText(text);
+    updateGeometry();
+}
+
+QString Label::text() const { return m_isAttributed ? m_attributed.string() : m_plain; }
+
+QString Label::renderedHtml() const { return m_attributed.toHtml(font(), textColor()); }
+
+void Label::setAttributedText(const AttributedString &text)
+{
+    m_attributed = text;
+    m_isAttributed = true;
+    m_plain.clear();
+    QLabel::setTextFormat(Qt::RichText);
+    bool hasLinks = false;
+    for (const auto &run : text.runs())
+        hasLinks = hasLinks || run.attributes.link.has_value();
+    setTextInteractionFlags(hasLinks ? Qt::LinksAccessibleByMouse : Qt::NoTextInteraction);
+    QLabel::setText(renderedHtml());
+    updateGeometry();
+}
+
+QColor Label::textColor() const { return palette().color(QPalette::WindowText); }
+
+void Label::setTextColor(const QColor &c)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    setPalette(p);
+    if (m_isAttributed)
+        QLabel::setText(renderedHtml());
+}
+
+void Label::setTextAlignment(Qt::Alignment a)
+{
+    if (!(a & Qt::AlignVertical_Mask))
+        a |= Qt::AlignVCenter;
+    setAlignment(a);
+}
+
+void Label::setNumberOfLines(int n)
+{
+    m_numberOfLines = std::max(0, n);
+    setWordWrap(m_numberOfLines != 1);
+    updateGeometry();
+    update();
+}
+
+QSize Label::sizeThatFits(const QSize &room) const
+{
+    const int width = room.width() > 0 ? room.width() : QWIDGETSIZE_MAX;
+    if (m_isAttributed) {
+        QTextDocument doc;
+        doc.setDefaultFont(font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(renderedHtml());
+        if (m_numberOfLines == 1) {
+            return QSize(qCeil(doc.idealWidth()), qCeil(doc.size().height()));
+        }
+        doc.setTextWidth(std::min<qreal>(width, doc.idealWidth()));
+        const qreal w = std::min<qreal>(width, doc.idealWidth());
+        doc.setTextWidth(w);
+        return QSize(qCeil(w), qCeil(doc.size().height()));
+    }
+    const QFontMetrics fm(font());
+    if (m_plain.isEmpty())
+        return QSize(0, 0);
+    if (m_numberOfLines == 1)
+        return QSize(fm.horizontalAdvance(m_plain), fm.height());
+    QRect r = fm.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap | int(alignment() & Qt::AlignHorizontal_Mask), m_plain);
+    int h = r.height();
+    if (m_numberOfLines > 1)
+        h = std::min(h, fm.lineSpacing() * m_numberOfLines);
+    return QSize(std::min(width, r.width()), h);
+}
+
+QSize Label::sizeHint() const { return sizeThatFits(QSize(width() > 0 && m_numberOfLines != 1 ? width() : QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); }
+
+void Label::paintEvent(QPaintEvent *e)
+{
+    if (m_isAttributed) {
+        ViewMixin<QLabel>::paintEvent(e);
+        return;
+    }
+    // Plain text is drawn here so one line cuts with an ellipsis and long words wrap
+    // anywhere, as the phone does.
+    paintBackground();
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(textColor());
+    const QRect r = contentsRect();
+    const QFontMetrics fm(font());
+    if (m_numberOfLines == 1) {
+        p.drawText(r, int(alignment()) | Qt::TextSingleLine, fm.elidedText(m_plain, Qt::ElideRight, r.width()));
+    } else {
+        const int flags = Qt::TextWordWrap | int(alignment() & Qt::AlignHorizontal_Mask);
+        int h = fm.boundingRect(QRect(0, 0, r.width(), QWIDGETSIZE_MAX), flags, m_plain).height();
+        if (m_numberOfLines > 1)
+            h = std::min(h, fm.lineSpacing() * m_numberOfLines);
+        QRect box(r.x(), r.y(), r.width(), std::min(h, r.height()));
+        if (alignment() & Qt::AlignVCenter)
+            box.moveTop(r.y() + (r.height() - box.height()) / 2);
+        else if (alignment() & Qt::AlignBottom)
+            box.moveBottom(r.bottom());
+        p.setClipRect(box);
+        p.drawText(QRect(box.x(), box.y(), box.width(), QWIDGETSIZE_MAX / 2), flags, m_plain);
+    }
+    p.end();
+    paintBorder();
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/ViewMixin.h"
+
+#include <QLabel>
+#include <functional>
+
+namespace platform {
+
+// A label. setText shows plain text: server text is never read as markup. Styled text
+// goes only through setAttributedText, whose runs are escaped.
+class Label : public ViewMixin<QLabel> {
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent = nullptr);
+    explicit Label(const QString &text, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const;
+    void setAttributedText(const AttributedString &text);
+    AttributedString attributedText() const { return m_attributed; }
+    bool hasAttributedText() const { return m_isAttributed; }
+
+    QColor textColor() const;
+    void setTextColor(const QColor &c);
+    Qt::Alignment textAlignment() const { return alignment(); }
+    void setTextAlignment(Qt::Alignment a);
+
+    // 1 (the default): one line, cut with an ellipsis; 0: as many lines as needed;
+    // n: at most n lines.
+    int numberOfLines() const { return m_numberOfLines; }
+    void setNumberOfLines(int n);
+
+    // Links of attributed text report their address here.
+    void setLinkTapHandler(std::function<void(const QString &)> handler) { m_linkHandler = std::move(handler); }
+
+    QSize sizeThatFits(const QSize &room) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QString renderedHtml() const;
+    QString m_plain;
+    AttributedString m_attributed;
+    bool m_isAttributed = false;
+    int m_numberOfLines = 1;
+    std::function<void(const QString &)> m_linkHandler;
+};
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+namespace platform {
+
+class NavigationBar;
+
+// A stack of screens under one navigation bar. The top screen's navigation item fills
+// the bar; screens above the root get a back button unless they bring left items.
+// Push and pop drive the appearance calls of the screens involved.
+class NavigationController : public ViewController {
+    Q_OBJECT
+public:
+    explicit NavigationController(ViewController *root = nullptr, QObject *parent = nullptr);
+
+    virtual void pushViewController(ViewController *vc, bool animated);
+    // Nothing to pop at the root: nullptr.
+    virtual ViewController *popViewController(bool animated);
+    virtual QList<ViewController *> popToRootViewController(bool animated);
+    virtual QList<ViewController *> popToViewController(ViewController *vc, bool animated);
+    virtual void setViewControllers(const QList<ViewController *> &vcs, bool animated = false);
+
+    QList<ViewController *> viewControllers() const;
+    ViewController *topViewController() const;
+    // The top screen, or what is presented over the stack.
+    ViewController *visibleViewController() const;
+    ViewController *visibleChildViewController() const override { return topViewController(); }
+
+    NavigationBar *navigationBar();
+    bool isNavigationBarHidden() const { return m_barHidden; }
+    void setNavigationBarHidden(bool hidden, bool animated = false);
+
+    // Answers of the top screen.
+    bool shouldAutorotate() const override;
+    int supportedInterfaceOrientations() const override;
+    int preferredInterfaceOrientationForPresentation() const override;
+    bool prefersStatusBarHidden() const override;
+    int preferredStatusBarStyle() const override;
+
+    // Called after every change of the stack (the tab frame listens to hide its bar).
+    std::function<void(NavigationController *)> stackChanged;
+
+    void loadView() override;
+
+protected:
+    QList<ViewController *> childViewControllersForAppearance() const override;
+
+private:
+    void layoutContent();
+    void showTop(ViewController *from, ViewController *to, bool animated, bool forward, QList<ViewController *> removed);
+    void updateBar();
+    void notifyStack();
+    QList<QPointer<ViewController>> m_stack;
+    NavigationBar *m_bar = nullptr;
+    View *m_content = nullptr;
+    bool m_barHidden = false;
+    bool m_transitioning = false;
+};
+
+}  // namespace platform
