@@ -98,7 +98,7 @@ QSize Label::sizeThatFits(const QSize &room) const
     if (m_plain.isEmpty())
         return QSize(0, 0);
     if (m_numberOfLines == 1)
-        return QSize(fm.horizontalAdvance(m_plain), fm.height());
+        return QSize(qCeil(QFontMetricsF(font()).horizontalAdvance(m_plain)) + 1, fm.height());
     QRect r = fm.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap | int(alignment() & Qt::AlignHorizontal_Mask), m_plain);
     int h = r.height();
     if (m_numberOfLines > 1)

@@ -1,0 +1,481 @@
+#include "platform/ui/TableView.h"
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+
+namespace platform {
+
+namespace {
+const char *kAdoptedProperty = "vesmarTableCell";
+
+double widgetHeight(QWidget *w)
+{
+    if (!w)
+        return 0;
+    if (w->testAttribute(Qt::WA_Resized) && w->height() > 0)
+        return w->height();
+    return std::max(0, w->sizeHint().height());
+}
+}  // namespace
+
+TableView::TableView(Style style, QWidget *parent) : ScrollView(parent), m_style(style)
+{
+    setObjectName(QStringLiteral("tableView"));
+    setBackgroundColor(style == Style::Grouped ? QColor(0xF2, 0xF2, 0xF7) : QColor(Qt::white));
+    setAlwaysBounceVertical(true);
+}
+
+TableView::~TableView() = default;
+
+void TableView::setNeedsReload()
+{
+    m_loaded = false;
+    setNeedsLayout();
+}
+
+void TableView::setTableHeaderView(QWidget *v)
+{
+    if (m_tableHeader && m_tableHeader != v)
+        m_tableHeader->deleteLater();
+    m_tableHeader = v;
+    if (v) {
+        const bool hidden = v->isHidden() && v->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        v->setParent(contentView());
+        v->setVisible(!hidden);
+    }
+    if (m_loaded) {
+        rebuildGeometry();
+        updateVisible();
+    }
+}
+
+void TableView::setTableFooterView(QWidget *v)
+{
+    if (m_tableFooter && m_tableFooter != v)
+        m_tableFooter->deleteLater();
+    m_tableFooter = v;
+    if (v) {
+        const bool hidden = v->isHidden() && v->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        v->setParent(contentView());
+        v->setVisible(!hidden);
+    }
+    if (m_loaded) {
+        rebuildGeometry();
+        updateVisible();
+    }
+}
+
+void TableView::registerCell(const QString &identifier, std::function<TableViewCell *()> factory)
+{
+    m_factories.insert(identifier, std::move(factory));
+}
+
+TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
+{
+    auto &pool = m_pool[identifier];
+    while (!pool.isEmpty()) {
+        TableViewCell *cell = pool.takeLast();
+        if (cell) {
+            cell->prepareForReuse();
+            return cell;
+        }
+    }
+    auto it = m_factories.constFind(identifier);
+    if (it != m_factories.constEnd() && *it)
+        return (*it)();
+    return nullptr;
+}
+
+TableViewCell *TableView::cellForRow(const IndexPath &indexPath) const { return m_visible.value(indexPath); }
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell *cell) const
+{
+    for (auto it = m_visible.constBegin(); it != m_visible.constEnd(); ++it)
+        if (it.value() == cell)
+            return it.key();
+    return std::nullopt;
+}
+
+QList<TableViewCell *> TableView::visibleCells() const
+{
+    QList<TableViewCell *> out;
+    for (const auto &c : m_visible)
+        if (c)
+            out.append(c);
+    return out;
+}
+
+QList<IndexPath> TableView::indexPathsForVisibleRows() const { return m_visible.keys(); }
+
+QWidget *TableView::headerViewForSection(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? m_sections[section].header.data() : nullptr;
+}
+
+QWidget *TableView::footerViewForSection(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? m_sections[section].footer.data() : nullptr;
+}
+
+int TableView::numberOfRowsInSection(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? int(m_sections[section].rowTops.size()) : 0;
+}
+
+QRectF TableView::rectForRow(const IndexPath &ip) const
+{
+    if (ip.section < 0 || ip.section >= m_sections.size())
+        return {};
+    const Section &s = m_sections[ip.section];
+    if (ip.row < 0 || ip.row >= s.rowTops.size())
+        return {};
+    return QRectF(0, s.rowTops[ip.row], width(), s.rowHeights[ip.row]);
+}
+
+QRectF TableView::rectForHeaderInSection(int section) const
+{
+    if (section < 0 || section >= m_sections.size())
+        return {};
+    return QRectF(0, m_sections[section].top, width(), m_sections[section].headerHeight);
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPointF &p) const
+{
+    for (int si = 0; si < m_sections.size(); ++si) {
+        const Section &s = m_sections[si];
+        if (p.y() < s.top || p.y() >= s.bottom)
+            continue;
+        for (int r = 0; r < s.rowTops.size(); ++r)
+            if (p.y() >= s.rowTops[r] && p.y() < s.rowTops[r] + s.rowHeights[r])
+                return IndexPath{si, r};
+    }
+    return std::nullopt;
+}
+
+QWidget *TableView::makeTitleHeader(const QString &title)
+{
+    auto *v = new View;
+    v->setBackgroundColor(m_style == Style::Grouped ? QColor(Qt::transparent) : QColor(0xF7, 0xF7, 0xF7));
+    auto *label = new Label(title, v);
+    label->setFont(Font::systemFont(13));
+    label->setTextColor(QColor(0x66, 0x66, 0x66));
+    v->setLayoutHandler([label](View *h) { label->setGeometry(15, 0, h->width() - 30, h->height()); });
+    return v;
+}
+
+void TableView::reloadData()
+{
+    m_loaded = true;
+    for (auto it = m_visible.begin(); it != m_visible.end(); ++it)
+        if (it.value())
+            enqueue(it.value());
+    m_visible.clear();
+    for (Section &s : m_sections) {
+        if (s.header)
+            s.header->deleteLater();
+        if (s.footer)
+            s.footer->deleteLater();
+    }
+    m_sections.clear();
+    if (m_dataSource) {
+        const int count = std::max(0, m_dataSource->numberOfSections(this).value_or(1));
+        m_sections.resize(count);
+        for (int si = 0; si < count; ++si) {
+            Section &s = m_sections[si];
+            const int rows = std::max(0, m_dataSource->numberOfRowsInSection(this, si));
+            s.rowTops.resize(rows);
+            s.rowHeights.resize(rows);
+        }
+    }
+    if (m_selected && (m_selected->section >= m_sections.size() || m_selected->row >= numberOfRowsInSection(m_selected->section)))
+        m_selected.reset();
+    rebuildGeometry();
+    updateVisible();
+}
+
+void TableView::rebuildGeometry()
+{
+    double y = 0;
+    if (m_tableHeader) {
+        const double h = widgetHeight(m_tableHeader);
+        m_tableHeader->setGeometry(0, 0, width(), int(h));
+        y += h;
+    }
+    for (int si = 0; si < m_sections.size(); ++si) {
+        Section &s = m_sections[si];
+        s.top = y;
+        // Header: the delegate's view (asked once per reload), else the title's.
+        if (!s.headerAsked) {
+            s.headerAsked = true;
+            QWidget *hv = m_delegate ? m_delegate->viewForHeaderInSection(this, si) : nullptr;
+            if (!hv && m_dataSource) {
+                const auto title = m_dataSource->titleForHeaderInSection(this, si);
+                if (title && !title->isEmpty())
+                    hv = makeTitleHeader(*title);
+            }
+            if (hv) {
+                hv->setParent(contentView());
+                hv->show();
+            }
+            s.header = hv;
+            QWidget *fv = m_delegate ? m_delegate->viewForFooterInSection(this, si) : nullptr;
+            if (fv) {
+                fv->setParent(contentView());
+                fv->show();
+            }
+            s.footer = fv;
+        }
+        std::optional<double> hh = m_delegate ? m_delegate->heightForHeaderInSection(this, si) : std::nullopt;
+        if (!hh && m_headerHeight >= 0)
+            hh = m_headerHeight;
+        if (!hh)
+            hh = s.header ? (widgetHeight(s.header) > 0 ? widgetHeight(s.header) : 28.0) : (m_style == Style::Grouped ? 10.0 : 0.0);
+        s.headerHeight = std::max(0.0, *hh);
+        y += s.headerHeight;
+        for (int r = 0; r < s.rowTops.size(); ++r) {
+            const double h = m_delegate ? m_delegate->heightForRow(this, IndexPath{si, r}).value_or(m_rowHeight) : m_rowHeight;
+            s.rowTops[r] = y;
+            s.rowHeights[r] = std::max(0.0, h);
+            y += s.rowHeights[r];
+        }
+        std::optional<double> fh = m_delegate ? m_delegate->heightForFooterInSection(this, si) : std::nullopt;
+        if (!fh && m_footerHeight >= 0)
+            fh = m_footerHeight;
+        if (!fh)
+            fh = s.footer ? widgetHeight(s.footer) : (m_style == Style::Grouped ? 10.0 : 0.0);
+        s.footerHeight = std::max(0.0, *fh);
+        y += s.footerHeight;
+        s.bottom = y;
+    }
+    if (m_tableFooter) {
+        const double h = widgetHeight(m_tableFooter);
+        m_tableFooter->setGeometry(0, int(y), width(), int(h));
+        y += h;
+    }
+    m_updating = true;
+    setContentSize(QSizeF(width(), y));
+    m_updating = false;
+}
+
+void TableView::enqueue(TableViewCell *cell)
+{
+    cell->hide();
+    cell->setSelected(false);
+    cell->setHighlighted(false);
+    if (cell->reuseIdentifier().isEmpty()) {
+        cell->deleteLater();
+        return;
+    }
+    m_pool[cell->reuseIdentifier()].append(cell);
+}
+
+void TableView::placeSupplementary(int si)
+{
+    Section &s = m_sections[si];
+    if (s.header) {
+        double y = s.top;
+        // Plain tables keep the header at the top while its section shows.
+        if (m_style == Style::Plain) {
+            const double pinned = contentOffset().y() + contentInset().top();
+            y = std::max(s.top, std::min(pinned, s.bottom - s.footerHeight - s.headerHeight));
+        }
+        s.header->setGeometry(0, int(std::round(y)), width(), int(std::round(s.headerHeight)));
+        s.header->setVisible(s.headerHeight > 0);
+        s.header->raise();
+    }
+    if (s.footer) {
+        s.footer->setGeometry(0, int(std::round(s.bottom - s.footerHeight)), width(), int(std::round(s.footerHeight)));
+        s.footer->setVisible(s.footerHeight > 0);
+    }
+}
+
+void TableView::updateVisible()
+{
+    if (!m_loaded || m_updating || !m_dataSource)
+        return;
+    m_updating = true;
+    const double top = contentOffset().y();
+    const double bottom = top + height();
+    QSet<IndexPath> wanted;
+    for (int si = 0; si < m_sections.size(); ++si) {
+        const Section &s = m_sections[si];
+        if (s.bottom < top || s.top > bottom)
+            continue;
+        for (int r = 0; r < s.rowTops.size(); ++r) {
+            const double rt = s.rowTops[r], rb = rt + s.rowHeights[r];
+            if (rb > top && rt < bottom && s.rowHeights[r] > 0)
+                wanted.insert(IndexPath{si, r});
+        }
+    }
+    // Cells that left the view go to the pool before new ones are asked for.
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        if (!wanted.contains(it.key()) || !it.value()) {
+            if (it.value())
+                enqueue(it.value());
+            it = m_visible.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    QList<IndexPath> ordered(wanted.begin(), wanted.end());
+    std::sort(ordered.begin(), ordered.end());
+    for (const IndexPath &ip : ordered) {
+        TableViewCell *cell = m_visible.value(ip);
+        if (!cell) {
+            cell = m_dataSource->cellForRow(this, ip);
+            if (!cell)
+                cell = new TableViewCell;
+            if (!cell->property(kAdoptedProperty).toBool()) {
+                cell->setProperty(kAdoptedProperty, true);
+                ++m_createdCells;
+            }
+            if (cell->parentWidget() != contentView())
+                cell->setParent(contentView());
+            // A pooled cell handed back for another row leaves the pool.
+            auto &pool = m_pool[cell->reuseIdentifier()];
+            pool.removeAll(QPointer<TableViewCell>(cell));
+            m_visible.insert(ip, cell);
+            cell->setSeparatorHidden(m_separatorsHidden);
+            cell->setSeparatorColor(m_separatorColor);
+            cell->setSelected(m_selected && *m_selected == ip);
+            const QRectF r = rectForRow(ip);
+            cell->setGeometry(0, int(std::round(r.y())), width(), int(std::round(r.height())));
+            cell->show();
+            if (m_delegate)
+                m_delegate->willDisplayCell(this, cell, ip);
+        } else {
+            const QRectF r = rectForRow(ip);
+            cell->setGeometry(0, int(std::round(r.y())), width(), int(std::round(r.height())));
+        }
+    }
+    for (int si = 0; si < m_sections.size(); ++si)
+        placeSupplementary(si);
+    m_updating = false;
+}
+
+void TableView::reloadRows(const QList<IndexPath> &indexPaths)
+{
+    if (!m_loaded) {
+        reloadData();
+        return;
+    }
+    for (const IndexPath &ip : indexPaths) {
+        if (TableViewCell *cell = m_visible.take(ip))
+            enqueue(cell);
+    }
+    rebuildGeometry();
+    updateVisible();
+}
+
+void TableView::reloadSections(const QList<int> &sections)
+{
+    if (!m_loaded || !m_dataSource) {
+        reloadData();
+        return;
+    }
+    for (int si : sections) {
+        if (si < 0 || si >= m_sections.size())
+            continue;
+        for (auto it = m_visible.begin(); it != m_visible.end();) {
+            if (it.key().section == si) {
+                if (it.value())
+                    enqueue(it.value());
+                it = m_visible.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        Section &s = m_sections[si];
+        if (s.header)
+            s.header->deleteLater();
+        if (s.footer)
+            s.footer->deleteLater();
+        s.headerAsked = false;
+        const int rows = std::max(0, m_dataSource->numberOfRowsInSection(this, si));
+        s.rowTops.resize(rows);
+        s.rowHeights.resize(rows);
+    }
+    // Rows below a changed section move; their cells are placed again.
+    rebuildGeometry();
+    updateVisible();
+}
+
+void TableView::selectRow(const IndexPath &ip, bool animated, ScrollPosition position)
+{
+    if (m_selected && *m_selected != ip)
+        if (TableViewCell *old = cellForRow(*m_selected))
+            old->setSelected(false, animated);
+    m_selected = ip;
+    if (TableViewCell *cell = cellForRow(ip))
+        cell->setSelected(true, animated);
+    if (position != ScrollPosition::None)
+        scrollToRow(ip, position, animated);
+}
+
+void TableView::deselectRow(const IndexPath &ip, bool animated)
+{
+    if (TableViewCell *cell = cellForRow(ip))
+        cell->setSelected(false, animated);
+    if (m_selected && *m_selected == ip)
+        m_selected.reset();
+}
+
+void TableView::scrollToRow(const IndexPath &ip, ScrollPosition position, bool animated)
+{
+    const QRectF r = rectForRow(ip);
+    if (r.isNull())
+        return;
+    double y = contentOffset().y();
+    switch (position) {
+    case ScrollPosition::Top:
+        y = r.top() - contentInset().top();
+        break;
+    case ScrollPosition::Middle:
+        y = r.center().y() - height() / 2.0;
+        break;
+    case ScrollPosition::Bottom:
+        y = r.bottom() - height() + contentInset().bottom();
+        break;
+    case ScrollPosition::None:
+        if (r.top() < y)
+            y = r.top();
+        else if (r.bottom() > y + height())
+            y = r.bottom() - height();
+        break;
+    }
+    y = std::clamp(y, minimumContentOffset().y(), maximumContentOffset().y());
+    setContentOffset(QPointF(contentOffset().x(), y), animated);
+}
+
+void TableView::layoutSubviews()
+{
+    if (!m_loaded) {
+        reloadData();
+    } else {
+        rebuildGeometry();
+        updateVisible();
+    }
+    ScrollView::layoutSubviews();
+}
+
+void TableView::contentOffsetChanged() { updateVisible(); }
+
+void TableView::contentTapped(const QPointF &p)
+{
+    if (!m_allowsSelection)
+        return;
+    const auto ip = indexPathForRowAtPoint(p);
+    if (!ip)
+        return;
+    if (m_selected && *m_selected != *ip) {
+        const IndexPath old = *m_selected;
+        deselectRow(old);
+        if (m_delegate)
+            m_delegate->didDeselectRow(this, old);
+    }
+    selectRow(*ip);
+    if (m_delegate)
+        m_delegate->didSelectRow(this, *ip);
+}
+
+}  // namespace platform
