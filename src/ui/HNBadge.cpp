@@ -18,8 +18,8 @@ HNBadge::HNBadge(QWidget *parent) : HNBadge(QRectF(0, 0, 10, 10), parent) {}
 
 HNBadge::HNBadge(const QRectF &frame, QWidget *parent) : platform::View(parent)
 {
-    setFrame(frame);
     setup();
+    setFrame(frame);
 }
 
 void HNBadge::setup()
@@ -136,7 +136,7 @@ void HNBadge::layoutSubviews()
 
 void HNBadge::adjustBadgeFrameIfNeeded()
 {
-    if (!m_needAjustFrame)
+    if (!m_needAjustFrame || !m_badgeLabel)
         return;
     double w = width(), h = height();
     if (!m_text.isEmpty()) {

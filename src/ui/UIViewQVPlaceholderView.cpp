@@ -1,6 +1,7 @@
 #include "ui/UIViewQVPlaceholderView.h"
 
 #include "platform/Dispatch.h"
+#include "platform/ui/ScrollView.h"
 #include "ui/WPPlaceholderContainer.h"
 
 #include <QAbstractScrollArea>
@@ -16,30 +17,39 @@ namespace {
 const char *const kOriginalScrollEnabled = "wp_originalScrollEnabled";
 const char *const kScrollEnabled = "scrollEnabled";
 
-QAbstractScrollArea *scrollView(QWidget *host) { return qobject_cast<QAbstractScrollArea *>(host); }
+// Scroll views: the platform's, and plain Qt scroll areas.
+bool isScrollView(QWidget *host)
+{
+    return qobject_cast<platform::ScrollView *>(host) || qobject_cast<QAbstractScrollArea *>(host);
+}
 
-// Where the cover goes: the visible content area of a scroll view, else the host.
+// Where the cover goes: over the visible area of a scroll view (the platform scroll view
+// keeps direct children fixed over its content; a Qt scroll area shows its viewport).
 QWidget *coverParent(QWidget *host)
 {
-    if (QAbstractScrollArea *scroll = scrollView(host))
-        return scroll->viewport();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(host))
+        return area->viewport();
     return host;
 }
 
-bool isScrollEnabled(QAbstractScrollArea *scroll)
+bool isScrollEnabled(QWidget *host)
 {
-    const QVariant v = scroll->property(kScrollEnabled);
+    if (auto *scroll = qobject_cast<platform::ScrollView *>(host))
+        return scroll->isScrollEnabled();
+    const QVariant v = host->property(kScrollEnabled);
     return v.isValid() ? v.toBool() : true;
 }
 
-// Views that know "scrollEnabled" take it as a property; for other scroll areas the
-// cover swallows wheel and drag input, and the scroll bars are switched off.
-void setScrollEnabled(QAbstractScrollArea *scroll, bool on)
+// A Qt scroll area has no such switch: the cover swallows wheel and drag input, and the
+// scroll bars are switched off.
+void setScrollEnabled(QWidget *host, bool on)
 {
-    scroll->setProperty(kScrollEnabled, on);
-    if (scroll->metaObject()->indexOfProperty(kScrollEnabled) < 0) {
-        scroll->verticalScrollBar()->setEnabled(on);
-        scroll->horizontalScrollBar()->setEnabled(on);
+    if (auto *scroll = qobject_cast<platform::ScrollView *>(host)) {
+        scroll->setScrollEnabled(on);
+    } else if (auto *area = qobject_cast<QAbstractScrollArea *>(host)) {
+        area->setProperty(kScrollEnabled, on);
+        area->verticalScrollBar()->setEnabled(on);
+        area->horizontalScrollBar()->setEnabled(on);
     }
 }
 
@@ -54,12 +64,12 @@ void showOnMain(QWidget *host, QWidget *customView, const QMarginsF &edgeInset, 
 {
     layoutHost(host);
     WPPlaceholderContainer *container = wp_placeholderContainer(host);
-    if (QAbstractScrollArea *scroll = scrollView(host)) {
+    if (isScrollView(host)) {
         // A second show keeps the setting from before the first.
         if (container && container->parentWidget())
-            setScrollEnabled(scroll, scroll->property(kOriginalScrollEnabled).toBool());
-        scroll->setProperty(kOriginalScrollEnabled, isScrollEnabled(scroll));
-        setScrollEnabled(scroll, false);
+            setScrollEnabled(host, host->property(kOriginalScrollEnabled).toBool());
+        host->setProperty(kOriginalScrollEnabled, isScrollEnabled(host));
+        setScrollEnabled(host, false);
     }
     if (!container) {
         container = new WPPlaceholderContainer;
@@ -166,8 +176,8 @@ void wp_removePlaceholderView(QWidget *view)
     container->hide();
     container->setParent(nullptr);
     container->deleteLater();
-    if (QAbstractScrollArea *scroll = scrollView(view))
-        setScrollEnabled(scroll, scroll->property(kOriginalScrollEnabled).toBool());
+    if (isScrollView(view))
+        setScrollEnabled(view, view->property(kOriginalScrollEnabled).toBool());
 }
 
 }  // namespace UIViewQVPlaceholderView

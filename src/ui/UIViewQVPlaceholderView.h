@@ -13,7 +13,8 @@ class WPPlaceholderContainer;
 // failed) and takes it away again. One container per host, reused by every later
 // placeholder. Showing and removing always run on the main thread: from another thread
 // they are queued there, in call order. While a placeholder shows on a scroll view
-// (a QAbstractScrollArea) it covers the viewport and the view does not scroll.
+// (platform::ScrollView or a Qt scroll area) it covers the visible area and the view
+// does not scroll.
 //
 // The standard placeholder's retry handler runs only from its button ("刷新列表",
 // "重新加载"); a tap elsewhere does nothing.
