@@ -77,7 +77,7 @@ bool TapGestureRecognizer::press(const QPointF &p)
 {
     m_start = p;
     m_tracking = true;
-    return true;
+    return false;
 }
 
 bool TapGestureRecognizer::move(const QPointF &p)
@@ -120,7 +120,7 @@ bool LongPressGestureRecognizer::press(const QPointF &p)
         else
             m_tracking = false;
     });
-    return true;
+    return false;
 }
 
 bool LongPressGestureRecognizer::move(const QPointF &p)

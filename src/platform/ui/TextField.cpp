@@ -109,6 +109,10 @@ void TextField::onEdited(const QString &text)
         const int room = std::max(0, m_maxLength - int(before.size() - length));
         accepted = before.left(start) + replacement.left(room) + before.mid(start + length);
     }
+    if (allowed && accepted == before && text != before) {
+        // Nothing of the insertion fits: as if refused.
+        allowed = false;
+    }
     if (!allowed || accepted != text) {
         m_reverting = true;
         const int cursor = allowed ? start + int(std::min<qsizetype>(replacement.size(), accepted.size() - (before.size() - length))) : start + length;

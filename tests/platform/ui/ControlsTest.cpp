@@ -1,0 +1,218 @@
+#include "platform/Animations.h"
+#include "platform/Clock.h"
+#include "platform/Sandbox.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "support/Pump.h"
+#include "support/Ui.h"
+
+#include <QBuffer>
+#include <QInputMethodEvent>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(AlertControllerTest, ActionDismissesThenRunsItsHandlerAndTheBackgroundTapIsOptional)
+{
+    Window window;
+    auto *root = new ViewController;
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    QStringList log;
+    auto *alert = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QStringLiteral("<b>不是标记</b>"), AlertController::Style::Alert);
+    alert->addAction(AlertAction::actionWithTitle(QStringLiteral("取消"), AlertAction::Style::Cancel, [&](AlertAction *) { log << "cancel"; }));
+    alert->addAction(AlertAction::actionWithTitle(QStringLiteral("去设置"), AlertAction::Style::Default, [&](AlertAction *a) {
+        log << a->title() << (root->presentedViewController() ? "still shown" : "gone");
+    }));
+    EXPECT_EQ(alert->modalPresentationStyle(), ModalPresentationStyle::Custom);
+    root->presentViewController(alert, true);
+    vesmar::test::pumpEvents();
+    EXPECT_TRUE(root->view()->isVisible()) << "an alert leaves the screen below visible";
+    auto *message = vesmar::test::findByName<Label>(&window, "alertMessage");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_EQ(alert->panel()->width(), 270);
+    vesmar::test::saveScreenshot(&window, "platform_alert");
+
+    // The background of an alert does not dismiss; the second button does.
+    vesmar::test::tapByName(&window, "alertBackdrop");
+    vesmar::test::pumpEvents();
+    EXPECT_EQ(root->presentedViewController(), alert);
+    ASSERT_TRUE(vesmar::test::tapByName(&window, "alertAction1"));
+    vesmar::test::pumpEvents();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("去设置"), "gone"}));
+
+    // An action sheet's background dismisses without running any action.
+    auto *sheet = new AlertController(QString(), QString(), AlertController::Style::ActionSheet);
+    sheet->addAction(AlertAction::actionWithTitle(QStringLiteral("拍照"), AlertAction::Style::Default));
+    sheet->addAction(AlertAction::actionWithTitle(QStringLiteral("取消"), AlertAction::Style::Cancel, [&](AlertAction *) { log << "cancel"; }));
+    root->presentViewController(sheet, false);
+    vesmar::test::pumpEvents();
+    QTest::mouseClick(sheet->view(), Qt::LeftButton, {}, QPoint(100, 100));
+    vesmar::test::pumpEvents();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(log.size(), 2);
+}
+
+TEST(AttributedStringTest, EveryRunIsEscapedAndRangesSplitRuns)
+{
+    AttributedString s(QStringLiteral("<img src=x>"), {});
+    s.append(QStringLiteral(" & 场馆"), {.color = QColor(Qt::red), .link = QStringLiteral("vesmar://x\"><script>")});
+    s.addAttributes({.underline = true}, 3, 10);
+    EXPECT_EQ(s.string(), QStringLiteral("<img src=x> & 场馆"));
+    EXPECT_EQ(s.runs().size(), 4);
+    const QString html = s.toHtml(QFont(), Qt::black);
+    EXPECT_FALSE(html.contains("<img"));
+    EXPECT_FALSE(html.contains("<script>"));
+    EXPECT_TRUE(html.contains("&lt;im"));
+
+    Label label;
+    label.setAttributedText(s);
+    EXPECT_EQ(label.text(), s.string());
+    label.setText(QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+}
+
+TEST(ImageViewTest, MissingNameShowsThePlaceholderAndOnlyWebAddressesLoad)
+{
+    ImageView known(QStringLiteral("icon_nav_back"));
+    EXPECT_FALSE(known.isShowingMissingPlaceholder());
+    EXPECT_EQ(known.sizeThatFits(QSize()), QSize(24, 24));
+    ImageView missing(QStringLiteral("icon_not_drawn_yet"));
+    EXPECT_TRUE(missing.isShowingMissingPlaceholder());
+    missing.resize(40, 40);
+    const QImage drawn = missing.grab().toImage();
+    EXPECT_NE(drawn.pixelColor(20, 5), drawn.pixelColor(20, 20)) << "a visible cross";
+
+    int answers = 0;
+    for (const char *url : {"file:///etc/passwd", "ftp://example.com/a.png", "javascript:alert(1)", "http:///nohost.png"}) {
+        ImageLoader::shared().load(QUrl(QString::fromLatin1(url)), nullptr, [&](const ImageLoader::Result &r) {
+            ++answers;
+            EXPECT_TRUE(r.image.isNull());
+        });
+    }
+    EXPECT_EQ(answers, 4) << "refused at once";
+}
+
+TEST(ImageLoaderTest, DiskCacheAnswersWithoutTheNetworkAndBigPicturesAreScaledDown)
+{
+    const QUrl url(QStringLiteral("http://127.0.0.1:9/pic.png"));
+    QImage big(5000, 100, QImage::Format_RGB32);
+    big.fill(Qt::green);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    big.save(&buf, "PNG");
+    ASSERT_TRUE(Sandbox::ensureDir(ImageLoader::shared().diskCachePath()));
+    ASSERT_TRUE(Sandbox::writeFile(ImageLoader::shared().diskCacheFile(url), png));
+    ImageLoader::shared().clearMemory();
+
+    QImage got;
+    ImageLoader::shared().load(url, nullptr, [&](const ImageLoader::Result &r) { got = r.image; });
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] { return !got.isNull(); }));
+    EXPECT_EQ(got.width(), ImageLoader::kMaxDecodedSide);
+    EXPECT_FALSE(ImageLoader::shared().cachedImage(url).isNull());
+}
+
+class Digits : public TextFieldDelegate {
+public:
+    std::optional<bool> shouldChangeCharacters(TextField *, int, int, const QString &r) override
+    {
+        for (QChar c : r)
+            if (!c.isDigit())
+                return false;
+        return std::nullopt;
+    }
+};
+
+TEST(TextFieldTest, DelegateRefusalsAndTheLengthLimitApplyAfterComposing)
+{
+    TextField field;
+    Digits digits;
+    field.setDelegate(&digits);
+    field.setMaxLength(4);
+    field.setKeyboardType(KeyboardType::NumberPad);
+    int changes = 0;
+    field.editingChanged = [&](TextField *) { ++changes; };
+    field.show();
+    EXPECT_TRUE(field.becomeFirstResponder());
+    EXPECT_TRUE(field.isFirstResponder());
+    QTest::keyClicks(&field, "12a345");
+    EXPECT_EQ(field.text(), "1234");
+    EXPECT_EQ(changes, 4);
+
+    // Composing text is not counted until committed.
+    field.setText(QString());
+    QInputMethodEvent composing(QStringLiteral("zu"), {});
+    QCoreApplication::sendEvent(&field, &composing);
+    EXPECT_TRUE(field.isComposing());
+    EXPECT_EQ(field.text(), QString());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("12"));
+    QCoreApplication::sendEvent(&field, &commit);
+    EXPECT_FALSE(field.isComposing());
+    EXPECT_EQ(field.text(), "12");
+    field.resignFirstResponder();
+    EXPECT_FALSE(field.isFirstResponder());
+}
+
+TEST(GestureTest, TapLongPressAndPanOnAView)
+{
+    View view;
+    view.resize(200, 200);
+    view.show();
+    int taps = 0;
+    QList<GestureRecognizer::State> press, pan;
+    new TapGestureRecognizer(&view, [&](GestureRecognizer *) { ++taps; });
+    auto *longPress = new LongPressGestureRecognizer(&view, [&](GestureRecognizer *g) { press << g->state(); });
+    QPointF moved;
+    new PanGestureRecognizer(&view, [&](GestureRecognizer *g) {
+        pan << g->state();
+        moved = static_cast<PanGestureRecognizer *>(g)->translation();
+    });
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(press.isEmpty()) << "released before the press duration";
+
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 50));
+    Clock::advance(longPress->minimumPressDuration());
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(press, (QList<GestureRecognizer::State>{GestureRecognizer::State::Began, GestureRecognizer::State::Ended}));
+
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(&view, QPoint(60, 50));
+    QTest::mouseMove(&view, QPoint(90, 70));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(90, 70));
+    EXPECT_EQ(pan.first(), GestureRecognizer::State::Began);
+    EXPECT_EQ(pan.last(), GestureRecognizer::State::Ended);
+    EXPECT_EQ(moved, QPointF(40, 20));
+    EXPECT_EQ(taps, 1) << "a drag is no tap";
+}
+
+TEST(AnimatorTest, CompletionsRunInOrderWithAnimationsOnAndOff)
+{
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Animations::setEnabled(on);
+        QObject context;
+        QStringList log;
+        Animator::animate(0.3, &context, nullptr, [&] { log << "long"; });
+        Animator::animate(0.1, &context, nullptr, [&] { log << "short"; });
+        Animator::animate(0.2, &context, [&](double t) { if (t >= 1.0) log << "step end"; }, [&] { log << "middle"; });
+        Clock::advance(0.5);
+        EXPECT_EQ(log, on ? (QStringList{"short", "step end", "middle", "long"}) : (QStringList{"long", "short", "step end", "middle"}));
+    }
+    Animations::setEnabled(false);
+}
+
+}  // namespace
