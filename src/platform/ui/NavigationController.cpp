@@ -6,13 +6,80 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/View.h"
 
+#include "platform/ui/ScrollView.h"
+
+#include <QApplication>
 #include <QDebug>
+#include <QMouseEvent>
 
 namespace platform {
 
 namespace {
 constexpr double kPushSeconds = 0.3;
 }
+
+// Watches mouse events on the stack's screens for the back swipe.
+class BackSwipe : public QObject {
+public:
+    explicit BackSwipe(NavigationController *nav) : QObject(nav), m_nav(nav) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !m_nav->m_content || !(w == m_nav->m_content || m_nav->m_content->isAncestorOf(w)))
+            return false;
+        auto *e = static_cast<QMouseEvent *>(event);
+        const QPointF pos = e->globalPosition();
+        if (t == QEvent::MouseButtonPress) {
+            m_active = false;
+            m_candidate = e->button() == Qt::LeftButton && m_nav->m_backSwipeEnabled && m_nav->viewControllers().size() > 1
+                          && !m_nav->m_transitioning && allowedFrom(w);
+            m_start = pos;
+            return false;
+        }
+        if (!m_candidate)
+            return false;
+        ViewController *top = m_nav->topViewController();
+        const QPointF d = pos - m_start;
+        if (t == QEvent::MouseMove) {
+            if (!m_active) {
+                if (d.x() < 10 || std::abs(d.x()) < 2 * std::abs(d.y()))
+                    return false;
+                m_active = true;
+            }
+            if (top && top->isViewLoaded())
+                top->view()->move(int(std::max(0.0, d.x())), 0);
+            return true;
+        }
+        // Release.
+        m_candidate = false;
+        if (!m_active)
+            return false;
+        m_active = false;
+        if (top && top->isViewLoaded())
+            top->view()->move(0, 0);
+        if (d.x() > m_nav->m_content->width() / 3.0)
+            m_nav->popViewController(true);
+        return true;
+    }
+
+private:
+    bool allowedFrom(QWidget *w) const
+    {
+        for (QWidget *p = w; p && p != m_nav->m_content; p = p->parentWidget())
+            if (auto *sv = qobject_cast<ScrollView *>(p); sv && !sv->allowsBackSwipe())
+                return false;
+        return true;
+    }
+    NavigationController *m_nav;
+    bool m_candidate = false;
+    bool m_active = false;
+    QPointF m_start;
+};
 
 NavigationController::NavigationController(ViewController *root, QObject *parent) : ViewController(parent)
 {
@@ -30,6 +97,7 @@ void NavigationController::loadView()
     m_bar->setBackHandler([this] { popViewController(true); });
     v->setLayoutHandler([this](View *) { layoutContent(); });
     setView(v);
+    new BackSwipe(this);
     for (const auto &vc : std::as_const(m_stack)) {
         if (vc) {
             vc->view()->setParent(m_content);

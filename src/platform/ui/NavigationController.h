@@ -38,6 +38,12 @@ public:
     bool prefersStatusBarHidden() const override;
     int preferredStatusBarStyle() const override;
 
+    // The full-screen back swipe: a drag to the right from anywhere on a pushed screen
+    // pops it once past a third of the width. A scroll view under the finger that does
+    // not allow it (ScrollView::allowsBackSwipe) keeps the drag.
+    bool isBackSwipeEnabled() const { return m_backSwipeEnabled; }
+    void setBackSwipeEnabled(bool on) { m_backSwipeEnabled = on; }
+
     // Called after every change of the stack (the tab frame listens to hide its bar).
     std::function<void(NavigationController *)> stackChanged;
 
@@ -56,6 +62,8 @@ private:
     View *m_content = nullptr;
     bool m_barHidden = false;
     bool m_transitioning = false;
+    bool m_backSwipeEnabled = true;
+    friend class BackSwipe;
 };
 
 }  // namespace platform

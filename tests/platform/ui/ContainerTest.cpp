@@ -4,6 +4,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -187,6 +188,43 @@ TEST(TabBarControllerTest, PushedScreenThatHidesTheBottomBarHidesTheTabBar)
     EXPECT_EQ(nav->viewControllers().size(), 1);
     EXPECT_FALSE(tab->isTabBarHidden());
     EXPECT_EQ(nav->view()->height(), 812 - 83);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavigationControllerTest, BackSwipePopsUnlessAScrollViewKeepsTheDrag)
+{
+    QStringList log;
+    Window window;
+    auto *nav = new NavigationController(new Recorder("home", &log));
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    auto drag = [&](QWidget *on) {
+        QTest::mousePress(on, Qt::LeftButton, {}, QPoint(10, 100));
+        for (int x = 30; x <= 250; x += 20)
+            QTest::mouseMove(on, QPoint(x, 102));
+        QTest::mouseRelease(on, Qt::LeftButton, {}, QPoint(250, 102));
+    };
+    // A screen whose horizontal pager is away from its left edge.
+    auto *paged = new Recorder("paged", &log);
+    auto *pager = new ScrollView(paged->view());
+    pager->setGeometry(0, 0, 375, 300);
+    pager->setContentSize(QSizeF(375 * 3, 300));
+    pager->setContentOffset(QPointF(375, 0));
+    nav->pushViewController(paged, false);
+    drag(pager);
+    EXPECT_EQ(nav->topViewController(), paged) << "the pager keeps the drag";
+    pager->setContentOffset(QPointF(0, 0));
+    drag(pager);
+    EXPECT_EQ(nav->topViewController(), paged) << "a plain scroll view keeps it even at its left edge";
+
+    auto *plain = new Recorder("plain", &log);
+    nav->pushViewController(plain, false);
+    drag(plain->view());
+    EXPECT_EQ(nav->topViewController(), paged);
+    EXPECT_EQ(plain->view()->x(), 0);
 }
 
 }  // namespace
