@@ -1,13 +1,19 @@
 #include "devserver/lib/ServerTransport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <enet/enet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace devserver {
 
 namespace {
 
-constexpr enet_uint32 kWaitMs = 3;
+// Longest sleep of the thread: ENet's resends, pings and time-outs need a turn this often.
+constexpr int kWaitMs = 3;
 constexpr size_t kMaxPeersPerChannel = 64;
 // Requests are small (the client refuses over 64 KiB); replies may be long lists.
 constexpr size_t kMaxPacketBytes = 4 * 1024 * 1024;
@@ -44,11 +50,16 @@ ENetHost *bindLoopback(quint16 port, quint16 *bound)
 
 } // namespace
 
-ServerTransport::ServerTransport(Hooks hooks) : m_hooks(std::move(hooks)) {}
+ServerTransport::ServerTransport(Hooks hooks)
+    : m_hooks(std::move(hooks)), m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+}
 
 ServerTransport::~ServerTransport()
 {
     stop();
+    if (m_wakeFd >= 0)
+        close(m_wakeFd);
 }
 
 bool ServerTransport::start(quint16 reqPort, quint16 imPort)
@@ -76,6 +87,7 @@ void ServerTransport::stop()
     if (!m_thread.joinable())
         return;
     m_quit = true;
+    wake();
     m_thread.join();
     for (ENetHost *host : {m_reqHost, m_imHost})
         enet_host_destroy(host);
@@ -89,8 +101,44 @@ void ServerTransport::stop()
 
 void ServerTransport::post(std::function<void()> fn)
 {
-    std::lock_guard lock(m_postMutex);
-    m_posted.push_back(std::move(fn));
+    {
+        std::lock_guard lock(m_postMutex);
+        m_posted.push_back(std::move(fn));
+    }
+    wake();
+}
+
+void ServerTransport::wake()
+{
+    if (m_wakeFd < 0)
+        return;
+    const std::uint64_t one = 1;
+    // Only fails when the counter is near overflow: then the thread is awake anyway.
+    [[maybe_unused]] const ssize_t n = write(m_wakeFd, &one, sizeof one);
+}
+
+// Sleeps until a socket has a datagram, work is posted, the next scheduled reply is due,
+// or the turn is over. The counter is reset before the posted work is taken, so a post
+// that comes in between is never slept through.
+void ServerTransport::waitForWork()
+{
+    int waitMs = kWaitMs;
+    if (!m_scheduled.empty()) {
+        const auto left = m_scheduled.begin()->first - SteadyClock::now();
+        // Rounded up: waking a little early would only turn the loop for nothing.
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        waitMs = int(std::clamp<decltype(ms)>(ms, 0, kWaitMs));
+    }
+    pollfd fds[3] = {
+        pollfd{m_reqHost->socket, POLLIN, 0},
+        pollfd{m_imHost->socket, POLLIN, 0},
+        pollfd{m_wakeFd, POLLIN, 0},
+    };
+    const nfds_t count = m_wakeFd >= 0 ? 3 : 2;
+    if (poll(fds, count, waitMs) > 0 && m_wakeFd >= 0 && (fds[2].revents & POLLIN)) {
+        std::uint64_t value;
+        [[maybe_unused]] const ssize_t n = read(m_wakeFd, &value, sizeof value);
+    }
 }
 
 void ServerTransport::sendAt(quint64 peerId, QByteArray text, SteadyClock::time_point due)
@@ -206,12 +254,8 @@ void ServerTransport::run()
         sendDue();
         service(m_reqHost, Channel::Request);
         service(m_imHost, Channel::Im);
-        ENetSocketSet set;
-        ENET_SOCKETSET_EMPTY(set);
-        ENET_SOCKETSET_ADD(set, m_reqHost->socket);
-        ENET_SOCKETSET_ADD(set, m_imHost->socket);
-        const ENetSocket highest = std::max(m_reqHost->socket, m_imHost->socket);
-        enet_socketset_select(highest, &set, nullptr, kWaitMs);
+        if (!m_quit)
+            waitForWork();
     }
     // Leaving: tell every client at once, so their pending requests fail now.
     dropAll();

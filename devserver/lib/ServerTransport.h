@@ -18,7 +18,8 @@ namespace devserver {
 
 // The server's own thread: two ENet hosts on 127.0.0.1, one for the request channel and
 // one for the IM. Peers are named by ids that outlive them, so late work for a peer that
-// has gone is simply dropped. Hooks run on this thread.
+// has gone is simply dropped. Hooks run on this thread. The thread sleeps on both sockets
+// and a wake-up counter, so posted work and replies leave at once.
 class ServerTransport {
 public:
     enum class Channel { Request, Im };
@@ -57,6 +58,8 @@ private:
     void runPosted();
     void sendDue();
     void service(_ENetHost *host, Channel channel);
+    void waitForWork();
+    void wake();
     void disconnect(quint64 peerId);
 
     Hooks m_hooks;
@@ -69,6 +72,7 @@ private:
 
     std::mutex m_postMutex; // "devserver.transport.posted"
     std::deque<std::function<void()>> m_posted;
+    int m_wakeFd = -1; // eventfd; -1 = none, the thread then only waits out its turn
     std::multimap<SteadyClock::time_point, Scheduled> m_scheduled; // transport thread only
 
     struct PeerEntry {

@@ -1,11 +1,17 @@
 #include "sdk/EnetClientLoop.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <enet/enet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
-constexpr enet_uint32 kServiceWaitMs = 5;
+// Longest sleep of the loop: ENet's resends, pings and time-outs, and the tick (request
+// deadlines, heartbeats), need a turn this often even when nothing arrives.
+constexpr int kServiceWaitMs = 5;
 }
 
 bool EnetClientLoop::initializeEnet()
@@ -33,11 +39,16 @@ bool EnetClientLoop::parseHostPort(const QString &text, QString *host, quint16 *
     return true;
 }
 
-EnetClientLoop::EnetClientLoop(Hooks hooks) : m_hooks(std::move(hooks)) {}
+EnetClientLoop::EnetClientLoop(Hooks hooks)
+    : m_hooks(std::move(hooks)), m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+}
 
 EnetClientLoop::~EnetClientLoop()
 {
     stop();
+    if (m_wakeFd >= 0)
+        close(m_wakeFd);
 }
 
 void EnetClientLoop::start()
@@ -51,14 +62,48 @@ void EnetClientLoop::start()
 void EnetClientLoop::stop()
 {
     m_quit = true;
+    wake();
     if (m_thread.joinable())
         m_thread.join();
 }
 
 void EnetClientLoop::post(std::function<void()> fn)
 {
-    std::lock_guard lock(m_postMutex);
-    m_posted.push_back(std::move(fn));
+    {
+        std::lock_guard lock(m_postMutex);
+        m_posted.push_back(std::move(fn));
+    }
+    wake();
+}
+
+void EnetClientLoop::wake()
+{
+    if (m_wakeFd < 0)
+        return;
+    const std::uint64_t one = 1;
+    // Only fails when the counter is near overflow: then the loop is awake anyway.
+    [[maybe_unused]] const ssize_t n = write(m_wakeFd, &one, sizeof one);
+}
+
+// Sleeps until the socket has a datagram, work is posted, or the turn is over. The
+// counter is reset after the sleep and before the posted work is taken, so a post
+// that comes in between is never slept through.
+void EnetClientLoop::waitForWork(bool hostUsable)
+{
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (m_wakeFd >= 0)
+        fds[count++] = pollfd{m_wakeFd, POLLIN, 0};
+    if (hostUsable)
+        fds[count++] = pollfd{m_host->socket, POLLIN, 0};
+    if (count == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kServiceWaitMs));
+        return;
+    }
+    if (poll(fds, count, kServiceWaitMs) > 0 && m_wakeFd >= 0 && (fds[0].revents & POLLIN)) {
+        std::uint64_t value;
+        [[maybe_unused]] const ssize_t n = read(m_wakeFd, &value, sizeof value);
+    }
 }
 
 void EnetClientLoop::runPosted()
@@ -121,6 +166,42 @@ void EnetClientLoop::drop()
         m_hooks.disconnected();
 }
 
+// Zero-timeout services until no event is left. The last call, the one that finds
+// nothing, also sends whatever the posted work, the tick or the hooks queued.
+void EnetClientLoop::serviceHost()
+{
+    ENetEvent event;
+    int r = 0;
+    while (!m_quit && (r = enet_host_service(m_host, &event, 0)) > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            if (event.peer == m_peer) {
+                m_connected = true;
+                if (m_hooks.connected)
+                    m_hooks.connected();
+            }
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (event.peer == m_peer) {
+                m_peer = nullptr;
+                m_connected = false;
+                if (m_hooks.disconnected)
+                    m_hooks.disconnected();
+            }
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            if (event.peer == m_peer && m_hooks.received)
+                m_hooks.received(QByteArray(reinterpret_cast<const char *>(event.packet->data),
+                                            qsizetype(event.packet->dataLength)));
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+    m_hostFailed = !m_quit && r < 0;
+}
+
 void EnetClientLoop::run()
 {
     if (initializeEnet())
@@ -129,44 +210,12 @@ void EnetClientLoop::run()
         runPosted();
         if (m_hooks.tick)
             m_hooks.tick();
-        if (!m_host) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kServiceWaitMs));
-            continue;
-        }
-        ENetEvent event;
-        int r = enet_host_service(m_host, &event, kServiceWaitMs);
-        if (r < 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kServiceWaitMs));
-        while (r > 0) {
-            switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                if (event.peer == m_peer) {
-                    m_connected = true;
-                    if (m_hooks.connected)
-                        m_hooks.connected();
-                }
-                break;
-            case ENET_EVENT_TYPE_DISCONNECT:
-                if (event.peer == m_peer) {
-                    m_peer = nullptr;
-                    m_connected = false;
-                    if (m_hooks.disconnected)
-                        m_hooks.disconnected();
-                }
-                break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                if (event.peer == m_peer && m_hooks.received)
-                    m_hooks.received(QByteArray(reinterpret_cast<const char *>(event.packet->data),
-                                                qsizetype(event.packet->dataLength)));
-                enet_packet_destroy(event.packet);
-                break;
-            case ENET_EVENT_TYPE_NONE:
-                break;
-            }
-            if (m_quit)
-                break;
-            r = enet_host_service(m_host, &event, 0);
-        }
+        if (m_host)
+            serviceHost();
+        if (m_quit)
+            break;
+        // A socket in error would be readable at once: wait out the turn without it.
+        waitForWork(m_host && !m_hostFailed);
     }
     // Work posted after the stop is dropped: the owner is going away.
     if (m_host) {

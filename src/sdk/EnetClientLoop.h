@@ -13,13 +13,15 @@ struct _ENetPeer;
 
 // The library's own thread: one ENet client host with at most one peer, serviced in a
 // loop that also runs posted work and a tick. Every hook runs on that thread.
+// The loop sleeps on the host's socket and a wake-up counter together, so posted work
+// runs (and what it sends leaves) at once instead of at the next turn of the loop.
 class EnetClientLoop {
 public:
     struct Hooks {
         std::function<void()> connected;
         std::function<void()> disconnected; // the connection was lost or dropped
         std::function<void(const QByteArray &)> received;
-        std::function<void()> tick; // every turn of the loop (about every 5 ms)
+        std::function<void()> tick; // every turn of the loop (at least every 5 ms)
     };
     enum class Link { Connected, Connecting, Failed };
 
@@ -48,15 +50,20 @@ public:
 private:
     void run();
     void runPosted();
+    void serviceHost();        // runs every pending event; sends what is queued
+    void waitForWork(bool hostUsable);
+    void wake();
 
     Hooks m_hooks;
     std::thread m_thread;
     std::atomic<bool> m_quit{false};
     std::mutex m_postMutex; // "sdk.enet.posted"
     std::deque<std::function<void()>> m_posted;
+    int m_wakeFd = -1; // eventfd; -1 = none, the loop then only waits out its turn
 
     _ENetHost *m_host = nullptr;
     _ENetPeer *m_peer = nullptr;
     QString m_target;
     bool m_connected = false;
+    bool m_hostFailed = false; // the last service reported a socket error
 };
