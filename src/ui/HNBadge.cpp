@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
@@ -145,11 +146,13 @@ void HNBadge::adjustBadgeFrameIfNeeded()
         w = std::max(w, sizeForString(m_text, true).width());
         w = std::min(w, m_maxWidth);
     }
+    QWidget *parent = parentWidget();
+    const QWidget *refView = m_referenceView ? m_referenceView.data() : parent;
     QRectF ref = m_relativeRect;
-    if (ref.isEmpty()) {
-        const QWidget *parent = parentWidget();
-        ref = parent ? QRectF(0, 0, parent->width(), parent->height()) : QRectF();
-    }
+    if (ref.isEmpty())
+        ref = refView ? QRectF(0, 0, refView->width(), refView->height()) : QRectF();
+    if (m_referenceView && parent && m_referenceView != parent && parent->isAncestorOf(m_referenceView))
+        ref.translate(m_referenceView->mapTo(parent, QPoint(0, 0)));
     QPointF origin = geometry().topLeft();
     QPointF anchor;
     bool anchored = true;
@@ -178,6 +181,24 @@ void HNBadge::adjustBadgeFrameIfNeeded()
     m_needAjustFrame = true;
     m_badgeLabel->setGeometry(rect());
     updateShapeLayer();
+}
+
+void HNBadge::setReferenceView(QWidget *view)
+{
+    if (m_referenceView)
+        m_referenceView->removeEventFilter(this);
+    m_referenceView = view;
+    if (view)
+        view->installEventFilter(this);
+    adjustBadgeFrameIfNeeded();
+}
+
+bool HNBadge::eventFilter(QObject *watched, QEvent *e)
+{
+    // Follow the reference view when its frame changes.
+    if (watched == m_referenceView && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+        adjustBadgeFrameIfNeeded();
+    return platform::View::eventFilter(watched, e);
 }
 
 void HNBadge::updateShapeLayer()

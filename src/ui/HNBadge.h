@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <limits>
 
@@ -63,6 +64,11 @@ public:
     void setMaxWidth(double w);
     QRectF relativeRect() const { return m_relativeRect; }
     void setRelativeRect(const QRectF &r);
+    // The view whose coordinates the reference rectangle is in (default: the parent).
+    // A Qt view always clips its children, so a badge that pokes out of an image view
+    // lives on the image view's parent and names the image view here.
+    QWidget *referenceView() const { return m_referenceView; }
+    void setReferenceView(QWidget *view);
     double maxDigit() const { return m_maxDigit; }
     void setMaxDigit(double d) { m_maxDigit = d; }
     bool animateWhenChanged() const { return m_animateWhenChanged; }
@@ -85,6 +91,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void setup();
@@ -105,5 +112,6 @@ private:
     platform::Label *m_badgeLabel = nullptr;
     QPointF m_offset;
     QRectF m_relativeRect;
+    QPointer<QWidget> m_referenceView;
     QPainterPath m_path;
 };

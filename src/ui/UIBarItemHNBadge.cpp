@@ -49,11 +49,13 @@ HNBadge *hn_badge(platform::TabBarItem *item)
     holder->badge = badge;
     if (platform::View *view = item->view()) {
         if (platform::ImageView *imageView = firstImageView(view)) {
+            view->addSubview(badge);
             if (imageView->clipsToBounds()) {
-                view->addSubview(badge);
                 badge->setRelativeRect(imageView->geometry());
             } else {
-                imageView->addSubview(badge);
+                // Placed in the image view's coordinates but drawn on the item's view, so it
+                // may poke out of the image (a Qt view clips what it holds).
+                badge->setReferenceView(imageView);
             }
         }
     }

@@ -12,9 +12,9 @@ class TabBarItem;
 // plain name.)
 namespace UIBarItemHNBadge {
 
-// The item's badge: 10 x 10, hidden. It goes on the item's image view, or on the item's
-// view over the image view's frame when the image view clips; with no view yet it is
-// kept but shown nowhere.
+// The item's badge: 10 x 10, hidden. It is placed in the coordinates of the item's image
+// view (drawn on the item's view, so it can stand out of the image), or over the image
+// view's frame when the image view clips; with no view yet it is kept but shown nowhere.
 HNBadge *hn_badge(platform::TabBarItem *item);
 // Shows it with its current text (a dot when it has none).
 void hn_showBadge(platform::TabBarItem *item);

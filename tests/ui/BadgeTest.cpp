@@ -95,11 +95,17 @@ TEST_F(BadgeTest, BarItemBadgeShowsAndClears)
 
     HNBadge *badge = UIBarItemHNBadge::hn_badge(&item);
     ASSERT_NE(badge, nullptr);
-    EXPECT_EQ(badge->parentWidget(), image);
+    // Placed in the image view's coordinates, drawn on the item's view so it can stand out.
+    EXPECT_EQ(badge->parentWidget(), &itemView);
+    EXPECT_EQ(badge->referenceView(), image);
     EXPECT_TRUE(badge->isHidden());
+    badge->setFrame(0, 0, 8, 8);
+    badge->setRelativeRect(QRectF(20, 1, 8, 8));
     EXPECT_EQ(UIBarItemHNBadge::hn_badge(&item), badge);
-    UIBarItemHNBadge::hn_showBadge(&item);
+    itemView.show();
+    UIBarItemHNBadge::hn_showBadge(&item);  // the first layout pass places it
     EXPECT_FALSE(badge->isHidden());
+    EXPECT_EQ(badge->geometry(), QRect(25 + 20, 4 - 2, 8, 8));
     EXPECT_TRUE(badge->text().isEmpty());
     UIBarItemHNBadge::hn_showBadgeNumber(&item, 120);
     EXPECT_EQ(badge->text(), QStringLiteral("99+"));
