@@ -7,6 +7,8 @@
 #include "platform/ui/Label.h"
 
 #include <QEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QtMath>
 #include <algorithm>
@@ -369,3 +371,8 @@ bool ProgressHUD::eventFilter(QObject *watched, QEvent *event)
         setGeometry(m_host->rect());
     return platform::View::eventFilter(watched, event);
 }
+
+void ProgressHUD::mousePressEvent(QMouseEvent *e) { e->accept(); }
+void ProgressHUD::mouseReleaseEvent(QMouseEvent *e) { e->accept(); }
+void ProgressHUD::mouseMoveEvent(QMouseEvent *e) { e->accept(); }
+void ProgressHUD::wheelEvent(QWheelEvent *e) { e->accept(); }

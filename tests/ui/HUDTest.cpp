@@ -1,10 +1,12 @@
 #include "platform/Clock.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "support/Pump.h"
 #include "ui/ProgressHUD.h"
 #include "ui/UIViewQVHUD.h"
 
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -145,6 +147,30 @@ TEST_F(HUDTest, HideWithoutPanelAndGestureMessagesRebuild)
     EXPECT_DOUBLE_EQ(hud()->margin(), 20);  // the component's default on a fresh panel
     platform::Clock::advance(2.1);
     EXPECT_EQ(hud(), nullptr);
+}
+
+TEST_F(HUDTest, FreshPanelBlocksTheScreenUntilTouchesAreLetThrough)
+{
+    auto *button = new platform::Button(host.get());
+    button->setTitle(QStringLiteral("下单"));
+    button->setGeometry(100, 380, 175, 44);
+    button->show();
+    int taps = 0;
+    button->setClickedHandler([&] { ++taps; });
+
+    // A touch goes to the topmost widget that takes touches at that point.
+    QVHUD::qv_showActivity(host.get());
+    QWidget *top = host->childAt(button->geometry().center());
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top == hud() || hud()->isAncestorOf(top));
+    QTest::mouseClick(top, Qt::LeftButton);
+    EXPECT_EQ(taps, 0);
+
+    QVHUD::qv_showError(host.get(), QStringLiteral("失败"), 2.0);  // lets touches through
+    QWidget *under = host->childAt(button->geometry().center());
+    EXPECT_EQ(under, button);
+    QTest::mouseClick(under, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace
