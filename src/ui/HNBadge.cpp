@@ -12,8 +12,8 @@
 namespace {
 constexpr double kDefaultFontSize = 10;
 constexpr double kMinSide = 14;
-constexpr double kPaddingPerPoint = 0.75;  // extra width for a text, per point of font size
-}  // namespace
+constexpr double kPaddingPerPoint = 0.75; // extra width for a text, per point of font size
+} // namespace
 
 HNBadge::HNBadge(QWidget *parent) : HNBadge(QRectF(0, 0, 10, 10), parent) {}
 
@@ -161,14 +161,30 @@ void HNBadge::adjustBadgeFrameIfNeeded()
         origin = QPointF(ref.right() - 8, ref.top() - 3);
         anchored = false;
         break;
-    case HNBadgeAlignmentTopLeft: anchor = QPointF(ref.left(), ref.top()); break;
-    case HNBadgeAlignmentTopCenter: anchor = QPointF(ref.center().x(), ref.top()); break;
-    case HNBadgeAlignmentTopRight: anchor = QPointF(ref.right(), ref.top()); break;
-    case HNBadgeAlignmentCenterLeft: anchor = QPointF(ref.left(), ref.center().y()); break;
-    case HNBadgeAlignmentCenterRight: anchor = QPointF(ref.right(), ref.center().y()); break;
-    case HNBadgeAlignmentBottomLeft: anchor = QPointF(ref.left(), ref.bottom()); break;
-    case HNBadgeAlignmentBottomCenter: anchor = QPointF(ref.center().x(), ref.bottom()); break;
-    case HNBadgeAlignmentBottomRight: anchor = QPointF(ref.right(), ref.bottom()); break;
+    case HNBadgeAlignmentTopLeft:
+        anchor = QPointF(ref.left(), ref.top());
+        break;
+    case HNBadgeAlignmentTopCenter:
+        anchor = QPointF(ref.center().x(), ref.top());
+        break;
+    case HNBadgeAlignmentTopRight:
+        anchor = QPointF(ref.right(), ref.top());
+        break;
+    case HNBadgeAlignmentCenterLeft:
+        anchor = QPointF(ref.left(), ref.center().y());
+        break;
+    case HNBadgeAlignmentCenterRight:
+        anchor = QPointF(ref.right(), ref.center().y());
+        break;
+    case HNBadgeAlignmentBottomLeft:
+        anchor = QPointF(ref.left(), ref.bottom());
+        break;
+    case HNBadgeAlignmentBottomCenter:
+        anchor = QPointF(ref.center().x(), ref.bottom());
+        break;
+    case HNBadgeAlignmentBottomRight:
+        anchor = QPointF(ref.right(), ref.bottom());
+        break;
     default:
         anchored = false;
         break;

@@ -16,7 +16,7 @@ class Label;
 // Anchor of a badge on its reference rectangle.
 using HNBadgeAlignment = long;
 enum : HNBadgeAlignment {
-    HNBadgeAlignmentTopRightCorner = 0,  // origin at (maxX - 8, minY - 3); offset unused
+    HNBadgeAlignmentTopRightCorner = 0, // origin at (maxX - 8, minY - 3); offset unused
     HNBadgeAlignmentTopLeft = 1,
     HNBadgeAlignmentTopCenter = 2,
     HNBadgeAlignmentTopRight = 3,
@@ -96,7 +96,7 @@ protected:
 private:
     void setup();
 
-    QColor m_badgeBackgroundColor = QColor(255, 59, 48);  // the platform's system red
+    QColor m_badgeBackgroundColor = QColor(255, 59, 48); // the platform's system red
     bool m_animateWhenChanged = true;
     bool m_needAjustFrame = false;
     double m_cornerRadius = -1;

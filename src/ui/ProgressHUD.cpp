@@ -8,14 +8,14 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
 
 namespace {
 
-constexpr double kSpacing = 4;      // between the indicator and the two lines
+constexpr double kSpacing = 4; // between the indicator and the two lines
 constexpr double kBezelRadius = 5;
 constexpr double kFadeSeconds = 0.3;
 constexpr int kSpinnerSize = 37;
@@ -70,7 +70,7 @@ QSize naturalSize(QWidget *w)
     return hint.isValid() ? hint : w->size();
 }
 
-}  // namespace
+} // namespace
 
 ProgressHUD::ProgressHUD(QWidget *host) : platform::View(nullptr), m_host(host)
 {
@@ -175,11 +175,20 @@ void ProgressHUD::hideAnimated(bool animated, double afterDelay)
     m_hideTimer->start(afterDelay, false, [this, animated] { hideAnimated(animated); });
 }
 
-void ProgressHUD::cancelScheduledHide() { m_hideTimer->stop(); }
+void ProgressHUD::cancelScheduledHide()
+{
+    m_hideTimer->stop();
+}
 
-bool ProgressHUD::isHideScheduled() const { return m_hideTimer->isActive(); }
+bool ProgressHUD::isHideScheduled() const
+{
+    return m_hideTimer->isActive();
+}
 
-void ProgressHUD::removeNow() { hideAnimated(false); }
+void ProgressHUD::removeNow()
+{
+    hideAnimated(false);
+}
 
 void ProgressHUD::done()
 {
@@ -204,9 +213,15 @@ void ProgressHUD::setMode(Mode m)
     updateIndicator();
 }
 
-QColor ProgressHUD::bezelColor() const { return m_bezel->backgroundColor(); }
+QColor ProgressHUD::bezelColor() const
+{
+    return m_bezel->backgroundColor();
+}
 
-void ProgressHUD::setBezelColor(const QColor &c) { m_bezel->setBackgroundColor(c); }
+void ProgressHUD::setBezelColor(const QColor &c)
+{
+    m_bezel->setBackgroundColor(c);
+}
 
 void ProgressHUD::setContentColor(const QColor &c)
 {
@@ -280,7 +295,10 @@ void ProgressHUD::setMinSize(const QSizeF &s)
     layoutSubviews();
 }
 
-QString ProgressHUD::labelText() const { return m_label->text(); }
+QString ProgressHUD::labelText() const
+{
+    return m_label->text();
+}
 
 void ProgressHUD::setLabelText(const QString &text)
 {
@@ -288,7 +306,10 @@ void ProgressHUD::setLabelText(const QString &text)
     layoutSubviews();
 }
 
-QString ProgressHUD::detailsLabelText() const { return m_detailsLabel->text(); }
+QString ProgressHUD::detailsLabelText() const
+{
+    return m_detailsLabel->text();
+}
 
 void ProgressHUD::setDetailsLabelText(const QString &text)
 {
@@ -302,9 +323,15 @@ void ProgressHUD::setDetailsAttributedText(const platform::AttributedString &tex
     layoutSubviews();
 }
 
-bool ProgressHUD::hasDetailsAttributedText() const { return m_detailsLabel->hasAttributedText() && !m_detailsLabel->text().isEmpty(); }
+bool ProgressHUD::hasDetailsAttributedText() const
+{
+    return m_detailsLabel->hasAttributedText() && !m_detailsLabel->text().isEmpty();
+}
 
-QFont ProgressHUD::labelFont() const { return m_label->font(); }
+QFont ProgressHUD::labelFont() const
+{
+    return m_label->font();
+}
 
 void ProgressHUD::setLabelFont(const QFont &f)
 {
@@ -312,7 +339,10 @@ void ProgressHUD::setLabelFont(const QFont &f)
     layoutSubviews();
 }
 
-QFont ProgressHUD::detailsLabelFont() const { return m_detailsLabel->font(); }
+QFont ProgressHUD::detailsLabelFont() const
+{
+    return m_detailsLabel->font();
+}
 
 void ProgressHUD::setDetailsLabelFont(const QFont &f)
 {
@@ -360,7 +390,8 @@ void ProgressHUD::layoutSubviews()
 
     double y = (bezelH - contentH) / 2.0;
     for (const Item &it : items) {
-        it.widget->setGeometry(QRect(qRound((bezelW - it.size.width()) / 2.0), qRound(y), it.size.width(), it.size.height()));
+        it.widget->setGeometry(
+            QRect(qRound((bezelW - it.size.width()) / 2.0), qRound(y), it.size.width(), it.size.height()));
         y += it.size.height() + kSpacing;
     }
 }
@@ -372,7 +403,19 @@ bool ProgressHUD::eventFilter(QObject *watched, QEvent *event)
     return platform::View::eventFilter(watched, event);
 }
 
-void ProgressHUD::mousePressEvent(QMouseEvent *e) { e->accept(); }
-void ProgressHUD::mouseReleaseEvent(QMouseEvent *e) { e->accept(); }
-void ProgressHUD::mouseMoveEvent(QMouseEvent *e) { e->accept(); }
-void ProgressHUD::wheelEvent(QWheelEvent *e) { e->accept(); }
+void ProgressHUD::mousePressEvent(QMouseEvent *e)
+{
+    e->accept();
+}
+void ProgressHUD::mouseReleaseEvent(QMouseEvent *e)
+{
+    e->accept();
+}
+void ProgressHUD::mouseMoveEvent(QMouseEvent *e)
+{
+    e->accept();
+}
+void ProgressHUD::wheelEvent(QWheelEvent *e)
+{
+    e->accept();
+}

@@ -10,7 +10,7 @@
 namespace platform {
 class Label;
 class Timer;
-}  // namespace platform
+} // namespace platform
 
 // The progress panel laid over a host view: a rounded bezel in the middle holding a
 // spinner or a custom view over a title line and a detail line. A fresh panel covers the
@@ -100,7 +100,7 @@ private:
     platform::View *m_bezel = nullptr;
     platform::Label *m_label = nullptr;
     platform::Label *m_detailsLabel = nullptr;
-    QWidget *m_indicator = nullptr;  // the spinner, or the custom view
+    QWidget *m_indicator = nullptr; // the spinner, or the custom view
     QPointer<QWidget> m_customView;
     platform::Timer *m_hideTimer = nullptr;
     Mode m_mode = Mode::Indeterminate;

@@ -39,7 +39,8 @@ constexpr double kConfirmCornerRadius = 10;
 
 platform::AlertController *baseAlert(QWidget *header)
 {
-    auto *alert = new platform::AlertController(QString(), QString(), platform::AlertController::Style::Alert);
+    auto *alert =
+        new platform::AlertController(QString(), QString(), platform::AlertController::Style::Alert);
     alert->setAnimationType(kAlertAnimationType);
     alert->setCustomHeaderView(header);
     alert->setModalPresentationStyle(platform::ModalPresentationStyle::Custom);
@@ -59,7 +60,7 @@ platform::AttributedString bodyText(const QString &text, Qt::Alignment alignment
     return s;
 }
 
-}  // namespace
+} // namespace
 
 platform::AlertController *factoryCommonAlertCtl(const QString &message)
 {
@@ -108,7 +109,8 @@ platform::AlertController *factoryConfirmViewWithTitle(const QString &title, con
     infoLabel->setAttributedText(bodyText(info, Qt::AlignHCenter));
     const int infoW = width - 2 * kSideInset;
     const int infoTop = kTitleTop + kTitleHeight + kInfoTop;
-    const int infoH = std::max(kInfoMinHeight, info.isEmpty() ? 0 : infoLabel->sizeThatFits(QSize(infoW, QWIDGETSIZE_MAX)).height());
+    const int infoH = std::max(
+        kInfoMinHeight, info.isEmpty() ? 0 : infoLabel->sizeThatFits(QSize(infoW, QWIDGETSIZE_MAX)).height());
     infoLabel->setGeometry(kSideInset, infoTop, infoW, infoH);
 
     const int buttonsTop = infoTop + infoH + kButtonsTop;
@@ -140,4 +142,4 @@ platform::AlertController *factoryConfirmViewWithTitle(const QString &title, con
     return alert;
 }
 
-}  // namespace CommonStyle
+} // namespace CommonStyle

@@ -6,7 +6,7 @@
 namespace platform {
 class AlertController;
 class Button;
-}  // namespace platform
+} // namespace platform
 
 // QVAlertController(CommonStyle): the two standard dialogs. Each returns a new,
 // unpresented alert controller (centred alert, kind-5 animation, a custom header view,
@@ -30,4 +30,4 @@ platform::AlertController *factoryConfirmViewWithTitle(const QString &title, con
 inline constexpr int kAlertAnimationType = 5;
 inline constexpr double kConfirmWidth = 270;
 
-}  // namespace CommonStyle
+} // namespace CommonStyle

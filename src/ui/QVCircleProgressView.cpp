@@ -11,9 +11,12 @@ constexpr double kBarLength = 30;
 constexpr double kBarThickness = 5;
 const QColor kWhite80(255, 255, 255, 204);
 const QColor kBlack20(0, 0, 0, 51);
-}  // namespace
+} // namespace
 
-QVCircleProgressView::QVCircleProgressView(QWidget *parent) : QVCircleProgressView(QRectF(0, 0, kSide, kSide), parent) {}
+QVCircleProgressView::QVCircleProgressView(QWidget *parent)
+    : QVCircleProgressView(QRectF(0, 0, kSide, kSide), parent)
+{
+}
 
 QVCircleProgressView::QVCircleProgressView(const QRectF &frame, QWidget *parent) : platform::View(parent)
 {

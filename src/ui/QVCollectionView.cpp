@@ -11,15 +11,18 @@ bool QVCollectionView::gestureRecognizer(bool otherIsBackSwipe) const
     return otherIsBackSwipe && contentOffset().x() <= 0;
 }
 
-bool QVCollectionView::allowsBackSwipe() const { return gestureRecognizer(true); }
+bool QVCollectionView::allowsBackSwipe() const
+{
+    return gestureRecognizer(true);
+}
 
-platform::CollectionView *QVCollectionView::collectionViewWithClassName(const QString &className,
-                                                                        const platform::CollectionViewFlowLayout &layout,
-                                                                        QWidget *parent)
+platform::CollectionView *QVCollectionView::collectionViewWithClassName(
+    const QString &className, const platform::CollectionViewFlowLayout &layout, QWidget *parent)
 {
     if (className == QLatin1String(QVCollectionView::staticMetaObject.className()))
         return new QVCollectionView(layout, parent);
-    if (className == QLatin1String("UICollectionView") || className == QLatin1String("platform::CollectionView"))
+    if (className == QLatin1String("UICollectionView") ||
+        className == QLatin1String("platform::CollectionView"))
         return new platform::CollectionView(layout, parent);
     return nullptr;
 }

@@ -8,7 +8,8 @@
 class QVCollectionView : public platform::CollectionView {
     Q_OBJECT
 public:
-    explicit QVCollectionView(const platform::CollectionViewFlowLayout &layout = {}, QWidget *parent = nullptr);
+    explicit QVCollectionView(const platform::CollectionViewFlowLayout &layout = {},
+                              QWidget *parent = nullptr);
 
     // Whether the own pan goes together with the other one, which is the back swipe's
     // when otherIsBackSwipe.
@@ -17,7 +18,7 @@ public:
 
     // A collection view of the class with that name ("QVCollectionView", or the plain
     // "UICollectionView"); null for any other name.
-    static platform::CollectionView *collectionViewWithClassName(const QString &className,
-                                                                 const platform::CollectionViewFlowLayout &layout,
-                                                                 QWidget *parent = nullptr);
+    static platform::CollectionView *
+    collectionViewWithClassName(const QString &className, const platform::CollectionViewFlowLayout &layout,
+                                QWidget *parent = nullptr);
 };

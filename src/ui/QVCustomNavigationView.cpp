@@ -14,7 +14,7 @@ constexpr double kTitleFontSize = 18;
 constexpr double kTallBar = 88;
 constexpr double kShortBar = 64;
 constexpr unsigned kLightStyle = 1;
-}  // namespace
+} // namespace
 
 QVCustomNavigationView::QVCustomNavigationView(const QString &title, unsigned style, QWidget *parent)
     : platform::View(parent), m_title(title)
@@ -23,7 +23,10 @@ QVCustomNavigationView::QVCustomNavigationView(const QString &title, unsigned st
     commonInitWithStyle(style);
 }
 
-double QVCustomNavigationView::barHeight() { return platform::Screen::safeAreaInsets().bottom() > 0 ? kTallBar : kShortBar; }
+double QVCustomNavigationView::barHeight()
+{
+    return platform::Screen::safeAreaInsets().bottom() > 0 ? kTallBar : kShortBar;
+}
 
 void QVCustomNavigationView::commonInitWithStyle(unsigned style)
 {
@@ -32,8 +35,10 @@ void QVCustomNavigationView::commonInitWithStyle(unsigned style)
     addSubview(rightBtn());
     if (style == kLightStyle) {
         m_titleLabel->setTextColor(Qt::white);
-        m_backBtn->setImageNamed(QStringLiteral("icon_nav_back_white_normal"), platform::ControlState::Normal);
-        m_backBtn->setImageNamed(QStringLiteral("icon_nav_back_white_high"), platform::ControlState::Highlighted);
+        m_backBtn->setImageNamed(QStringLiteral("icon_nav_back_white_normal"),
+                                 platform::ControlState::Normal);
+        m_backBtn->setImageNamed(QStringLiteral("icon_nav_back_white_high"),
+                                 platform::ControlState::Highlighted);
     } else {
         m_titleLabel->setTextColor(Theme::textBlackColor());
         m_backBtn->setImageNamed(QStringLiteral("icon_nav_back_normal"), platform::ControlState::Normal);
@@ -49,7 +54,8 @@ void QVCustomNavigationView::setTitle(const QString &title)
     titleLabel()->setText(title);
 }
 
-void QVCustomNavigationView::setupRightBtnWithNormalImage(const QString &normalImage, const QString &highImage)
+void QVCustomNavigationView::setupRightBtnWithNormalImage(const QString &normalImage,
+                                                          const QString &highImage)
 {
     rightBtn()->setImageNamed(normalImage, platform::ControlState::Normal);
     rightBtn()->setImageNamed(highImage, platform::ControlState::Highlighted);
@@ -127,12 +133,14 @@ void QVCustomNavigationView::layoutSubviews()
     if (m_backBtn)
         m_backBtn->setGeometry(kEdge, bottom - kButtonSide, kButtonSide, kButtonSide);
     if (m_rightBtn)
-        m_rightBtn->setGeometry(width() - kEdge - kButtonSide, bottom - kButtonSide, kButtonSide, kButtonSide);
+        m_rightBtn->setGeometry(width() - kEdge - kButtonSide, bottom - kButtonSide, kButtonSide,
+                                kButtonSide);
     if (m_titleLabel) {
         const int left = kEdge + kButtonSide + kEdge;
         const int right = width() - kEdge - kButtonSide - kEdge;
         const int centreY = bottom - kButtonSide / 2;
-        m_titleLabel->setGeometry(left, centreY - (kTitleHeight + 1) / 2, std::max(0, right - left), kTitleHeight);
+        m_titleLabel->setGeometry(left, centreY - (kTitleHeight + 1) / 2, std::max(0, right - left),
+                                  kTitleHeight);
     }
     if (m_navBigView)
         m_navBigView->setGeometry(rect());

@@ -7,7 +7,7 @@
 namespace platform {
 class Button;
 class Label;
-}  // namespace platform
+} // namespace platform
 
 // A navigation bar drawn as an ordinary view for full-screen pages that hide the
 // platform bar: back button left, centred title, optional right button, all along the

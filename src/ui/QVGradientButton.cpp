@@ -33,9 +33,12 @@ void QVGradientButton::configBackgroundImage()
     if (m_isConfigImage || height() <= 0)
         return;
     m_isConfigImage = true;
-    setBackgroundImage(RZAdd::imageWithColor(Theme::buttonNormalBackgroundColor()), platform::ControlState::Normal);
-    setBackgroundImage(RZAdd::imageWithColor(Theme::buttonHighlightedBackgroundColor()), platform::ControlState::Highlighted);
-    setBackgroundImage(RZAdd::imageWithColor(Theme::buttonDisableBackgroundColor()), platform::ControlState::Disabled);
+    setBackgroundImage(RZAdd::imageWithColor(Theme::buttonNormalBackgroundColor()),
+                       platform::ControlState::Normal);
+    setBackgroundImage(RZAdd::imageWithColor(Theme::buttonHighlightedBackgroundColor()),
+                       platform::ControlState::Highlighted);
+    setBackgroundImage(RZAdd::imageWithColor(Theme::buttonDisableBackgroundColor()),
+                       platform::ControlState::Disabled);
     setClipsToBounds(true);
     setBorderColor(Qt::transparent);
     setCornerRadius(m_mCornerRadius > 0 ? m_mCornerRadius : height() / 2.0);
@@ -69,8 +72,9 @@ QPixmap QVGradientButton::createImageWithSize(const QSizeF &size, const QList<QC
     QLinearGradient gradient(start, end);
     gradient.setSpread(QGradient::PadSpread);
     for (int i = 0; i < gradientColors.size(); ++i) {
-        const double at = i < percentage.size() ? percentage.at(i)
-                                                : (gradientColors.size() > 1 ? double(i) / (gradientColors.size() - 1) : 0.0);
+        const double at = i < percentage.size()
+                              ? percentage.at(i)
+                              : (gradientColors.size() > 1 ? double(i) / (gradientColors.size() - 1) : 0.0);
         gradient.setColorAt(std::clamp(at, 0.0, 1.0), gradientColors.at(i));
     }
     // Before the first location the first colour, after the last the last one.

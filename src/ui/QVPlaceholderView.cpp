@@ -15,12 +15,12 @@
 namespace {
 
 constexpr double kTitleFontSize = 16;
-constexpr int kTextGap = 25;          // picture bottom to text top; text bottom to button top
-constexpr int kTextInset = 5;         // text edges inside the placeholder
+constexpr int kTextGap = 25;  // picture bottom to text top; text bottom to button top
+constexpr int kTextInset = 5; // text edges inside the placeholder
 constexpr int kButtonWidth = 130;
 constexpr int kButtonHeight = 40;
 constexpr int kButtonRadius = 20;
-constexpr int kAnimationOverText = 74;  // animation top above the text top
+constexpr int kAnimationOverText = 74; // animation top above the text top
 constexpr int kLoadingFrames = 8;
 constexpr double kLoadingCycleSeconds = 0.8;
 
@@ -31,14 +31,10 @@ struct TypeLook {
 
 // Types 1 to 8; type 0 (loading) is handled on its own.
 const TypeLook kLooks[] = {
-    {"icon_placeholder_noData", "暂无数据"},
-    {"icon_placeholder_noSearchData", "无搜索结果"},
-    {"icon_placeholder_noRecommand", "暂无推荐"},
-    {"icon_placeholder_noInvite", "暂无邀请人"},
-    {"icon_placeholder_noMessage", "暂无消息"},
-    {"icon_placeholder_noNet", "暂无网络"},
-    {"icon_placeholder_noCoupon", "暂无优惠券"},
-    {"icon_placeholder_noData", "收藏夹空空如也"},
+    {"icon_placeholder_noData", "暂无数据"},      {"icon_placeholder_noSearchData", "无搜索结果"},
+    {"icon_placeholder_noRecommand", "暂无推荐"}, {"icon_placeholder_noInvite", "暂无邀请人"},
+    {"icon_placeholder_noMessage", "暂无消息"},   {"icon_placeholder_noNet", "暂无网络"},
+    {"icon_placeholder_noCoupon", "暂无优惠券"},  {"icon_placeholder_noData", "收藏夹空空如也"},
 };
 
 // A missing bundle picture leaves the image view empty.
@@ -48,9 +44,12 @@ void showNamed(platform::ImageView *view, const QString &name)
     view->setProperty("imageName", name);
 }
 
-}  // namespace
+} // namespace
 
-QVPlaceholderView::QVPlaceholderView(QWidget *parent) : platform::View(parent) { setupViews(); }
+QVPlaceholderView::QVPlaceholderView(QWidget *parent) : platform::View(parent)
+{
+    setupViews();
+}
 
 QVPlaceholderView::~QVPlaceholderView() = default;
 
@@ -104,7 +103,8 @@ QVPlaceholderView *QVPlaceholderView::placeholderWithType(QVPlaceholderType type
     return placeholderWithType(type, title, nullptr);
 }
 
-QVPlaceholderView *QVPlaceholderView::placeholderWithType(QVPlaceholderType type, std::function<void()> expandHandle)
+QVPlaceholderView *QVPlaceholderView::placeholderWithType(QVPlaceholderType type,
+                                                          std::function<void()> expandHandle)
 {
     return placeholderWithType(type, QString(), std::move(expandHandle));
 }
@@ -169,8 +169,9 @@ void QVPlaceholderView::expandBtnClicked()
 QVPlaceholderView::Frames QVPlaceholderView::computeFrames() const
 {
     Frames f;
-    const QSize picture = m_indicatorView->image().isNull() ? QSize(0, 0)
-                                                            : platform::Image::pointSize(m_indicatorView->image()).toSize();
+    const QSize picture = m_indicatorView->image().isNull()
+                              ? QSize(0, 0)
+                              : platform::Image::pointSize(m_indicatorView->image()).toSize();
     const int maxText = std::max(0, int(platform::Screen::width()) - 2 * kTextInset);
     QSize text = m_titleLabel->sizeThatFits(QSize(maxText, QWIDGETSIZE_MAX));
     text.setWidth(std::min(text.width(), maxText));
@@ -178,7 +179,8 @@ QVPlaceholderView::Frames QVPlaceholderView::computeFrames() const
     const QSize animation = frame.isNull() ? QSize(0, 0) : platform::Image::pointSize(frame).toSize();
 
     // Hidden pieces keep their rules, as constraints do: the width fits every piece.
-    const int width = std::max({picture.width(), text.width() + 2 * kTextInset, kButtonWidth, animation.width()});
+    const int width =
+        std::max({picture.width(), text.width() + 2 * kTextInset, kButtonWidth, animation.width()});
     const int textTop = picture.height() + kTextGap;
     int height;
     int buttonTop;
@@ -192,7 +194,9 @@ QVPlaceholderView::Frames QVPlaceholderView::computeFrames() const
         height = animationTop + animation.height();
         buttonTop = height - kButtonHeight;
     }
-    auto centred = [width](int top, QSize s) { return QRect((width - s.width()) / 2, top, s.width(), s.height()); };
+    auto centred = [width](int top, QSize s) {
+        return QRect((width - s.width()) / 2, top, s.width(), s.height());
+    };
     f.picture = centred(0, picture);
     f.text = centred(textTop, text);
     f.button = centred(buttonTop, QSize(kButtonWidth, kButtonHeight));
@@ -201,7 +205,10 @@ QVPlaceholderView::Frames QVPlaceholderView::computeFrames() const
     return f;
 }
 
-QSize QVPlaceholderView::sizeThatFits(const QSize &) const { return computeFrames().size; }
+QSize QVPlaceholderView::sizeThatFits(const QSize &) const
+{
+    return computeFrames().size;
+}
 
 void QVPlaceholderView::layoutSubviews()
 {

@@ -11,7 +11,7 @@ namespace platform {
 class Button;
 class ImageView;
 class Label;
-}  // namespace platform
+} // namespace platform
 
 // The kind of a standard placeholder.
 using QVPlaceholderType = qint64;

@@ -33,7 +33,7 @@ platform::ImageView *firstImageView(QWidget *view)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 HNBadge *hn_badge(platform::TabBarItem *item)
 {
@@ -92,4 +92,4 @@ void hn_clearBadge(platform::TabBarItem *item)
     }
 }
 
-}  // namespace UIBarItemHNBadge
+} // namespace UIBarItemHNBadge

@@ -23,4 +23,4 @@ void hn_showBadgeText(platform::TabBarItem *item, const QString &text);
 // No text, hidden.
 void hn_clearBadge(platform::TabBarItem *item);
 
-}  // namespace UIBarItemHNBadge
+} // namespace UIBarItemHNBadge

@@ -15,13 +15,20 @@ namespace {
 constexpr double kUnlimited = 1e7;
 
 // The phone writes insets top, left, bottom, right; Qt margins are left, top, right, bottom.
-QMarginsF insets(double top, double left, double bottom, double right) { return QMarginsF(left, top, right, bottom); }
+QMarginsF insets(double top, double left, double bottom, double right)
+{
+    return QMarginsF(left, top, right, bottom);
+}
 
-}  // namespace
+} // namespace
 
-LineBreakMode titleLineBreakMode(const platform::Button *) { return LineBreakByTruncatingMiddle; }
+LineBreakMode titleLineBreakMode(const platform::Button *)
+{
+    return LineBreakByTruncatingMiddle;
+}
 
-QSizeF sizeForText(const QString &text, const std::optional<QFont> &font, const QSizeF &size, LineBreakMode mode)
+QSizeF sizeForText(const QString &text, const std::optional<QFont> &font, const QSizeF &size,
+                   LineBreakMode mode)
 {
     const QFont f = font ? *font : platform::Font::systemFont(12);
     const QFontMetricsF fm(f);
@@ -59,13 +66,15 @@ void setImagePositionWithType(platform::Button *button, KXImagePositionType type
     case KXImagePositionRight: {
         double twFit = tw;
         // A widget that was never placed has Qt's default geometry, not a frame.
-        const bool hasFrame = (button->testAttribute(Qt::WA_Resized) || button->testAttribute(Qt::WA_Moved)) &&
-                              button->geometry() != QRect(0, 0, 0, 0);
+        const bool hasFrame =
+            (button->testAttribute(Qt::WA_Resized) || button->testAttribute(Qt::WA_Moved)) &&
+            button->geometry() != QRect(0, 0, 0, 0);
         if (hasFrame) {
             const bool wraps = mode == LineBreakByWordWrapping || mode == LineBreakByCharWrapping;
             const double room = button->width() - iw - s;
             const double height = wraps ? kUnlimited : button->titleFont().pixelSize();
-            twFit = room > 0 ? sizeForText(title, button->titleFont(), QSizeF(room, height), mode).width() : 0;
+            twFit =
+                room > 0 ? sizeForText(title, button->titleFont(), QSizeF(room, height), mode).width() : 0;
         }
         button->setTitleEdgeInsets(insets(0, -iw, 0, iw + s));
         button->setImageEdgeInsets(insets(0, twFit + s, 0, -twFit));
@@ -96,14 +105,38 @@ void setEdgeInsetsWithType(platform::Button *button, int type, int marginType, d
     const double dy = (button->height() - content.height()) / 2.0 - margin;
     double fv = 1, fh = 1;
     switch (marginType) {
-    case 0: fv = -1; fh = 0; break;
-    case 1: fv = 1; fh = 0; break;
-    case 2: fv = 0; fh = -1; break;
-    case 3: fv = 0; fh = 1; break;
-    case 4: fv = -1; fh = -1; break;
-    case 5: fv = -1; fh = 1; break;
-    case 6: fv = 1; fh = -1; break;
-    default: fv = 1; fh = 1; break;
+    case 0:
+        fv = -1;
+        fh = 0;
+        break;
+    case 1:
+        fv = 1;
+        fh = 0;
+        break;
+    case 2:
+        fv = 0;
+        fh = -1;
+        break;
+    case 3:
+        fv = 0;
+        fh = 1;
+        break;
+    case 4:
+        fv = -1;
+        fh = -1;
+        break;
+    case 5:
+        fv = -1;
+        fh = 1;
+        break;
+    case 6:
+        fv = 1;
+        fh = -1;
+        break;
+    default:
+        fv = 1;
+        fh = 1;
+        break;
     }
     const QMarginsF m = insets(dy * fv, dx * fh, -dy * fv, -dx * fh);
     if (type == 0)
@@ -112,4 +145,4 @@ void setEdgeInsetsWithType(platform::Button *button, int type, int marginType, d
         button->setImageEdgeInsets(m);
 }
 
-}  // namespace KXEdgeInsets
+} // namespace KXEdgeInsets

@@ -38,9 +38,10 @@ void setImagePositionWithType(platform::Button *button, KXImagePositionType type
 // 0 top, 1 bottom, 2 left, 3 right, 4 top left, 5 top right, 6 bottom left, 7+ bottom right.
 void setEdgeInsetsWithType(platform::Button *button, int type, int marginType, double margin);
 // The size the text needs within the bounds; no font means system 12.
-QSizeF sizeForText(const QString &text, const std::optional<QFont> &font, const QSizeF &size, LineBreakMode mode);
+QSizeF sizeForText(const QString &text, const std::optional<QFont> &font, const QSizeF &size,
+                   LineBreakMode mode);
 
 // The line-break mode a button's title uses (a button title truncates in the middle).
 LineBreakMode titleLineBreakMode(const platform::Button *button);
 
-}  // namespace KXEdgeInsets
+} // namespace KXEdgeInsets

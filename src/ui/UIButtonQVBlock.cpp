@@ -24,13 +24,14 @@ ButtonEventsHolder *holder(const platform::Button *button, bool create)
 {
     if (!button)
         return nullptr;
-    auto *h = button->findChild<ButtonEventsHolder *>(QStringLiteral("qv_buttonEventsBlock"), Qt::FindDirectChildrenOnly);
+    auto *h = button->findChild<ButtonEventsHolder *>(QStringLiteral("qv_buttonEventsBlock"),
+                                                      Qt::FindDirectChildrenOnly);
     if (!h && create)
         h = new ButtonEventsHolder(const_cast<platform::Button *>(button));
     return h;
 }
 
-}  // namespace
+} // namespace
 
 void setQv_buttonEventsBlock(platform::Button *button, ButtonEventsBlock block)
 {
@@ -72,4 +73,4 @@ void qv_addEventHandler(platform::Button *button, ButtonEventsBlock block, unsig
         QObject::connect(button, &QAbstractButton::toggled, h, fire);
 }
 
-}  // namespace QVBlock
+} // namespace QVBlock

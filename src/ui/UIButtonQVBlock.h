@@ -26,4 +26,4 @@ void qv_blcokButtonClicked(platform::Button *button);
 ButtonEventsBlock qv_buttonEventsBlock(const platform::Button *button);
 void setQv_buttonEventsBlock(platform::Button *button, ButtonEventsBlock block);
 
-}  // namespace QVBlock
+} // namespace QVBlock

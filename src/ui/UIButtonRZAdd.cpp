@@ -10,8 +10,11 @@
 namespace RZAdd {
 
 namespace {
-QMarginsF insets(double top, double left, double bottom, double right) { return QMarginsF(left, top, right, bottom); }
-}  // namespace
+QMarginsF insets(double top, double left, double bottom, double right)
+{
+    return QMarginsF(left, top, right, bottom);
+}
+} // namespace
 
 void setImagePosition(platform::Button *button, long position, double spacing)
 {
@@ -45,16 +48,16 @@ void setImagePosition(platform::Button *button, long position, double spacing)
     case 2:
         button->setImageEdgeInsets(insets(-(a + ih / 2), tw / 2, a + ih / 2, -tw / 2));
         button->setTitleEdgeInsets(insets(a + th / 2, -iw / 2, -(a + th / 2), iw / 2));
-        button->setContentEdgeInsets(insets(a + ih / 2, -std::min(iw, tw) / 2, std::min(ih, th) + s - (a + ih / 2),
-                                            -std::min(iw, tw) / 2));
+        button->setContentEdgeInsets(insets(a + ih / 2, -std::min(iw, tw) / 2,
+                                            std::min(ih, th) + s - (a + ih / 2), -std::min(iw, tw) / 2));
         break;
     case 3:
         button->setImageEdgeInsets(insets(a + ih / 2, tw / 2, -(a + ih / 2), -tw / 2));
         button->setTitleEdgeInsets(insets(-(a + th / 2), -iw / 2, a + th / 2, iw / 2));
-        button->setContentEdgeInsets(insets(std::min(ih, th) + s - (a + ih / 2), -std::min(iw, tw) / 2, a + ih / 2,
-                                            -std::min(iw, tw) / 2));
+        button->setContentEdgeInsets(insets(std::min(ih, th) + s - (a + ih / 2), -std::min(iw, tw) / 2,
+                                            a + ih / 2, -std::min(iw, tw) / 2));
         break;
     }
 }
 
-}  // namespace RZAdd
+} // namespace RZAdd

@@ -10,4 +10,4 @@ namespace RZAdd {
 
 void setImagePosition(platform::Button *button, long position, double spacing);
 
-}  // namespace RZAdd
+} // namespace RZAdd

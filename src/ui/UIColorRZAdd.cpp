@@ -26,7 +26,7 @@ float component(QStringView digits)
     return float(value) / 255.0f;
 }
 
-}  // namespace
+} // namespace
 
 QColor colorWithHexString(const QString &color)
 {
@@ -67,4 +67,4 @@ QColor colorWithHexString(const QString &color)
     return QColor::fromRgbF(r, g, b, a);
 }
 
-}  // namespace RZAdd
+} // namespace RZAdd

@@ -11,4 +11,4 @@ namespace RZAdd {
 // is a near-black grey. Any other length gives an invalid colour ("no colour").
 QColor colorWithHexString(const QString &color);
 
-}  // namespace RZAdd
+} // namespace RZAdd

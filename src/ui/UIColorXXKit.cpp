@@ -26,9 +26,12 @@ unsigned scanHex(QStringView digits)
     return value;
 }
 
-QColor clearColor() { return QColor::fromRgbF(0, 0, 0, 0); }
+QColor clearColor()
+{
+    return QColor::fromRgbF(0, 0, 0, 0);
+}
 
-}  // namespace
+} // namespace
 
 QColor colorWithHexString(const QString &color, double alpha)
 {
@@ -56,7 +59,10 @@ QColor colorWithHex(quint32 hex, float alpha)
     return QColor::fromRgbF(r, g, b, std::clamp(alpha, 0.0f, 1.0f));
 }
 
-QColor colorWithHex(quint32 hex) { return colorWithHex(hex, 1.0f); }
+QColor colorWithHex(quint32 hex)
+{
+    return colorWithHex(hex, 1.0f);
+}
 
 QColor colorWithColor(const QColor &color, float alpha)
 {
@@ -83,4 +89,4 @@ double colorComponentFrom(const QString &string, int start, int length)
     return double(scanHex(full)) / 255.0;
 }
 
-}  // namespace XXKit
+} // namespace XXKit

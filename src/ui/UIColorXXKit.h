@@ -21,4 +21,4 @@ QColor randomColor();
 // Out-of-range positions read as 0.
 double colorComponentFrom(const QString &string, int start, int length);
 
-}  // namespace XXKit
+} // namespace XXKit

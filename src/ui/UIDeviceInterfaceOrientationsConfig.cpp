@@ -8,7 +8,10 @@ namespace {
 std::atomic<SetOrientationHandler> g_handler{nullptr};
 }
 
-void setDeviceOrientationHandler(SetOrientationHandler handler) { g_handler = handler; }
+void setDeviceOrientationHandler(SetOrientationHandler handler)
+{
+    g_handler = handler;
+}
 
 void changeInterfaceOrientationTo(int orientation)
 {
@@ -16,4 +19,4 @@ void changeInterfaceOrientationTo(int orientation)
         handler(orientation);
 }
 
-}  // namespace InterfaceOrientationsConfig
+} // namespace InterfaceOrientationsConfig

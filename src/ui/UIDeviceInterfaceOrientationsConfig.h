@@ -9,4 +9,4 @@ using SetOrientationHandler = void (*)(int orientation);
 void setDeviceOrientationHandler(SetOrientationHandler handler);
 void changeInterfaceOrientationTo(int orientation);
 
-}  // namespace InterfaceOrientationsConfig
+} // namespace InterfaceOrientationsConfig

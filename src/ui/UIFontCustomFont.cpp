@@ -43,7 +43,7 @@ QString familyFor(const QString &name)
     return family;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QFont> fontWithName(const QString &name, double size)
 {
@@ -56,8 +56,17 @@ std::optional<QFont> fontWithName(const QString &name, double size)
     return font;
 }
 
-std::optional<QFont> kvRegularOfSize(double size) { return fontWithName(kRegularFontName, size); }
-std::optional<QFont> kvBoldOfSize(double size) { return fontWithName(kBoldFontName, size); }
-std::optional<QFont> kvLightOfSize(double size) { return fontWithName(kLightFontName, size); }
+std::optional<QFont> kvRegularOfSize(double size)
+{
+    return fontWithName(kRegularFontName, size);
+}
+std::optional<QFont> kvBoldOfSize(double size)
+{
+    return fontWithName(kBoldFontName, size);
+}
+std::optional<QFont> kvLightOfSize(double size)
+{
+    return fontWithName(kLightFontName, size);
+}
 
-}  // namespace CustomFont
+} // namespace CustomFont

@@ -21,4 +21,4 @@ std::optional<QFont> kvLightOfSize(double size);
 // (registered on first use) or an installed family of that name.
 std::optional<QFont> fontWithName(const QString &name, double size);
 
-}  // namespace CustomFont
+} // namespace CustomFont

@@ -12,7 +12,7 @@ bool isSideways(int o)
            o == ImageOrientationRightMirrored;
 }
 
-}  // namespace
+} // namespace
 
 QSizeF TaggedImage::size() const
 {
@@ -75,4 +75,4 @@ std::optional<TaggedImage> fixOrientation(const TaggedImage &photo)
     return out;
 }
 
-}  // namespace FixOrientation
+} // namespace FixOrientation

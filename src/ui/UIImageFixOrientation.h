@@ -35,4 +35,4 @@ struct TaggedImage {
 // the former size in points. None when the photo has no pixels in a drawable format.
 std::optional<TaggedImage> fixOrientation(const TaggedImage &photo);
 
-}  // namespace FixOrientation
+} // namespace FixOrientation

@@ -17,6 +17,9 @@ QPixmap imageWithColor(const QColor &color, const QSizeF &size)
     return pm;
 }
 
-QPixmap imageWithColor(const QColor &color) { return imageWithColor(color, QSizeF(1, 1)); }
+QPixmap imageWithColor(const QColor &color)
+{
+    return imageWithColor(color, QSizeF(1, 1));
+}
 
-}  // namespace RZAdd
+} // namespace RZAdd

@@ -13,4 +13,4 @@ QPixmap imageWithColor(const QColor &color, const QSizeF &size);
 // 1 x 1 point.
 QPixmap imageWithColor(const QColor &color);
 
-}  // namespace RZAdd
+} // namespace RZAdd

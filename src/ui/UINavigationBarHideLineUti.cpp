@@ -21,4 +21,4 @@ void setBottomHairlineColor(platform::NavigationBar *bar, const QColor &color)
     bar->setHairlineHidden(false);
 }
 
-}  // namespace HideLineUti
+} // namespace HideLineUti

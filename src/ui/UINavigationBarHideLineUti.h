@@ -15,4 +15,4 @@ void setBottomHairlineColor(platform::NavigationBar *bar, const QColor &color);
 
 inline constexpr double kHairlineHeight = 0.5;
 
-}  // namespace HideLineUti
+} // namespace HideLineUti

@@ -16,7 +16,7 @@ void applyTitle(platform::NavigationBar *bar, const QColor &titleColor)
     bar->setTitleColor(titleColor);
     bar->setTitleFont(platform::Font::boldSystemFont(kTitleFontSize));
 }
-}  // namespace
+} // namespace
 
 int supportedInterfaceOrientations(const platform::NavigationController *nav)
 {
@@ -28,7 +28,8 @@ int supportedInterfaceOrientations(const platform::NavigationController *nav)
     return visible ? visible->supportedInterfaceOrientations() : nav->supportedInterfaceOrientations();
 }
 
-void configTitleColor(platform::NavigationController *nav, const QColor &titleColor, const QColor &barTintColor)
+void configTitleColor(platform::NavigationController *nav, const QColor &titleColor,
+                      const QColor &barTintColor)
 {
     if (!nav)
         return;
@@ -41,7 +42,8 @@ void configTitleColor(platform::NavigationController *nav, const QColor &titleCo
     applyTitle(bar, titleColor);
 }
 
-void configTitleColor(platform::NavigationController *nav, const QColor &titleColor, const QPixmap &backgroundImage)
+void configTitleColor(platform::NavigationController *nav, const QColor &titleColor,
+                      const QPixmap &backgroundImage)
 {
     if (!nav)
         return;
@@ -51,4 +53,4 @@ void configTitleColor(platform::NavigationController *nav, const QColor &titleCo
     applyTitle(bar, titleColor);
 }
 
-}  // namespace InterfaceOrientationsConfig
+} // namespace InterfaceOrientationsConfig

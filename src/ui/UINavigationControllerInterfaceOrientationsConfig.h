@@ -16,8 +16,10 @@ namespace InterfaceOrientationsConfig {
 int supportedInterfaceOrientations(const platform::NavigationController *nav);
 
 // Bar colour, title in bold system 17 of the colour, no hairline.
-void configTitleColor(platform::NavigationController *nav, const QColor &titleColor, const QColor &barTintColor);
+void configTitleColor(platform::NavigationController *nav, const QColor &titleColor,
+                      const QColor &barTintColor);
 // The image as the bar's background, title as above, no hairline.
-void configTitleColor(platform::NavigationController *nav, const QColor &titleColor, const QPixmap &backgroundImage);
+void configTitleColor(platform::NavigationController *nav, const QColor &titleColor,
+                      const QPixmap &backgroundImage);
 
-}  // namespace InterfaceOrientationsConfig
+} // namespace InterfaceOrientationsConfig

@@ -25,7 +25,7 @@ bool fromIOS13()
     return version.section(QLatin1Char('.'), 0, 0).toInt() >= 13;
 }
 
-}  // namespace
+} // namespace
 
 void setQv_automaticallySetModalPresentationStyle(platform::ViewController *vc, bool on)
 {
@@ -60,8 +60,8 @@ void applyModalPresentationRule(platform::ViewController *presented)
         presented->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
 }
 
-void qv_presentViewController(platform::ViewController *presenter, platform::ViewController *vc, bool animated,
-                              std::function<void()> completion)
+void qv_presentViewController(platform::ViewController *presenter, platform::ViewController *vc,
+                              bool animated, std::function<void()> completion)
 {
     if (!presenter)
         return;
@@ -73,7 +73,9 @@ void qv_presentViewController(platform::ViewController *presenter, platform::Vie
 void install()
 {
     platform::ViewController::setPresentationHook(
-        [](platform::ViewController *, platform::ViewController *presented) { applyModalPresentationRule(presented); });
+        [](platform::ViewController *, platform::ViewController *presented) {
+            applyModalPresentationRule(presented);
+        });
 }
 
-}  // namespace InterfaceOrientationsConfig
+} // namespace InterfaceOrientationsConfig

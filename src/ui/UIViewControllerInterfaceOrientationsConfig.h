@@ -23,10 +23,10 @@ bool qv_automaticallySetModalPresentationStyle(const QMetaObject *controllerClas
 // The full-screen rule applied to a controller about to be presented.
 void applyModalPresentationRule(platform::ViewController *presented);
 // The rule, then the platform's presentation.
-void qv_presentViewController(platform::ViewController *presenter, platform::ViewController *vc, bool animated,
-                              std::function<void()> completion = {});
+void qv_presentViewController(platform::ViewController *presenter, platform::ViewController *vc,
+                              bool animated, std::function<void()> completion = {});
 // Makes every presentation in the process run the rule (the app calls it at launch,
 // before any screen exists).
 void install();
 
-}  // namespace InterfaceOrientationsConfig
+} // namespace InterfaceOrientationsConfig

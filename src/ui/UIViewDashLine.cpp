@@ -40,7 +40,8 @@ protected:
         pen.setJoinStyle(Qt::RoundJoin);
         pen.setCapStyle(Qt::FlatCap);
         if (m_spacing > 0)
-            pen.setDashPattern({m_spacing / m_thickness, m_spacing / m_thickness});  // Qt dashes count in pen widths
+            pen.setDashPattern(
+                {m_spacing / m_thickness, m_spacing / m_thickness}); // Qt dashes count in pen widths
         p.setPen(pen);
         if (m_type == 0)
             p.drawLine(QPointF(0, height() / 2.0), QPointF(width(), height() / 2.0));
@@ -55,13 +56,14 @@ private:
     int m_type;
 };
 
-}  // namespace
+} // namespace
 
-QWidget *drawDashLine(QWidget *lineView, double thickness, double lineSpacing, const QColor &lineColor, int dashLineType)
+QWidget *drawDashLine(QWidget *lineView, double thickness, double lineSpacing, const QColor &lineColor,
+                      int dashLineType)
 {
     if (!lineView)
         return nullptr;
     return new DashLineLayer(lineView, thickness, lineSpacing, lineColor, dashLineType);
 }
 
-}  // namespace DashLine
+} // namespace DashLine

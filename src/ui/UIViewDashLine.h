@@ -14,4 +14,4 @@ namespace DashLine {
 QWidget *drawDashLine(QWidget *lineView, double thickness, double lineSpacing, const QColor &lineColor,
                       int dashLineType);
 
-}  // namespace DashLine
+} // namespace DashLine

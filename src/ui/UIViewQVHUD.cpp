@@ -58,9 +58,11 @@ QWidget *loadingView(const QString &message, double maxWidth)
         labelSize.setHeight(QFontMetrics(label->font()).height());
     labelSize.setWidth(std::min(labelSize.width(), int(std::max(0.0, maxWidth))));
     const double w = std::max(kLoadingImageSide, double(labelSize.width()));
-    const double h = kLoadingImageTop + kLoadingImageSide + kLoadingLabelGap + labelSize.height() + kLoadingLabelBottom;
+    const double h =
+        kLoadingImageTop + kLoadingImageSide + kLoadingLabelGap + labelSize.height() + kLoadingLabelBottom;
     content->resize(qRound(w), qRound(h));
-    imageView->setFrame((w - kLoadingImageSide) / 2.0, kLoadingImageTop, kLoadingImageSide, kLoadingImageSide);
+    imageView->setFrame((w - kLoadingImageSide) / 2.0, kLoadingImageTop, kLoadingImageSide,
+                        kLoadingImageSide);
     label->setFrame((w - labelSize.width()) / 2.0, kLoadingImageTop + kLoadingImageSide + kLoadingLabelGap,
                     labelSize.width(), labelSize.height());
     imageView->startAnimating();
@@ -98,7 +100,7 @@ void showIcon(QWidget *view, const QString &imageName, const QString &message, d
         hud->hideAnimated(true, duration);
 }
 
-}  // namespace
+} // namespace
 
 ProgressHUD *buildHUDIfNeed(QWidget *view)
 {
@@ -120,7 +122,10 @@ ProgressHUD *buildHUDIfNeed(QWidget *view)
     return hud;
 }
 
-ProgressHUD *qv_showActivity(QWidget *view) { return qv_showActivityMessage(view, QString()); }
+ProgressHUD *qv_showActivity(QWidget *view)
+{
+    return qv_showActivityMessage(view, QString());
+}
 
 ProgressHUD *qv_showActivityMessage(QWidget *view, const QString &message)
 {
@@ -202,4 +207,4 @@ bool qv_hideHUD(QWidget *view)
     return true;
 }
 
-}  // namespace QVHUD
+} // namespace QVHUD

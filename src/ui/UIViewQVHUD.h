@@ -39,4 +39,4 @@ inline constexpr int kLoadingFrameCount = 17;
 inline constexpr int kErrorIconTextLimit = 8;
 inline constexpr double kLongErrorDuration = 3.0;
 
-}  // namespace QVHUD
+} // namespace QVHUD

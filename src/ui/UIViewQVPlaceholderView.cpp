@@ -60,7 +60,8 @@ void layoutHost(QWidget *host)
         host->layout()->activate();
 }
 
-void showOnMain(QWidget *host, QWidget *customView, const QMarginsF &edgeInset, std::function<void()> tapHandle)
+void showOnMain(QWidget *host, QWidget *customView, const QMarginsF &edgeInset,
+                std::function<void()> tapHandle)
 {
     layoutHost(host);
     WPPlaceholderContainer *container = wp_placeholderContainer(host);
@@ -85,13 +86,14 @@ void showOnMain(QWidget *host, QWidget *customView, const QMarginsF &edgeInset, 
     container->layoutSubviews();
 }
 
-}  // namespace
+} // namespace
 
 WPPlaceholderContainer *wp_placeholderContainer(QWidget *view)
 {
     if (!view)
         return nullptr;
-    const auto found = coverParent(view)->findChildren<WPPlaceholderContainer *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto found =
+        coverParent(view)->findChildren<WPPlaceholderContainer *>(QString(), Qt::FindDirectChildrenOnly);
     return found.isEmpty() ? nullptr : found.last();
 }
 
@@ -109,7 +111,8 @@ void wp_showPlaceholderViewWithType(QWidget *view, QVPlaceholderType type, const
         });
         return;
     }
-    QVPlaceholderView *placeholder = QVPlaceholderView::placeholderWithType(type, title, std::move(tapHandle));
+    QVPlaceholderView *placeholder =
+        QVPlaceholderView::placeholderWithType(type, title, std::move(tapHandle));
     wp_showCustomPlaceholderView(view, placeholder, edgeInset, nullptr);
 }
 
@@ -180,4 +183,4 @@ void wp_removePlaceholderView(QWidget *view)
         setScrollEnabled(view, view->property(kOriginalScrollEnabled).toBool());
 }
 
-}  // namespace UIViewQVPlaceholderView
+} // namespace UIViewQVPlaceholderView

@@ -37,4 +37,4 @@ void wp_removePlaceholderView(QWidget *view);
 // The host's container while a placeholder shows, else null.
 WPPlaceholderContainer *wp_placeholderContainer(QWidget *view);
 
-}  // namespace UIViewQVPlaceholderView
+} // namespace UIViewQVPlaceholderView

@@ -36,7 +36,10 @@ void WPPlaceholderContainer::setPlaceHolderView(QWidget *view)
     contentView()->addSubview(view);
 }
 
-void WPPlaceholderContainer::setWp_containerTapHandle(std::function<void()> handler) { m_tapHandle = std::move(handler); }
+void WPPlaceholderContainer::setWp_containerTapHandle(std::function<void()> handler)
+{
+    m_tapHandle = std::move(handler);
+}
 
 void WPPlaceholderContainer::wp_placeholderContainerTaped()
 {
@@ -71,11 +74,14 @@ void WPPlaceholderContainer::layoutSubviews()
     if (!m_constraintsActive || !m_contentView)
         return;
     const QMarginsF &m = m_contentEdgeInsets;
-    m_contentView->setFrame(QRectF(m.left(), m.top(), width() - m.left() - m.right(), height() - m.top() - m.bottom()));
+    m_contentView->setFrame(
+        QRectF(m.left(), m.top(), width() - m.left() - m.right(), height() - m.top() - m.bottom()));
     if (m_placeHolderView) {
-        const QSize s = m_placeHolderView->sizeHint().isValid() ? m_placeHolderView->sizeHint() : m_placeHolderView->size();
+        const QSize s = m_placeHolderView->sizeHint().isValid() ? m_placeHolderView->sizeHint()
+                                                                : m_placeHolderView->size();
         const QRect content = m_contentView->rect();
-        m_placeHolderView->setGeometry((content.width() - s.width()) / 2, (content.height() - s.height()) / 2, s.width(), s.height());
+        m_placeHolderView->setGeometry((content.width() - s.width()) / 2, (content.height() - s.height()) / 2,
+                                       s.width(), s.height());
     }
 }
 
@@ -117,10 +123,14 @@ void WPPlaceholderContainer::mousePressEvent(QMouseEvent *e)
 void WPPlaceholderContainer::mouseReleaseEvent(QMouseEvent *e)
 {
     e->accept();
-    const bool tapped = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool tapped =
+        m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     m_pressed = false;
     if (tapped && m_tapHandle)
         wp_placeholderContainerTaped();
 }
 
-void WPPlaceholderContainer::wheelEvent(QWheelEvent *e) { e->accept(); }
+void WPPlaceholderContainer::wheelEvent(QWheelEvent *e)
+{
+    e->accept();
+}

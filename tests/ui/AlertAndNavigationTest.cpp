@@ -55,10 +55,11 @@ TEST_F(WindowTest, ConfirmDialogButtonsCallBackWithoutClosing)
     platform::Button *tapped = nullptr;
     QPointer<platform::AlertController> alert = CommonStyle::factoryConfirmViewWithTitle(
         QStringLiteral("提示"), QStringLiteral("确定取消订单吗？"), QStringLiteral("暂不取消"),
-        [&](platform::Button *) { ++lefts; }, QStringLiteral("确定取消"), [&](platform::Button *b) { tapped = b; });
+        [&](platform::Button *) { ++lefts; }, QStringLiteral("确定取消"),
+        [&](platform::Button *b) { tapped = b; });
     EXPECT_FALSE(alert->tapBackgroundToDismiss());
     EXPECT_EQ(alert->animationType(), 5);
-    EXPECT_DOUBLE_EQ(alert->minimumDistanceToEdges(), 52.5);  // 375-point screen
+    EXPECT_DOUBLE_EQ(alert->minimumDistanceToEdges(), 52.5); // 375-point screen
     EXPECT_DOUBLE_EQ(alert->cornerRadius(), 10);
     EXPECT_FALSE(IOC::qv_automaticallySetModalPresentationStyle(alert.data()));
 
@@ -81,7 +82,7 @@ TEST_F(WindowTest, ConfirmDialogButtonsCallBackWithoutClosing)
     settle();
     EXPECT_EQ(lefts, 1);
     EXPECT_EQ(tapped, right);
-    EXPECT_EQ(root->presentedViewController(), alert.data());  // callbacks that do nothing leave it up
+    EXPECT_EQ(root->presentedViewController(), alert.data()); // callbacks that do nothing leave it up
 
     // Tapping the dimmed background does not close it either.
     vesmar::test::tap(alert->view(), QPoint(5, 5));
@@ -94,31 +95,36 @@ TEST_F(WindowTest, ConfirmDialogButtonsCallBackWithoutClosing)
 
 TEST_F(WindowTest, ConfirmDialogGrowsWithItsInfoAndKeepsTwentyForNone)
 {
-    std::unique_ptr<platform::AlertController> empty(
-        CommonStyle::factoryConfirmViewWithTitle(QStringLiteral("提示"), QString(), QStringLiteral("否"), nullptr, QStringLiteral("是"), nullptr));
+    std::unique_ptr<platform::AlertController> empty(CommonStyle::factoryConfirmViewWithTitle(
+        QStringLiteral("提示"), QString(), QStringLiteral("否"), nullptr, QStringLiteral("是"), nullptr));
     QWidget *header = empty->customHeaderView();
     auto *title = vesmar::test::findByName(header, QStringLiteral("titleLabel"));
     auto *right = vesmar::test::findByName(header, QStringLiteral("rightBtn"));
     EXPECT_EQ(right->y(), title->geometry().bottom() + 1 + 22 + 20 + 26);
 
     std::unique_ptr<platform::AlertController> longer(CommonStyle::factoryConfirmViewWithTitle(
-        QStringLiteral("提示"), QStringLiteral("加入组队的费用，将原路退回到您的账户，退订后名额将释放给其他球友，请确认是否继续退订"),
+        QStringLiteral("提示"),
+        QStringLiteral(
+            "加入组队的费用，将原路退回到您的账户，退订后名额将释放给其他球友，请确认是否继续退订"),
         QStringLiteral("暂不退订"), nullptr, QStringLiteral("确定退订"), nullptr));
     EXPECT_GT(longer->customHeaderView()->height(), header->height() + 40);
 }
 
 TEST_F(WindowTest, MessageDialogActionsClose)
 {
-    platform::AlertController *alert = CommonStyle::factoryCommonAlertCtl(QStringLiteral("定位服务未开启，请在设置中允许访问位置信息"));
+    platform::AlertController *alert =
+        CommonStyle::factoryCommonAlertCtl(QStringLiteral("定位服务未开启，请在设置中允许访问位置信息"));
     EXPECT_DOUBLE_EQ(alert->minimumDistanceToEdges(), 50);
     QWidget *header = alert->customHeaderView();
     EXPECT_EQ(header->width(), 375 - 100);
     auto *label = vesmar::test::findByName(header, QStringLiteral("messageLabel"));
     EXPECT_EQ(label->geometry(), QRect(30, 30, 215, header->height() - 60));
     bool settings = false;
-    alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
-    alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("去设置"), platform::AlertAction::Style::Default,
-                                                            [&](platform::AlertAction *) { settings = true; }));
+    alert->addAction(
+        platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
+    alert->addAction(platform::AlertAction::actionWithTitle(
+        QStringLiteral("去设置"), platform::AlertAction::Style::Default,
+        [&](platform::AlertAction *) { settings = true; }));
     root->presentViewController(alert, false);
     settle();
     EXPECT_TRUE(vesmar::test::tapByName(alert->view(), QStringLiteral("alertAction1")));
@@ -180,7 +186,8 @@ TEST_F(WindowTest, NavigationBarStylingAndHairline)
 TEST(QVCollectionViewTest, BackSwipeOnlyAtTheLeftEdgeAndFoundByName)
 {
     platform::CollectionViewFlowLayout layout;
-    std::unique_ptr<platform::CollectionView> cv(QVCollectionView::collectionViewWithClassName(QStringLiteral("QVCollectionView"), layout));
+    std::unique_ptr<platform::CollectionView> cv(
+        QVCollectionView::collectionViewWithClassName(QStringLiteral("QVCollectionView"), layout));
     auto *qv = qobject_cast<QVCollectionView *>(cv.get());
     ASSERT_NE(qv, nullptr);
     EXPECT_STREQ(qv->metaObject()->className(), "QVCollectionView");
@@ -211,4 +218,4 @@ TEST(DashLineTest, HorizontalLineAcrossTheMiddle)
     EXPECT_EQ(DashLine::drawDashLine(nullptr, 1, 1, Qt::red, 0), nullptr);
 }
 
-}  // namespace
+} // namespace

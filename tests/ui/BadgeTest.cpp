@@ -1,6 +1,6 @@
-#include "platform/ui/TabBarItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
 #include "ui/HNBadge.h"
 #include "ui/UIBarItemHNBadge.h"
@@ -26,7 +26,8 @@ TEST_F(BadgeTest, LongPureNumbersAreCapped)
         const char *in;
         const char *shown;
     } cases[] = {
-        {"123", "99+"}, {"12", "12"}, {"12a", "12a"}, {"12345a", "12345a"}, {"  123", "99+"}, {"-100", "99+"}, {"", ""}, {"新", "新"},
+        {"123", "99+"},   {"12", "12"},    {"12a", "12a"}, {"12345a", "12345a"},
+        {"  123", "99+"}, {"-100", "99+"}, {"", ""},       {"新", "新"},
     };
     for (const auto &c : cases) {
         badge.setText(QString::fromUtf8(c.in));
@@ -103,7 +104,7 @@ TEST_F(BadgeTest, BarItemBadgeShowsAndClears)
     badge->setRelativeRect(QRectF(20, 1, 8, 8));
     EXPECT_EQ(UIBarItemHNBadge::hn_badge(&item), badge);
     itemView.show();
-    UIBarItemHNBadge::hn_showBadge(&item);  // the first layout pass places it
+    UIBarItemHNBadge::hn_showBadge(&item); // the first layout pass places it
     EXPECT_FALSE(badge->isHidden());
     EXPECT_EQ(badge->geometry(), QRect(25 + 20, 4 - 2, 8, 8));
     EXPECT_TRUE(badge->text().isEmpty());
@@ -127,4 +128,4 @@ TEST_F(BadgeTest, BarItemBadgeShowsAndClears)
     EXPECT_EQ(over->relativeRect(), QRectF(25, 4, 25, 25));
 }
 
-}  // namespace
+} // namespace

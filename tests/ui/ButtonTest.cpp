@@ -30,7 +30,7 @@ TEST(QVGradientButton, CornersStyledOnceAtFirstRealLayout)
     round.setFrame(20, 20, 200, 44);
     EXPECT_TRUE(round.isConfigImage());
     EXPECT_DOUBLE_EQ(round.cornerRadius(), 22);
-    round.setMCornerRadius(10);  // after the first layout: no effect
+    round.setMCornerRadius(10); // after the first layout: no effect
     round.setFrame(20, 20, 200, 60);
     EXPECT_DOUBLE_EQ(round.cornerRadius(), 22);
 
@@ -67,7 +67,8 @@ TEST(QVBlackGradientButton, LeftHalfSolidThenDarkening)
     EXPECT_EQ(img.pixelColor(10, 5), QColor(0x3C, 0x3B, 0x40));
     EXPECT_EQ(img.pixelColor(49, 5), QColor(0x3C, 0x3B, 0x40));
     EXPECT_EQ(img.pixelColor(99, 5).red(), 0x29);
-    const QImage vertical = QVGradientButton::createImageWithSize(QSizeF(10, 100), {Qt::white, Qt::black}, {0, 1}, 1).toImage();
+    const QImage vertical =
+        QVGradientButton::createImageWithSize(QSizeF(10, 100), {Qt::white, Qt::black}, {0, 1}, 1).toImage();
     EXPECT_GT(vertical.pixelColor(5, 5).red(), vertical.pixelColor(5, 95).red());
 
     QWidget host;
@@ -88,11 +89,18 @@ TEST(ButtonBlocks, SecondHandlerReplacesTheFirstAndGetsTheButton)
     button.setFrame(0, 0, 100, 40);
     int first = 0, second = 0;
     platform::Button *tapped = nullptr;
-    QVBlock::qv_addEventHandler(&button, [&](platform::Button *) { ++first; }, QVBlock::ControlEventTouchUpInside);
-    QVBlock::qv_addEventHandler(&button, [&](platform::Button *b) { ++second; tapped = b; }, QVBlock::ControlEventTouchUpInside);
+    QVBlock::qv_addEventHandler(
+        &button, [&](platform::Button *) { ++first; }, QVBlock::ControlEventTouchUpInside);
+    QVBlock::qv_addEventHandler(
+        &button,
+        [&](platform::Button *b) {
+            ++second;
+            tapped = b;
+        },
+        QVBlock::ControlEventTouchUpInside);
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 1);  // wired once for the event, however often it is added
+    EXPECT_EQ(second, 1); // wired once for the event, however often it is added
     EXPECT_EQ(tapped, &button);
 }
 
@@ -101,8 +109,9 @@ TEST(ButtonEdgeInsets, ImageAboveTitleAndTitleOnly)
     platform::Button button;
     button.setImage(platform::Image::withColor(Qt::red, QSizeF(20, 20)));
     button.setTitle(QStringLiteral("标题"));
-    const QSizeF title = KXEdgeInsets::sizeForText(QStringLiteral("标题"), button.titleFont(), QSizeF(1e7, 1e7),
-                                                   KXEdgeInsets::titleLineBreakMode(&button));
+    const QSizeF title =
+        KXEdgeInsets::sizeForText(QStringLiteral("标题"), button.titleFont(), QSizeF(1e7, 1e7),
+                                  KXEdgeInsets::titleLineBreakMode(&button));
     KXEdgeInsets::setImagePositionWithType(&button, KXImagePositionTop, 6);
     // top, left, bottom, right = 0, -iw, -(ih + s), 0 and -(th + s), 0, 0, -tw
     EXPECT_EQ(button.titleEdgeInsets(), QMarginsF(-20, 0, 0, -26));
@@ -112,9 +121,10 @@ TEST(ButtonEdgeInsets, ImageAboveTitleAndTitleOnly)
     plain.setTitle(QStringLiteral("标题"));
     KXEdgeInsets::setImagePositionWithType(&plain, KXImagePositionLeft, 8);
     EXPECT_EQ(plain.titleEdgeInsets(), QMarginsF(8, 0, 0, 0));
-    KXEdgeInsets::setImagePositionWithType(&plain, 9, 8);  // outside 0..3: unchanged
+    KXEdgeInsets::setImagePositionWithType(&plain, 9, 8); // outside 0..3: unchanged
     EXPECT_EQ(plain.titleEdgeInsets(), QMarginsF(8, 0, 0, 0));
-    EXPECT_EQ(KXEdgeInsets::sizeForText(QString(), std::nullopt, QSizeF(), LineBreakByWordWrapping), QSizeF(0, 0));
+    EXPECT_EQ(KXEdgeInsets::sizeForText(QString(), std::nullopt, QSizeF(), LineBreakByWordWrapping),
+              QSizeF(0, 0));
 }
 
 TEST(ButtonEdgeInsets, OlderPlacementWidensContent)
@@ -138,4 +148,4 @@ TEST(ImageWithColor, SizeScaleAndAlpha)
     EXPECT_EQ(platform::Image::pointSize(RZAdd::imageWithColor(Qt::blue)), QSizeF(1, 1));
 }
 
-}  // namespace
+} // namespace

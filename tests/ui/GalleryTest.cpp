@@ -28,8 +28,8 @@
 
 #include <QFileInfo>
 #include <QPainter>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -51,7 +51,8 @@ public:
         platform::View *v = root->view();
         v->setBackgroundColor(Theme::commonBackgroundColor());
         for (int i = 0; withRows && i < 6; ++i) {
-            auto *row = new platform::Label(QStringLiteral("羽毛球场 %1号馆  ¥%2/小时").arg(i + 1).arg(60 + i * 10), v);
+            auto *row = new platform::Label(
+                QStringLiteral("羽毛球场 %1号馆  ¥%2/小时").arg(i + 1).arg(60 + i * 10), v);
             row->setFont(platform::Font::systemFont(15));
             row->setTextColor(Theme::textBlackColor());
             row->setBackgroundColor(Qt::white);
@@ -71,11 +72,17 @@ TEST(Gallery, Toasts)
         std::function<void(QWidget *)> show;
     } states[] = {
         {"hud-error", [](QWidget *v) { QVHUD::qv_showError(v, QStringLiteral("网络错误"), 2.0); }},
-        {"hud-longerror", [](QWidget *v) { QVHUD::qv_showError(v, QStringLiteral("当前场次已被预订，请选择其他时间段"), 2.0); }},
+        {"hud-longerror",
+         [](QWidget *v) {
+             QVHUD::qv_showError(v, QStringLiteral("当前场次已被预订，请选择其他时间段"), 2.0);
+         }},
         {"hud-loading", [](QWidget *v) { QVHUD::qv_showVIZMessage(v, QStringLiteral("加载中...")); }},
         {"hud-success", [](QWidget *v) { QVHUD::qv_showSuccess(v, QStringLiteral("支付成功"), 2.0); }},
         {"hud-activity", [](QWidget *v) { QVHUD::qv_showActivityMessage(v, QStringLiteral("正在提交")); }},
-        {"hud-gesture", [](QWidget *v) { QVHUD::qv_showMessageWithGestureEnable(v, QStringLiteral("已复制到剪贴板"), 2.0); }},
+        {"hud-gesture",
+         [](QWidget *v) {
+             QVHUD::qv_showMessageWithGestureEnable(v, QStringLiteral("已复制到剪贴板"), 2.0);
+         }},
     };
     for (const auto &s : states) {
         GalleryScreen screen;
@@ -89,19 +96,23 @@ TEST(Gallery, Placeholders)
 {
     for (auto profile : {platform::Screen::Profile::Notched, platform::Screen::Profile::Classic}) {
         platform::Screen::setProfile(profile);
-        const QString suffix = profile == platform::Screen::Profile::Notched ? QString() : QStringLiteral("-classic");
+        const QString suffix =
+            profile == platform::Screen::Profile::Notched ? QString() : QStringLiteral("-classic");
         const struct {
             QVPlaceholderType type;
             const char *title;
             bool handler;
             const char *name;
         } cases[] = {
-            {0, "", false, "loading"}, {1, "", true, "nodata"}, {6, "网络不给力，请稍后再试", true, "nonet"},
+            {0, "", false, "loading"},
+            {1, "", true, "nodata"},
+            {6, "网络不给力，请稍后再试", true, "nonet"},
         };
         for (const auto &c : cases) {
-            GalleryScreen screen(false);  // a list with nothing to show yet
-            UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(screen.root->view(), c.type, QString::fromUtf8(c.title),
-                                                                    c.handler ? [] {} : std::function<void()>());
+            GalleryScreen screen(false); // a list with nothing to show yet
+            UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
+                screen.root->view(), c.type, QString::fromUtf8(c.title),
+                c.handler ? [] {} : std::function<void()>());
             vesmar::test::pumpEvents();
             expectSaved(&screen.window, QStringLiteral("placeholder-") + QString::fromUtf8(c.name) + suffix);
         }
@@ -128,8 +139,9 @@ TEST(Gallery, Alerts)
     {
         GalleryScreen screen;
         screen.root->presentViewController(CommonStyle::factoryConfirmViewWithTitle(
-                                               QStringLiteral("取消订单"), QStringLiteral("确定取消订单吗？"), QStringLiteral("暂不取消"),
-                                               nullptr, QStringLiteral("确定取消"), nullptr),
+                                               QStringLiteral("取消订单"), QStringLiteral("确定取消订单吗？"),
+                                               QStringLiteral("暂不取消"), nullptr,
+                                               QStringLiteral("确定取消"), nullptr),
                                            false);
         platform::Clock::advance(1);
         vesmar::test::pumpEvents();
@@ -138,9 +150,10 @@ TEST(Gallery, Alerts)
     {
         GalleryScreen screen;
         screen.root->presentViewController(
-            CommonStyle::factoryConfirmViewWithTitle(QStringLiteral("退订"),
-                                                     QStringLiteral("加入组队的费用，将原路退回到您的账户，退订后名额将释放给其他球友"),
-                                                     QStringLiteral("暂不退订"), nullptr, QStringLiteral("确定退订"), nullptr),
+            CommonStyle::factoryConfirmViewWithTitle(
+                QStringLiteral("退订"),
+                QStringLiteral("加入组队的费用，将原路退回到您的账户，退订后名额将释放给其他球友"),
+                QStringLiteral("暂不退订"), nullptr, QStringLiteral("确定退订"), nullptr),
             false);
         platform::Clock::advance(1);
         vesmar::test::pumpEvents();
@@ -148,10 +161,12 @@ TEST(Gallery, Alerts)
     }
     {
         GalleryScreen screen;
-        platform::AlertController *alert =
-            CommonStyle::factoryCommonAlertCtl(QStringLiteral("定位服务未开启，请在手机设置中允许“Vesmar”访问您的位置信息，以便为您推荐附近的场馆"));
-        alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
-        alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("去设置"), platform::AlertAction::Style::Default));
+        platform::AlertController *alert = CommonStyle::factoryCommonAlertCtl(QStringLiteral(
+            "定位服务未开启，请在手机设置中允许“Vesmar”访问您的位置信息，以便为您推荐附近的场馆"));
+        alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("取消"),
+                                                                platform::AlertAction::Style::Cancel));
+        alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("去设置"),
+                                                                platform::AlertAction::Style::Default));
         screen.root->presentViewController(alert, false);
         platform::Clock::advance(1);
         vesmar::test::pumpEvents();
@@ -243,10 +258,12 @@ TEST(Gallery, CustomNavigationBar)
         light->setFrame(0, 0, 375, QVCustomNavigationView::barHeight());
         auto *darkBar = new QVCustomNavigationView(QStringLiteral("扫一扫"), 1, &page);
         darkBar->setBackgroundColor(QColor(30, 30, 30));
-        darkBar->setupRightBtnWithNormalImage(QStringLiteral("icon_hud_success"), QStringLiteral("icon_hud_success"));
+        darkBar->setupRightBtnWithNormalImage(QStringLiteral("icon_hud_success"),
+                                              QStringLiteral("icon_hud_success"));
         darkBar->setFrame(0, QVCustomNavigationView::barHeight(), 375, QVCustomNavigationView::barHeight());
         vesmar::test::pumpEvents();
-        expectSaved(&page, profile == platform::Screen::Profile::Notched ? QStringLiteral("navbar") : QStringLiteral("navbar-classic"));
+        expectSaved(&page, profile == platform::Screen::Profile::Notched ? QStringLiteral("navbar")
+                                                                         : QStringLiteral("navbar-classic"));
     }
     platform::Screen::setProfile(platform::Screen::Profile::Notched);
 }
@@ -317,4 +334,4 @@ TEST(Gallery, ThemePalette)
     expectSaved(&page, QStringLiteral("theme"));
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,10 @@ protected:
         host->show();
     }
     ProgressHUD *hud() const { return ProgressHUD::HUDForView(host.get()); }
-    int panelCount() const { return int(host->findChildren<ProgressHUD *>(QString(), Qt::FindDirectChildrenOnly).size()); }
+    int panelCount() const
+    {
+        return int(host->findChildren<ProgressHUD *>(QString(), Qt::FindDirectChildrenOnly).size());
+    }
     std::unique_ptr<QWidget> host;
 };
 
@@ -56,7 +59,8 @@ TEST_F(HUDTest, LongErrorBecomesThreeSecondMessageWhateverTheDuration)
     for (double duration : {1.2, 0.0}) {
         SCOPED_TRACE(duration);
         bool completed = false;
-        QVHUD::qv_showError(host.get(), QStringLiteral("请求失败请稍后重试"), duration, [&] { completed = true; });
+        QVHUD::qv_showError(host.get(), QStringLiteral("请求失败请稍后重试"), duration,
+                            [&] { completed = true; });
         ProgressHUD *panel = hud();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->mode(), ProgressHUD::Mode::Text);
@@ -83,7 +87,7 @@ TEST_F(HUDTest, ReusedPanelDropsTheHideScheduledForTheOldState)
     EXPECT_EQ(hud(), first);
     EXPECT_EQ(panelCount(), 1);
     platform::Clock::advance(5.0);
-    ASSERT_EQ(hud(), first);  // the loading panel stays up
+    ASSERT_EQ(hud(), first); // the loading panel stays up
     EXPECT_TRUE(QVHUD::qv_hideHUD(host.get()));
     EXPECT_EQ(hud(), nullptr);
 }
@@ -128,10 +132,10 @@ TEST_F(HUDTest, ActivityKeepsWhatEarlierOperationsSet)
     EXPECT_EQ(panel->mode(), ProgressHUD::Mode::Indeterminate);
     EXPECT_DOUBLE_EQ(panel->margin(), 8);
     EXPECT_EQ(panel->minSize(), QSizeF(110, 110));
-    EXPECT_FALSE(panel->touchesPassThrough());  // a fresh panel blocks the screen
+    EXPECT_FALSE(panel->touchesPassThrough()); // a fresh panel blocks the screen
     EXPECT_TRUE(panel->detailsLabelText().isEmpty());
     platform::Clock::advance(10);
-    EXPECT_EQ(hud(), panel);  // duration 0 stays up
+    EXPECT_EQ(hud(), panel); // duration 0 stays up
 }
 
 TEST_F(HUDTest, HideWithoutPanelAndGestureMessagesRebuild)
@@ -144,7 +148,7 @@ TEST_F(HUDTest, HideWithoutPanelAndGestureMessagesRebuild)
     EXPECT_EQ(panelCount(), 1);
     EXPECT_EQ(hud()->labelText(), QStringLiteral("第二条"));
     EXPECT_TRUE(hud()->touchesPassThrough());
-    EXPECT_DOUBLE_EQ(hud()->margin(), 20);  // the component's default on a fresh panel
+    EXPECT_DOUBLE_EQ(hud()->margin(), 20); // the component's default on a fresh panel
     platform::Clock::advance(2.1);
     EXPECT_EQ(hud(), nullptr);
 }
@@ -166,11 +170,11 @@ TEST_F(HUDTest, FreshPanelBlocksTheScreenUntilTouchesAreLetThrough)
     QTest::mouseClick(top, Qt::LeftButton);
     EXPECT_EQ(taps, 0);
 
-    QVHUD::qv_showError(host.get(), QStringLiteral("失败"), 2.0);  // lets touches through
+    QVHUD::qv_showError(host.get(), QStringLiteral("失败"), 2.0); // lets touches through
     QWidget *under = host->childAt(button->geometry().center());
     EXPECT_EQ(under, button);
     QTest::mouseClick(under, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
 }
 
-}  // namespace
+} // namespace

@@ -49,7 +49,7 @@ TEST(QVPlaceholderViewTypes, PictureTextColourAndButtonPerType)
         const char *image;
         const char *text;
         bool green;
-        const char *button;  // null: hidden
+        const char *button; // null: hidden
     };
     const Case cases[] = {
         {0, false, "pic_placeholder_Logo", "正在加载", true, nullptr},
@@ -67,12 +67,13 @@ TEST(QVPlaceholderViewTypes, PictureTextColourAndButtonPerType)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        std::unique_ptr<QVPlaceholderView> v(
-            QVPlaceholderView::placeholderWithType(c.type, QString(), c.handler ? [] {} : std::function<void()>()));
+        std::unique_ptr<QVPlaceholderView> v(QVPlaceholderView::placeholderWithType(
+            c.type, QString(), c.handler ? [] {} : std::function<void()>()));
         EXPECT_EQ(v->indicatorView()->property("imageName").toString(), QString::fromUtf8(c.image));
         EXPECT_FALSE(v->indicatorView()->image().isNull());
         EXPECT_EQ(v->titleLabel()->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(v->titleLabel()->textColor(), c.green ? Theme::textGreenColor() : Theme::textLightGrayColor());
+        EXPECT_EQ(v->titleLabel()->textColor(),
+                  c.green ? Theme::textGreenColor() : Theme::textLightGrayColor());
         EXPECT_EQ(v->expandBtn()->isHidden(), c.button == nullptr);
         if (c.button)
             EXPECT_EQ(v->expandBtn()->title(), QString::fromUtf8(c.button));
@@ -83,7 +84,8 @@ TEST(QVPlaceholderViewTypes, PictureTextColourAndButtonPerType)
 
 TEST(QVPlaceholderViewTypes, TitleReplacesTextOnlyWhenNotEmpty)
 {
-    std::unique_ptr<QVPlaceholderView> v(QVPlaceholderView::placeholderWithType(6, QStringLiteral("服务器开小差了"), nullptr));
+    std::unique_ptr<QVPlaceholderView> v(
+        QVPlaceholderView::placeholderWithType(6, QStringLiteral("服务器开小差了"), nullptr));
     EXPECT_EQ(v->titleLabel()->text(), QStringLiteral("服务器开小差了"));
     EXPECT_EQ(v->titleLabel()->textColor(), Theme::textLightGrayColor());
     std::unique_ptr<QVPlaceholderView> e(QVPlaceholderView::placeholderWithType(6, QString(), nullptr));
@@ -148,8 +150,11 @@ TEST_F(PlaceholderTest, LoadingAnimatesUntilRemovedAndOneContainerIsReused)
     EXPECT_EQ(P::wp_placeholderContainer(host.get()), container);
     EXPECT_EQ(host->findChildren<WPPlaceholderContainer *>().size(), 1);
     deleteLaterAndPump();
-    EXPECT_FALSE(loading);  // the loading placeholder went with the reuse
-    EXPECT_EQ(container->contentView()->findChildren<QVPlaceholderView *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_FALSE(loading); // the loading placeholder went with the reuse
+    EXPECT_EQ(container->contentView()
+                  ->findChildren<QVPlaceholderView *>(QString(), Qt::FindDirectChildrenOnly)
+                  .size(),
+              1);
     EXPECT_EQ(shown()->type(), 1);
 
     P::wp_showPlaceholderViewWithType(host.get(), 0, nullptr);
@@ -158,7 +163,7 @@ TEST_F(PlaceholderTest, LoadingAnimatesUntilRemovedAndOneContainerIsReused)
     P::wp_removePlaceholderView(host.get());
     EXPECT_EQ(P::wp_placeholderContainer(host.get()), nullptr);
     EXPECT_FALSE(animation->isAnimating());
-    P::wp_removePlaceholderView(host.get());  // nothing shown: nothing happens
+    P::wp_removePlaceholderView(host.get()); // nothing shown: nothing happens
     deleteLaterAndPump();
     EXPECT_FALSE(container);
 }
@@ -170,7 +175,7 @@ TEST(PlaceholderScroll, ScrollViewStopsScrollingWhileShownAndGetsItsSettingBack)
     list.show();
     P::wp_showPlaceholderViewWithType(&list, 0, nullptr);
     EXPECT_FALSE(list.isScrollEnabled());
-    P::wp_showPlaceholderViewWithType(&list, 1, nullptr);  // a second show keeps the first's saved value
+    P::wp_showPlaceholderViewWithType(&list, 1, nullptr); // a second show keeps the first's saved value
     EXPECT_FALSE(list.isScrollEnabled());
     P::wp_removePlaceholderView(&list);
     EXPECT_TRUE(list.isScrollEnabled());
@@ -191,7 +196,7 @@ TEST_F(PlaceholderTest, ShowAndRemoveFromAnotherThreadKeepTheirOrder)
     }));
     worker->start();
     worker->wait();
-    EXPECT_EQ(P::wp_placeholderContainer(target), nullptr);  // nothing until the main thread runs them
+    EXPECT_EQ(P::wp_placeholderContainer(target), nullptr); // nothing until the main thread runs them
     deleteLaterAndPump();
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->type(), 1);
@@ -209,17 +214,17 @@ TEST_F(PlaceholderTest, ShowAndRemoveFromAnotherThreadKeepTheirOrder)
 TEST_F(PlaceholderTest, CustomViewWithContainerTapAndInsets)
 {
     int taps = 0;
-    auto *custom = new platform::View;  // no size hint: its own size counts
+    auto *custom = new platform::View; // no size hint: its own size counts
     custom->resize(80, 20);
     P::wp_showCustomPlaceholderView(host.get(), custom, QMarginsF(10, 100, 10, 0), [&] { ++taps; });
     WPPlaceholderContainer *container = P::wp_placeholderContainer(host.get());
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(container->contentView()->geometry(), QRect(10, 100, 355, 500));
-    EXPECT_EQ(custom->geometry(), QRect((355 - 80) / 2, (500 - 20) / 2, 80, 20));  // centred in the content
+    EXPECT_EQ(custom->geometry(), QRect((355 - 80) / 2, (500 - 20) / 2, 80, 20)); // centred in the content
     QTest::mouseClick(container, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(taps, 1);
-    P::wp_showCustomPlaceholderView(host.get(), nullptr, nullptr);  // no view: nothing changes
+    P::wp_showCustomPlaceholderView(host.get(), nullptr, nullptr); // no view: nothing changes
     EXPECT_EQ(container->placeHolderView(), custom);
 }
 
-}  // namespace
+} // namespace

@@ -25,16 +25,17 @@ TEST(QVCustomNavigationView, ControlsAlongTheBottomEdge)
     EXPECT_EQ(title.height(), 25);
     EXPECT_NEAR(title.center().y(), bar.backBtn()->geometry().center().y(), 1);
     EXPECT_EQ(bar.titleLabel()->textColor(), QColor(Qt::white));
-    QTest::mouseClick(bar.backBtn(), Qt::LeftButton);  // no callback: nothing
+    QTest::mouseClick(bar.backBtn(), Qt::LeftButton); // no callback: nothing
 
     int backs = 0, rights = 0;
-    QVCustomNavigationView dark(QString(), 2);  // any style but 1 is the dark one
+    QVCustomNavigationView dark(QString(), 2); // any style but 1 is the dark one
     dark.resize(375, 64);
     dark.show();
     EXPECT_EQ(dark.titleLabel()->textColor(), Theme::textBlackColor());
     dark.setDidClickBackBtnBlock([&] { ++backs; });
     dark.setDidClickRightBtnBlock([&] { ++rights; });
-    dark.setupRightBtnWithNormalImage(QStringLiteral("icon_nav_back_normal"), QStringLiteral("icon_nav_back_high"));
+    dark.setupRightBtnWithNormalImage(QStringLiteral("icon_nav_back_normal"),
+                                      QStringLiteral("icon_nav_back_high"));
     EXPECT_FALSE(dark.rightBtn()->isHidden());
     QTest::mouseClick(dark.backBtn(), Qt::LeftButton);
     QTest::mouseClick(dark.rightBtn(), Qt::LeftButton);
@@ -54,7 +55,7 @@ TEST(QVCircleProgressView, FixedSizePieAndCross)
     EXPECT_TRUE(view.fanshapedPath().isEmpty());
     view.setProgress(1.0);
     const QRectF full = view.fanshapedPath().boundingRect();
-    EXPECT_NEAR(full.width(), 45, 0.01);  // 2.5 inside the ring on each side
+    EXPECT_NEAR(full.width(), 45, 0.01); // 2.5 inside the ring on each side
     view.setProgress(0.25);
     // A quarter runs clockwise from 12 o'clock: the top-right quadrant.
     const QRectF quarter = view.fanshapedPath().boundingRect();
@@ -107,4 +108,4 @@ TEST(FixOrientation, PhotosComeBackUpright)
     EXPECT_FALSE(FixOrientation::fixOrientation({QImage(), FixOrientation::ImageOrientationLeft, 1.0}));
 }
 
-}  // namespace
+} // namespace

@@ -34,11 +34,11 @@ TEST(ThemeColors, HexStringTable)
         {"0x07c160", true, 7, 193, 96, 255},
         {" #07c160\n", true, 7, 193, 96, 255},
         {"#07C16080", true, 7, 193, 96, 128},
-        {"#8007C160", true, 0x80, 0x07, 0xC1, 0x60},  // a leading pair is never alpha
+        {"#8007C160", true, 0x80, 0x07, 0xC1, 0x60}, // a leading pair is never alpha
         {"FFF", true, 15, 15, 15, 255},              // one digit is its own value, not doubled
         {"FFFF", true, 15, 15, 15, 15},
         {"0Xabc", true, 10, 11, 12, 255},
-        {"#1G2H3I", true, 1, 2, 3, 255},  // a component reads up to its first non-digit
+        {"#1G2H3I", true, 1, 2, 3, 255}, // a component reads up to its first non-digit
         {"GG0000", true, 0, 0, 0, 255},
         {"", false, 0, 0, 0, 0},
         {"#", false, 0, 0, 0, 0},
@@ -46,7 +46,7 @@ TEST(ThemeColors, HexStringTable)
         {"12345", false, 0, 0, 0, 0},
         {"1234567", false, 0, 0, 0, 0},
         {"123456789", false, 0, 0, 0, 0},
-        {"##07C160", false, 0, 0, 0, 0},  // one prefix dropped, 7 left
+        {"##07C160", false, 0, 0, 0, 0}, // one prefix dropped, 7 left
         {"0X#07C160", false, 0, 0, 0, 0},
     };
     for (const HexCase &hc : cases)
@@ -58,11 +58,11 @@ TEST(ThemeColors, HexStringWithAlphaTable)
 {
     const HexCase cases[] = {
         {"#000000", true, 0, 0, 0, 153},
-        {"0X#FF0000", true, 255, 0, 0, 153},  // both prefixes dropped
+        {"0X#FF0000", true, 255, 0, 0, 153}, // both prefixes dropped
         {" 0xff5a00 ", true, 255, 0x5A, 0, 153},
-        {"#FFF", true, 0, 0, 0, 0},       // clear
+        {"#FFF", true, 0, 0, 0, 0}, // clear
         {"12345", true, 0, 0, 0, 0},
-        {"#07C16080", true, 0, 0, 0, 0},  // 8 after the "#"
+        {"#07C16080", true, 0, 0, 0, 0}, // 8 after the "#"
         {"#G70000", true, 0, 0, 0, 153},
     };
     for (const HexCase &hc : cases)
@@ -82,9 +82,9 @@ TEST(ThemeColors, PackedAndDerivedColours)
     EXPECT_EQ(XXKit::colorWithColor(Qt::black, 0.5f).rgba(), QColor(0, 0, 0, 128).rgba());
     EXPECT_EQ(XXKit::colorWithColor(QColor(7, 193, 96), 0.25f).rgba(), QColor(7, 193, 96, 64).rgba());
 
-    EXPECT_DOUBLE_EQ(XXKit::colorComponentFrom("F0C", 0, 1), 1.0);  // doubled: FF
+    EXPECT_DOUBLE_EQ(XXKit::colorComponentFrom("F0C", 0, 1), 1.0); // doubled: FF
     EXPECT_DOUBLE_EQ(XXKit::colorComponentFrom("07C160", 2, 2), 193.0 / 255.0);
-    EXPECT_DOUBLE_EQ(XXKit::colorComponentFrom("07", 1, 2), 0.0);  // past the end
+    EXPECT_DOUBLE_EQ(XXKit::colorComponentFrom("07", 1, 2), 0.0); // past the end
 
     for (int i = 0; i < 20; ++i) {
         const QColor c = XXKit::randomColor();
@@ -117,4 +117,4 @@ TEST(ThemeFonts, BrandFontsAnswerNoFontWhenAbsent)
     EXPECT_EQ(QFontInfo(*cjk).family(), QStringLiteral("Noto Sans CJK SC"));
 }
 
-}  // namespace
+} // namespace
