@@ -75,8 +75,9 @@ TEST(QVPlaceholderViewTypes, PictureTextColourAndButtonPerType)
         EXPECT_EQ(v->titleLabel()->textColor(),
                   c.green ? Theme::textGreenColor() : Theme::textLightGrayColor());
         EXPECT_EQ(v->expandBtn()->isHidden(), c.button == nullptr);
-        if (c.button)
+        if (c.button) {
             EXPECT_EQ(v->expandBtn()->title(), QString::fromUtf8(c.button));
+        }
         EXPECT_EQ(v->animationView()->isHidden(), c.type != 0);
         EXPECT_EQ(v->isAnimationTopConstraintActive(), c.type == 0);
     }
