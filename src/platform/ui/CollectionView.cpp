@@ -2,10 +2,6 @@
 
 namespace platform {
 
-namespace {
-const char *kAdoptedProperty = "vesmarCollectionCell";
-}
-
 CollectionViewCell::CollectionViewCell(const QString &reuseIdentifier, QWidget *parent)
     : View(parent), m_reuseIdentifier(reuseIdentifier), m_contentView(new View(this))
 {
@@ -30,35 +26,16 @@ void CollectionView::setLayout(const CollectionViewFlowLayout &layout)
 
 void CollectionView::registerCell(const QString &identifier, std::function<CollectionViewCell *()> factory)
 {
-    m_factories.insert(identifier, std::move(factory));
+    m_cells.registerCell(identifier, std::move(factory));
 }
 
-CollectionViewCell *CollectionView::dequeueReusableCell(const QString &identifier)
-{
-    auto &pool = m_pool[identifier];
-    while (!pool.isEmpty()) {
-        CollectionViewCell *cell = pool.takeLast();
-        if (cell) {
-            cell->prepareForReuse();
-            return cell;
-        }
-    }
-    auto it = m_factories.constFind(identifier);
-    return it != m_factories.constEnd() && *it ? (*it)() : nullptr;
-}
+CollectionViewCell *CollectionView::dequeueReusableCell(const QString &identifier) { return m_cells.dequeue(identifier); }
 
-CollectionViewCell *CollectionView::cellForItem(const IndexPath &ip) const { return m_visible.value(ip); }
+CollectionViewCell *CollectionView::cellForItem(const IndexPath &ip) const { return m_cells.visibleCell(ip); }
 
-QList<CollectionViewCell *> CollectionView::visibleCells() const
-{
-    QList<CollectionViewCell *> out;
-    for (const auto &c : m_visible)
-        if (c)
-            out.append(c);
-    return out;
-}
+QList<CollectionViewCell *> CollectionView::visibleCells() const { return m_cells.visibleCells(); }
 
-QList<IndexPath> CollectionView::indexPathsForVisibleItems() const { return m_visible.keys(); }
+QList<IndexPath> CollectionView::indexPathsForVisibleItems() const { return m_cells.visibleIndexPaths(); }
 
 QRectF CollectionView::frameForItem(const IndexPath &ip) const
 {
@@ -88,24 +65,10 @@ QWidget *CollectionView::supplementaryView(const QString &kind, int section) con
     return kind == QLatin1String("header") ? m_sections[section].headerView.data() : m_sections[section].footerView.data();
 }
 
-void CollectionView::enqueue(CollectionViewCell *cell)
-{
-    cell->hide();
-    cell->setSelected(false);
-    if (cell->reuseIdentifier().isEmpty()) {
-        cell->deleteLater();
-        return;
-    }
-    m_pool[cell->reuseIdentifier()].append(cell);
-}
-
 void CollectionView::reloadData()
 {
     m_loaded = true;
-    for (const auto &c : std::as_const(m_visible))
-        if (c)
-            enqueue(c);
-    m_visible.clear();
+    m_cells.recycleAll();
     for (Section &s : m_sections) {
         if (s.headerView)
             s.headerView->deleteLater();
@@ -197,31 +160,16 @@ void CollectionView::updateVisible()
         for (int i = 0; i < m_sections[si].frames.size(); ++i)
             if (m_sections[si].frames[i].intersects(visible))
                 wanted.append(IndexPath{si, i});
-    for (auto it = m_visible.begin(); it != m_visible.end();) {
-        if (!wanted.contains(it.key()) || !it.value()) {
-            if (it.value())
-                enqueue(it.value());
-            it = m_visible.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_cells.recycleIf([&wanted](const IndexPath &ip, CollectionViewCell *cell) { return !cell || !wanted.contains(ip); });
     for (const IndexPath &ip : wanted) {
-        CollectionViewCell *cell = m_visible.value(ip);
+        CollectionViewCell *cell = m_cells.visibleCell(ip);
         const QRectF f = frameForItem(ip);
         const QRect r(int(std::round(f.x())), int(std::round(f.y())), int(std::round(f.width())), int(std::round(f.height())));
         if (!cell) {
             cell = m_dataSource->cellForItem(this, ip);
             if (!cell)
                 cell = new CollectionViewCell;
-            if (!cell->property(kAdoptedProperty).toBool()) {
-                cell->setProperty(kAdoptedProperty, true);
-                ++m_createdCells;
-            }
-            if (cell->parentWidget() != contentView())
-                cell->setParent(contentView());
-            m_pool[cell->reuseIdentifier()].removeAll(QPointer<CollectionViewCell>(cell));
-            m_visible.insert(ip, cell);
+            m_cells.adopt(ip, cell, contentView());
             cell->setSelected(m_selected && *m_selected == ip);
             cell->setGeometry(r);
             cell->show();
@@ -241,8 +189,7 @@ void CollectionView::reloadItems(const QList<IndexPath> &indexPaths)
         return;
     }
     for (const IndexPath &ip : indexPaths)
-        if (CollectionViewCell *cell = m_visible.take(ip))
-            enqueue(cell);
+        m_cells.recycle(ip);
     rebuildGeometry();
     updateVisible();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CellReusePool.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
@@ -85,7 +86,7 @@ public:
     void deselectItem(const IndexPath &indexPath);
     std::optional<IndexPath> indexPathForSelectedItem() const { return m_selected; }
     void scrollToItem(const IndexPath &indexPath, bool animated = false);
-    int createdCellCount() const { return m_createdCells; }
+    int createdCellCount() const { return m_cells.createdCount(); }
 
     void layoutSubviews() override;
 
@@ -101,18 +102,14 @@ private:
     };
     void rebuildGeometry();
     void updateVisible();
-    void enqueue(CollectionViewCell *cell);
     CollectionViewFlowLayout m_layout;
     CollectionViewDataSource *m_dataSource = nullptr;
     CollectionViewDelegate *m_delegate = nullptr;
     QList<Section> m_sections;
-    QMap<IndexPath, QPointer<CollectionViewCell>> m_visible;
-    QHash<QString, QList<QPointer<CollectionViewCell>>> m_pool;
-    QHash<QString, std::function<CollectionViewCell *()>> m_factories;
+    CellReusePool<CollectionViewCell> m_cells{"vesmarCollectionCell"};
     std::optional<IndexPath> m_selected;
     bool m_loaded = false;
     bool m_updating = false;
-    int m_createdCells = 0;
 };
 
 }  // namespace platform

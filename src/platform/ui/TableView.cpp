@@ -6,8 +6,6 @@
 namespace platform {
 
 namespace {
-const char *kAdoptedProperty = "vesmarTableCell";
-
 double widgetHeight(QWidget *w)
 {
     if (!w)
@@ -67,45 +65,18 @@ void TableView::setTableFooterView(QWidget *v)
 
 void TableView::registerCell(const QString &identifier, std::function<TableViewCell *()> factory)
 {
-    m_factories.insert(identifier, std::move(factory));
+    m_cells.registerCell(identifier, std::move(factory));
 }
 
-TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
-{
-    auto &pool = m_pool[identifier];
-    while (!pool.isEmpty()) {
-        TableViewCell *cell = pool.takeLast();
-        if (cell) {
-            cell->prepareForReuse();
-            return cell;
-        }
-    }
-    auto it = m_factories.constFind(identifier);
-    if (it != m_factories.constEnd() && *it)
-        return (*it)();
-    return nullptr;
-}
+TableViewCell *TableView::dequeueReusableCell(const QString &identifier) { return m_cells.dequeue(identifier); }
 
-TableViewCell *TableView::cellForRow(const IndexPath &indexPath) const { return m_visible.value(indexPath); }
+TableViewCell *TableView::cellForRow(const IndexPath &indexPath) const { return m_cells.visibleCell(indexPath); }
 
-std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell *cell) const
-{
-    for (auto it = m_visible.constBegin(); it != m_visible.constEnd(); ++it)
-        if (it.value() == cell)
-            return it.key();
-    return std::nullopt;
-}
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell *cell) const { return m_cells.indexPathOf(cell); }
 
-QList<TableViewCell *> TableView::visibleCells() const
-{
-    QList<TableViewCell *> out;
-    for (const auto &c : m_visible)
-        if (c)
-            out.append(c);
-    return out;
-}
+QList<TableViewCell *> TableView::visibleCells() const { return m_cells.visibleCells(); }
 
-QList<IndexPath> TableView::indexPathsForVisibleRows() const { return m_visible.keys(); }
+QList<IndexPath> TableView::indexPathsForVisibleRows() const { return m_cells.visibleIndexPaths(); }
 
 QWidget *TableView::headerViewForSection(int section) const
 {
@@ -166,10 +137,7 @@ QWidget *TableView::makeTitleHeader(const QString &title)
 void TableView::reloadData()
 {
     m_loaded = true;
-    for (auto it = m_visible.begin(); it != m_visible.end(); ++it)
-        if (it.value())
-            enqueue(it.value());
-    m_visible.clear();
+    m_cells.recycleAll();
     for (Section &s : m_sections) {
         if (s.header)
             s.header->deleteLater();
@@ -257,18 +225,6 @@ void TableView::rebuildGeometry()
     m_updating = false;
 }
 
-void TableView::enqueue(TableViewCell *cell)
-{
-    cell->hide();
-    cell->setSelected(false);
-    cell->setHighlighted(false);
-    if (cell->reuseIdentifier().isEmpty()) {
-        cell->deleteLater();
-        return;
-    }
-    m_pool[cell->reuseIdentifier()].append(cell);
-}
-
 void TableView::placeSupplementary(int si)
 {
     Section &s = m_sections[si];
@@ -308,33 +264,16 @@ void TableView::updateVisible()
         }
     }
     // Cells that left the view go to the pool before new ones are asked for.
-    for (auto it = m_visible.begin(); it != m_visible.end();) {
-        if (!wanted.contains(it.key()) || !it.value()) {
-            if (it.value())
-                enqueue(it.value());
-            it = m_visible.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_cells.recycleIf([&wanted](const IndexPath &ip, TableViewCell *cell) { return !cell || !wanted.contains(ip); });
     QList<IndexPath> ordered(wanted.begin(), wanted.end());
     std::sort(ordered.begin(), ordered.end());
     for (const IndexPath &ip : ordered) {
-        TableViewCell *cell = m_visible.value(ip);
+        TableViewCell *cell = m_cells.visibleCell(ip);
         if (!cell) {
             cell = m_dataSource->cellForRow(this, ip);
             if (!cell)
                 cell = new TableViewCell;
-            if (!cell->property(kAdoptedProperty).toBool()) {
-                cell->setProperty(kAdoptedProperty, true);
-                ++m_createdCells;
-            }
-            if (cell->parentWidget() != contentView())
-                cell->setParent(contentView());
-            // A pooled cell handed back for another row leaves the pool.
-            auto &pool = m_pool[cell->reuseIdentifier()];
-            pool.removeAll(QPointer<TableViewCell>(cell));
-            m_visible.insert(ip, cell);
+            m_cells.adopt(ip, cell, contentView());
             cell->setSeparatorHidden(m_separatorsHidden);
             cell->setSeparatorColor(m_separatorColor);
             cell->setSelected(m_selected && *m_selected == ip);
@@ -359,10 +298,8 @@ void TableView::reloadRows(const QList<IndexPath> &indexPaths)
         reloadData();
         return;
     }
-    for (const IndexPath &ip : indexPaths) {
-        if (TableViewCell *cell = m_visible.take(ip))
-            enqueue(cell);
-    }
+    for (const IndexPath &ip : indexPaths)
+        m_cells.recycle(ip);
     rebuildGeometry();
     updateVisible();
 }
@@ -376,15 +313,7 @@ void TableView::reloadSections(const QList<int> &sections)
     for (int si : sections) {
         if (si < 0 || si >= m_sections.size())
             continue;
-        for (auto it = m_visible.begin(); it != m_visible.end();) {
-            if (it.key().section == si) {
-                if (it.value())
-                    enqueue(it.value());
-                it = m_visible.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        m_cells.recycleIf([si](const IndexPath &ip, TableViewCell *) { return ip.section == si; });
         Section &s = m_sections[si];
         if (s.header)
             s.header->deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CellReusePool.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
@@ -109,7 +110,7 @@ public:
     void scrollToRow(const IndexPath &indexPath, ScrollPosition position, bool animated = false);
 
     // How many cells were ever made (for tests of reuse).
-    int createdCellCount() const { return m_createdCells; }
+    int createdCellCount() const { return m_cells.createdCount(); }
 
     void layoutSubviews() override;
 
@@ -133,7 +134,6 @@ private:
     void setNeedsReload();
     void rebuildGeometry();
     void updateVisible();
-    void enqueue(TableViewCell *cell);
     void placeSupplementary(int section);
     QWidget *makeTitleHeader(const QString &title);
 
@@ -146,9 +146,7 @@ private:
     QPointer<QWidget> m_tableHeader;
     QPointer<QWidget> m_tableFooter;
     QList<Section> m_sections;
-    QMap<IndexPath, QPointer<TableViewCell>> m_visible;
-    QHash<QString, QList<QPointer<TableViewCell>>> m_pool;
-    QHash<QString, std::function<TableViewCell *()>> m_factories;
+    CellReusePool<TableViewCell> m_cells{"vesmarTableCell"};
     std::optional<IndexPath> m_selected;
     bool m_separatorsHidden = false;
     QColor m_separatorColor = QColor(0xE5, 0xE5, 0xE5);
@@ -156,7 +154,6 @@ private:
     bool m_reloadPending = false;
     bool m_loaded = false;
     bool m_updating = false;
-    int m_createdCells = 0;
 };
 
 }  // namespace platform
