@@ -31,28 +31,17 @@ void TableView::setNeedsReload()
     setNeedsLayout();
 }
 
-void TableView::setTableHeaderView(QWidget *v)
-{
-    if (m_tableHeader && m_tableHeader != v)
-        m_tableHeader->deleteLater();
-    m_tableHeader = v;
-    if (v) {
-        const bool hidden = v->isHidden() && v->testAttribute(Qt::WA_WState_ExplicitShowHide);
-        v->setParent(contentView());
-        v->setVisible(!hidden);
-    }
-    if (m_loaded) {
-        rebuildGeometry();
-        updateVisible();
-    }
-}
+void TableView::setTableHeaderView(QWidget *v) { replaceTableView(m_tableHeader, v); }
 
-void TableView::setTableFooterView(QWidget *v)
+void TableView::setTableFooterView(QWidget *v) { replaceTableView(m_tableFooter, v); }
+
+void TableView::replaceTableView(QPointer<QWidget> &slot, QWidget *v)
 {
-    if (m_tableFooter && m_tableFooter != v)
-        m_tableFooter->deleteLater();
-    m_tableFooter = v;
+    if (slot && slot != v)
+        slot->deleteLater();
+    slot = v;
     if (v) {
+        // A view hidden on purpose stays hidden; reparenting alone would hide any view.
         const bool hidden = v->isHidden() && v->testAttribute(Qt::WA_WState_ExplicitShowHide);
         v->setParent(contentView());
         v->setVisible(!hidden);

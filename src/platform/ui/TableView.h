@@ -135,6 +135,8 @@ private:
     void rebuildGeometry();
     void updateVisible();
     void placeSupplementary(int section);
+    // The table header or footer slot takes v (nullptr: none); the old view goes.
+    void replaceTableView(QPointer<QWidget> &slot, QWidget *v);
     QWidget *makeTitleHeader(const QString &title);
 
     Style m_style;
