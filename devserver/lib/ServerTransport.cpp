@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <enet/enet.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace devserver {
 
@@ -50,16 +47,11 @@ ENetHost *bindLoopback(quint16 port, quint16 *bound)
 
 } // namespace
 
-ServerTransport::ServerTransport(Hooks hooks)
-    : m_hooks(std::move(hooks)), m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
-{
-}
+ServerTransport::ServerTransport(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
 ServerTransport::~ServerTransport()
 {
     stop();
-    if (m_wakeFd >= 0)
-        close(m_wakeFd);
 }
 
 bool ServerTransport::start(quint16 reqPort, quint16 imPort)
@@ -87,7 +79,7 @@ void ServerTransport::stop()
     if (!m_thread.joinable())
         return;
     m_quit = true;
-    wake();
+    m_work.wake();
     m_thread.join();
     for (ENetHost *host : {m_reqHost, m_imHost})
         enet_host_destroy(host);
@@ -95,31 +87,16 @@ void ServerTransport::stop()
     m_reqPort = m_imPort = 0;
     m_peers.clear();
     m_scheduled.clear();
-    std::lock_guard lock(m_postMutex);
-    m_posted.clear();
+    m_work.clear();
 }
 
 void ServerTransport::post(std::function<void()> fn)
 {
-    {
-        std::lock_guard lock(m_postMutex);
-        m_posted.push_back(std::move(fn));
-    }
-    wake();
-}
-
-void ServerTransport::wake()
-{
-    if (m_wakeFd < 0)
-        return;
-    const std::uint64_t one = 1;
-    // Only fails when the counter is near overflow: then the thread is awake anyway.
-    [[maybe_unused]] const ssize_t n = write(m_wakeFd, &one, sizeof one);
+    m_work.post(std::move(fn));
 }
 
 // Sleeps until a socket has a datagram, work is posted, the next scheduled reply is due,
-// or the turn is over. The counter is reset before the posted work is taken, so a post
-// that comes in between is never slept through.
+// or the turn is over.
 void ServerTransport::waitForWork()
 {
     int waitMs = kWaitMs;
@@ -129,16 +106,7 @@ void ServerTransport::waitForWork()
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         waitMs = int(std::clamp<decltype(ms)>(ms, 0, kWaitMs));
     }
-    pollfd fds[3] = {
-        pollfd{m_reqHost->socket, POLLIN, 0},
-        pollfd{m_imHost->socket, POLLIN, 0},
-        pollfd{m_wakeFd, POLLIN, 0},
-    };
-    const nfds_t count = m_wakeFd >= 0 ? 3 : 2;
-    if (poll(fds, count, waitMs) > 0 && m_wakeFd >= 0 && (fds[2].revents & POLLIN)) {
-        std::uint64_t value;
-        [[maybe_unused]] const ssize_t n = read(m_wakeFd, &value, sizeof value);
-    }
+    m_work.wait({m_reqHost->socket, m_imHost->socket}, waitMs);
 }
 
 void ServerTransport::sendAt(quint64 peerId, QByteArray text, SteadyClock::time_point due)
@@ -194,17 +162,6 @@ void ServerTransport::dropAll()
     enet_host_flush(m_imHost);
 }
 
-void ServerTransport::runPosted()
-{
-    std::deque<std::function<void()>> work;
-    {
-        std::lock_guard lock(m_postMutex);
-        work.swap(m_posted);
-    }
-    for (auto &fn : work)
-        fn();
-}
-
 void ServerTransport::sendDue()
 {
     const auto now = SteadyClock::now();
@@ -250,7 +207,7 @@ void ServerTransport::service(ENetHost *host, Channel channel)
 void ServerTransport::run()
 {
     while (!m_quit) {
-        runPosted();
+        m_work.runPosted();
         sendDue();
         service(m_reqHost, Channel::Request);
         service(m_imHost, Channel::Im);

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/WakeQueue.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -55,11 +55,9 @@ private:
         QByteArray text;
     };
     void run();
-    void runPosted();
     void sendDue();
     void service(_ENetHost *host, Channel channel);
     void waitForWork();
-    void wake();
     void disconnect(quint64 peerId);
 
     Hooks m_hooks;
@@ -70,9 +68,7 @@ private:
     _ENetHost *m_reqHost = nullptr;
     _ENetHost *m_imHost = nullptr;
 
-    std::mutex m_postMutex; // "devserver.transport.posted"
-    std::deque<std::function<void()>> m_posted;
-    int m_wakeFd = -1; // eventfd; -1 = none, the thread then only waits out its turn
+    platform::WakeQueue m_work; // posted work and the thread's wake-up counter
     std::multimap<SteadyClock::time_point, Scheduled> m_scheduled; // transport thread only
 
     struct PeerEntry {

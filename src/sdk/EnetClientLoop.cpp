@@ -1,12 +1,7 @@
 #include "sdk/EnetClientLoop.h"
 
-#include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <enet/enet.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 // Longest sleep of the loop: ENet's resends, pings and time-outs, and the tick (request
@@ -39,16 +34,11 @@ bool EnetClientLoop::parseHostPort(const QString &text, QString *host, quint16 *
     return true;
 }
 
-EnetClientLoop::EnetClientLoop(Hooks hooks)
-    : m_hooks(std::move(hooks)), m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
-{
-}
+EnetClientLoop::EnetClientLoop(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
 EnetClientLoop::~EnetClientLoop()
 {
     stop();
-    if (m_wakeFd >= 0)
-        close(m_wakeFd);
 }
 
 void EnetClientLoop::start()
@@ -62,59 +52,23 @@ void EnetClientLoop::start()
 void EnetClientLoop::stop()
 {
     m_quit = true;
-    wake();
+    m_work.wake();
     if (m_thread.joinable())
         m_thread.join();
 }
 
 void EnetClientLoop::post(std::function<void()> fn)
 {
-    {
-        std::lock_guard lock(m_postMutex);
-        m_posted.push_back(std::move(fn));
-    }
-    wake();
+    m_work.post(std::move(fn));
 }
 
-void EnetClientLoop::wake()
-{
-    if (m_wakeFd < 0)
-        return;
-    const std::uint64_t one = 1;
-    // Only fails when the counter is near overflow: then the loop is awake anyway.
-    [[maybe_unused]] const ssize_t n = write(m_wakeFd, &one, sizeof one);
-}
-
-// Sleeps until the socket has a datagram, work is posted, or the turn is over. The
-// counter is reset after the sleep and before the posted work is taken, so a post
-// that comes in between is never slept through.
+// Sleeps until the socket has a datagram, work is posted, or the turn is over.
 void EnetClientLoop::waitForWork(bool hostUsable)
 {
-    pollfd fds[2];
-    nfds_t count = 0;
-    if (m_wakeFd >= 0)
-        fds[count++] = pollfd{m_wakeFd, POLLIN, 0};
     if (hostUsable)
-        fds[count++] = pollfd{m_host->socket, POLLIN, 0};
-    if (count == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kServiceWaitMs));
-        return;
-    }
-    if (poll(fds, count, kServiceWaitMs) > 0 && m_wakeFd >= 0 && (fds[0].revents & POLLIN)) {
-        std::uint64_t value;
-        [[maybe_unused]] const ssize_t n = read(m_wakeFd, &value, sizeof value);
-    }
-}
-
-void EnetClientLoop::runPosted()
-{
-    std::deque<std::function<void()>> work;
-    {
-        std::lock_guard lock(m_postMutex);
-        work.swap(m_posted);
-    }
-    for (auto &fn : work)
-        fn();
+        m_work.wait({m_host->socket}, kServiceWaitMs);
+    else
+        m_work.wait({}, kServiceWaitMs);
 }
 
 EnetClientLoop::Link EnetClientLoop::ensureLink(const QString &target)
@@ -207,7 +161,7 @@ void EnetClientLoop::run()
     if (initializeEnet())
         m_host = enet_host_create(nullptr, 1, 1, 0, 0);
     while (!m_quit) {
-        runPosted();
+        m_work.runPosted();
         if (m_hooks.tick)
             m_hooks.tick();
         if (m_host)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/WakeQueue.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 struct _ENetHost;
@@ -49,17 +49,13 @@ public:
 
 private:
     void run();
-    void runPosted();
     void serviceHost();        // runs every pending event; sends what is queued
     void waitForWork(bool hostUsable);
-    void wake();
 
     Hooks m_hooks;
     std::thread m_thread;
     std::atomic<bool> m_quit{false};
-    std::mutex m_postMutex; // "sdk.enet.posted"
-    std::deque<std::function<void()>> m_posted;
-    int m_wakeFd = -1; // eventfd; -1 = none, the loop then only waits out its turn
+    platform::WakeQueue m_work; // posted work and the loop's wake-up counter
 
     _ENetHost *m_host = nullptr;
     _ENetPeer *m_peer = nullptr;
