@@ -37,33 +37,15 @@ QColor colorWithHexString(const QString &color)
         s.remove(0, 2);
 
     const QStringView v(s);
-    float r = 0, g = 0, b = 0, a = 1.0f;
-    switch (v.size()) {
-    case 3:
-        r = component(v.mid(0, 1));
-        g = component(v.mid(1, 1));
-        b = component(v.mid(2, 1));
-        break;
-    case 4:
-        r = component(v.mid(0, 1));
-        g = component(v.mid(1, 1));
-        b = component(v.mid(2, 1));
-        a = component(v.mid(3, 1));
-        break;
-    case 6:
-        r = component(v.mid(0, 2));
-        g = component(v.mid(2, 2));
-        b = component(v.mid(4, 2));
-        break;
-    case 8:
-        r = component(v.mid(0, 2));
-        g = component(v.mid(2, 2));
-        b = component(v.mid(4, 2));
-        a = component(v.mid(6, 2));
-        break;
-    default:
+    // RGB, RGBA, RRGGBB or RRGGBBAA.
+    if (v.size() != 3 && v.size() != 4 && v.size() != 6 && v.size() != 8)
         return QColor();
-    }
+    const qsizetype w = v.size() >= 6 ? 2 : 1; // digits per channel
+    const bool hasAlpha = v.size() == 4 * w;
+    const float r = component(v.mid(0, w));
+    const float g = component(v.mid(w, w));
+    const float b = component(v.mid(2 * w, w));
+    const float a = hasAlpha ? component(v.mid(3 * w, w)) : 1.0f;
     return QColor::fromRgbF(r, g, b, a);
 }
 
