@@ -1,9 +1,9 @@
 #include "core/util/QVCalculateHelper.h"
 
-#include <QFont>
+#include "platform/ui/Font.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QScreen>
 #include <cmath>
 
 QString QVCalculateHelper::formatFloat(float value)
@@ -20,12 +20,8 @@ QSizeF QVCalculateHelper::calculateTextSize(const QString &text, const QSizeF &s
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QSizeF();
-    // One point is one logical pixel on the phone screen.
-    QFont font;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    font.setPointSizeF(std::max(0.5, double(fontSize)) * 72.0 / dpi);
-    const QFontMetricsF metrics(font);
+    // Measured in the very font labels draw with, so a sized label fits its text.
+    const QFontMetricsF metrics(platform::Font::systemFont(fontSize));
     const QRectF bounds(0, 0, size.width(), size.height());
     return metrics.boundingRect(bounds, Qt::TextWordWrap, text).size();
 }

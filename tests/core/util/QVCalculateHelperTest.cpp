@@ -1,4 +1,7 @@
 #include "core/util/QVCalculateHelper.h"
+#include "platform/ui/Font.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -26,4 +29,14 @@ TEST(QVCalculateHelper, TextSizeWrapsWithinWidth)
     EXPECT_LE(wrapped.width(), 100);
     EXPECT_GT(wrapped.height(), one.height() * 3);
     EXPECT_GT(QVCalculateHelper::calculateTextSize("场馆", QSizeF(300, 1000), 28).height(), one.height());
+}
+
+TEST(QVCalculateHelper, TextSizeIsMeasuredInTheSystemFont)
+{
+    // A label in the system font needs this width; a size from another font cuts it off.
+    const QString text = QString::fromUtf8("场馆预订 12:30 ¥99.5");
+    const QSizeF measured = QVCalculateHelper::calculateTextSize(text, QSizeF(1000, 1000), 15);
+    const QFontMetricsF label(platform::Font::systemFont(15));
+    EXPECT_NEAR(measured.width(), label.horizontalAdvance(text), 1.0);
+    EXPECT_NEAR(measured.height(), label.height(), 1.0);
 }
