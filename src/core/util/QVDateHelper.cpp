@@ -26,12 +26,19 @@ QDateTime now()
 
 QString format(double time, const QString &pattern)
 {
-    return QLocale::c().toString(local(time), pattern);
+    return QVDateHelper::DateFormatter{pattern}.stringFromTimestamp(time);
 }
 
 QDate dayOf(double time)
 {
     return local(time).date();
+}
+
+bool sameCalendarDay(const QDate &a, const QDate &b)
+{
+    const QCalendar &cal = QVDateHelper::mCalendar();
+    const QCalendar::YearMonthDay x = cal.partsFromDate(a), y = cal.partsFromDate(b);
+    return x.year == y.year && x.month == y.month && x.day == y.day;
 }
 
 QDate todayPlus(int days)
@@ -82,6 +89,23 @@ double num(const QString &time)
 }
 
 } // namespace
+
+QString QVDateHelper::DateFormatter::stringFromTimestamp(double time) const
+{
+    return QLocale::c().toString(local(time), dateFormat, QVDateHelper::mCalendar());
+}
+
+const QCalendar &QVDateHelper::mCalendar()
+{
+    static const QCalendar calendar(QCalendar::System::Gregorian);
+    return calendar;
+}
+
+const QVDateHelper::DateFormatter &QVDateHelper::mDateFormatter()
+{
+    static const DateFormatter formatter{QStringLiteral("yyyy-MM-dd")};
+    return formatter;
+}
 
 QString QVDateHelper::dateWithTimestamp(const QString &time, qint64 type)
 {
@@ -198,7 +222,7 @@ QString QVDateHelper::cellDisplayTime(double time)
     // The same Monday-based week as today, across a new year too.
     if (weekStart(d) == weekStart(today))
         return weekdayName(weekdayOf(d));
-    return format(time, QStringLiteral("yyyy-MM-dd"));
+    return mDateFormatter().stringFromTimestamp(time);
 }
 
 QString QVDateHelper::timeForActivityLuckyDisplay(const QString &time)
@@ -235,7 +259,7 @@ QString QVDateHelper::timeForVideoCommentsListDisplay(double time)
         return QStringLiteral("昨天 ") + clockText(time);
     if (d == todayPlus(-2))
         return QStringLiteral("一天前 ") + clockText(time);
-    return format(time, QStringLiteral("yyyy-MM-dd"));
+    return mDateFormatter().stringFromTimestamp(time);
 }
 
 bool QVDateHelper::isSameDay(const QString &timestamp1, const QString &timestamp2)
@@ -245,7 +269,7 @@ bool QVDateHelper::isSameDay(const QString &timestamp1, const QString &timestamp
 
 bool QVDateHelper::isSameDay(double timestamp1, double timestamp2)
 {
-    return dayOf(timestamp1) == dayOf(timestamp2);
+    return sameCalendarDay(dayOf(timestamp1), dayOf(timestamp2));
 }
 
 bool QVDateHelper::isSameMonth(const QString &timestamp1, const QString &timestamp2)
@@ -255,6 +279,7 @@ bool QVDateHelper::isSameMonth(const QString &timestamp1, const QString &timesta
 
 bool QVDateHelper::isSameMonth(double timestamp1, double timestamp2)
 {
-    const QDate a = dayOf(timestamp1), b = dayOf(timestamp2);
-    return a.year() == b.year() && a.month() == b.month();
+    const QCalendar::YearMonthDay a = mCalendar().partsFromDate(dayOf(timestamp1));
+    const QCalendar::YearMonthDay b = mCalendar().partsFromDate(dayOf(timestamp2));
+    return a.year == b.year && a.month == b.month;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCalendar>
 #include <QString>
 
 // Times (seconds since 1970, as decimal text or a number; text that is no number reads
@@ -42,4 +43,14 @@ public:
 
     // Weekday name for 1 = Sunday … 7 = Saturday; empty outside.
     static QString weekdayName(int weekday);
+
+    // A formatter with one fixed pattern, in the device's time zone and the C locale.
+    struct DateFormatter {
+        QString dateFormat;
+        QString stringFromTimestamp(double time) const;
+    };
+    // The process's one calendar: Gregorian, weeks from Monday (Qt counts Monday as day 1).
+    static const QCalendar &mCalendar();
+    // The process's one "yyyy-MM-dd" formatter, for the day texts of lists and comments.
+    static const DateFormatter &mDateFormatter();
 };
