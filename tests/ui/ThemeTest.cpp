@@ -95,12 +95,41 @@ TEST(ThemeColors, PackedAndDerivedColours)
 
 TEST(ThemeColors, PaletteIsParsedFromItsTexts)
 {
-    EXPECT_EQ(Theme::buttonNormalBackgroundColor(), QColor(0x07, 0xC1, 0x60));
-    EXPECT_EQ(Theme::textGreenColor(), Theme::buttonNormalBackgroundColor());
-    EXPECT_EQ(Theme::tableViewSeparatorColor(), QColor(0xEA, 0xEA, 0xEA));
-    EXPECT_EQ(Theme::textDarkGreenColor(), QColor(0x01, 0xA7, 0x50));
-    EXPECT_EQ(Theme::textBlackColor(), QColor(0x1C, 0x19, 0x19));
-    EXPECT_EQ(Theme::chatBackgroundColor(), Theme::commonBackgroundColor());
+    const struct {
+        const char *name;
+        QColor (*colour)();
+        QRgb rgb;
+    } palette[] = {
+        {"commonBackgroundColor", Theme::commonBackgroundColor, 0xF6F6F6},
+        {"navBottomLineColor", Theme::navBottomLineColor, 0xE5E5E5},
+        {"chatTopBackgroundColor", Theme::chatTopBackgroundColor, 0xEDEDED},
+        {"chatBackgroundColor", Theme::chatBackgroundColor, 0xF6F6F6},
+        {"tableViewSeparatorColor", Theme::tableViewSeparatorColor, 0xEAEAEA},
+        {"badgeBackgroundColor", Theme::badgeBackgroundColor, 0xEB4D3C},
+        {"buttonNormalBackgroundColor", Theme::buttonNormalBackgroundColor, 0x07C160},
+        {"buttonHighlightedBackgroundColor", Theme::buttonHighlightedBackgroundColor, 0x6ADAA0},
+        {"buttonGrayNormalBackgroundColor", Theme::buttonGrayNormalBackgroundColor, 0xF5F5F5},
+        {"buttonGrayHighlightedBackgroundColor", Theme::buttonGrayHighlightedBackgroundColor, 0xF0F0F0},
+        {"buttonDisableBackgroundColor", Theme::buttonDisableBackgroundColor, 0xDEDEDE},
+        {"redPointColor", Theme::redPointColor, 0xFA5151},
+        {"layerBorderColor", Theme::layerBorderColor, 0xEEEEEE},
+        {"textYellowColor", Theme::textYellowColor, 0xFFAA24},
+        {"textDarkYellowColor", Theme::textDarkYellowColor, 0xFF8A00},
+        {"textBlackColor", Theme::textBlackColor, 0x1C1919},
+        {"textDarkGrayColor", Theme::textDarkGrayColor, 0x545454},
+        {"textLightGrayColor", Theme::textLightGrayColor, 0x8C8C8C},
+        {"textPlaceholderColor", Theme::textPlaceholderColor, 0xB8B8B8},
+        {"textRedColor", Theme::textRedColor, 0xFF4343},
+        {"textGreenColor", Theme::textGreenColor, 0x07C160},
+        {"textDarkGreenColor", Theme::textDarkGreenColor, 0x01A750},
+        {"textOrangeColor", Theme::textOrangeColor, 0xFF9F1F},
+        {"textLinkColor", Theme::textLinkColor, 0x0066CC},
+    };
+    for (const auto &p : palette) {
+        const QColor c = p.colour();
+        EXPECT_TRUE(c.isValid()) << p.name;
+        EXPECT_EQ(c.rgba(), qRgba(qRed(p.rgb), qGreen(p.rgb), qBlue(p.rgb), 255)) << p.name;
+    }
 }
 
 TEST(ThemeFonts, BrandFontsAnswerNoFontWhenAbsent)
