@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,9 @@ QDateTime local(double time)
 {
     if (!std::isfinite(time))
         time = 0;
+    // Times beyond any calendar stay at its far ends instead of wrapping round in 64 bits.
+    constexpr double kFarthest = 9.0e15; // seconds; their milliseconds still fit
+    time = std::clamp(time, -kFarthest, kFarthest);
     // Whole seconds toward the past, as a formatter shows a fractional time.
     const qint64 ms = qint64(std::floor(time * 1000.0));
     return QDateTime::fromMSecsSinceEpoch(ms, platform::Clock::timeZone());

@@ -36,6 +36,10 @@ TEST(QVDateHelper, TypedTextsFollowTheTable)
             << r.type;
     EXPECT_EQ(QVDateHelper::dateWithTimestamp("1614925807.9", 2), "14:30:07");   // fractions don't round up
     EXPECT_EQ(QVDateHelper::dateWithTimestamp("abc", 8), "1970-01-01 08:00:00"); // not a number: 0
+    // Times past any calendar stay on their side of 1970 rather than wrapping round.
+    EXPECT_TRUE(QVDateHelper::dateWithTimestamp("1e300", 1).startsWith("285200616-"));
+    EXPECT_TRUE(QVDateHelper::dateWithTimestamp("9.3e15", 1).startsWith("285200616-"));
+    EXPECT_TRUE(QVDateHelper::dateWithTimestamp("-1e300", 1).startsWith("-285196678-"));
     EXPECT_EQ(QVDateHelper::courtDateDisplayTime(kFriday), "3月5日");
     EXPECT_EQ(QVDateHelper::dateForChineseWithTimestamp(kFriday), "2021年3月5日 14:30");
 }
