@@ -121,7 +121,7 @@ ProgressHUD *ProgressHUD::HUDForView(QWidget *host)
     const QObjectList kids = host->children();
     for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
         auto *hud = qobject_cast<ProgressHUD *>(*it);
-        if (hud && !hud->m_finished)
+        if (hud && !hud->m_finished && !hud->m_hiding)
             return hud;
     }
     return nullptr;
@@ -150,6 +150,12 @@ void ProgressHUD::hideAnimated(bool animated)
     if (m_finished)
         return;
     m_hideTimer->stop();
+    // A show that comes during the fade gets a panel of its own instead of this one,
+    // which would take the new state away when the fade ends.
+    const bool fading = m_hiding;
+    m_hiding = true;
+    if (fading && animated)
+        return;
     if (!platform::Animator::willAnimate(animated, kFadeSeconds)) {
         done();
         return;

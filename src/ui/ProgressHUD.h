@@ -27,7 +27,7 @@ public:
 
     // Creates a panel over the host and shows it.
     static ProgressHUD *showHUDAddedTo(QWidget *host, bool animated);
-    // The host's panel that is still up, or null.
+    // The host's panel that is still up and not on its way out, or null.
     static ProgressHUD *HUDForView(QWidget *host);
 
     void showAnimated(bool animated);
@@ -39,6 +39,8 @@ public:
     // Takes the panel down at once, without animation; the completion runs as after any hide.
     void removeNow();
     bool isFinished() const { return m_finished; }
+    // Hiding has begun (its fade may still run); the panel is no longer the host's.
+    bool isHiding() const { return m_hiding; }
 
     Mode mode() const { return m_mode; }
     void setMode(Mode m);
@@ -110,5 +112,6 @@ private:
     double m_margin = 20;
     QSizeF m_minSize;
     bool m_finished = false;
+    bool m_hiding = false;
     std::function<void()> m_completion;
 };

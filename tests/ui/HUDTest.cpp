@@ -1,3 +1,4 @@
+#include "platform/Animations.h"
 #include "platform/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -90,6 +91,24 @@ TEST_F(HUDTest, ReusedPanelDropsTheHideScheduledForTheOldState)
     ASSERT_EQ(hud(), first); // the loading panel stays up
     EXPECT_TRUE(QVHUD::qv_hideHUD(host.get()));
     EXPECT_EQ(hud(), nullptr);
+}
+
+TEST_F(HUDTest, ShowDuringTheFadeOutGetsAPanelThatStays)
+{
+    platform::Animations::setEnabled(true);
+    QVHUD::qv_showActivity(host.get());
+    ProgressHUD *leaving = hud();
+    EXPECT_TRUE(QVHUD::qv_hideHUD(host.get()));
+    EXPECT_EQ(hud(), nullptr); // on its way out
+    QVHUD::qv_showVIZMessage(host.get(), QStringLiteral("加载中"));
+    ProgressHUD *loading = hud();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_NE(loading, leaving);
+    platform::Clock::advance(1.0); // the old fade ends
+    vesmar::test::pumpEvents();
+    platform::Animations::setEnabled(false);
+    EXPECT_EQ(hud(), loading);
+    EXPECT_EQ(panelCount(), 1);
 }
 
 TEST_F(HUDTest, LoadingThenSuccessReusesOnePanel)
