@@ -198,7 +198,8 @@ QVPlaceholderView::Frames QVPlaceholderView::computeFrames() const
         return QRect((width - s.width()) / 2, top, s.width(), s.height());
     };
     f.picture = centred(0, picture);
-    f.text = centred(textTop, text);
+    // The text spans the placeholder less its insets; it is centred within that.
+    f.text = QRect(kTextInset, textTop, width - 2 * kTextInset, text.height());
     f.button = centred(buttonTop, QSize(kButtonWidth, kButtonHeight));
     f.animation = centred(animationTop, animation);
     f.size = QSize(width, std::max(height, textTop + text.height()));

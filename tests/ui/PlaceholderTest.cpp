@@ -103,6 +103,8 @@ TEST(QVPlaceholderViewTypes, LayoutFollowsItsPieces)
     const QRect button = v->expandBtn()->geometry();
     EXPECT_EQ(pic.top(), 0);
     EXPECT_EQ(text.top(), pic.bottom() + 1 + 25);
+    EXPECT_EQ(text.left(), 5);
+    EXPECT_EQ(text.right() + 1, v->width() - 5);
     EXPECT_EQ(button.top(), text.bottom() + 1 + 25);
     EXPECT_EQ(button.size(), QSize(130, 40));
     EXPECT_EQ(button.bottom() + 1, v->height());
