@@ -3,6 +3,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 
+#include <QKeySequence>
+
 namespace platform {
 
 Button::Button(QWidget *parent) : ViewMixin<QAbstractButton>(parent)
@@ -37,8 +39,11 @@ T Button::valueFor(const QMap<int, T> &map, ControlState s) const
 void Button::setTitle(const QString &title, ControlState state)
 {
     m_titles[int(state)] = title;
-    if (state == ControlState::Normal)
+    if (state == ControlState::Normal) {
         QAbstractButton::setText(title);  // for accessibility and tests
+        // An "&" in a title (often server text) must not become a keyboard shortcut.
+        setShortcut(QKeySequence());
+    }
     updateGeometry();
     update();
 }

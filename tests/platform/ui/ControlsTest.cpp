@@ -81,6 +81,12 @@ TEST(AttributedStringTest, EveryRunIsEscapedAndRangesSplitRuns)
     EXPECT_EQ(label.text(), s.string());
     label.setText(QStringLiteral("<b>x</b>"));
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
+
+    // A button title is shown as given and makes no keyboard shortcut of its "&".
+    Button button;
+    button.setTitle(QStringLiteral("R&B 球馆"));
+    EXPECT_EQ(button.title(ControlState::Normal), QStringLiteral("R&B 球馆"));
+    EXPECT_TRUE(button.shortcut().isEmpty());
 }
 
 TEST(ImageViewTest, MissingNameShowsThePlaceholderAndOnlyWebAddressesLoad)
