@@ -260,7 +260,11 @@ void QVUdpNetwork::udpParserData(const QByteArray &data, const FinishParser &fin
 void QVUdpNetwork::outPutLog(const QString &line)
 {
     qsizetype begin = 0, end = line.size();
-    auto isBreak = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    // Every line-break character counts, not only CR and LF.
+    auto isBreak = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+    };
     while (begin < end && isBreak(line[begin]))
         ++begin;
     while (end > begin && isBreak(line[end - 1]))

@@ -344,7 +344,8 @@ TEST_F(QVUdpNetworkTest, SignatureIsSaltedDigestInNaturalKeyOrderAndOnlyForAppTy
 TEST_F(QVUdpNetworkTest, LogLinesLoseLineBreaksAtBothEnds)
 {
     link().outPutLog("\r\n line \n\n");
-    EXPECT_EQ(delegate().logLines(), QStringList{" line "});
+    link().outPutLog(QStringLiteral("\u2028\f\u0085a\nb\u2029\v"));
+    EXPECT_EQ(delegate().logLines(), (QStringList{" line ", "a\nb"}));
 }
 
 } // namespace
