@@ -46,6 +46,13 @@ AlertController::AlertController(const QString &title, const QString &message, S
     setModalPresentationStyle(ModalPresentationStyle::Custom);
 }
 
+AlertController::~AlertController()
+{
+    // A header whose view was never loaded has no widget parent yet: it is still ours.
+    if (m_header && !m_header->parentWidget())
+        delete m_header.data();
+}
+
 AlertController *AlertController::alertControllerWithTitle(const QString &title, const QString &message, Style style)
 {
     return new AlertController(title, message, style);

@@ -38,6 +38,7 @@ public:
     enum class Style { ActionSheet = 0, Alert = 1 };
 
     AlertController(const QString &title, const QString &message, Style style, QObject *parent = nullptr);
+    ~AlertController() override;
     static AlertController *alertControllerWithTitle(const QString &title, const QString &message, Style style);
 
     Style preferredStyle() const { return m_preferredStyle; }

@@ -64,6 +64,24 @@ TEST(AlertControllerTest, ActionDismissesThenRunsItsHandlerAndTheBackgroundTapIs
     EXPECT_EQ(log.size(), 2);
 }
 
+TEST(AlertControllerTest, CustomHeaderGoesWithTheControllerShownOrNot)
+{
+    // Never shown: the header never got a widget parent.
+    QPointer<QWidget> unshown(new View);
+    auto *alert = new AlertController(QString(), QString(), AlertController::Style::Alert);
+    alert->setCustomHeaderView(unshown);
+    delete alert;
+    EXPECT_TRUE(unshown.isNull());
+
+    // Shown: the panel holds it, and it goes once, with the view.
+    QPointer<QWidget> shown(new View);
+    alert = new AlertController(QString(), QString(), AlertController::Style::Alert);
+    alert->setCustomHeaderView(shown);
+    EXPECT_EQ(shown->parentWidget(), alert->panel());
+    delete alert;
+    EXPECT_TRUE(shown.isNull());
+}
+
 TEST(AttributedStringTest, EveryRunIsEscapedAndRangesSplitRuns)
 {
     AttributedString s(QStringLiteral("<img src=x>"), {});
