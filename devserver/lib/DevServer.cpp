@@ -2,6 +2,7 @@
 
 #include "devserver/lib/HttpFiles.h"
 #include "devserver/lib/ServerTransport.h"
+#include "platform/ThreadHandoff.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -192,8 +193,16 @@ struct DevServer::Impl {
         r.project = envelope.value(QLatin1String("project")).toString();
         r.env = envelope.value(QLatin1String("env")).toString();
         DevServer *server = q;
+        auto request = std::make_shared<const Request>(std::move(r));
+        platform::ThreadHandoff::release(request.get());
+        platform::ThreadHandoff::Scope handoff;
         QMetaObject::invokeMethod(
-            q, [server, peerId, r] { server->handleRequest(peerId, r); }, Qt::QueuedConnection);
+            q,
+            [server, peerId, request] {
+                platform::ThreadHandoff::acquire(request.get());
+                server->handleRequest(peerId, *request);
+            },
+            Qt::QueuedConnection);
     }
 
     void imReceived(quint64 peerId, const QByteArray &text)

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/TestSchedule.h"
+#include "platform/ThreadHandoff.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -34,7 +35,16 @@ void Dispatch::toMain(std::function<void()> fn)
     auto *app = QCoreApplication::instance();
     if (!app)
         return;
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    auto job = std::make_shared<std::function<void()>>(std::move(fn));
+    ThreadHandoff::release(job.get());
+    ThreadHandoff::Scope handoff;
+    QMetaObject::invokeMethod(
+        app,
+        [job] {
+            ThreadHandoff::acquire(job.get());
+            (*job)();
+        },
+        Qt::QueuedConnection);
 }
 
 void Dispatch::after(double seconds, QObject *context, std::function<void()> fn)
@@ -91,10 +101,24 @@ DispatchQueue::DispatchQueue(const QString &label, bool serial)
     m_pool->setObjectName(label);
 }
 
-DispatchQueue::~DispatchQueue() { m_pool->waitForDone(); }
+DispatchQueue::~DispatchQueue() { waitForIdle(); }
 
-void DispatchQueue::async(std::function<void()> fn) { m_pool->start(std::move(fn)); }
+void DispatchQueue::async(std::function<void()> fn)
+{
+    auto job = std::make_shared<std::function<void()>>(std::move(fn));
+    ThreadHandoff::release(job.get());
+    ThreadHandoff::Scope handoff;
+    m_pool->start([this, job] {
+        ThreadHandoff::acquire(job.get());
+        (*job)();
+        ThreadHandoff::release(this);
+    });
+}
 
-void DispatchQueue::waitForIdle() { m_pool->waitForDone(); }
+void DispatchQueue::waitForIdle()
+{
+    m_pool->waitForDone();
+    ThreadHandoff::acquire(this);
+}
 
 }  // namespace platform

@@ -227,6 +227,11 @@ TEST(DevServerProgram, RunsAndAnswers)
     const QString program = QDir::currentPath() + "/bin/vesmar-devserver";
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "vesmar-devserver not built";
+#if defined(__SANITIZE_THREAD__)
+    // Qt starts children the vfork way; ThreadSanitizer then no longer sees this thread's
+    // locks and flags every later hand-off of the client library.
+    GTEST_SKIP() << "child processes blind ThreadSanitizer";
+#endif
     QProcess process;
     process.start(program, {"--req-port", "0", "--im-port", "0", "--http-port", "0"});
     ASSERT_TRUE(process.waitForStarted(3000));
