@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <climits>
 #include <cmath>
 #include <mutex>
 
@@ -59,14 +60,18 @@ void Dispatch::after(double seconds, QObject *context, std::function<void()> fn)
         });
         return;
     }
-    if (seconds < 0)
+    // Negative or no number (NaN) is no delay; a NaN due time would break the schedule's order.
+    if (!(seconds > 0))
         seconds = 0;
     if (Clock::isTestClock()) {
         TestSchedule::instance().add(Clock::now() + seconds, context, context != nullptr, std::move(fn));
         return;
     }
     QObject *target = context ? context : QCoreApplication::instance();
-    QTimer::singleShot(int(std::lround(seconds * 1000)), Qt::PreciseTimer, target, std::move(fn));
+    // QTimer counts int milliseconds: a longer delay waits as long as it can count
+    // instead of wrapping round to a negative one, which Qt refuses.
+    const double ms = std::round(seconds * 1000);
+    QTimer::singleShot(ms >= double(INT_MAX) ? INT_MAX : int(ms), Qt::PreciseTimer, target, std::move(fn));
 }
 
 namespace {

@@ -4,9 +4,20 @@
 #include "platform/TestSchedule.h"
 
 #include <QTimer>
+#include <climits>
 #include <cmath>
 
 namespace platform {
+
+namespace {
+// QTimer counts int milliseconds: longer delays wait as long as it can count instead of
+// wrapping round to a negative (refused) interval.
+int qtimerMilliseconds(double seconds)
+{
+    const double ms = std::round(seconds * 1000);
+    return ms >= double(INT_MAX) ? INT_MAX : int(ms);
+}
+}  // namespace
 
 Timer::Timer(QObject *parent) : QObject(parent) {}
 
@@ -15,7 +26,8 @@ Timer::~Timer() { stop(); }
 void Timer::start(double intervalSeconds, bool repeats, std::function<void()> fire)
 {
     stop();
-    m_interval = intervalSeconds < 0 ? 0 : intervalSeconds;
+    // Negative or no number (NaN) is no delay; a NaN due time would break the schedule's order.
+    m_interval = intervalSeconds > 0 ? intervalSeconds : 0;
     m_repeats = repeats;
     m_fire = std::move(fire);
     m_active = true;
@@ -30,7 +42,7 @@ void Timer::start(double intervalSeconds, bool repeats, std::function<void()> fi
         connect(m_qtimer, &QTimer::timeout, this, [this] { fireNow(); });
     }
     m_qtimer->setSingleShot(!repeats);
-    m_qtimer->start(int(std::lround(m_interval * 1000)));
+    m_qtimer->start(qtimerMilliseconds(m_interval));
 }
 
 void Timer::stop()

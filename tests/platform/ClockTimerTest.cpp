@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -51,6 +52,27 @@ TEST(Timer, DestroyedTimerNeverFires)
     }
     Clock::advance(3);
     EXPECT_EQ(n, 0);
+}
+
+TEST(Timer, DelayThatIsNoNumberCountsAsNoneForTimersAndDelayedCalls)
+{
+    // A NaN due time once broke the schedule's order: removed timers stayed, due ones
+    // were skipped and the clock itself became NaN.
+    QStringList fired;
+    std::vector<std::unique_ptr<Timer>> gone;
+    for (double d : {5.0, std::nan(""), 1.0, std::nan(""), 3.0}) {
+        gone.push_back(std::make_unique<Timer>());
+        gone.back()->start(d, false, [&] { fired << "gone"; });
+    }
+    Timer nan, two;
+    nan.start(std::nan(""), false, [&] { fired << "nan"; });
+    two.start(2.0, false, [&] { fired << "two"; });
+    Dispatch::after(std::nan(""), nullptr, [&] { fired << "after nan"; });
+    Dispatch::after(3.0, nullptr, [&] { fired << "after three"; });
+    gone.clear();
+    Clock::advance(10);
+    EXPECT_EQ(fired, (QStringList{"nan", "after nan", "two", "after three"}));
+    EXPECT_DOUBLE_EQ(Clock::now(), vesmar::test::kTestClockStart + 10);
 }
 
 TEST(Dispatch, AfterIsDroppedWhenContextIsGone)
