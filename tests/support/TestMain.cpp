@@ -3,15 +3,25 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ctime>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Asia/Shanghai");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt wants an owner-only runtime folder; CI shells have none.
+        const QString runtime = QDir::tempPath() + QStringLiteral("/vesmar-test-runtime-") + QString::number(getuid());
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
     tzset();
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
