@@ -8,7 +8,13 @@ namespace {
 std::atomic<bool> g_enabled{true};
 }
 
-bool Animations::enabled() { return g_enabled.load(); }
-void Animations::setEnabled(bool on) { g_enabled = on; }
+bool Animations::enabled()
+{
+    return g_enabled.load();
+}
+void Animations::setEnabled(bool on)
+{
+    g_enabled = on;
+}
 
-}  // namespace platform
+} // namespace platform

@@ -10,4 +10,4 @@ public:
     static void setEnabled(bool on);
 };
 
-}  // namespace platform
+} // namespace platform

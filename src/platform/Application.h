@@ -8,12 +8,18 @@
 namespace platform {
 
 // Life-cycle notification names, posted on platform::NotificationCenter.
-inline const QString UIApplicationDidFinishLaunchingNotification = QStringLiteral("UIApplicationDidFinishLaunchingNotification");
-inline const QString UIApplicationDidBecomeActiveNotification = QStringLiteral("UIApplicationDidBecomeActiveNotification");
-inline const QString UIApplicationWillResignActiveNotification = QStringLiteral("UIApplicationWillResignActiveNotification");
-inline const QString UIApplicationDidEnterBackgroundNotification = QStringLiteral("UIApplicationDidEnterBackgroundNotification");
-inline const QString UIApplicationWillEnterForegroundNotification = QStringLiteral("UIApplicationWillEnterForegroundNotification");
-inline const QString UIApplicationWillTerminateNotification = QStringLiteral("UIApplicationWillTerminateNotification");
+inline const QString UIApplicationDidFinishLaunchingNotification =
+    QStringLiteral("UIApplicationDidFinishLaunchingNotification");
+inline const QString UIApplicationDidBecomeActiveNotification =
+    QStringLiteral("UIApplicationDidBecomeActiveNotification");
+inline const QString UIApplicationWillResignActiveNotification =
+    QStringLiteral("UIApplicationWillResignActiveNotification");
+inline const QString UIApplicationDidEnterBackgroundNotification =
+    QStringLiteral("UIApplicationDidEnterBackgroundNotification");
+inline const QString UIApplicationWillEnterForegroundNotification =
+    QStringLiteral("UIApplicationWillEnterForegroundNotification");
+inline const QString UIApplicationWillTerminateNotification =
+    QStringLiteral("UIApplicationWillTerminateNotification");
 
 // The one application: state, life-cycle notifications, URL entries, badge, the exit
 // hook. The window and its root view controller are added by the UI layer.
@@ -26,7 +32,7 @@ public:
     State applicationState() const { return m_state; }
 
     // Drive the life cycle (the app shell calls these from Qt's application state; tests directly).
-    void finishLaunching();  // posts UIApplicationDidFinishLaunchingNotification
+    void finishLaunching(); // posts UIApplicationDidFinishLaunchingNotification
     void becomeActive();
     void resignActive();
     void enterBackground();
@@ -76,4 +82,4 @@ private:
     std::function<void(int)> m_exitHook;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -10,13 +10,13 @@ namespace platform {
 class Bundle {
 public:
     static QString resourcesPath();
-    static QString pathForResource(const QString &name);  // empty when missing
-    static QString shortVersion();      // "CFBundleShortVersionString"
-    static QString bundleIdentifier();  // "CFBundleIdentifier"
-    static QString displayName();       // "CFBundleDisplayName"
+    static QString pathForResource(const QString &name); // empty when missing
+    static QString shortVersion();                       // "CFBundleShortVersionString"
+    static QString bundleIdentifier();                   // "CFBundleIdentifier"
+    static QString displayName();                        // "CFBundleDisplayName"
     static QVariantMap infoDictionary();
     // resources/config.json: fixed keys and ids with placeholder values.
     static QVariantMap config();
 };
 
-}  // namespace platform
+} // namespace platform

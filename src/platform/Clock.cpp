@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 std::atomic<bool> g_test{false};
 std::atomic<double> g_now{0};
-}  // namespace
+} // namespace
 
 double Clock::now()
 {
@@ -20,7 +20,10 @@ double Clock::now()
     return QDateTime::currentMSecsSinceEpoch() / 1000.0;
 }
 
-QTimeZone Clock::timeZone() { return QTimeZone::systemTimeZone(); }
+QTimeZone Clock::timeZone()
+{
+    return QTimeZone::systemTimeZone();
+}
 
 void Clock::useTestClock(double start)
 {
@@ -35,9 +38,15 @@ void Clock::useRealClock()
     g_test = false;
 }
 
-bool Clock::isTestClock() { return g_test.load(); }
+bool Clock::isTestClock()
+{
+    return g_test.load();
+}
 
-void Clock::setNow(double seconds) { g_now = seconds; }
+void Clock::setNow(double seconds)
+{
+    g_now = seconds;
+}
 
 void Clock::advance(double seconds)
 {
@@ -48,4 +57,4 @@ void Clock::advance(double seconds)
     g_now = target;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -8,16 +8,16 @@ namespace platform {
 // a manual clock that only moves through advance(), firing due timers in order.
 class Clock {
 public:
-    static double now();  // seconds since 1970
+    static double now(); // seconds since 1970
     static QTimeZone timeZone();
 
     static void useTestClock(double start);
     static void useRealClock();
     static bool isTestClock();
-    static void setNow(double seconds);  // test clock only; fires nothing
+    static void setNow(double seconds); // test clock only; fires nothing
     // Moves the test clock forward, firing every timer and delayed call that falls due,
     // earliest first, with the clock set to each one's due time.
     static void advance(double seconds);
 };
 
-}  // namespace platform
+} // namespace platform

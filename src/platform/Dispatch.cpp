@@ -75,7 +75,7 @@ void Dispatch::after(double seconds, QObject *context, std::function<void()> fn)
 }
 
 namespace {
-std::mutex g_queuesLock;  // "dispatch.queues"
+std::mutex g_queuesLock; // "dispatch.queues"
 QMap<QString, std::shared_ptr<DispatchQueue>> &queues()
 {
     static QMap<QString, std::shared_ptr<DispatchQueue>> q;
@@ -91,11 +91,17 @@ std::shared_ptr<DispatchQueue> namedQueue(const QString &label, bool serial)
         q = std::make_shared<DispatchQueue>(label, serial);
     return q;
 }
-}  // namespace
+} // namespace
 
-std::shared_ptr<DispatchQueue> DispatchQueue::concurrent(const QString &label) { return namedQueue(label, false); }
+std::shared_ptr<DispatchQueue> DispatchQueue::concurrent(const QString &label)
+{
+    return namedQueue(label, false);
+}
 
-std::shared_ptr<DispatchQueue> DispatchQueue::serial(const QString &label) { return namedQueue(label, true); }
+std::shared_ptr<DispatchQueue> DispatchQueue::serial(const QString &label)
+{
+    return namedQueue(label, true);
+}
 
 DispatchQueue::DispatchQueue(const QString &label, bool serial)
     : m_label(label), m_serial(serial), m_pool(std::make_unique<QThreadPool>())
@@ -106,7 +112,10 @@ DispatchQueue::DispatchQueue(const QString &label, bool serial)
     m_pool->setObjectName(label);
 }
 
-DispatchQueue::~DispatchQueue() { waitForIdle(); }
+DispatchQueue::~DispatchQueue()
+{
+    waitForIdle();
+}
 
 void DispatchQueue::async(std::function<void()> fn)
 {
@@ -126,4 +135,4 @@ void DispatchQueue::waitForIdle()
     ThreadHandoff::acquire(this);
 }
 
-}  // namespace platform
+} // namespace platform

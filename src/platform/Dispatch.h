@@ -42,4 +42,4 @@ private:
     std::unique_ptr<QThreadPool> m_pool;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -8,9 +8,9 @@ namespace platform {
 // (Library/Keychain/keychain.json).
 class Keychain {
 public:
-    static QString password(const QString &service, const QString &account);  // empty when none
+    static QString password(const QString &service, const QString &account); // empty when none
     static bool setPassword(const QString &password, const QString &service, const QString &account);
     static bool deletePassword(const QString &service, const QString &account);
 };
 
-}  // namespace platform
+} // namespace platform

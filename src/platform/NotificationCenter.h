@@ -12,7 +12,7 @@ namespace platform {
 
 struct Notification {
     QString name;
-    QVariant object;  // the optional object of the post (e.g. a text)
+    QVariant object; // the optional object of the post (e.g. a text)
 };
 
 // Names as text; observers are tied to an owner QObject and removed with it.
@@ -39,9 +39,9 @@ private:
     void deliver(const Notification &n);
     void pruneLocked();
     bool isRegistered(quint64 id) const;
-    mutable std::mutex m_lock;  // "notification.center"
+    mutable std::mutex m_lock; // "notification.center"
     std::vector<Entry> m_entries;
     quint64 m_seq = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -11,7 +11,7 @@
 namespace platform {
 
 namespace {
-std::mutex g_lock;  // "sandbox.home"
+std::mutex g_lock; // "sandbox.home"
 QString g_home;
 std::vector<std::function<void()>> &listeners()
 {
@@ -29,7 +29,7 @@ QString sub(const QString &rel)
     Sandbox::ensureDir(p);
     return p;
 }
-}  // namespace
+} // namespace
 
 QString Sandbox::home()
 {
@@ -63,11 +63,26 @@ void Sandbox::setHome(const QString &path)
         fn();
 }
 
-QString Sandbox::documents() { return sub(QStringLiteral("Documents")); }
-QString Sandbox::library() { return sub(QStringLiteral("Library")); }
-QString Sandbox::caches() { return sub(QStringLiteral("Library/Caches")); }
-QString Sandbox::applicationSupport() { return sub(QStringLiteral("Library/Application Support")); }
-QString Sandbox::tmp() { return sub(QStringLiteral("tmp")); }
+QString Sandbox::documents()
+{
+    return sub(QStringLiteral("Documents"));
+}
+QString Sandbox::library()
+{
+    return sub(QStringLiteral("Library"));
+}
+QString Sandbox::caches()
+{
+    return sub(QStringLiteral("Library/Caches"));
+}
+QString Sandbox::applicationSupport()
+{
+    return sub(QStringLiteral("Library/Application Support"));
+}
+QString Sandbox::tmp()
+{
+    return sub(QStringLiteral("tmp"));
+}
 
 bool Sandbox::ensureDir(const QString &path)
 {
@@ -134,4 +149,4 @@ void Sandbox::onHomeChanged(std::function<void()> fn)
     listeners().push_back(std::move(fn));
 }
 
-}  // namespace platform
+} // namespace platform

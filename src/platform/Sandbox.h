@@ -11,7 +11,7 @@ namespace platform {
 class Sandbox {
 public:
     static QString home();
-    static void setHome(const QString &path);  // tests give each case a fresh folder
+    static void setHome(const QString &path); // tests give each case a fresh folder
 
     static QString documents();
     static QString library();
@@ -33,4 +33,4 @@ public:
     static void onHomeChanged(std::function<void()> fn);
 };
 
-}  // namespace platform
+} // namespace platform

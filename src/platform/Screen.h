@@ -16,10 +16,10 @@ public:
     static QSizeF size();
     static double width();
     static double height();
-    static double scale();               // 3 on the notched phone, 2 on the classic one
-    static QMarginsF safeAreaInsets();   // top, bottom (left/right 0)
-    static double statusBarHeight();     // 44 or 20
+    static double scale();             // 3 on the notched phone, 2 on the classic one
+    static QMarginsF safeAreaInsets(); // top, bottom (left/right 0)
+    static double statusBarHeight();   // 44 or 20
     static bool hasNotch();
 };
 
-}  // namespace platform
+} // namespace platform

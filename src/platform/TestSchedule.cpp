@@ -48,4 +48,4 @@ void TestSchedule::runUntil(double target, const std::function<void(double)> &se
     }
 }
 
-}  // namespace platform
+} // namespace platform

@@ -34,4 +34,4 @@ private:
     quint64 m_seq = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -17,11 +17,14 @@ int qtimerMilliseconds(double seconds)
     const double ms = std::round(seconds * 1000);
     return ms >= double(INT_MAX) ? INT_MAX : int(ms);
 }
-}  // namespace
+} // namespace
 
 Timer::Timer(QObject *parent) : QObject(parent) {}
 
-Timer::~Timer() { stop(); }
+Timer::~Timer()
+{
+    stop();
+}
 
 void Timer::start(double intervalSeconds, bool repeats, std::function<void()> fire)
 {
@@ -32,8 +35,8 @@ void Timer::start(double intervalSeconds, bool repeats, std::function<void()> fi
     m_fire = std::move(fire);
     m_active = true;
     if (Clock::isTestClock()) {
-        m_scheduleId = TestSchedule::instance().add(Clock::now() + m_interval, this, true,
-                                                    [this] { fireNow(); });
+        m_scheduleId =
+            TestSchedule::instance().add(Clock::now() + m_interval, this, true, [this] { fireNow(); });
         return;
     }
     if (!m_qtimer) {
@@ -56,7 +59,10 @@ void Timer::stop()
         m_qtimer->stop();
 }
 
-bool Timer::isActive() const { return m_active; }
+bool Timer::isActive() const
+{
+    return m_active;
+}
 
 void Timer::fireNow()
 {
@@ -68,11 +74,11 @@ void Timer::fireNow()
     else if (Clock::isTestClock())
         // A zero interval would never let the clock move on; a repeating timer fires at
         // most once per millisecond of test time.
-        m_scheduleId = TestSchedule::instance().add(Clock::now() + std::max(m_interval, 0.001),
-                                                    this, true, [this] { fireNow(); });
-    auto fn = m_fire;  // the callback may stop or delete this timer
+        m_scheduleId = TestSchedule::instance().add(Clock::now() + std::max(m_interval, 0.001), this, true,
+                                                    [this] { fireNow(); });
+    auto fn = m_fire; // the callback may stop or delete this timer
     if (fn)
         fn();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -36,4 +36,4 @@ private:
     quint64 m_scheduleId = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -14,12 +14,12 @@ public:
     static UserDefaults &standard();
 
     QVariant objectForKey(const QString &key) const;
-    QString stringForKey(const QString &key) const;  // empty when absent or not text
+    QString stringForKey(const QString &key) const; // empty when absent or not text
     bool boolForKey(const QString &key) const;
     qint64 integerForKey(const QString &key) const;
     double doubleForKey(const QString &key) const;
 
-    void setObject(const QVariant &value, const QString &key);  // invalid value removes
+    void setObject(const QVariant &value, const QString &key); // invalid value removes
     void setString(const QString &value, const QString &key);
     void setBool(bool value, const QString &key);
     void setInteger(qint64 value, const QString &key);
@@ -29,17 +29,17 @@ public:
     // Whole-dictionary read: the stored values over the registered ones.
     QVariantMap dictionaryRepresentation() const;
     void registerDefaults(const QVariantMap &values);
-    bool synchronize();  // writes the file now; writes also happen on every change
+    bool synchronize(); // writes the file now; writes also happen on every change
 
-    void reload();  // re-reads the file (after the sandbox home changed)
+    void reload(); // re-reads the file (after the sandbox home changed)
 
 private:
     UserDefaults();
     QString filePath() const;
     bool writeLocked();
-    mutable std::mutex m_lock;  // "user.defaults"
+    mutable std::mutex m_lock; // "user.defaults"
     QVariantMap m_values;
     QVariantMap m_registered;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -7,7 +7,7 @@ namespace {
 // Longest sleep of the loop: ENet's resends, pings and time-outs, and the tick (request
 // deadlines, heartbeats), need a turn this often even when nothing arrives.
 constexpr int kServiceWaitMs = 5;
-}
+} // namespace
 
 bool EnetClientLoop::initializeEnet()
 {

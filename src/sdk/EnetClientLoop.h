@@ -49,7 +49,7 @@ public:
 
 private:
     void run();
-    void serviceHost();        // runs every pending event; sends what is queued
+    void serviceHost(); // runs every pending event; sends what is queued
     void waitForWork(bool hostUsable);
 
     Hooks m_hooks;

@@ -26,8 +26,14 @@ TEST(Timer, FiresDueTimersInOrderWithClockAtDueTime)
     Timer a, b;
     Timer rep;
     int repCount = 0;
-    a.start(2.0, false, [&] { fired << "a"; at << Clock::now(); });
-    b.start(1.0, false, [&] { fired << "b"; at << Clock::now(); });
+    a.start(2.0, false, [&] {
+        fired << "a";
+        at << Clock::now();
+    });
+    b.start(1.0, false, [&] {
+        fired << "b";
+        at << Clock::now();
+    });
     rep.start(1.0, true, [&] { ++repCount; });
     Clock::advance(0.5);
     EXPECT_TRUE(fired.isEmpty());

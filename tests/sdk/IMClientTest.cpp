@@ -202,7 +202,6 @@ TEST_F(IMClientTest, LogLinesCarryNoLoginTextOrSession)
     }
 }
 
-
 TEST_F(IMClientTest, BackgroundPausesHeartbeatsAndNetworkChangeLogsInAgain)
 {
     IMClient::setHeartbeatSeconds(0.05);

@@ -27,4 +27,4 @@ inline void pumpEvents(int rounds = 3)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-}  // namespace vesmar::test
+} // namespace vesmar::test

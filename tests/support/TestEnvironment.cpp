@@ -12,7 +12,10 @@ namespace {
 QString g_home;
 }
 
-QString sandboxHome() { return g_home; }
+QString sandboxHome()
+{
+    return g_home;
+}
 
 void PerTestEnvironment::OnTestStart(const ::testing::TestInfo &)
 {
@@ -31,4 +34,4 @@ void PerTestEnvironment::OnTestEnd(const ::testing::TestInfo &)
     m_home.reset();
 }
 
-}  // namespace vesmar::test
+} // namespace vesmar::test

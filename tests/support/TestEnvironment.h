@@ -21,4 +21,4 @@ private:
 // The current test's sandbox home.
 QString sandboxHome();
 
-}  // namespace vesmar::test
+} // namespace vesmar::test

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <ctime>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <ctime>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -17,9 +17,11 @@ int main(int argc, char **argv)
     qputenv("TZ", "Asia/Shanghai");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         // Qt wants an owner-only runtime folder; CI shells have none.
-        const QString runtime = QDir::tempPath() + QStringLiteral("/vesmar-test-runtime-") + QString::number(getuid());
+        const QString runtime =
+            QDir::tempPath() + QStringLiteral("/vesmar-test-runtime-") + QString::number(getuid());
         QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     }
     tzset();

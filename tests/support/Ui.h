@@ -12,8 +12,7 @@ namespace vesmar::test {
 
 // The first widget of that name and type under root (root itself included); with no
 // root, under every top-level widget.
-template <class T = QWidget>
-T *findByName(QWidget *root, const QString &name)
+template <class T = QWidget> T *findByName(QWidget *root, const QString &name)
 {
     if (root) {
         if (root->objectName() == name)
@@ -28,8 +27,7 @@ T *findByName(QWidget *root, const QString &name)
 }
 
 // Every visible widget of that name under root.
-template <class T = QWidget>
-QList<T *> findAllVisibleByName(QWidget *root, const QString &name)
+template <class T = QWidget> QList<T *> findAllVisibleByName(QWidget *root, const QString &name)
 {
     QList<T *> out;
     for (T *w : root->findChildren<T *>(name))
@@ -47,7 +45,10 @@ inline bool tap(QWidget *w, QPoint pos = QPoint())
     return true;
 }
 
-inline bool tapByName(QWidget *root, const QString &name) { return tap(findByName(root, name)); }
+inline bool tapByName(QWidget *root, const QString &name)
+{
+    return tap(findByName(root, name));
+}
 
 // Focuses the widget and types the text key by key.
 inline bool typeText(QWidget *w, const QString &text)
@@ -80,4 +81,4 @@ inline QString saveScreenshot(QWidget *w, const QString &name)
     return shot.save(path, "PNG") ? path : QString();
 }
 
-}  // namespace vesmar::test
+} // namespace vesmar::test

@@ -11,7 +11,10 @@ ActivityIndicatorView::ActivityIndicatorView(Style style, QWidget *parent) : Vie
     setHidden(true);
 }
 
-QSize ActivityIndicatorView::sizeHint() const { return m_style == Style::Large ? QSize(37, 37) : QSize(20, 20); }
+QSize ActivityIndicatorView::sizeHint() const
+{
+    return m_style == Style::Large ? QSize(37, 37) : QSize(20, 20);
+}
 
 void ActivityIndicatorView::startAnimating()
 {
@@ -34,7 +37,10 @@ void ActivityIndicatorView::stopAnimating()
         setHidden(true);
 }
 
-bool ActivityIndicatorView::isAnimating() const { return m_timer && m_timer->isActive(); }
+bool ActivityIndicatorView::isAnimating() const
+{
+    return m_timer && m_timer->isActive();
+}
 
 void ActivityIndicatorView::setHidesWhenStopped(bool on)
 {
@@ -59,4 +65,4 @@ void ActivityIndicatorView::paintEvent(QPaintEvent *e)
     }
 }
 
-}  // namespace platform
+} // namespace platform

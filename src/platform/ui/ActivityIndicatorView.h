@@ -17,7 +17,11 @@ public:
     bool isAnimating() const;
     bool hidesWhenStopped() const { return m_hidesWhenStopped; }
     void setHidesWhenStopped(bool on);
-    void setColor(const QColor &c) { m_color = c; update(); }
+    void setColor(const QColor &c)
+    {
+        m_color = c;
+        update();
+    }
     QColor color() const { return m_color; }
     QSize sizeHint() const override;
 
@@ -32,4 +36,4 @@ private:
     QColor m_color = QColor(0x99, 0x99, 0x99);
 };
 
-}  // namespace platform
+} // namespace platform

@@ -28,9 +28,10 @@ protected:
             tapped();
     }
 };
-}  // namespace
+} // namespace
 
-std::shared_ptr<AlertAction> AlertAction::actionWithTitle(const QString &title, Style style, std::function<void(AlertAction *)> handler)
+std::shared_ptr<AlertAction> AlertAction::actionWithTitle(const QString &title, Style style,
+                                                          std::function<void(AlertAction *)> handler)
 {
     auto a = std::make_shared<AlertAction>();
     a->m_title = title;
@@ -40,7 +41,8 @@ std::shared_ptr<AlertAction> AlertAction::actionWithTitle(const QString &title, 
 }
 
 AlertController::AlertController(const QString &title, const QString &message, Style style, QObject *parent)
-    : ViewController(parent), m_preferredStyle(style), m_message(message), m_tapBackgroundDismisses(style == Style::ActionSheet)
+    : ViewController(parent), m_preferredStyle(style), m_message(message),
+      m_tapBackgroundDismisses(style == Style::ActionSheet)
 {
     setTitle(title);
     setModalPresentationStyle(ModalPresentationStyle::Custom);
@@ -53,7 +55,8 @@ AlertController::~AlertController()
         delete m_header.data();
 }
 
-AlertController *AlertController::alertControllerWithTitle(const QString &title, const QString &message, Style style)
+AlertController *AlertController::alertControllerWithTitle(const QString &title, const QString &message,
+                                                           Style style)
 {
     return new AlertController(title, message, style);
 }
@@ -123,20 +126,25 @@ void AlertController::loadView()
             auto *m = new Label(m_message, m_panel);
             m->setObjectName(QStringLiteral("alertMessage"));
             m->setFont(Font::systemFont(13));
-            m->setTextColor(m_preferredStyle == Style::Alert ? QColor(0x33, 0x33, 0x33) : QColor(0x8F, 0x8F, 0x8F));
+            m->setTextColor(m_preferredStyle == Style::Alert ? QColor(0x33, 0x33, 0x33)
+                                                             : QColor(0x8F, 0x8F, 0x8F));
             m->setTextAlignment(Qt::AlignCenter);
             m->setNumberOfLines(0);
         }
     }
     for (int i = 0; i < m_actions.size(); ++i) {
         const auto &a = m_actions[i];
-        auto *b = new Button(a->style() == AlertAction::Style::Cancel && m_preferredStyle == Style::ActionSheet ? static_cast<QWidget *>(root) : m_panel);
+        auto *b =
+            new Button(a->style() == AlertAction::Style::Cancel && m_preferredStyle == Style::ActionSheet
+                           ? static_cast<QWidget *>(root)
+                           : m_panel);
         b->setObjectName(QStringLiteral("alertAction%1").arg(i));
         b->setTitle(a->title());
         const QColor blue(0x00, 0x7A, 0xFF);
         b->setTitleColor(a->style() == AlertAction::Style::Destructive ? QColor(0xFF, 0x3B, 0x30) : blue);
         b->setTitleColor(QColor(0xB0, 0xB0, 0xB0), ControlState::Disabled);
-        b->setTitleFont(a->style() == AlertAction::Style::Cancel ? Font::boldSystemFont(17) : Font::systemFont(17));
+        b->setTitleFont(a->style() == AlertAction::Style::Cancel ? Font::boldSystemFont(17)
+                                                                 : Font::systemFont(17));
         b->setBackgroundColor(QColor(0xEE, 0xEE, 0xEE), ControlState::Highlighted);
         b->setEnabled(a->isEnabled());
         b->setClickedHandler([self, i] {
@@ -156,12 +164,16 @@ void AlertController::layoutPanel(View *root)
     const bool alert = m_preferredStyle == Style::Alert;
     int panelW = alert ? kAlertWidth : root->width() - 16;
     if (m_header) {
-        const int headerW = m_header->testAttribute(Qt::WA_Resized) && m_header->width() > 0 ? m_header->width() : int(root->width() - 2 * m_minEdge);
+        const int headerW = m_header->testAttribute(Qt::WA_Resized) && m_header->width() > 0
+                                ? m_header->width()
+                                : int(root->width() - 2 * m_minEdge);
         panelW = headerW;
     }
     int y = 0;
     if (m_header) {
-        const int h = m_header->testAttribute(Qt::WA_Resized) && m_header->height() > 0 ? m_header->height() : m_header->sizeHint().height();
+        const int h = m_header->testAttribute(Qt::WA_Resized) && m_header->height() > 0
+                          ? m_header->height()
+                          : m_header->sizeHint().height();
         m_header->setGeometry(0, 0, panelW, h);
         y = h;
     } else {
@@ -198,7 +210,8 @@ void AlertController::layoutPanel(View *root)
         }
     }
     // Hairlines above each button and between two side by side.
-    for (View *old : m_panel->findChildren<View *>(QStringLiteral("alertSeparator"), Qt::FindDirectChildrenOnly))
+    for (View *old :
+         m_panel->findChildren<View *>(QStringLiteral("alertSeparator"), Qt::FindDirectChildrenOnly))
         delete old;
     for (Button *b : inPanel) {
         auto *line = new View(m_panel);
@@ -227,4 +240,4 @@ void AlertController::layoutPanel(View *root)
     }
 }
 
-}  // namespace platform
+} // namespace platform

@@ -14,12 +14,17 @@ class AlertController;
 class AlertAction {
 public:
     enum class Style { Default = 0, Cancel = 1, Destructive = 2 };
-    static std::shared_ptr<AlertAction> actionWithTitle(const QString &title, Style style, std::function<void(AlertAction *)> handler = {});
+    static std::shared_ptr<AlertAction> actionWithTitle(const QString &title, Style style,
+                                                        std::function<void(AlertAction *)> handler = {});
     QString title() const { return m_title; }
     Style style() const { return m_style; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool on) { m_enabled = on; }
-    void run() { if (m_handler) m_handler(this); }
+    void run()
+    {
+        if (m_handler)
+            m_handler(this);
+    }
 
 private:
     QString m_title;
@@ -39,7 +44,8 @@ public:
 
     AlertController(const QString &title, const QString &message, Style style, QObject *parent = nullptr);
     ~AlertController() override;
-    static AlertController *alertControllerWithTitle(const QString &title, const QString &message, Style style);
+    static AlertController *alertControllerWithTitle(const QString &title, const QString &message,
+                                                     Style style);
 
     Style preferredStyle() const { return m_preferredStyle; }
     QString message() const { return m_message; }
@@ -82,4 +88,4 @@ private:
     bool m_tapped = false;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -10,7 +10,10 @@
 
 namespace platform {
 
-bool Animator::willAnimate(bool animated, double duration) { return animated && duration > 0 && Animations::enabled(); }
+bool Animator::willAnimate(bool animated, double duration)
+{
+    return animated && duration > 0 && Animations::enabled();
+}
 
 double Animator::easeInOut(double t)
 {
@@ -18,7 +21,8 @@ double Animator::easeInOut(double t)
     return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
 }
 
-void Animator::animate(double duration, QObject *context, std::function<void(double)> step, std::function<void()> completion)
+void Animator::animate(double duration, QObject *context, std::function<void(double)> step,
+                       std::function<void()> completion)
 {
     if (!willAnimate(true, duration) || !context) {
         if (step)
@@ -44,4 +48,4 @@ void Animator::animate(double duration, QObject *context, std::function<void(dou
     });
 }
 
-}  // namespace platform
+} // namespace platform

@@ -17,4 +17,4 @@ public:
     static double easeInOut(double t);
 };
 
-}  // namespace platform
+} // namespace platform

@@ -5,12 +5,18 @@ namespace platform {
 AttributedString::Attributes AttributedString::Attributes::merged(const Attributes &over) const
 {
     Attributes a = *this;
-    if (over.font) a.font = over.font;
-    if (over.color) a.color = over.color;
-    if (over.backgroundColor) a.backgroundColor = over.backgroundColor;
-    if (over.underline) a.underline = over.underline;
-    if (over.strikethrough) a.strikethrough = over.strikethrough;
-    if (over.link) a.link = over.link;
+    if (over.font)
+        a.font = over.font;
+    if (over.color)
+        a.color = over.color;
+    if (over.backgroundColor)
+        a.backgroundColor = over.backgroundColor;
+    if (over.underline)
+        a.underline = over.underline;
+    if (over.strikethrough)
+        a.strikethrough = over.strikethrough;
+    if (over.link)
+        a.link = over.link;
     return a;
 }
 
@@ -95,12 +101,16 @@ QString cssColor(const QColor &c)
 
 QString cssFont(const QFont &f)
 {
-    QString css = QStringLiteral("font-family:'%1';").arg(QString(f.family()).remove(QLatin1Char('\'')).remove(QLatin1Char('"')));
+    QString css = QStringLiteral("font-family:'%1';")
+                      .arg(QString(f.family()).remove(QLatin1Char('\'')).remove(QLatin1Char('"')));
     if (f.pixelSize() > 0)
         css += QStringLiteral("font-size:%1px;").arg(f.pixelSize());
     else
         css += QStringLiteral("font-size:%1pt;").arg(f.pointSizeF());
-    css += QStringLiteral("font-weight:%1;").arg(int(f.weight()) >= 600 ? 700 : int(f.weight()) >= 500 ? 500 : 400);
+    css += QStringLiteral("font-weight:%1;")
+               .arg(int(f.weight()) >= 600   ? 700
+                    : int(f.weight()) >= 500 ? 500
+                                             : 400);
     if (f.italic())
         css += QStringLiteral("font-style:italic;");
     return css;
@@ -114,7 +124,7 @@ QString escapeRun(const QString &text)
     s.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
     return s;
 }
-}  // namespace
+} // namespace
 
 QString AttributedString::toHtml(const QFont &baseFont, const QColor &baseColor) const
 {
@@ -126,7 +136,8 @@ QString AttributedString::toHtml(const QFont &baseFont, const QColor &baseColor)
     else if (m_alignment & Qt::AlignJustify)
         align = QStringLiteral("justify");
 
-    QString html = QStringLiteral("<div style=\"white-space:pre-wrap;%1color:%2;").arg(cssFont(baseFont), cssColor(baseColor));
+    QString html = QStringLiteral("<div style=\"white-space:pre-wrap;%1color:%2;")
+                       .arg(cssFont(baseFont), cssColor(baseColor));
     if (m_lineSpacing > 0)
         html += QStringLiteral("-qt-line-height-type:line-distance;line-height:%1px;").arg(m_lineSpacing);
     html += QStringLiteral("\" align=\"%1\">").arg(align);
@@ -148,13 +159,15 @@ QString AttributedString::toHtml(const QFont &baseFont, const QColor &baseColor)
             style += QStringLiteral("text-decoration:%1;").arg(deco.join(QLatin1Char(' ')));
         else if (a.link)
             style += QStringLiteral("text-decoration:none;");
-        QString span = QStringLiteral("<span style=\"%1\">%2</span>").arg(style.toHtmlEscaped(), escapeRun(run.text));
+        QString span =
+            QStringLiteral("<span style=\"%1\">%2</span>").arg(style.toHtmlEscaped(), escapeRun(run.text));
         if (a.link)
-            span = QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>").arg(a.link->toHtmlEscaped(), style.toHtmlEscaped(), span);
+            span = QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>")
+                       .arg(a.link->toHtmlEscaped(), style.toHtmlEscaped(), span);
         html += span;
     }
     html += QStringLiteral("</div>");
     return html;
 }
 
-}  // namespace platform
+} // namespace platform

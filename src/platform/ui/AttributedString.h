@@ -18,7 +18,7 @@ public:
         std::optional<QColor> backgroundColor;
         std::optional<bool> underline;
         std::optional<bool> strikethrough;
-        std::optional<QString> link;  // an address reported to the label's link handler
+        std::optional<QString> link; // an address reported to the label's link handler
         // Later attributes win where they are set.
         Attributes merged(const Attributes &over) const;
     };
@@ -55,4 +55,4 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-BarButtonItem::BarButtonItem(QWidget *customView, QObject *parent) : QObject(parent), m_customView(customView) {}
+BarButtonItem::BarButtonItem(QWidget *customView, QObject *parent) : QObject(parent), m_customView(customView)
+{
+}
 
 BarButtonItem::BarButtonItem(const QString &title, std::function<void()> action, QObject *parent)
     : QObject(parent), m_title(title), m_action(std::move(action))
@@ -75,4 +77,4 @@ QWidget *BarButtonItem::barView()
     return m_madeView;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -47,4 +47,4 @@ private:
     bool m_enabled = true;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -22,8 +22,7 @@ Button::Button(QWidget *parent) : ViewMixin<QAbstractButton>(parent)
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }
 
-template <class T>
-T Button::valueFor(const QMap<int, T> &map, ControlState s) const
+template <class T> T Button::valueFor(const QMap<int, T> &map, ControlState s) const
 {
     auto it = map.constFind(int(s));
     if (it != map.constEnd())
@@ -40,7 +39,7 @@ void Button::setTitle(const QString &title, ControlState state)
 {
     m_titles[int(state)] = title;
     if (state == ControlState::Normal) {
-        QAbstractButton::setText(title);  // for accessibility and tests
+        QAbstractButton::setText(title); // for accessibility and tests
         // An "&" in a title (often server text) must not become a keyboard shortcut.
         setShortcut(QKeySequence());
     }
@@ -48,7 +47,10 @@ void Button::setTitle(const QString &title, ControlState state)
     update();
 }
 
-QString Button::title(ControlState state) const { return m_titles.value(int(state)); }
+QString Button::title(ControlState state) const
+{
+    return m_titles.value(int(state));
+}
 
 void Button::setTitleColor(const QColor &color, ControlState state)
 {
@@ -56,7 +58,10 @@ void Button::setTitleColor(const QColor &color, ControlState state)
     update();
 }
 
-QColor Button::titleColor(ControlState state) const { return m_titleColors.value(int(state)); }
+QColor Button::titleColor(ControlState state) const
+{
+    return m_titleColors.value(int(state));
+}
 
 void Button::setImage(const QPixmap &image, ControlState state)
 {
@@ -73,7 +78,10 @@ void Button::setImageNamed(const QString &name, ControlState state)
     setImage(pm, state);
 }
 
-QPixmap Button::image(ControlState state) const { return m_images.value(int(state)); }
+QPixmap Button::image(ControlState state) const
+{
+    return m_images.value(int(state));
+}
 
 void Button::setBackgroundColor(const QColor &color, ControlState state)
 {
@@ -81,7 +89,10 @@ void Button::setBackgroundColor(const QColor &color, ControlState state)
     update();
 }
 
-QColor Button::backgroundColor(ControlState state) const { return m_backgroundColors.value(int(state)); }
+QColor Button::backgroundColor(ControlState state) const
+{
+    return m_backgroundColors.value(int(state));
+}
 
 void Button::setBackgroundImage(const QPixmap &image, ControlState state)
 {
@@ -89,7 +100,10 @@ void Button::setBackgroundImage(const QPixmap &image, ControlState state)
     update();
 }
 
-QPixmap Button::backgroundImage(ControlState state) const { return m_backgroundImages.value(int(state)); }
+QPixmap Button::backgroundImage(ControlState state) const
+{
+    return m_backgroundImages.value(int(state));
+}
 
 ControlState Button::state() const
 {
@@ -102,13 +116,19 @@ ControlState Button::state() const
     return ControlState::Normal;
 }
 
-QString Button::currentTitle() const { return valueFor(m_titles, state()); }
+QString Button::currentTitle() const
+{
+    return valueFor(m_titles, state());
+}
 QColor Button::currentTitleColor() const
 {
     QColor c = valueFor(m_titleColors, state());
     return c.isValid() ? c : QColor(Qt::white);
 }
-QPixmap Button::currentImage() const { return valueFor(m_images, state()); }
+QPixmap Button::currentImage() const
+{
+    return valueFor(m_images, state());
+}
 
 void Button::setTitleFont(const QFont &f)
 {
@@ -168,10 +188,13 @@ void Button::layoutContent(QRectF *titleOut, QRectF *imageOut) const
     else if (m_hAlign & Qt::AlignRight)
         x = content.right() - total;
     QRectF image(QPointF(x, content.y() + (content.height() - imgSize.height()) / 2), imgSize);
-    QRectF title(QPointF(x + imgSize.width(), content.y() + (content.height() - titleSize.height()) / 2), titleSize);
+    QRectF title(QPointF(x + imgSize.width(), content.y() + (content.height() - titleSize.height()) / 2),
+                 titleSize);
     // Insets shift the centred content by half their difference, as on the phone.
-    image.translate((m_imageInsets.left() - m_imageInsets.right()) / 2, (m_imageInsets.top() - m_imageInsets.bottom()) / 2);
-    title.translate((m_titleInsets.left() - m_titleInsets.right()) / 2, (m_titleInsets.top() - m_titleInsets.bottom()) / 2);
+    image.translate((m_imageInsets.left() - m_imageInsets.right()) / 2,
+                    (m_imageInsets.top() - m_imageInsets.bottom()) / 2);
+    title.translate((m_titleInsets.left() - m_titleInsets.right()) / 2,
+                    (m_titleInsets.top() - m_titleInsets.bottom()) / 2);
     if (titleOut)
         *titleOut = title;
     if (imageOut)
@@ -197,12 +220,17 @@ QSize Button::sizeThatFits(const QSize &room) const
     const QSizeF imgSize = Image::pointSize(valueFor(m_images, ControlState::Normal));
     const QString t = valueFor(m_titles, ControlState::Normal);
     const QFontMetricsF fm(font());
-    const double w = imgSize.width() + (t.isEmpty() ? 0 : fm.horizontalAdvance(t)) + m_contentInsets.left() + m_contentInsets.right();
-    const double h = std::max(imgSize.height(), t.isEmpty() ? 0.0 : fm.height()) + m_contentInsets.top() + m_contentInsets.bottom();
+    const double w = imgSize.width() + (t.isEmpty() ? 0 : fm.horizontalAdvance(t)) + m_contentInsets.left() +
+                     m_contentInsets.right();
+    const double h = std::max(imgSize.height(), t.isEmpty() ? 0.0 : fm.height()) + m_contentInsets.top() +
+                     m_contentInsets.bottom();
     return QSize(qCeil(w), qCeil(h));
 }
 
-QSize Button::sizeHint() const { return sizeThatFits(QSize()); }
+QSize Button::sizeHint() const
+{
+    return sizeThatFits(QSize());
+}
 
 void Button::paintEvent(QPaintEvent *)
 {
@@ -233,7 +261,8 @@ void Button::paintEvent(QPaintEvent *)
     if (!img.isNull() && !imageR.isEmpty()) {
         p.drawPixmap(imageR, img, QRectF(img.rect()));
         // Without an image of its own, a pressed button darkens its normal image.
-        if (s == ControlState::Highlighted && m_adjustsImage && !m_images.contains(int(ControlState::Highlighted))) {
+        if (s == ControlState::Highlighted && m_adjustsImage &&
+            !m_images.contains(int(ControlState::Highlighted))) {
             QPixmap shade(img.size());
             shade.fill(Qt::transparent);
             QPainter sp(&shade);
@@ -252,10 +281,11 @@ void Button::paintEvent(QPaintEvent *)
         p.setPen(c);
         p.setFont(font());
         const QFontMetricsF fm(font());
-        p.drawText(titleR.adjusted(0, 0, 1, 0), Qt::AlignCenter | Qt::TextSingleLine, fm.elidedText(t, Qt::ElideRight, titleR.width() + 1));
+        p.drawText(titleR.adjusted(0, 0, 1, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                   fm.elidedText(t, Qt::ElideRight, titleR.width() + 1));
     }
     p.end();
     paintBorder();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -74,8 +74,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    template <class T>
-    T valueFor(const QMap<int, T> &map, ControlState s) const;
+    template <class T> T valueFor(const QMap<int, T> &map, ControlState s) const;
     void layoutContent(QRectF *title, QRectF *image) const;
 
     QMap<int, QString> m_titles;
@@ -90,4 +89,4 @@ private:
     std::function<void()> m_clicked;
 };
 
-}  // namespace platform
+} // namespace platform

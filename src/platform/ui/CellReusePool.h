@@ -130,4 +130,4 @@ private:
     int m_createdCells = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -8,9 +8,13 @@ CollectionViewCell::CollectionViewCell(const QString &reuseIdentifier, QWidget *
     m_contentView->setObjectName(QStringLiteral("cellContentView"));
 }
 
-void CollectionViewCell::layoutSubviews() { m_contentView->setGeometry(rect()); }
+void CollectionViewCell::layoutSubviews()
+{
+    m_contentView->setGeometry(rect());
+}
 
-CollectionView::CollectionView(const CollectionViewFlowLayout &layout, QWidget *parent) : ScrollView(parent), m_layout(layout)
+CollectionView::CollectionView(const CollectionViewFlowLayout &layout, QWidget *parent)
+    : ScrollView(parent), m_layout(layout)
 {
     setObjectName(QStringLiteral("collectionView"));
 }
@@ -29,17 +33,30 @@ void CollectionView::registerCell(const QString &identifier, std::function<Colle
     m_cells.registerCell(identifier, std::move(factory));
 }
 
-CollectionViewCell *CollectionView::dequeueReusableCell(const QString &identifier) { return m_cells.dequeue(identifier); }
+CollectionViewCell *CollectionView::dequeueReusableCell(const QString &identifier)
+{
+    return m_cells.dequeue(identifier);
+}
 
-CollectionViewCell *CollectionView::cellForItem(const IndexPath &ip) const { return m_cells.visibleCell(ip); }
+CollectionViewCell *CollectionView::cellForItem(const IndexPath &ip) const
+{
+    return m_cells.visibleCell(ip);
+}
 
-QList<CollectionViewCell *> CollectionView::visibleCells() const { return m_cells.visibleCells(); }
+QList<CollectionViewCell *> CollectionView::visibleCells() const
+{
+    return m_cells.visibleCells();
+}
 
-QList<IndexPath> CollectionView::indexPathsForVisibleItems() const { return m_cells.visibleIndexPaths(); }
+QList<IndexPath> CollectionView::indexPathsForVisibleItems() const
+{
+    return m_cells.visibleIndexPaths();
+}
 
 QRectF CollectionView::frameForItem(const IndexPath &ip) const
 {
-    if (ip.section < 0 || ip.section >= m_sections.size() || ip.row < 0 || ip.row >= m_sections[ip.section].frames.size())
+    if (ip.section < 0 || ip.section >= m_sections.size() || ip.row < 0 ||
+        ip.row >= m_sections[ip.section].frames.size())
         return {};
     return m_sections[ip.section].frames[ip.row];
 }
@@ -62,7 +79,8 @@ QWidget *CollectionView::supplementaryView(const QString &kind, int section) con
 {
     if (section < 0 || section >= m_sections.size())
         return nullptr;
-    return kind == QLatin1String("header") ? m_sections[section].headerView.data() : m_sections[section].footerView.data();
+    return kind == QLatin1String("header") ? m_sections[section].headerView.data()
+                                           : m_sections[section].footerView.data();
 }
 
 void CollectionView::reloadData()
@@ -105,13 +123,26 @@ void CollectionView::rebuildGeometry()
     double extentCross = vertical ? width() : height();
     for (int si = 0; si < m_sections.size(); ++si) {
         Section &s = m_sections[si];
-        const QMarginsF inset = m_delegate ? m_delegate->insetForSection(this, si).value_or(m_layout.sectionInset) : m_layout.sectionInset;
-        const double lineSpacing = m_delegate ? m_delegate->minimumLineSpacingForSection(this, si).value_or(m_layout.minimumLineSpacing) : m_layout.minimumLineSpacing;
-        const double itemSpacing = m_delegate ? m_delegate->minimumInteritemSpacingForSection(this, si).value_or(m_layout.minimumInteritemSpacing) : m_layout.minimumInteritemSpacing;
-        const QSizeF headerSize = m_delegate ? m_delegate->referenceSizeForHeader(this, si).value_or(m_layout.headerReferenceSize) : m_layout.headerReferenceSize;
-        const QSizeF footerSize = m_delegate ? m_delegate->referenceSizeForFooter(this, si).value_or(m_layout.footerReferenceSize) : m_layout.footerReferenceSize;
+        const QMarginsF inset = m_delegate
+                                    ? m_delegate->insetForSection(this, si).value_or(m_layout.sectionInset)
+                                    : m_layout.sectionInset;
+        const double lineSpacing =
+            m_delegate
+                ? m_delegate->minimumLineSpacingForSection(this, si).value_or(m_layout.minimumLineSpacing)
+                : m_layout.minimumLineSpacing;
+        const double itemSpacing = m_delegate
+                                       ? m_delegate->minimumInteritemSpacingForSection(this, si).value_or(
+                                             m_layout.minimumInteritemSpacing)
+                                       : m_layout.minimumInteritemSpacing;
+        const QSizeF headerSize =
+            m_delegate ? m_delegate->referenceSizeForHeader(this, si).value_or(m_layout.headerReferenceSize)
+                       : m_layout.headerReferenceSize;
+        const QSizeF footerSize =
+            m_delegate ? m_delegate->referenceSizeForFooter(this, si).value_or(m_layout.footerReferenceSize)
+                       : m_layout.footerReferenceSize;
         const double headerAlong = std::max(0.0, vertical ? headerSize.height() : headerSize.width());
-        s.header = vertical ? QRectF(0, along, width(), headerAlong) : QRectF(along, 0, headerAlong, height());
+        s.header =
+            vertical ? QRectF(0, along, width(), headerAlong) : QRectF(along, 0, headerAlong, height());
         along += headerAlong;
         along += vertical ? inset.top() : inset.left();
         const double crossStart = vertical ? inset.left() : inset.top();
@@ -120,7 +151,9 @@ void CollectionView::rebuildGeometry()
         double lineExtent = 0;
         bool lineHasItems = false;
         for (int i = 0; i < s.frames.size(); ++i) {
-            const QSizeF size = m_delegate ? m_delegate->sizeForItem(this, IndexPath{si, i}).value_or(m_layout.itemSize) : m_layout.itemSize;
+            const QSizeF size =
+                m_delegate ? m_delegate->sizeForItem(this, IndexPath{si, i}).value_or(m_layout.itemSize)
+                           : m_layout.itemSize;
             const double itemCross = vertical ? size.width() : size.height();
             const double itemAlong = vertical ? size.height() : size.width();
             if (lineHasItems && cross + itemCross > crossEnd + 0.01) {
@@ -129,7 +162,8 @@ void CollectionView::rebuildGeometry()
                 lineExtent = 0;
                 lineHasItems = false;
             }
-            s.frames[i] = vertical ? QRectF(cross, along, size.width(), size.height()) : QRectF(along, cross, size.width(), size.height());
+            s.frames[i] = vertical ? QRectF(cross, along, size.width(), size.height())
+                                   : QRectF(along, cross, size.width(), size.height());
             cross += itemCross + itemSpacing;
             lineExtent = std::max(lineExtent, itemAlong);
             lineHasItems = true;
@@ -137,7 +171,8 @@ void CollectionView::rebuildGeometry()
         along += lineExtent;
         along += vertical ? inset.bottom() : inset.right();
         const double footerAlong = std::max(0.0, vertical ? footerSize.height() : footerSize.width());
-        s.footer = vertical ? QRectF(0, along, width(), footerAlong) : QRectF(along, 0, footerAlong, height());
+        s.footer =
+            vertical ? QRectF(0, along, width(), footerAlong) : QRectF(along, 0, footerAlong, height());
         along += footerAlong;
         if (s.headerView)
             s.headerView->setGeometry(s.header.toRect());
@@ -160,11 +195,13 @@ void CollectionView::updateVisible()
         for (int i = 0; i < m_sections[si].frames.size(); ++i)
             if (m_sections[si].frames[i].intersects(visible))
                 wanted.append(IndexPath{si, i});
-    m_cells.recycleIf([&wanted](const IndexPath &ip, CollectionViewCell *cell) { return !cell || !wanted.contains(ip); });
+    m_cells.recycleIf(
+        [&wanted](const IndexPath &ip, CollectionViewCell *cell) { return !cell || !wanted.contains(ip); });
     for (const IndexPath &ip : wanted) {
         CollectionViewCell *cell = m_cells.visibleCell(ip);
         const QRectF f = frameForItem(ip);
-        const QRect r(int(std::round(f.x())), int(std::round(f.y())), int(std::round(f.width())), int(std::round(f.height())));
+        const QRect r(int(std::round(f.x())), int(std::round(f.y())), int(std::round(f.width())),
+                      int(std::round(f.height())));
         if (!cell) {
             cell = m_dataSource->cellForItem(this, ip);
             if (!cell)
@@ -219,7 +256,8 @@ void CollectionView::scrollToItem(const IndexPath &ip, bool animated)
         return;
     const QPointF lo = minimumContentOffset(), hi = maximumContentOffset();
     const bool vertical = m_layout.scrollDirection == CollectionViewFlowLayout::ScrollDirection::Vertical;
-    QPointF target = vertical ? QPointF(contentOffset().x(), f.top()) : QPointF(f.left(), contentOffset().y());
+    QPointF target =
+        vertical ? QPointF(contentOffset().x(), f.top()) : QPointF(f.left(), contentOffset().y());
     target = QPointF(std::clamp(target.x(), lo.x(), hi.x()), std::clamp(target.y(), lo.y(), hi.y()));
     setContentOffset(target, animated);
 }
@@ -235,7 +273,10 @@ void CollectionView::layoutSubviews()
     ScrollView::layoutSubviews();
 }
 
-void CollectionView::contentOffsetChanged() { updateVisible(); }
+void CollectionView::contentOffsetChanged()
+{
+    updateVisible();
+}
 
 void CollectionView::contentTapped(const QPointF &p)
 {
@@ -247,4 +288,4 @@ void CollectionView::contentTapped(const QPointF &p)
         m_delegate->didSelectItem(this, *ip);
 }
 
-}  // namespace platform
+} // namespace platform

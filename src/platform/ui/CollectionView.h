@@ -23,7 +23,11 @@ public:
     QString reuseIdentifier() const { return m_reuseIdentifier; }
     View *contentView() const { return m_contentView; }
     bool isSelected() const { return m_selected; }
-    virtual void setSelected(bool on) { m_selected = on; update(); }
+    virtual void setSelected(bool on)
+    {
+        m_selected = on;
+        update();
+    }
     virtual void prepareForReuse() {}
     void layoutSubviews() override;
 
@@ -36,24 +40,73 @@ private:
 class CollectionViewDataSource {
 public:
     virtual ~CollectionViewDataSource() = default;
-    virtual std::optional<int> numberOfSections(CollectionView *cv) { Q_UNUSED(cv); return std::nullopt; }
+    virtual std::optional<int> numberOfSections(CollectionView *cv)
+    {
+        Q_UNUSED(cv);
+        return std::nullopt;
+    }
     virtual int numberOfItemsInSection(CollectionView *cv, int section) = 0;
     virtual CollectionViewCell *cellForItem(CollectionView *cv, const IndexPath &indexPath) = 0;
     // kind: "header" or "footer"; a new view (owned by the collection) or nullptr.
-    virtual QWidget *viewForSupplementaryElement(CollectionView *cv, const QString &kind, int section) { Q_UNUSED(cv); Q_UNUSED(kind); Q_UNUSED(section); return nullptr; }
+    virtual QWidget *viewForSupplementaryElement(CollectionView *cv, const QString &kind, int section)
+    {
+        Q_UNUSED(cv);
+        Q_UNUSED(kind);
+        Q_UNUSED(section);
+        return nullptr;
+    }
 };
 
 // Optional answers of the flow layout's delegate and selection reports.
 class CollectionViewDelegate : public ScrollViewDelegate {
 public:
-    virtual std::optional<QSizeF> sizeForItem(CollectionView *cv, const IndexPath &indexPath) { Q_UNUSED(cv); Q_UNUSED(indexPath); return std::nullopt; }
-    virtual std::optional<QMarginsF> insetForSection(CollectionView *cv, int section) { Q_UNUSED(cv); Q_UNUSED(section); return std::nullopt; }
-    virtual std::optional<double> minimumLineSpacingForSection(CollectionView *cv, int section) { Q_UNUSED(cv); Q_UNUSED(section); return std::nullopt; }
-    virtual std::optional<double> minimumInteritemSpacingForSection(CollectionView *cv, int section) { Q_UNUSED(cv); Q_UNUSED(section); return std::nullopt; }
-    virtual std::optional<QSizeF> referenceSizeForHeader(CollectionView *cv, int section) { Q_UNUSED(cv); Q_UNUSED(section); return std::nullopt; }
-    virtual std::optional<QSizeF> referenceSizeForFooter(CollectionView *cv, int section) { Q_UNUSED(cv); Q_UNUSED(section); return std::nullopt; }
-    virtual void didSelectItem(CollectionView *cv, const IndexPath &indexPath) { Q_UNUSED(cv); Q_UNUSED(indexPath); }
-    virtual void willDisplayCell(CollectionView *cv, CollectionViewCell *cell, const IndexPath &indexPath) { Q_UNUSED(cv); Q_UNUSED(cell); Q_UNUSED(indexPath); }
+    virtual std::optional<QSizeF> sizeForItem(CollectionView *cv, const IndexPath &indexPath)
+    {
+        Q_UNUSED(cv);
+        Q_UNUSED(indexPath);
+        return std::nullopt;
+    }
+    virtual std::optional<QMarginsF> insetForSection(CollectionView *cv, int section)
+    {
+        Q_UNUSED(cv);
+        Q_UNUSED(section);
+        return std::nullopt;
+    }
+    virtual std::optional<double> minimumLineSpacingForSection(CollectionView *cv, int section)
+    {
+        Q_UNUSED(cv);
+        Q_UNUSED(section);
+        return std::nullopt;
+    }
+    virtual std::optional<double> minimumInteritemSpacingForSection(CollectionView *cv, int section)
+    {
+        Q_UNUSED(cv);
+        Q_UNUSED(section);
+        return std::nullopt;
+    }
+    virtual std::optional<QSizeF> referenceSizeForHeader(CollectionView *cv, int section)
+    {
+        Q_UNUSED(cv);
+        Q_UNUSED(section);
+        return std::nullopt;
+    }
+    virtual std::optional<QSizeF> referenceSizeForFooter(CollectionView *cv, int section)
+    {
+        Q_UNUSED(cv);
+        Q_UNUSED(section);
+        return std::nullopt;
+    }
+    virtual void didSelectItem(CollectionView *cv, const IndexPath &indexPath)
+    {
+        Q_UNUSED(cv);
+        Q_UNUSED(indexPath);
+    }
+    virtual void willDisplayCell(CollectionView *cv, CollectionViewCell *cell, const IndexPath &indexPath)
+    {
+        Q_UNUSED(cv);
+        Q_UNUSED(cell);
+        Q_UNUSED(indexPath);
+    }
 };
 
 // A scrolling grid laid out by a flow layout; cells in view only, reused by identifier.
@@ -64,8 +117,19 @@ public:
 
     CollectionViewFlowLayout layout() const { return m_layout; }
     void setLayout(const CollectionViewFlowLayout &layout);
-    void setDataSource(CollectionViewDataSource *ds) { m_dataSource = ds; m_loaded = false; setNeedsLayout(); }
-    void setDelegate(CollectionViewDelegate *d) { m_delegate = d; ScrollView::setDelegate(d); m_loaded = false; setNeedsLayout(); }
+    void setDataSource(CollectionViewDataSource *ds)
+    {
+        m_dataSource = ds;
+        m_loaded = false;
+        setNeedsLayout();
+    }
+    void setDelegate(CollectionViewDelegate *d)
+    {
+        m_delegate = d;
+        ScrollView::setDelegate(d);
+        m_loaded = false;
+        setNeedsLayout();
+    }
     CollectionViewDataSource *dataSource() const { return m_dataSource; }
     CollectionViewDelegate *delegate() const { return m_delegate; }
 
@@ -112,4 +176,4 @@ private:
     bool m_updating = false;
 };
 
-}  // namespace platform
+} // namespace platform

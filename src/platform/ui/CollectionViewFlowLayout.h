@@ -19,4 +19,4 @@ struct CollectionViewFlowLayout {
     QSizeF footerReferenceSize;
 };
 
-}  // namespace platform
+} // namespace platform

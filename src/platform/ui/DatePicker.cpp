@@ -25,13 +25,22 @@ void DatePicker::setMode(Mode m)
 {
     m_mode = m;
     switch (m) {
-    case Mode::Time: m_edit->setDisplayFormat(QStringLiteral("HH:mm")); break;
-    case Mode::Date: m_edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日")); break;
-    case Mode::DateAndTime: m_edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日 HH:mm")); break;
+    case Mode::Time:
+        m_edit->setDisplayFormat(QStringLiteral("HH:mm"));
+        break;
+    case Mode::Date:
+        m_edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+        break;
+    case Mode::DateAndTime:
+        m_edit->setDisplayFormat(QStringLiteral("yyyy年MM月dd日 HH:mm"));
+        break;
     }
 }
 
-QDateTime DatePicker::date() const { return m_edit->dateTime(); }
+QDateTime DatePicker::date() const
+{
+    return m_edit->dateTime();
+}
 
 void DatePicker::setDate(const QDateTime &d, bool)
 {
@@ -40,9 +49,18 @@ void DatePicker::setDate(const QDateTime &d, bool)
     m_setting = false;
 }
 
-void DatePicker::setMinimumDate(const QDateTime &d) { m_edit->setMinimumDateTime(d); }
-void DatePicker::setMaximumDate(const QDateTime &d) { m_edit->setMaximumDateTime(d); }
+void DatePicker::setMinimumDate(const QDateTime &d)
+{
+    m_edit->setMinimumDateTime(d);
+}
+void DatePicker::setMaximumDate(const QDateTime &d)
+{
+    m_edit->setMaximumDateTime(d);
+}
 
-void DatePicker::layoutSubviews() { m_edit->setGeometry(rect()); }
+void DatePicker::layoutSubviews()
+{
+    m_edit->setGeometry(rect());
+}
 
-}  // namespace platform
+} // namespace platform

@@ -31,4 +31,4 @@ private:
     bool m_setting = false;
 };
 
-}  // namespace platform
+} // namespace platform

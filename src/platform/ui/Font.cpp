@@ -9,7 +9,8 @@ QString Font::systemFamily()
 {
     static const QString family = [] {
         const QStringList families = QFontDatabase::families();
-        for (const QString &f : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"), QStringLiteral("Noto Sans")}) {
+        for (const QString &f : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+                                 QStringLiteral("Noto Sans")}) {
             if (families.contains(f))
                 return f;
         }
@@ -26,7 +27,13 @@ QFont Font::systemFont(double size, QFont::Weight weight)
     return f;
 }
 
-QFont Font::boldSystemFont(double size) { return systemFont(size, QFont::Bold); }
-QFont Font::mediumSystemFont(double size) { return systemFont(size, QFont::Medium); }
+QFont Font::boldSystemFont(double size)
+{
+    return systemFont(size, QFont::Bold);
+}
+QFont Font::mediumSystemFont(double size)
+{
+    return systemFont(size, QFont::Medium);
+}
 
-}  // namespace platform
+} // namespace platform

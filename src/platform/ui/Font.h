@@ -14,4 +14,4 @@ public:
     static QString systemFamily();
 };
 
-}  // namespace platform
+} // namespace platform

@@ -11,9 +11,10 @@ namespace {
 constexpr double kSlop = 10;
 constexpr double kPanStart = 8;
 constexpr double kDoubleTapSeconds = 0.35;
-}  // namespace
+} // namespace
 
-GestureRecognizer::GestureRecognizer(QWidget *view, Handler handler) : QObject(view), m_view(view), m_handler(std::move(handler))
+GestureRecognizer::GestureRecognizer(QWidget *view, Handler handler)
+    : QObject(view), m_view(view), m_handler(std::move(handler))
 {
     if (view)
         view->installEventFilter(this);
@@ -26,7 +27,10 @@ QPointF GestureRecognizer::locationInView(QWidget *v) const
     return QPointF(v->mapFrom(m_view->window(), m_view->mapTo(m_view->window(), m_location.toPoint())));
 }
 
-bool GestureRecognizer::canBegin() { return !m_shouldBegin || m_shouldBegin(this); }
+bool GestureRecognizer::canBegin()
+{
+    return !m_shouldBegin || m_shouldBegin(this);
+}
 
 void GestureRecognizer::setState(State s)
 {
@@ -71,7 +75,10 @@ bool GestureRecognizer::eventFilter(QObject *watched, QEvent *event)
 
 // ---- tap
 
-TapGestureRecognizer::TapGestureRecognizer(QWidget *view, Handler handler) : GestureRecognizer(view, std::move(handler)) {}
+TapGestureRecognizer::TapGestureRecognizer(QWidget *view, Handler handler)
+    : GestureRecognizer(view, std::move(handler))
+{
+}
 
 bool TapGestureRecognizer::press(const QPointF &p)
 {
@@ -150,7 +157,10 @@ bool LongPressGestureRecognizer::release(const QPointF &)
 
 // ---- pan
 
-PanGestureRecognizer::PanGestureRecognizer(QWidget *view, Handler handler) : GestureRecognizer(view, std::move(handler)) {}
+PanGestureRecognizer::PanGestureRecognizer(QWidget *view, Handler handler)
+    : GestureRecognizer(view, std::move(handler))
+{
+}
 
 void PanGestureRecognizer::setTranslation(const QPointF &t)
 {
@@ -200,4 +210,4 @@ bool PanGestureRecognizer::release(const QPointF &)
     return active;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -104,4 +104,4 @@ private:
     bool m_tracking = false;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -49,7 +49,8 @@ QPixmap load(const QString &name)
         }
     }
     for (int scale : {3, 2, 1}) {
-        const QString png = dir + name + (scale > 1 ? QStringLiteral("@%1x.png").arg(scale) : QStringLiteral(".png"));
+        const QString png =
+            dir + name + (scale > 1 ? QStringLiteral("@%1x.png").arg(scale) : QStringLiteral(".png"));
         if (!QFileInfo::exists(png))
             continue;
         QPixmap pm(png);
@@ -60,7 +61,7 @@ QPixmap load(const QString &name)
     }
     return {};
 }
-}  // namespace
+} // namespace
 
 QPixmap Image::named(const QString &name)
 {
@@ -80,7 +81,10 @@ QPixmap Image::named(const QString &name)
     return pm;
 }
 
-bool Image::exists(const QString &name) { return !named(name).isNull(); }
+bool Image::exists(const QString &name)
+{
+    return !named(name).isNull();
+}
 
 QPixmap Image::placeholder(const QSize &size)
 {
@@ -120,4 +124,4 @@ void Image::clearCache()
     missingLogged().clear();
 }
 
-}  // namespace platform
+} // namespace platform

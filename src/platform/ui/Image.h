@@ -24,4 +24,4 @@ public:
     static void clearCache();
 };
 
-}  // namespace platform
+} // namespace platform

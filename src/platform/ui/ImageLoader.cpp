@@ -38,7 +38,8 @@ QNetworkAccessManager *ImageLoader::network()
 bool ImageLoader::isLoadableUrl(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QImage ImageLoader::cachedImage(const QUrl &url) const
@@ -47,17 +48,27 @@ QImage ImageLoader::cachedImage(const QUrl &url) const
     return r ? r->image : QImage();
 }
 
-QString ImageLoader::diskCachePath() const { return Sandbox::caches() + QStringLiteral("/ImageCache"); }
+QString ImageLoader::diskCachePath() const
+{
+    return Sandbox::caches() + QStringLiteral("/ImageCache");
+}
 
 QString ImageLoader::diskCacheFile(const QUrl &url) const
 {
-    const QByteArray digest = QCryptographicHash::hash(url.toString().toUtf8(), QCryptographicHash::Md5).toHex();
+    const QByteArray digest =
+        QCryptographicHash::hash(url.toString().toUtf8(), QCryptographicHash::Md5).toHex();
     return diskCachePath() + QLatin1Char('/') + QString::fromLatin1(digest);
 }
 
-void ImageLoader::clearMemory() { m_memory.clear(); }
+void ImageLoader::clearMemory()
+{
+    m_memory.clear();
+}
 
-void ImageLoader::clearDisk() { QDir(diskCachePath()).removeRecursively(); }
+void ImageLoader::clearDisk()
+{
+    QDir(diskCachePath()).removeRecursively();
+}
 
 ImageLoader::Result ImageLoader::decode(const QByteArray &data)
 {
@@ -149,21 +160,24 @@ void ImageLoader::start(const QUrl &url)
                 const bool ok = reply->error() == QNetworkReply::NoError && isLoadableUrl(reply->url());
                 const QByteArray data = ok ? reply->readAll() : QByteArray();
                 if (!ok || data.isEmpty() || data.size() > kMaxDataBytes) {
-                    selfPtr->finish(key, Result{QImage(), QByteArray(), false, ok ? QStringLiteral("empty or too large") : reply->errorString()});
+                    selfPtr->finish(key,
+                                    Result{QImage(), QByteArray(), false,
+                                           ok ? QStringLiteral("empty or too large") : reply->errorString()});
                     return;
                 }
                 const QString file = selfPtr->diskCacheFile(QUrl(key));
                 const QString dir = selfPtr->diskCachePath();
                 QPointer<ImageLoader> guard(selfPtr);
-                DispatchQueue::concurrent(QStringLiteral("com.vesmar.image.decode"))->async([guard, key, data, file, dir] {
-                    Result r = decode(data);
-                    if (!r.image.isNull() && Sandbox::ensureDir(dir))
-                        Sandbox::writeFile(file, data);
-                    Dispatch::toMain([guard, key, r] {
-                        if (guard)
-                            guard->finish(key, r);
+                DispatchQueue::concurrent(QStringLiteral("com.vesmar.image.decode"))
+                    ->async([guard, key, data, file, dir] {
+                        Result r = decode(data);
+                        if (!r.image.isNull() && Sandbox::ensureDir(dir))
+                            Sandbox::writeFile(file, data);
+                        Dispatch::toMain([guard, key, r] {
+                            if (guard)
+                                guard->finish(key, r);
+                        });
                     });
-                });
             });
         });
     });
@@ -183,4 +197,4 @@ void ImageLoader::finish(const QString &key, const Result &result)
     }
 }
 
-}  // namespace platform
+} // namespace platform

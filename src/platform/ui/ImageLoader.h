@@ -27,8 +27,8 @@ public:
     static constexpr int kMaxDecodedSide = 4096;
 
     struct Result {
-        QImage image;      // null on failure
-        QByteArray data;   // the raw file (for GIF playback)
+        QImage image;    // null on failure
+        QByteArray data; // the raw file (for GIF playback)
         bool animated = false;
         QString error;
     };
@@ -67,4 +67,4 @@ private:
     quint64 m_nextToken = 0;
 };
 
-}  // namespace platform
+} // namespace platform

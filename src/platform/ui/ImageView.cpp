@@ -14,7 +14,10 @@ ImageView::ImageView(QWidget *parent) : ViewMixin<QWidget>(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
-ImageView::ImageView(const QString &imageName, QWidget *parent) : ImageView(parent) { setImageNamed(imageName); }
+ImageView::ImageView(const QString &imageName, QWidget *parent) : ImageView(parent)
+{
+    setImageNamed(imageName);
+}
 
 ImageView::~ImageView()
 {
@@ -125,7 +128,10 @@ void ImageView::stopAnimating()
     update();
 }
 
-bool ImageView::isAnimating() const { return m_frameTimer && m_frameTimer->isActive(); }
+bool ImageView::isAnimating() const
+{
+    return m_frameTimer && m_frameTimer->isActive();
+}
 
 QPixmap ImageView::currentPixmap() const
 {
@@ -186,4 +192,4 @@ void ImageView::paintEvent(QPaintEvent *e)
     Q_UNUSED(e);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -72,4 +72,4 @@ private:
     Timer *m_frameTimer = nullptr;
 };
 
-}  // namespace platform
+} // namespace platform

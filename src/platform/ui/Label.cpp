@@ -20,7 +20,10 @@ Label::Label(QWidget *parent) : ViewMixin<QLabel>(parent)
     });
 }
 
-Label::Label(const QString &text, QWidget *parent) : Label(parent) { setText(text); }
+Label::Label(const QString &text, QWidget *parent) : Label(parent)
+{
+    setText(text);
+}
 
 void Label::setText(const QString &text)
 {
@@ -33,9 +36,15 @@ void Label::setText(const QString &text)
     updateGeometry();
 }
 
-QString Label::text() const { return m_isAttributed ? m_attributed.string() : m_plain; }
+QString Label::text() const
+{
+    return m_isAttributed ? m_attributed.string() : m_plain;
+}
 
-QString Label::renderedHtml() const { return m_attributed.toHtml(font(), textColor()); }
+QString Label::renderedHtml() const
+{
+    return m_attributed.toHtml(font(), textColor());
+}
 
 void Label::setAttributedText(const AttributedString &text)
 {
@@ -51,7 +60,10 @@ void Label::setAttributedText(const AttributedString &text)
     updateGeometry();
 }
 
-QColor Label::textColor() const { return palette().color(QPalette::WindowText); }
+QColor Label::textColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
 
 void Label::setTextColor(const QColor &c)
 {
@@ -99,14 +111,19 @@ QSize Label::sizeThatFits(const QSize &room) const
         return QSize(0, 0);
     if (m_numberOfLines == 1)
         return QSize(qCeil(QFontMetricsF(font()).horizontalAdvance(m_plain)) + 1, fm.height());
-    QRect r = fm.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap | int(alignment() & Qt::AlignHorizontal_Mask), m_plain);
+    QRect r = fm.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX),
+                              Qt::TextWordWrap | int(alignment() & Qt::AlignHorizontal_Mask), m_plain);
     int h = r.height();
     if (m_numberOfLines > 1)
         h = std::min(h, fm.lineSpacing() * m_numberOfLines);
     return QSize(std::min(width, r.width()), h);
 }
 
-QSize Label::sizeHint() const { return sizeThatFits(QSize(width() > 0 && m_numberOfLines != 1 ? width() : QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); }
+QSize Label::sizeHint() const
+{
+    return sizeThatFits(
+        QSize(width() > 0 && m_numberOfLines != 1 ? width() : QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
 
 void Label::paintEvent(QPaintEvent *e)
 {
@@ -123,7 +140,8 @@ void Label::paintEvent(QPaintEvent *e)
     const QRect r = contentsRect();
     const QFontMetrics fm(font());
     if (m_numberOfLines == 1) {
-        p.drawText(r, int(alignment()) | Qt::TextSingleLine, fm.elidedText(m_plain, Qt::ElideRight, r.width()));
+        p.drawText(r, int(alignment()) | Qt::TextSingleLine,
+                   fm.elidedText(m_plain, Qt::ElideRight, r.width()));
     } else {
         const int flags = Qt::TextWordWrap | int(alignment() & Qt::AlignHorizontal_Mask);
         int h = fm.boundingRect(QRect(0, 0, r.width(), QWIDGETSIZE_MAX), flags, m_plain).height();
@@ -141,4 +159,4 @@ void Label::paintEvent(QPaintEvent *e)
     paintBorder();
 }
 
-}  // namespace platform
+} // namespace platform

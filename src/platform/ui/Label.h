@@ -33,7 +33,10 @@ public:
     void setNumberOfLines(int n);
 
     // Links of attributed text report their address here.
-    void setLinkTapHandler(std::function<void(const QString &)> handler) { m_linkHandler = std::move(handler); }
+    void setLinkTapHandler(std::function<void(const QString &)> handler)
+    {
+        m_linkHandler = std::move(handler);
+    }
 
     QSize sizeThatFits(const QSize &room) const override;
     QSize sizeHint() const override;
@@ -51,4 +54,4 @@ private:
     std::function<void(const QString &)> m_linkHandler;
 };
 
-}  // namespace platform
+} // namespace platform

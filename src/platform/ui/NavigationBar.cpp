@@ -21,11 +21,17 @@ QSize widgetSize(QWidget *w)
         s = w->sizeHint().expandedTo(QSize(1, 1));
     return s.boundedTo(QSize(10000, NavigationBar::kContentHeight));
 }
-}  // namespace
+} // namespace
 
-void NavigationBar::setDefaultItemEdgeSpacing(double s) { g_defaultEdgeSpacing = s; }
+void NavigationBar::setDefaultItemEdgeSpacing(double s)
+{
+    g_defaultEdgeSpacing = s;
+}
 
-int NavigationBar::barHeight() { return int(Screen::statusBarHeight()) + kContentHeight; }
+int NavigationBar::barHeight()
+{
+    return int(Screen::statusBarHeight()) + kContentHeight;
+}
 
 NavigationBar::NavigationBar(QWidget *parent) : View(parent), m_edgeSpacing(g_defaultEdgeSpacing)
 {
@@ -56,14 +62,23 @@ void NavigationBar::setTintColor(const QColor &c)
     refresh();
 }
 
-void NavigationBar::setTitleColor(const QColor &c) { m_titleLabel->setTextColor(c); }
-QColor NavigationBar::titleColor() const { return m_titleLabel->textColor(); }
+void NavigationBar::setTitleColor(const QColor &c)
+{
+    m_titleLabel->setTextColor(c);
+}
+QColor NavigationBar::titleColor() const
+{
+    return m_titleLabel->textColor();
+}
 void NavigationBar::setTitleFont(const QFont &f)
 {
     m_titleLabel->setFont(f);
     setNeedsLayout();
 }
-QFont NavigationBar::titleFont() const { return m_titleLabel->font(); }
+QFont NavigationBar::titleFont() const
+{
+    return m_titleLabel->font();
+}
 
 void NavigationBar::setBackgroundImage(const QPixmap &p)
 {
@@ -71,10 +86,22 @@ void NavigationBar::setBackgroundImage(const QPixmap &p)
     update();
 }
 
-void NavigationBar::setHairlineColor(const QColor &c) { m_hairline->setBackgroundColor(c); }
-QColor NavigationBar::hairlineColor() const { return m_hairline->backgroundColor(); }
-void NavigationBar::setHairlineHidden(bool hidden) { m_hairline->setHidden(hidden); }
-bool NavigationBar::isHairlineHidden() const { return m_hairline->isHidden(); }
+void NavigationBar::setHairlineColor(const QColor &c)
+{
+    m_hairline->setBackgroundColor(c);
+}
+QColor NavigationBar::hairlineColor() const
+{
+    return m_hairline->backgroundColor();
+}
+void NavigationBar::setHairlineHidden(bool hidden)
+{
+    m_hairline->setHidden(hidden);
+}
+bool NavigationBar::isHairlineHidden() const
+{
+    return m_hairline->isHidden();
+}
 
 void NavigationBar::setItemEdgeSpacing(double s)
 {
@@ -109,7 +136,8 @@ void NavigationBar::refresh()
             QWidget *w = bi ? bi->barView() : nullptr;
             if (!w)
                 continue;
-            if (auto *b = qobject_cast<Button *>(w); b && b->objectName() == QLatin1String("barButtonItem") && !bi->title().isEmpty())
+            if (auto *b = qobject_cast<Button *>(w);
+                b && b->objectName() == QLatin1String("barButtonItem") && !bi->title().isEmpty())
                 b->setTitleColor(m_tintColor);
             if (w->parentWidget() != this)
                 w->setParent(this);
@@ -135,7 +163,8 @@ void NavigationBar::layoutSubviews()
     double left = m_edgeSpacing;
     double right = width() - m_edgeSpacing;
     if (m_backButton->isVisible()) {
-        m_backButton->setGeometry(int(left) - 8 < 0 ? 0 : int(left) - 8, top, m_backButton->width(), kContentHeight);
+        m_backButton->setGeometry(int(left) - 8 < 0 ? 0 : int(left) - 8, top, m_backButton->width(),
+                                  kContentHeight);
         left = m_backButton->geometry().right() + 1 + kItemSpacing;
     }
     if (m_item) {
@@ -171,7 +200,8 @@ void NavigationBar::layoutSubviews()
         QWidget *tv = m_item->titleView();
         QSize s = widgetSize(tv);
         s.setWidth(std::min(s.width(), int(room)));
-        tv->setGeometry((width() - s.width()) / 2, top + (kContentHeight - s.height()) / 2, s.width(), s.height());
+        tv->setGeometry((width() - s.width()) / 2, top + (kContentHeight - s.height()) / 2, s.width(),
+                        s.height());
     } else {
         const int w = std::min(int(room), m_titleLabel->sizeThatFits(QSize()).width());
         m_titleLabel->setGeometry((width() - w) / 2, top, w, kContentHeight);
@@ -187,4 +217,4 @@ void NavigationBar::paintEvent(QPaintEvent *e)
     }
 }
 
-}  // namespace platform
+} // namespace platform

@@ -76,4 +76,4 @@ private:
     QList<QPointer<QWidget>> m_shown;
 };
 
-}  // namespace platform
+} // namespace platform

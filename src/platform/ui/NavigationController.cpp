@@ -21,7 +21,10 @@ constexpr double kPushSeconds = 0.3;
 // Watches mouse events on the stack's screens for the back swipe.
 class BackSwipe : public QObject {
 public:
-    explicit BackSwipe(NavigationController *nav) : QObject(nav), m_nav(nav) { qApp->installEventFilter(this); }
+    explicit BackSwipe(NavigationController *nav) : QObject(nav), m_nav(nav)
+    {
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -36,8 +39,8 @@ protected:
         const QPointF pos = e->globalPosition();
         if (t == QEvent::MouseButtonPress) {
             m_active = false;
-            m_candidate = e->button() == Qt::LeftButton && m_nav->m_backSwipeEnabled && m_nav->viewControllers().size() > 1
-                          && !m_nav->m_transitioning && allowedFrom(w);
+            m_candidate = e->button() == Qt::LeftButton && m_nav->m_backSwipeEnabled &&
+                          m_nav->viewControllers().size() > 1 && !m_nav->m_transitioning && allowedFrom(w);
             m_start = pos;
             return false;
         }
@@ -187,7 +190,8 @@ void NavigationController::notifyStack()
         tab->updateTabBarVisibility();
 }
 
-void NavigationController::showTop(ViewController *from, ViewController *to, bool animated, bool forward, QList<ViewController *> removed)
+void NavigationController::showTop(ViewController *from, ViewController *to, bool animated, bool forward,
+                                   QList<ViewController *> removed)
 {
     const bool live = isVisible();
     if (!isViewLoaded() || from == to) {
@@ -243,15 +247,22 @@ void NavigationController::showTop(ViewController *from, ViewController *to, boo
         m_transitioning = true;
         const int w = m_content->width();
         QPointer<View> fv(from->view()), tv(toView);
-        Animator::animate(kPushSeconds, this, [fv, tv, w, forward](double p) {
-            if (forward) {
-                if (tv) tv->move(int((1 - p) * w), 0);
-                if (fv) fv->move(int(-p * w / 3), 0);
-            } else {
-                if (fv) fv->move(int(p * w), 0);
-                if (tv) tv->move(int(-(1 - p) * w / 3), 0);
-            }
-        }, finish);
+        Animator::animate(
+            kPushSeconds, this,
+            [fv, tv, w, forward](double p) {
+                if (forward) {
+                    if (tv)
+                        tv->move(int((1 - p) * w), 0);
+                    if (fv)
+                        fv->move(int(-p * w / 3), 0);
+                } else {
+                    if (fv)
+                        fv->move(int(p * w), 0);
+                    if (tv)
+                        tv->move(int(-(1 - p) * w / 3), 0);
+                }
+            },
+            finish);
     } else {
         finish();
     }
@@ -365,7 +376,8 @@ int NavigationController::supportedInterfaceOrientations() const
 int NavigationController::preferredInterfaceOrientationForPresentation() const
 {
     ViewController *top = topViewController();
-    return top ? top->preferredInterfaceOrientationForPresentation() : ViewController::preferredInterfaceOrientationForPresentation();
+    return top ? top->preferredInterfaceOrientationForPresentation()
+               : ViewController::preferredInterfaceOrientationForPresentation();
 }
 
 bool NavigationController::prefersStatusBarHidden() const
@@ -380,4 +392,4 @@ int NavigationController::preferredStatusBarStyle() const
     return top ? top->preferredStatusBarStyle() : ViewController::preferredStatusBarStyle();
 }
 
-}  // namespace platform
+} // namespace platform

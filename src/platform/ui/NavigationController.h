@@ -54,7 +54,8 @@ protected:
 
 private:
     void layoutContent();
-    void showTop(ViewController *from, ViewController *to, bool animated, bool forward, QList<ViewController *> removed);
+    void showTop(ViewController *from, ViewController *to, bool animated, bool forward,
+                 QList<ViewController *> removed);
     void updateBar();
     void notifyStack();
     QList<QPointer<ViewController>> m_stack;
@@ -66,4 +67,4 @@ private:
     friend class BackSwipe;
 };
 
-}  // namespace platform
+} // namespace platform

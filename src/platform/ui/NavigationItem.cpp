@@ -34,7 +34,10 @@ void NavigationItem::adopt(const QList<BarButtonItem *> &items)
     }
 }
 
-void NavigationItem::setLeftBarButtonItem(BarButtonItem *item) { setLeftBarButtonItems(item ? QList<BarButtonItem *>{item} : QList<BarButtonItem *>{}); }
+void NavigationItem::setLeftBarButtonItem(BarButtonItem *item)
+{
+    setLeftBarButtonItems(item ? QList<BarButtonItem *>{item} : QList<BarButtonItem *>{});
+}
 
 void NavigationItem::setLeftBarButtonItems(const QList<BarButtonItem *> &items)
 {
@@ -43,7 +46,10 @@ void NavigationItem::setLeftBarButtonItems(const QList<BarButtonItem *> &items)
     emit changed();
 }
 
-void NavigationItem::setRightBarButtonItem(BarButtonItem *item) { setRightBarButtonItems(item ? QList<BarButtonItem *>{item} : QList<BarButtonItem *>{}); }
+void NavigationItem::setRightBarButtonItem(BarButtonItem *item)
+{
+    setRightBarButtonItems(item ? QList<BarButtonItem *>{item} : QList<BarButtonItem *>{});
+}
 
 void NavigationItem::setRightBarButtonItems(const QList<BarButtonItem *> &items)
 {
@@ -58,4 +64,4 @@ void NavigationItem::setHidesBackButton(bool on)
     emit changed();
 }
 
-}  // namespace platform
+} // namespace platform

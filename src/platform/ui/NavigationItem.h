@@ -46,4 +46,4 @@ private:
     bool m_hidesBackButton = false;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 constexpr double kDot = 7;
 constexpr double kGap = 9;
-}
+} // namespace
 
 PageControl::PageControl(QWidget *parent) : View(parent) {}
 
@@ -57,7 +57,10 @@ void PageControl::paintEvent(QPaintEvent *e)
     }
 }
 
-void PageControl::mousePressEvent(QMouseEvent *e) { e->accept(); }
+void PageControl::mousePressEvent(QMouseEvent *e)
+{
+    e->accept();
+}
 
 void PageControl::mouseReleaseEvent(QMouseEvent *e)
 {
@@ -71,4 +74,4 @@ void PageControl::mouseReleaseEvent(QMouseEvent *e)
         valueChanged(m_current);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -17,8 +17,16 @@ public:
     void setCurrentPage(int p);
     bool hidesForSinglePage() const { return m_hidesForSingle; }
     void setHidesForSinglePage(bool on);
-    void setPageIndicatorTintColor(const QColor &c) { m_tint = c; update(); }
-    void setCurrentPageIndicatorTintColor(const QColor &c) { m_currentTint = c; update(); }
+    void setPageIndicatorTintColor(const QColor &c)
+    {
+        m_tint = c;
+        update();
+    }
+    void setCurrentPageIndicatorTintColor(const QColor &c)
+    {
+        m_currentTint = c;
+        update();
+    }
     std::function<void(int)> valueChanged;
     QSize sizeThatFits(const QSize &room) const override;
     QSize sizeHint() const override { return sizeThatFits(QSize()); }
@@ -37,4 +45,4 @@ private:
     QColor m_currentTint = QColor(Qt::white);
 };
 
-}  // namespace platform
+} // namespace platform

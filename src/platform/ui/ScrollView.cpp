@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 constexpr double kDragThreshold = 5;
 constexpr double kScrollSeconds = 0.25;
-}  // namespace
+} // namespace
 
 ScrollView::ScrollView(QWidget *parent) : View(parent)
 {
@@ -33,7 +33,10 @@ void ScrollView::setContentInset(const QMarginsF &m)
     applyOffset();
 }
 
-QPointF ScrollView::minimumContentOffset() const { return QPointF(-m_inset.left(), -m_inset.top()); }
+QPointF ScrollView::minimumContentOffset() const
+{
+    return QPointF(-m_inset.left(), -m_inset.top());
+}
 
 QPointF ScrollView::maximumContentOffset() const
 {
@@ -42,7 +45,10 @@ QPointF ScrollView::maximumContentOffset() const
     return QPointF(maxX, maxY);
 }
 
-bool ScrollView::scrollsHorizontally() const { return m_contentSize.width() + m_inset.left() + m_inset.right() > width() + 0.5; }
+bool ScrollView::scrollsHorizontally() const
+{
+    return m_contentSize.width() + m_inset.left() + m_inset.right() > width() + 0.5;
+}
 
 QPointF ScrollView::clamped(const QPointF &p) const
 {
@@ -76,7 +82,8 @@ void ScrollView::applyOffset()
     const int h = std::max(height(), int(std::ceil(m_contentSize.height())) + footer);
     m_content->setGeometry(int(std::round(-m_offset.x())), int(std::round(-m_offset.y())), w, h);
     if (m_refreshHeader)
-        m_refreshHeader->setGeometry(0, int(std::round(-m_offset.y() - kRefreshHeight)), width(), int(kRefreshHeight));
+        m_refreshHeader->setGeometry(0, int(std::round(-m_offset.y() - kRefreshHeight)), width(),
+                                     int(kRefreshHeight));
     if (m_footer) {
         const bool show = !m_footerHidden && m_contentSize.height() > 0;
         m_footer->setVisible(show);
@@ -113,7 +120,10 @@ void ScrollView::setCurrentPage(int page, bool animated)
         setContentOffset(clamped(QPointF(m_offset.x(), page * height())), animated);
 }
 
-bool ScrollView::allowsBackSwipe() const { return !scrollsHorizontally() || !m_scrollEnabled; }
+bool ScrollView::allowsBackSwipe() const
+{
+    return !scrollsHorizontally() || !m_scrollEnabled;
+}
 
 // ---- dragging
 
@@ -175,7 +185,8 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *e)
 void ScrollView::endDrag()
 {
     m_dragging = false;
-    const bool pulled = m_refresh && !m_refreshing && m_offset.y() < minimumContentOffset().y() - kRefreshHeight;
+    const bool pulled =
+        m_refresh && !m_refreshing && m_offset.y() < minimumContentOffset().y() - kRefreshHeight;
     if (m_scrollDelegate)
         m_scrollDelegate->scrollViewDidEndDragging(this, false);
     if (pulled) {
@@ -206,7 +217,10 @@ void ScrollView::wheelEvent(QWheelEvent *e)
     e->accept();
 }
 
-bool ScrollView::eventFilter(QObject *watched, QEvent *event) { return View::eventFilter(watched, event); }
+bool ScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    return View::eventFilter(watched, event);
+}
 
 void ScrollView::paintEvent(QPaintEvent *e)
 {
@@ -330,4 +344,4 @@ void ScrollView::setLoadMoreFooterHidden(bool hidden)
     applyOffset();
 }
 
-}  // namespace platform
+} // namespace platform

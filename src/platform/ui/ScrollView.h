@@ -18,7 +18,11 @@ public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView *scrollView) { Q_UNUSED(scrollView); }
     virtual void scrollViewWillBeginDragging(ScrollView *scrollView) { Q_UNUSED(scrollView); }
-    virtual void scrollViewDidEndDragging(ScrollView *scrollView, bool decelerate) { Q_UNUSED(scrollView); Q_UNUSED(decelerate); }
+    virtual void scrollViewDidEndDragging(ScrollView *scrollView, bool decelerate)
+    {
+        Q_UNUSED(scrollView);
+        Q_UNUSED(decelerate);
+    }
     virtual void scrollViewDidEndDecelerating(ScrollView *scrollView) { Q_UNUSED(scrollView); }
 };
 
@@ -50,8 +54,16 @@ public:
     void setAlwaysBounceVertical(bool on) { m_alwaysBounceVertical = on; }
     bool isPagingEnabled() const { return m_paging; }
     void setPagingEnabled(bool on) { m_paging = on; }
-    void setShowsVerticalScrollIndicator(bool on) { m_showsV = on; update(); }
-    void setShowsHorizontalScrollIndicator(bool on) { m_showsH = on; update(); }
+    void setShowsVerticalScrollIndicator(bool on)
+    {
+        m_showsV = on;
+        update();
+    }
+    void setShowsHorizontalScrollIndicator(bool on)
+    {
+        m_showsH = on;
+        update();
+    }
     bool isDragging() const { return m_dragging; }
     // Scrolls horizontally as well as vertically (content wider than the view).
     bool scrollsHorizontally() const;
@@ -141,4 +153,4 @@ private:
     bool m_footerHidden = false;
 };
 
-}  // namespace platform
+} // namespace platform

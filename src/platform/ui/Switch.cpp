@@ -46,7 +46,8 @@ void Switch::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track(0.5, 0.5, width() - 1, height() - 1);
     QColor off(0xE9, 0xE9, 0xEA);
-    QColor c(int(off.red() + (m_onTint.red() - off.red()) * m_position), int(off.green() + (m_onTint.green() - off.green()) * m_position),
+    QColor c(int(off.red() + (m_onTint.red() - off.red()) * m_position),
+             int(off.green() + (m_onTint.green() - off.green()) * m_position),
              int(off.blue() + (m_onTint.blue() - off.blue()) * m_position));
     if (!isEnabled())
         c.setAlphaF(0.5);
@@ -61,4 +62,4 @@ void Switch::paintEvent(QPaintEvent *)
     p.drawEllipse(QRectF(x, 2, d, d));
 }
 
-}  // namespace platform
+} // namespace platform

@@ -13,8 +13,16 @@ public:
     explicit Switch(QWidget *parent = nullptr);
     bool isOn() const { return m_on; }
     void setOn(bool on, bool animated = false);
-    void setOnTintColor(const QColor &c) { m_onTint = c; update(); }
-    void setThumbTintColor(const QColor &c) { m_thumb = c; update(); }
+    void setOnTintColor(const QColor &c)
+    {
+        m_onTint = c;
+        update();
+    }
+    void setThumbTintColor(const QColor &c)
+    {
+        m_thumb = c;
+        update();
+    }
     std::function<void(bool)> valueChanged;
     QSize sizeHint() const override { return QSize(51, 31); }
 
@@ -25,9 +33,9 @@ protected:
 
 private:
     bool m_on = false;
-    double m_position = 0;  // 0 off .. 1 on
+    double m_position = 0; // 0 off .. 1 on
     QColor m_onTint = QColor(0x34, 0xC7, 0x59);
     QColor m_thumb = QColor(Qt::white);
 };
 
-}  // namespace platform
+} // namespace platform

@@ -29,7 +29,10 @@ private:
     int m_index;
 };
 
-int TabBar::barHeight() { return kContentHeight + int(Screen::safeAreaInsets().bottom()); }
+int TabBar::barHeight()
+{
+    return kContentHeight + int(Screen::safeAreaInsets().bottom());
+}
 
 TabBar::TabBar(QWidget *parent) : View(parent)
 {
@@ -100,7 +103,10 @@ void TabBar::setSelectedIndex(int i)
     refresh();
 }
 
-View *TabBar::buttonAt(int index) const { return index >= 0 && index < m_entries.size() ? m_entries[index].button : nullptr; }
+View *TabBar::buttonAt(int index) const
+{
+    return index >= 0 && index < m_entries.size() ? m_entries[index].button : nullptr;
+}
 
 void TabBar::setTitleColor(const QColor &normal, const QColor &selected)
 {
@@ -122,7 +128,10 @@ void TabBar::setTitlePositionAdjustment(const QPointF &offset)
     layoutSubviews();
 }
 
-void TabBar::setShadowColor(const QColor &c) { m_shadow->setBackgroundColor(c); }
+void TabBar::setShadowColor(const QColor &c)
+{
+    m_shadow->setBackgroundColor(c);
+}
 
 void TabBar::refresh()
 {
@@ -184,4 +193,4 @@ void TabBar::layoutSubviews()
         layoutButton(i);
 }
 
-}  // namespace platform
+} // namespace platform

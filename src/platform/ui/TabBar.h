@@ -65,4 +65,4 @@ private:
     std::function<void(int)> m_tap;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -102,7 +102,10 @@ ViewController *TabBarController::selectedViewController() const
     return m_selected >= 0 && m_selected < m_tabs.size() ? m_tabs[m_selected].data() : nullptr;
 }
 
-void TabBarController::setSelectedIndex(int index) { select(index, false); }
+void TabBarController::setSelectedIndex(int index)
+{
+    select(index, false);
+}
 
 void TabBarController::setSelectedViewController(ViewController *vc)
 {
@@ -181,4 +184,4 @@ void TabBarController::updateTabBarVisibility()
     layoutContent();
 }
 
-}  // namespace platform
+} // namespace platform

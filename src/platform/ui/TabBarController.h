@@ -14,7 +14,8 @@ class TabBarControllerDelegate {
 public:
     virtual ~TabBarControllerDelegate() = default;
     // nullopt: does not answer (the tab is selected).
-    virtual std::optional<bool> shouldSelectViewController(TabBarController *tabBarController, ViewController *vc)
+    virtual std::optional<bool> shouldSelectViewController(TabBarController *tabBarController,
+                                                           ViewController *vc)
     {
         Q_UNUSED(tabBarController);
         Q_UNUSED(vc);
@@ -69,4 +70,4 @@ private:
     bool m_barHidden = false;
 };
 
-}  // namespace platform
+} // namespace platform

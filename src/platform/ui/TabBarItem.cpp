@@ -31,8 +31,14 @@ static QPixmap namedOrPlaceholder(const QString &name)
     return pm.isNull() ? Image::placeholder(QSize(25, 25)) : pm;
 }
 
-void TabBarItem::setImageNamed(const QString &name) { setImage(namedOrPlaceholder(name)); }
-void TabBarItem::setSelectedImageNamed(const QString &name) { setSelectedImage(namedOrPlaceholder(name)); }
+void TabBarItem::setImageNamed(const QString &name)
+{
+    setImage(namedOrPlaceholder(name));
+}
+void TabBarItem::setSelectedImageNamed(const QString &name)
+{
+    setSelectedImage(namedOrPlaceholder(name));
+}
 
 void TabBarItem::setTitlePositionAdjustment(const QPointF &offset)
 {
@@ -64,4 +70,4 @@ void TabBarItem::setDotShown(bool on)
     emit changed();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -26,8 +26,8 @@ public:
     void setImage(const QPixmap &p);
     QPixmap selectedImage() const { return m_selectedImage; }
     void setSelectedImage(const QPixmap &p);
-    void setImageNamed(const QString &name);          // missing: the placeholder
-    void setSelectedImageNamed(const QString &name);  // missing: the placeholder
+    void setImageNamed(const QString &name);         // missing: the placeholder
+    void setSelectedImageNamed(const QString &name); // missing: the placeholder
 
     QPointF titlePositionAdjustment() const { return m_titleOffset; }
     void setTitlePositionAdjustment(const QPointF &offset);
@@ -61,4 +61,4 @@ private:
     QPointer<View> m_view;
 };
 
-}  // namespace platform
+} // namespace platform

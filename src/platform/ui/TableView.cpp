@@ -14,7 +14,7 @@ double widgetHeight(QWidget *w)
         return w->height();
     return std::max(0, w->sizeHint().height());
 }
-}  // namespace
+} // namespace
 
 TableView::TableView(Style style, QWidget *parent) : ScrollView(parent), m_style(style)
 {
@@ -31,9 +31,15 @@ void TableView::setNeedsReload()
     setNeedsLayout();
 }
 
-void TableView::setTableHeaderView(QWidget *v) { replaceTableView(m_tableHeader, v); }
+void TableView::setTableHeaderView(QWidget *v)
+{
+    replaceTableView(m_tableHeader, v);
+}
 
-void TableView::setTableFooterView(QWidget *v) { replaceTableView(m_tableFooter, v); }
+void TableView::setTableFooterView(QWidget *v)
+{
+    replaceTableView(m_tableFooter, v);
+}
 
 void TableView::replaceTableView(QPointer<QWidget> &slot, QWidget *v)
 {
@@ -57,15 +63,30 @@ void TableView::registerCell(const QString &identifier, std::function<TableViewC
     m_cells.registerCell(identifier, std::move(factory));
 }
 
-TableViewCell *TableView::dequeueReusableCell(const QString &identifier) { return m_cells.dequeue(identifier); }
+TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
+{
+    return m_cells.dequeue(identifier);
+}
 
-TableViewCell *TableView::cellForRow(const IndexPath &indexPath) const { return m_cells.visibleCell(indexPath); }
+TableViewCell *TableView::cellForRow(const IndexPath &indexPath) const
+{
+    return m_cells.visibleCell(indexPath);
+}
 
-std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell *cell) const { return m_cells.indexPathOf(cell); }
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell *cell) const
+{
+    return m_cells.indexPathOf(cell);
+}
 
-QList<TableViewCell *> TableView::visibleCells() const { return m_cells.visibleCells(); }
+QList<TableViewCell *> TableView::visibleCells() const
+{
+    return m_cells.visibleCells();
+}
 
-QList<IndexPath> TableView::indexPathsForVisibleRows() const { return m_cells.visibleIndexPaths(); }
+QList<IndexPath> TableView::indexPathsForVisibleRows() const
+{
+    return m_cells.visibleIndexPaths();
+}
 
 QWidget *TableView::headerViewForSection(int section) const
 {
@@ -144,7 +165,8 @@ void TableView::reloadData()
             s.rowHeights.resize(rows);
         }
     }
-    if (m_selected && (m_selected->section >= m_sections.size() || m_selected->row >= numberOfRowsInSection(m_selected->section)))
+    if (m_selected && (m_selected->section >= m_sections.size() ||
+                       m_selected->row >= numberOfRowsInSection(m_selected->section)))
         m_selected.reset();
     rebuildGeometry();
     updateVisible();
@@ -186,11 +208,14 @@ void TableView::rebuildGeometry()
         if (!hh && m_headerHeight >= 0)
             hh = m_headerHeight;
         if (!hh)
-            hh = s.header ? (widgetHeight(s.header) > 0 ? widgetHeight(s.header) : 28.0) : (m_style == Style::Grouped ? 10.0 : 0.0);
+            hh = s.header ? (widgetHeight(s.header) > 0 ? widgetHeight(s.header) : 28.0)
+                          : (m_style == Style::Grouped ? 10.0 : 0.0);
         s.headerHeight = std::max(0.0, *hh);
         y += s.headerHeight;
         for (int r = 0; r < s.rowTops.size(); ++r) {
-            const double h = m_delegate ? m_delegate->heightForRow(this, IndexPath{si, r}).value_or(m_rowHeight) : m_rowHeight;
+            const double h = m_delegate
+                                 ? m_delegate->heightForRow(this, IndexPath{si, r}).value_or(m_rowHeight)
+                                 : m_rowHeight;
             s.rowTops[r] = y;
             s.rowHeights[r] = std::max(0.0, h);
             y += s.rowHeights[r];
@@ -229,7 +254,8 @@ void TableView::placeSupplementary(int si)
         s.header->raise();
     }
     if (s.footer) {
-        s.footer->setGeometry(0, int(std::round(s.bottom - s.footerHeight)), width(), int(std::round(s.footerHeight)));
+        s.footer->setGeometry(0, int(std::round(s.bottom - s.footerHeight)), width(),
+                              int(std::round(s.footerHeight)));
         s.footer->setVisible(s.footerHeight > 0);
     }
 }
@@ -253,7 +279,8 @@ void TableView::updateVisible()
         }
     }
     // Cells that left the view go to the pool before new ones are asked for.
-    m_cells.recycleIf([&wanted](const IndexPath &ip, TableViewCell *cell) { return !cell || !wanted.contains(ip); });
+    m_cells.recycleIf(
+        [&wanted](const IndexPath &ip, TableViewCell *cell) { return !cell || !wanted.contains(ip); });
     QList<IndexPath> ordered(wanted.begin(), wanted.end());
     std::sort(ordered.begin(), ordered.end());
     for (const IndexPath &ip : ordered) {
@@ -376,7 +403,10 @@ void TableView::layoutSubviews()
     ScrollView::layoutSubviews();
 }
 
-void TableView::contentOffsetChanged() { updateVisible(); }
+void TableView::contentOffsetChanged()
+{
+    updateVisible();
+}
 
 void TableView::contentTapped(const QPointF &p)
 {
@@ -396,4 +426,4 @@ void TableView::contentTapped(const QPointF &p)
         m_delegate->didSelectRow(this, *ip);
 }
 
-}  // namespace platform
+} // namespace platform

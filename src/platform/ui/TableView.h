@@ -20,25 +20,72 @@ class TableView;
 class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
-    virtual std::optional<int> numberOfSections(TableView *tableView) { Q_UNUSED(tableView); return std::nullopt; }
+    virtual std::optional<int> numberOfSections(TableView *tableView)
+    {
+        Q_UNUSED(tableView);
+        return std::nullopt;
+    }
     virtual int numberOfRowsInSection(TableView *tableView, int section) = 0;
     // Usually tableView->dequeueReusableCell(id) or a new cell; the table owns it.
     virtual TableViewCell *cellForRow(TableView *tableView, const IndexPath &indexPath) = 0;
-    virtual std::optional<QString> titleForHeaderInSection(TableView *tableView, int section) { Q_UNUSED(tableView); Q_UNUSED(section); return std::nullopt; }
+    virtual std::optional<QString> titleForHeaderInSection(TableView *tableView, int section)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(section);
+        return std::nullopt;
+    }
 };
 
 // Optional answers and reports of a table; nullopt means the delegate does not answer.
 class TableViewDelegate : public ScrollViewDelegate {
 public:
-    virtual std::optional<double> heightForRow(TableView *tableView, const IndexPath &indexPath) { Q_UNUSED(tableView); Q_UNUSED(indexPath); return std::nullopt; }
-    virtual std::optional<double> heightForHeaderInSection(TableView *tableView, int section) { Q_UNUSED(tableView); Q_UNUSED(section); return std::nullopt; }
-    virtual std::optional<double> heightForFooterInSection(TableView *tableView, int section) { Q_UNUSED(tableView); Q_UNUSED(section); return std::nullopt; }
+    virtual std::optional<double> heightForRow(TableView *tableView, const IndexPath &indexPath)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(indexPath);
+        return std::nullopt;
+    }
+    virtual std::optional<double> heightForHeaderInSection(TableView *tableView, int section)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(section);
+        return std::nullopt;
+    }
+    virtual std::optional<double> heightForFooterInSection(TableView *tableView, int section)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(section);
+        return std::nullopt;
+    }
     // A new view (the table owns it) or nullptr for none.
-    virtual QWidget *viewForHeaderInSection(TableView *tableView, int section) { Q_UNUSED(tableView); Q_UNUSED(section); return nullptr; }
-    virtual QWidget *viewForFooterInSection(TableView *tableView, int section) { Q_UNUSED(tableView); Q_UNUSED(section); return nullptr; }
-    virtual void willDisplayCell(TableView *tableView, TableViewCell *cell, const IndexPath &indexPath) { Q_UNUSED(tableView); Q_UNUSED(cell); Q_UNUSED(indexPath); }
-    virtual void didSelectRow(TableView *tableView, const IndexPath &indexPath) { Q_UNUSED(tableView); Q_UNUSED(indexPath); }
-    virtual void didDeselectRow(TableView *tableView, const IndexPath &indexPath) { Q_UNUSED(tableView); Q_UNUSED(indexPath); }
+    virtual QWidget *viewForHeaderInSection(TableView *tableView, int section)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(section);
+        return nullptr;
+    }
+    virtual QWidget *viewForFooterInSection(TableView *tableView, int section)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(section);
+        return nullptr;
+    }
+    virtual void willDisplayCell(TableView *tableView, TableViewCell *cell, const IndexPath &indexPath)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(cell);
+        Q_UNUSED(indexPath);
+    }
+    virtual void didSelectRow(TableView *tableView, const IndexPath &indexPath)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(indexPath);
+    }
+    virtual void didDeselectRow(TableView *tableView, const IndexPath &indexPath)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(indexPath);
+    }
 };
 
 // A scrolling list of sections and rows. Only rows in view have cells; cells that
@@ -55,17 +102,38 @@ public:
     ~TableView() override;
 
     Style style() const { return m_style; }
-    void setDataSource(TableViewDataSource *ds) { m_dataSource = ds; setNeedsReload(); }
+    void setDataSource(TableViewDataSource *ds)
+    {
+        m_dataSource = ds;
+        setNeedsReload();
+    }
     TableViewDataSource *dataSource() const { return m_dataSource; }
-    void setDelegate(TableViewDelegate *d) { m_delegate = d; ScrollView::setDelegate(d); setNeedsReload(); }
+    void setDelegate(TableViewDelegate *d)
+    {
+        m_delegate = d;
+        ScrollView::setDelegate(d);
+        setNeedsReload();
+    }
     TableViewDelegate *delegate() const { return m_delegate; }
 
     double rowHeight() const { return m_rowHeight; }
-    void setRowHeight(double h) { m_rowHeight = h; setNeedsReload(); }
+    void setRowHeight(double h)
+    {
+        m_rowHeight = h;
+        setNeedsReload();
+    }
     double sectionHeaderHeight() const { return m_headerHeight; }
-    void setSectionHeaderHeight(double h) { m_headerHeight = h; setNeedsReload(); }
+    void setSectionHeaderHeight(double h)
+    {
+        m_headerHeight = h;
+        setNeedsReload();
+    }
     double sectionFooterHeight() const { return m_footerHeight; }
-    void setSectionFooterHeight(double h) { m_footerHeight = h; setNeedsReload(); }
+    void setSectionFooterHeight(double h)
+    {
+        m_footerHeight = h;
+        setNeedsReload();
+    }
 
     // Views above and below all sections, as tall as their frames; the table owns them.
     void setTableHeaderView(QWidget *v);
@@ -74,8 +142,16 @@ public:
     QWidget *tableFooterView() const { return m_tableFooter; }
 
     bool separatorsHidden() const { return m_separatorsHidden; }
-    void setSeparatorsHidden(bool hidden) { m_separatorsHidden = hidden; setNeedsReload(); }
-    void setSeparatorColor(const QColor &c) { m_separatorColor = c; setNeedsReload(); }
+    void setSeparatorsHidden(bool hidden)
+    {
+        m_separatorsHidden = hidden;
+        setNeedsReload();
+    }
+    void setSeparatorColor(const QColor &c)
+    {
+        m_separatorColor = c;
+        setNeedsReload();
+    }
     void setAllowsSelection(bool on) { m_allowsSelection = on; }
     bool allowsSelection() const { return m_allowsSelection; }
 
@@ -105,7 +181,8 @@ public:
     void reloadSections(const QList<int> &sections);
 
     std::optional<IndexPath> indexPathForSelectedRow() const { return m_selected; }
-    void selectRow(const IndexPath &indexPath, bool animated = false, ScrollPosition position = ScrollPosition::None);
+    void selectRow(const IndexPath &indexPath, bool animated = false,
+                   ScrollPosition position = ScrollPosition::None);
     void deselectRow(const IndexPath &indexPath, bool animated = false);
     void scrollToRow(const IndexPath &indexPath, ScrollPosition position, bool animated = false);
 
@@ -143,7 +220,7 @@ private:
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_delegate = nullptr;
     double m_rowHeight = 44;
-    double m_headerHeight = -1;  // -1: automatic
+    double m_headerHeight = -1; // -1: automatic
     double m_footerHeight = -1;
     QPointer<QWidget> m_tableHeader;
     QPointer<QWidget> m_tableFooter;
@@ -158,4 +235,4 @@ private:
     bool m_updating = false;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-TableViewCell::TableViewCell(const QString &reuseIdentifier, QWidget *parent) : View(parent), m_reuseIdentifier(reuseIdentifier)
+TableViewCell::TableViewCell(const QString &reuseIdentifier, QWidget *parent)
+    : View(parent), m_reuseIdentifier(reuseIdentifier)
 {
     setBackgroundColor(Qt::white);
     m_contentView = new View(this);
@@ -77,7 +78,10 @@ void TableViewCell::setHighlighted(bool highlighted, bool animated)
     update();
 }
 
-void TableViewCell::setSeparatorHidden(bool hidden) { m_separator->setHidden(hidden); }
+void TableViewCell::setSeparatorHidden(bool hidden)
+{
+    m_separator->setHidden(hidden);
+}
 
 void TableViewCell::setSeparatorInsetLeft(double left)
 {
@@ -85,13 +89,17 @@ void TableViewCell::setSeparatorInsetLeft(double left)
     setNeedsLayout();
 }
 
-void TableViewCell::setSeparatorColor(const QColor &c) { m_separator->setBackgroundColor(c); }
+void TableViewCell::setSeparatorColor(const QColor &c)
+{
+    m_separator->setBackgroundColor(c);
+}
 
 void TableViewCell::layoutSubviews()
 {
     const int accessoryWidth = m_accessory == AccessoryType::None ? 0 : 30;
     m_contentView->setGeometry(0, 0, width() - accessoryWidth, height());
-    m_separator->setGeometry(int(m_separatorLeft), height() - 1, std::max(0, width() - int(m_separatorLeft)), 1);
+    m_separator->setGeometry(int(m_separatorLeft), height() - 1, std::max(0, width() - int(m_separatorLeft)),
+                             1);
     m_separator->raise();
     int x = 15;
     if (m_imageView && !m_imageView->image().isNull()) {
@@ -128,4 +136,4 @@ void TableViewCell::paintEvent(QPaintEvent *e)
     }
 }
 
-}  // namespace platform
+} // namespace platform

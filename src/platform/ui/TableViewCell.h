@@ -59,4 +59,4 @@ private:
     double m_separatorLeft = 15;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -21,7 +21,7 @@ TextField::TextField(QWidget *parent) : ViewMixin<QLineEdit>(parent)
     connect(this, &QLineEdit::textEdited, this, &TextField::onEdited);
     connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!m_reverting && !isModified())
-            m_previous = t;  // programmatic changes are not edits
+            m_previous = t; // programmatic changes are not edits
     });
     connect(this, &QLineEdit::returnPressed, this, [this] {
         if (m_delegate && !m_delegate->shouldReturn(this).value_or(true))
@@ -38,7 +38,10 @@ void TextField::setPlaceholderColor(const QColor &c)
     setPalette(p);
 }
 
-QColor TextField::textColor() const { return palette().color(QPalette::Text); }
+QColor TextField::textColor() const
+{
+    return palette().color(QPalette::Text);
+}
 
 void TextField::setTextColor(const QColor &c)
 {
@@ -52,13 +55,26 @@ void TextField::setKeyboardType(KeyboardType t)
     m_keyboardType = t;
     Qt::InputMethodHints hints = Qt::ImhNone;
     switch (t) {
-    case KeyboardType::NumberPad: hints = Qt::ImhDigitsOnly; break;
-    case KeyboardType::PhonePad: hints = Qt::ImhDialableCharactersOnly; break;
-    case KeyboardType::DecimalPad: hints = Qt::ImhFormattedNumbersOnly; break;
-    case KeyboardType::EmailAddress: hints = Qt::ImhEmailCharactersOnly; break;
-    case KeyboardType::URL: hints = Qt::ImhUrlCharactersOnly; break;
-    case KeyboardType::ASCIICapable: hints = Qt::ImhLatinOnly; break;
-    case KeyboardType::Default: break;
+    case KeyboardType::NumberPad:
+        hints = Qt::ImhDigitsOnly;
+        break;
+    case KeyboardType::PhonePad:
+        hints = Qt::ImhDialableCharactersOnly;
+        break;
+    case KeyboardType::DecimalPad:
+        hints = Qt::ImhFormattedNumbersOnly;
+        break;
+    case KeyboardType::EmailAddress:
+        hints = Qt::ImhEmailCharactersOnly;
+        break;
+    case KeyboardType::URL:
+        hints = Qt::ImhUrlCharactersOnly;
+        break;
+    case KeyboardType::ASCIICapable:
+        hints = Qt::ImhLatinOnly;
+        break;
+    case KeyboardType::Default:
+        break;
     }
     setInputMethodHints(hints);
 }
@@ -96,13 +112,14 @@ void TextField::onEdited(const QString &text)
     while (prefix < before.size() && prefix < text.size() && before[prefix] == text[prefix])
         ++prefix;
     int suffix = 0;
-    while (suffix < before.size() - prefix && suffix < text.size() - prefix
-           && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+    while (suffix < before.size() - prefix && suffix < text.size() - prefix &&
+           before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
         ++suffix;
     const int start = prefix;
     const int length = int(before.size()) - prefix - suffix;
     const QString replacement = text.mid(prefix, text.size() - prefix - suffix);
-    bool allowed = !m_delegate || m_delegate->shouldChangeCharacters(this, start, length, replacement).value_or(true);
+    bool allowed =
+        !m_delegate || m_delegate->shouldChangeCharacters(this, start, length, replacement).value_or(true);
     QString accepted = text;
     if (allowed && m_maxLength > 0 && text.size() > m_maxLength) {
         // Over the limit: keep what fits of the inserted part.
@@ -115,7 +132,10 @@ void TextField::onEdited(const QString &text)
     }
     if (!allowed || accepted != text) {
         m_reverting = true;
-        const int cursor = allowed ? start + int(std::min<qsizetype>(replacement.size(), accepted.size() - (before.size() - length))) : start + length;
+        const int cursor = allowed
+                               ? start + int(std::min<qsizetype>(replacement.size(),
+                                                                 accepted.size() - (before.size() - length)))
+                               : start + length;
         setText(allowed ? accepted : before);
         setCursorPosition(std::clamp(cursor, 0, int(this->text().size())));
         setModified(true);
@@ -153,7 +173,10 @@ bool TextField::resignFirstResponder()
     return true;
 }
 
-bool TextField::isFirstResponder() const { return m_editing; }
+bool TextField::isFirstResponder() const
+{
+    return m_editing;
+}
 
 void TextField::focusInEvent(QFocusEvent *e)
 {
@@ -194,4 +217,4 @@ void TextField::keyPressEvent(QKeyEvent *e)
     QLineEdit::keyPressEvent(e);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -17,14 +17,26 @@ enum class KeyboardType { Default, ASCIICapable, NumberPad, PhonePad, DecimalPad
 class TextFieldDelegate {
 public:
     virtual ~TextFieldDelegate() = default;
-    virtual std::optional<bool> shouldBeginEditing(TextField *f) { Q_UNUSED(f); return std::nullopt; }
-    // The change replaces [start, start + length) of the current text with replacement.
-    virtual std::optional<bool> shouldChangeCharacters(TextField *f, int start, int length, const QString &replacement)
+    virtual std::optional<bool> shouldBeginEditing(TextField *f)
     {
-        Q_UNUSED(f); Q_UNUSED(start); Q_UNUSED(length); Q_UNUSED(replacement);
+        Q_UNUSED(f);
         return std::nullopt;
     }
-    virtual std::optional<bool> shouldReturn(TextField *f) { Q_UNUSED(f); return std::nullopt; }
+    // The change replaces [start, start + length) of the current text with replacement.
+    virtual std::optional<bool> shouldChangeCharacters(TextField *f, int start, int length,
+                                                       const QString &replacement)
+    {
+        Q_UNUSED(f);
+        Q_UNUSED(start);
+        Q_UNUSED(length);
+        Q_UNUSED(replacement);
+        return std::nullopt;
+    }
+    virtual std::optional<bool> shouldReturn(TextField *f)
+    {
+        Q_UNUSED(f);
+        return std::nullopt;
+    }
     virtual void didBeginEditing(TextField *f) { Q_UNUSED(f); }
     virtual void didEndEditing(TextField *f) { Q_UNUSED(f); }
 };
@@ -92,4 +104,4 @@ private:
     bool m_reverting = false;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -34,7 +34,10 @@ TextView::TextView(QWidget *parent) : View(parent)
     connect(m_edit, &QTextEdit::textChanged, this, [this] { onChanged(); });
 }
 
-QString TextView::text() const { return m_edit->toPlainText(); }
+QString TextView::text() const
+{
+    return m_edit->toPlainText();
+}
 
 void TextView::setText(const QString &text)
 {
@@ -45,13 +48,19 @@ void TextView::setText(const QString &text)
     m_placeholder->setVisible(this->text().isEmpty());
 }
 
-QString TextView::placeholder() const { return m_placeholder->text(); }
+QString TextView::placeholder() const
+{
+    return m_placeholder->text();
+}
 void TextView::setPlaceholder(const QString &p)
 {
     m_placeholder->setText(p);
     layoutSubviews();
 }
-void TextView::setPlaceholderColor(const QColor &c) { m_placeholder->setTextColor(c); }
+void TextView::setPlaceholderColor(const QColor &c)
+{
+    m_placeholder->setTextColor(c);
+}
 
 void TextView::setFont(const QFont &f)
 {
@@ -150,7 +159,10 @@ void TextView::onChanged()
         textChanged(this);
 }
 
-bool TextView::isComposing() const { return m_composing; }
+bool TextView::isComposing() const
+{
+    return m_composing;
+}
 
 bool TextView::becomeFirstResponder()
 {
@@ -188,7 +200,8 @@ bool TextView::eventFilter(QObject *watched, QEvent *event)
         m_composing = !e->preeditString().isEmpty();
         if (!m_composing) {
             // Commit first, then the limit applies.
-            QMetaObject::invokeMethod(this, [this] { onChanged(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { onChanged(); }, Qt::QueuedConnection);
         }
     }
     if (watched == m_edit->viewport() && event->type() == QEvent::MouseButtonRelease) {
@@ -203,4 +216,4 @@ bool TextView::eventFilter(QObject *watched, QEvent *event)
     return View::eventFilter(watched, event);
 }
 
-}  // namespace platform
+} // namespace platform

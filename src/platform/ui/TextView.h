@@ -71,4 +71,4 @@ private:
     bool m_composing = false;
 };
 
-}  // namespace platform
+} // namespace platform

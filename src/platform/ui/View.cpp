@@ -16,4 +16,4 @@ void View::layoutSubviews()
         m_layoutHandler(this);
 }
 
-}  // namespace platform
+} // namespace platform

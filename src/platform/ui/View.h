@@ -20,4 +20,4 @@ private:
     std::function<void(View *)> m_layoutHandler;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -30,7 +30,8 @@ bool hidesPresenter(ModalPresentationStyle s)
 
 bool isSheet(ModalPresentationStyle s)
 {
-    return s == ModalPresentationStyle::PageSheet || s == ModalPresentationStyle::FormSheet || s == ModalPresentationStyle::Automatic;
+    return s == ModalPresentationStyle::PageSheet || s == ModalPresentationStyle::FormSheet ||
+           s == ModalPresentationStyle::Automatic;
 }
 
 QString describe(const ViewController *vc)
@@ -42,7 +43,7 @@ QString describe(const ViewController *vc)
         name += QLatin1Char(' ') + vc->objectName();
     return name;
 }
-}  // namespace
+} // namespace
 
 ViewController::ViewController(QObject *parent) : QObject(parent) {}
 
@@ -105,7 +106,10 @@ TabBarItem *ViewController::tabBarItem()
 
 // ---- appearance
 
-QList<ViewController *> ViewController::childViewControllersForAppearance() const { return childViewControllers(); }
+QList<ViewController *> ViewController::childViewControllersForAppearance() const
+{
+    return childViewControllers();
+}
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 {
@@ -186,7 +190,8 @@ bool ViewController::adopt(ViewController *vc)
 
 void ViewController::releaseAdopted(ViewController *vc)
 {
-    if (vc && vc->m_adopter == this && vc->parent() == this && vc->m_parent != this && vc->m_presenting != this)
+    if (vc && vc->m_adopter == this && vc->parent() == this && vc->m_parent != this &&
+        vc->m_presenting != this)
         vc->deleteLater();
 }
 
@@ -233,7 +238,10 @@ ViewController *ViewController::topViewController(ViewController *root)
 
 // ---- presentation
 
-void ViewController::setPresentationHook(PresentationHook hook) { presentationHook() = std::move(hook); }
+void ViewController::setPresentationHook(PresentationHook hook)
+{
+    presentationHook() = std::move(hook);
+}
 
 ViewController *ViewController::presentedViewController() const
 {
@@ -251,11 +259,13 @@ ViewController *ViewController::presentingViewController() const
     return r->m_presenting;
 }
 
-void ViewController::presentViewController(ViewController *vc, bool animated, std::function<void()> completion)
+void ViewController::presentViewController(ViewController *vc, bool animated,
+                                           std::function<void()> completion)
 {
     ViewController *presenter = rootAncestor();
     if (!vc || vc == this || vc->rootAncestor() == presenter || vc->m_presenting || vc->m_parent) {
-        qWarning().noquote() << "refused to present" << describe(vc) << "from" << describe(this) << ": already shown";
+        qWarning().noquote() << "refused to present" << describe(vc) << "from" << describe(this)
+                             << ": already shown";
         return;
     }
     if (presenter->m_presented) {
@@ -325,15 +335,18 @@ void ViewController::presentViewController(ViewController *vc, bool animated, st
     if (Animator::willAnimate(animated, kTransitionSeconds)) {
         QPointer<View> c(content);
         const bool fade = !sheet && !vc->m_hidesPresenter;
-        Animator::animate(kTransitionSeconds, host, [c, fade, host](double t) {
-            if (!c)
-                return;
-            host->layoutIfNeeded();
-            if (fade)
-                c->setAlpha(t);
-            else
-                c->move(c->x(), c->y() + int((1.0 - t) * host->height()));
-        }, done);
+        Animator::animate(
+            kTransitionSeconds, host,
+            [c, fade, host](double t) {
+                if (!c)
+                    return;
+                host->layoutIfNeeded();
+                if (fade)
+                    c->setAlpha(t);
+                else
+                    c->move(c->x(), c->y() + int((1.0 - t) * host->height()));
+            },
+            done);
     } else {
         done();
     }
@@ -344,14 +357,16 @@ bool ViewController::isAncestorOfLayer(QWidget *layer) const
     return m_view && layer && (layer == m_view || m_view->isAncestorOf(layer));
 }
 
-void ViewController::finishPresentation(ViewController *vc, bool hidPresenter, std::function<void()> completion)
+void ViewController::finishPresentation(ViewController *vc, bool hidPresenter,
+                                        std::function<void()> completion)
 {
     vc->m_beingPresented = false;
     if (vc->m_presentationHost)
         vc->m_presentationHost->layoutIfNeeded();
     vc->endAppearanceTransition();
     if (hidPresenter) {
-        QWidget *layer = m_presentationHost ? static_cast<QWidget *>(m_presentationHost.data()) : static_cast<QWidget *>(m_view.data());
+        QWidget *layer = m_presentationHost ? static_cast<QWidget *>(m_presentationHost.data())
+                                            : static_cast<QWidget *>(m_view.data());
         if (layer)
             layer->hide();
         endAppearanceTransition();
@@ -378,7 +393,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     for (ViewController *p = presenter->m_presented; p; p = p->m_presented)
         chain.prepend(p);
     if (chain.first()->m_beingDismissed) {
-        qWarning().noquote() << "refused to dismiss" << describe(chain.first()) << ": already being dismissed";
+        qWarning().noquote() << "refused to dismiss" << describe(chain.first())
+                             << ": already being dismissed";
         return;
     }
     for (ViewController *vc : chain)
@@ -388,8 +404,9 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     ViewController *bottom = chain.last();
     const bool showPresenter = bottom->m_hidesPresenter && !presenter->isVisible();
     if (showPresenter) {
-        QWidget *layer = presenter->m_presentationHost ? static_cast<QWidget *>(presenter->m_presentationHost.data())
-                                                       : static_cast<QWidget *>(presenter->m_view.data());
+        QWidget *layer = presenter->m_presentationHost
+                             ? static_cast<QWidget *>(presenter->m_presentationHost.data())
+                             : static_cast<QWidget *>(presenter->m_view.data());
         if (layer)
             layer->show();
         presenter->beginAppearanceTransition(true, animated);
@@ -417,21 +434,27 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     if (host && top->isViewLoaded() && Animator::willAnimate(animated, kTransitionSeconds)) {
         QPointer<View> c(top->view());
         const int startY = c->y();
-        const bool fade = !isSheet(ModalPresentationStyle(host->property("vesmarPresentationStyle").toInt())) && !top->m_hidesPresenter;
-        Animator::animate(kTransitionSeconds, host, [c, fade, host, startY](double t) {
-            if (!c)
-                return;
-            if (fade)
-                c->setAlpha(1.0 - t);
-            else
-                c->move(c->x(), startY + int(t * host->height()));
-        }, done);
+        const bool fade =
+            !isSheet(ModalPresentationStyle(host->property("vesmarPresentationStyle").toInt())) &&
+            !top->m_hidesPresenter;
+        Animator::animate(
+            kTransitionSeconds, host,
+            [c, fade, host, startY](double t) {
+                if (!c)
+                    return;
+                if (fade)
+                    c->setAlpha(1.0 - t);
+                else
+                    c->move(c->x(), startY + int(t * host->height()));
+            },
+            done);
     } else {
         done();
     }
 }
 
-void ViewController::finishDismissal(QList<ViewController *> chain, bool showedPresenter, std::function<void()> completion)
+void ViewController::finishDismissal(QList<ViewController *> chain, bool showedPresenter,
+                                     std::function<void()> completion)
 {
     for (ViewController *vc : chain) {
         vc->endAppearanceTransition();
@@ -467,4 +490,4 @@ void ViewController::finishDismissal(QList<ViewController *> chain, bool showedP
     });
 }
 
-}  // namespace platform
+} // namespace platform

@@ -23,7 +23,7 @@ enum class ModalPresentationStyle {
     Custom = 4,
     OverFullScreen = 5,
     OverCurrentContext = 6,
-    Automatic = -2,  // a card over the presenter, as from iOS 13
+    Automatic = -2, // a card over the presenter, as from iOS 13
 };
 
 // A screen: a lazily made view, the appearance calls, a navigation item, child
@@ -59,7 +59,10 @@ public:
 
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     Appearance appearance() const { return m_appearance; }
-    bool isVisible() const { return m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing; }
+    bool isVisible() const
+    {
+        return m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing;
+    }
     // Containers drive their children with these; nested calls are ignored by state.
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
@@ -101,8 +104,8 @@ public:
 
     // Orientation and status bar answers: this app is portrait only.
     virtual bool shouldAutorotate() const { return false; }
-    virtual int supportedInterfaceOrientations() const { return 2; }  // portrait mask
-    virtual int preferredInterfaceOrientationForPresentation() const { return 1; }  // portrait
+    virtual int supportedInterfaceOrientations() const { return 2; }               // portrait mask
+    virtual int preferredInterfaceOrientationForPresentation() const { return 1; } // portrait
     virtual bool prefersStatusBarHidden() const { return false; }
     virtual int preferredStatusBarStyle() const { return 0; }
 
@@ -128,7 +131,8 @@ protected:
 private:
     friend class Window;
     void finishPresentation(ViewController *vc, bool hidPresenter, std::function<void()> completion);
-    void finishDismissal(QList<ViewController *> chain, bool showedPresenter, std::function<void()> completion);
+    void finishDismissal(QList<ViewController *> chain, bool showedPresenter,
+                         std::function<void()> completion);
     bool isAncestorOfLayer(QWidget *layer) const;
 
     QPointer<View> m_view;
@@ -150,4 +154,4 @@ private:
     ModalPresentationStyle m_style = ModalPresentationStyle::Automatic;
 };
 
-}  // namespace platform
+} // namespace platform

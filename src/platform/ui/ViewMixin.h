@@ -22,8 +22,7 @@ namespace platform {
 //
 // A view created with a parent that is already on screen shows itself, as a child view
 // does on the phone; hide it with setHidden(true).
-template <class Base>
-class ViewMixin : public Base {
+template <class Base> class ViewMixin : public Base {
 public:
     explicit ViewMixin(QWidget *parent = nullptr) : Base(parent)
     {
@@ -100,7 +99,10 @@ public:
 
     QRect frame() const { return Base::geometry(); }
     void setFrame(const QRect &r) { Base::setGeometry(r); }
-    void setFrame(const QRectF &r) { Base::setGeometry(QRect(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height()))); }
+    void setFrame(const QRectF &r)
+    {
+        Base::setGeometry(QRect(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height())));
+    }
     void setFrame(double x, double y, double w, double h) { setFrame(QRectF(x, y, w, h)); }
     QRect bounds() const { return Base::rect(); }
 
@@ -237,4 +239,4 @@ private:
     int m_tag = 0;
 };
 
-}  // namespace platform
+} // namespace platform

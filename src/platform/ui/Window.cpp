@@ -12,7 +12,7 @@ QPointer<Window> &keyWindowRef()
     static QPointer<Window> w;
     return w;
 }
-}  // namespace
+} // namespace
 
 Window::Window(QWidget *parent) : View(parent)
 {
@@ -30,7 +30,10 @@ Window::~Window()
         delete m_root.data();
 }
 
-Window *Window::keyWindow() { return keyWindowRef(); }
+Window *Window::keyWindow()
+{
+    return keyWindowRef();
+}
 
 void Window::setRootViewController(ViewController *vc)
 {
@@ -109,4 +112,4 @@ void Window::hideEvent(QHideEvent *e)
     }
 }
 
-}  // namespace platform
+} // namespace platform

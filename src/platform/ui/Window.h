@@ -39,4 +39,4 @@ private:
     QPointer<ViewController> m_root;
 };
 
-}  // namespace platform
+} // namespace platform

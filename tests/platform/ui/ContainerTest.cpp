@@ -50,7 +50,8 @@ TEST(NavigationControllerTest, PushAndPopDriveTheLifeCycleAndTheBar)
     log.clear();
     auto *detail = new Recorder("detail", &log);
     nav->pushViewController(detail, true);
-    EXPECT_EQ(log, (QStringList{"home.willDisappear", "detail.willAppear", "home.didDisappear", "detail.didAppear"}));
+    EXPECT_EQ(log, (QStringList{"home.willDisappear", "detail.willAppear", "home.didDisappear",
+                                "detail.didAppear"}));
     EXPECT_EQ(nav->topViewController(), detail);
     EXPECT_EQ(detail->navigationController(), nav);
     EXPECT_EQ(bar->titleLabel()->text(), "detail");
@@ -72,7 +73,8 @@ TEST(NavigationControllerTest, PushAndPopDriveTheLifeCycleAndTheBar)
     log.clear();
     QPointer<ViewController> gone(detail);
     QTest::mouseClick(bar->backButton(), Qt::LeftButton);
-    EXPECT_EQ(log, (QStringList{"detail.willDisappear", "home.willAppear", "detail.didDisappear", "home.didAppear"}));
+    EXPECT_EQ(log, (QStringList{"detail.willDisappear", "home.willAppear", "detail.didDisappear",
+                                "home.didAppear"}));
     EXPECT_EQ(nav->viewControllers(), QList<ViewController *>{home});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
@@ -139,12 +141,13 @@ TEST(TabBarControllerTest, ShouldSelectRefusesAndBadgesShow)
     EXPECT_TRUE(log.isEmpty());
     QTest::mouseClick(tab->tabBar()->buttonAt(1), Qt::LeftButton);
     EXPECT_EQ(tab->selectedIndex(), 1);
-    EXPECT_EQ(log, (QStringList{"home.willDisappear", "team.willAppear", "home.didDisappear", "team.didAppear"}));
+    EXPECT_EQ(log,
+              (QStringList{"home.willDisappear", "team.willAppear", "home.didDisappear", "team.didAppear"}));
     gate.signedIn = true;
     QTest::mouseClick(tab->tabBar()->buttonAt(3), Qt::LeftButton);
     EXPECT_EQ(tab->selectedIndex(), 3);
     EXPECT_EQ(gate.asked, (QList<int>{2, 1, 3}));
-    tab->setSelectedIndex(2);  // programmatic selection does not ask
+    tab->setSelectedIndex(2); // programmatic selection does not ask
     EXPECT_EQ(tab->selectedIndex(), 2);
     EXPECT_EQ(gate.asked.size(), 3);
 
@@ -190,7 +193,7 @@ TEST(TabBarControllerTest, PushedScreenThatHidesTheBottomBarHidesTheTabBar)
     EXPECT_EQ(nav->view()->height(), 812 - 83);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -227,4 +230,4 @@ TEST(NavigationControllerTest, BackSwipePopsUnlessAScrollViewKeepsTheDrag)
     EXPECT_EQ(plain->view()->x(), 0);
 }
 
-}  // namespace
+} // namespace

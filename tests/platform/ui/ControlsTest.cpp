@@ -29,11 +29,14 @@ TEST(AlertControllerTest, ActionDismissesThenRunsItsHandlerAndTheBackgroundTapIs
     window.setRootViewController(root);
     window.makeKeyAndVisible();
     QStringList log;
-    auto *alert = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QStringLiteral("<b>不是标记</b>"), AlertController::Style::Alert);
-    alert->addAction(AlertAction::actionWithTitle(QStringLiteral("取消"), AlertAction::Style::Cancel, [&](AlertAction *) { log << "cancel"; }));
-    alert->addAction(AlertAction::actionWithTitle(QStringLiteral("去设置"), AlertAction::Style::Default, [&](AlertAction *a) {
-        log << a->title() << (root->presentedViewController() ? "still shown" : "gone");
-    }));
+    auto *alert = AlertController::alertControllerWithTitle(
+        QStringLiteral("提示"), QStringLiteral("<b>不是标记</b>"), AlertController::Style::Alert);
+    alert->addAction(AlertAction::actionWithTitle(QStringLiteral("取消"), AlertAction::Style::Cancel,
+                                                  [&](AlertAction *) { log << "cancel"; }));
+    alert->addAction(AlertAction::actionWithTitle(
+        QStringLiteral("去设置"), AlertAction::Style::Default, [&](AlertAction *a) {
+            log << a->title() << (root->presentedViewController() ? "still shown" : "gone");
+        }));
     EXPECT_EQ(alert->modalPresentationStyle(), ModalPresentationStyle::Custom);
     root->presentViewController(alert, true);
     vesmar::test::pumpEvents();
@@ -55,7 +58,8 @@ TEST(AlertControllerTest, ActionDismissesThenRunsItsHandlerAndTheBackgroundTapIs
     // An action sheet's background dismisses without running any action.
     auto *sheet = new AlertController(QString(), QString(), AlertController::Style::ActionSheet);
     sheet->addAction(AlertAction::actionWithTitle(QStringLiteral("拍照"), AlertAction::Style::Default));
-    sheet->addAction(AlertAction::actionWithTitle(QStringLiteral("取消"), AlertAction::Style::Cancel, [&](AlertAction *) { log << "cancel"; }));
+    sheet->addAction(AlertAction::actionWithTitle(QStringLiteral("取消"), AlertAction::Style::Cancel,
+                                                  [&](AlertAction *) { log << "cancel"; }));
     root->presentViewController(sheet, false);
     vesmar::test::pumpEvents();
     QTest::mouseClick(sheet->view(), Qt::LeftButton, {}, QPoint(100, 100));
@@ -85,7 +89,8 @@ TEST(AlertControllerTest, CustomHeaderGoesWithTheControllerShownOrNot)
 TEST(AttributedStringTest, EveryRunIsEscapedAndRangesSplitRuns)
 {
     AttributedString s(QStringLiteral("<img src=x>"), {});
-    s.append(QStringLiteral(" & 场馆"), {.color = QColor(Qt::red), .link = QStringLiteral("vesmar://x\"><script>")});
+    s.append(QStringLiteral(" & 场馆"),
+             {.color = QColor(Qt::red), .link = QStringLiteral("vesmar://x\"><script>")});
     s.addAttributes({.underline = true}, 3, 10);
     EXPECT_EQ(s.string(), QStringLiteral("<img src=x> & 场馆"));
     EXPECT_EQ(s.runs().size(), 4);
@@ -119,11 +124,13 @@ TEST(ImageViewTest, MissingNameShowsThePlaceholderAndOnlyWebAddressesLoad)
     EXPECT_NE(drawn.pixelColor(20, 5), drawn.pixelColor(20, 20)) << "a visible cross";
 
     int answers = 0;
-    for (const char *url : {"file:///etc/passwd", "ftp://example.com/a.png", "javascript:alert(1)", "http:///nohost.png"}) {
-        ImageLoader::shared().load(QUrl(QString::fromLatin1(url)), nullptr, [&](const ImageLoader::Result &r) {
-            ++answers;
-            EXPECT_TRUE(r.image.isNull());
-        });
+    for (const char *url :
+         {"file:///etc/passwd", "ftp://example.com/a.png", "javascript:alert(1)", "http:///nohost.png"}) {
+        ImageLoader::shared().load(QUrl(QString::fromLatin1(url)), nullptr,
+                                   [&](const ImageLoader::Result &r) {
+                                       ++answers;
+                                       EXPECT_TRUE(r.image.isNull());
+                                   });
     }
     EXPECT_EQ(answers, 4) << "refused at once";
 }
@@ -198,7 +205,8 @@ TEST(GestureTest, TapLongPressAndPanOnAView)
     int taps = 0;
     QList<GestureRecognizer::State> press, pan;
     new TapGestureRecognizer(&view, [&](GestureRecognizer *) { ++taps; });
-    auto *longPress = new LongPressGestureRecognizer(&view, [&](GestureRecognizer *g) { press << g->state(); });
+    auto *longPress =
+        new LongPressGestureRecognizer(&view, [&](GestureRecognizer *g) { press << g->state(); });
     QPointF moved;
     new PanGestureRecognizer(&view, [&](GestureRecognizer *g) {
         pan << g->state();
@@ -211,7 +219,8 @@ TEST(GestureTest, TapLongPressAndPanOnAView)
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 50));
     Clock::advance(longPress->minimumPressDuration());
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(50, 50));
-    EXPECT_EQ(press, (QList<GestureRecognizer::State>{GestureRecognizer::State::Began, GestureRecognizer::State::Ended}));
+    EXPECT_EQ(press, (QList<GestureRecognizer::State>{GestureRecognizer::State::Began,
+                                                      GestureRecognizer::State::Ended}));
 
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseMove(&view, QPoint(60, 50));
@@ -232,11 +241,18 @@ TEST(AnimatorTest, CompletionsRunInOrderWithAnimationsOnAndOff)
         QStringList log;
         Animator::animate(0.3, &context, nullptr, [&] { log << "long"; });
         Animator::animate(0.1, &context, nullptr, [&] { log << "short"; });
-        Animator::animate(0.2, &context, [&](double t) { if (t >= 1.0) log << "step end"; }, [&] { log << "middle"; });
+        Animator::animate(
+            0.2, &context,
+            [&](double t) {
+                if (t >= 1.0)
+                    log << "step end";
+            },
+            [&] { log << "middle"; });
         Clock::advance(0.5);
-        EXPECT_EQ(log, on ? (QStringList{"short", "step end", "middle", "long"}) : (QStringList{"long", "short", "step end", "middle"}));
+        EXPECT_EQ(log, on ? (QStringList{"short", "step end", "middle", "long"})
+                          : (QStringList{"long", "short", "step end", "middle"}));
     }
     Animations::setEnabled(false);
 }
 
-}  // namespace
+} // namespace

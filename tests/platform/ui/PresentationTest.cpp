@@ -13,7 +13,10 @@ namespace {
 // Records its life-cycle calls into a shared log.
 class Recorder : public ViewController {
 public:
-    Recorder(const QString &name, QStringList *log, QObject *parent = nullptr) : ViewController(parent), m_name(name), m_log(log) {}
+    Recorder(const QString &name, QStringList *log, QObject *parent = nullptr)
+        : ViewController(parent), m_name(name), m_log(log)
+    {
+    }
     void viewDidLoad() override { m_log->append(m_name + ".load"); }
     void viewWillAppear(bool) override { m_log->append(m_name + ".willAppear"); }
     void viewDidAppear(bool) override { m_log->append(m_name + ".didAppear"); }
@@ -56,8 +59,8 @@ TEST_F(PresentationTest, CompletionRunsAfterTheCallReturnsAndAfterTheAppearance)
     log.append("returned");
     vesmar::test::pumpEvents();
 
-    EXPECT_EQ(log, (QStringList{"modal.load", "modal.willAppear", "root.willDisappear", "modal.didAppear", "root.didDisappear",
-                                "returned", "completion"}));
+    EXPECT_EQ(log, (QStringList{"modal.load", "modal.willAppear", "root.willDisappear", "modal.didAppear",
+                                "root.didDisappear", "returned", "completion"}));
     EXPECT_EQ(root->presentedViewController(), modal);
     EXPECT_EQ(modal->presentingViewController(), root);
     EXPECT_EQ(modal->view()->window(), &window);
@@ -68,8 +71,8 @@ TEST_F(PresentationTest, CompletionRunsAfterTheCallReturnsAndAfterTheAppearance)
     modal->dismissViewController(true, [this] { log.append("dismissed"); });
     log.append("returned");
     vesmar::test::pumpEvents();
-    EXPECT_EQ(log, (QStringList{"modal.willDisappear", "root.willAppear", "modal.didDisappear", "root.didAppear", "returned",
-                                "dismissed"}));
+    EXPECT_EQ(log, (QStringList{"modal.willDisappear", "root.willAppear", "modal.didDisappear",
+                                "root.didAppear", "returned", "dismissed"}));
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_TRUE(gone.isNull()) << "an adopted controller goes once dismissed";
 }
@@ -108,7 +111,7 @@ TEST_F(PresentationTest, DismissFromAChildDismissesThePresentedStackItBelongsTo)
     root->presentViewController(nav, false);
     auto *alert = new Recorder("alert", &log);
     alert->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
-    loginRoot->presentViewController(alert, false);  // presented by the stack, not the screen
+    loginRoot->presentViewController(alert, false); // presented by the stack, not the screen
     vesmar::test::pumpEvents();
     EXPECT_EQ(nav->presentedViewController(), alert);
     EXPECT_EQ(alert->presentingViewController(), nav);
@@ -172,7 +175,8 @@ TEST_F(PresentationTest, FullScreenRuleAppliesUnlessTheControllerKeepsItsStyle)
     } cases[] = {
         {"plain", false, false, ModalPresentationStyle::PageSheet, ModalPresentationStyle::FullScreen, false},
         {"opted out", false, true, ModalPresentationStyle::Custom, ModalPresentationStyle::Custom, true},
-        {"overrides getter", true, false, ModalPresentationStyle::PageSheet, ModalPresentationStyle::Custom, true},
+        {"overrides getter", true, false, ModalPresentationStyle::PageSheet, ModalPresentationStyle::Custom,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,4 +210,4 @@ TEST_F(PresentationTest, PresentedControllerWithOwnParentSurvivesDismissAndCanBe
     EXPECT_EQ(log.count("kept.didAppear"), 2);
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
+#include "platform/ui/TableView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
@@ -39,7 +39,10 @@ public:
         cell->setAccessoryType(TableViewCell::AccessoryType::DisclosureIndicator);
         return cell;
     }
-    std::optional<double> heightForRow(TableView *, const IndexPath &ip) override { return ip.section == 0 && ip.row == 0 ? 80.0 : 50.0; }
+    std::optional<double> heightForRow(TableView *, const IndexPath &ip) override
+    {
+        return ip.section == 0 && ip.row == 0 ? 80.0 : 50.0;
+    }
     std::optional<double> heightForHeaderInSection(TableView *, int) override { return 30.0; }
     QWidget *viewForHeaderInSection(TableView *, int section) override
     {
@@ -246,4 +249,4 @@ TEST(ScreenshotTest, WindowWithNavigationAndTable)
     EXPECT_EQ(shot.pixelColor(300, 88 + 15), QColor(0xF5, 0xF5, 0xF5));
 }
 
-}  // namespace
+} // namespace
