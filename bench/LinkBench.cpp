@@ -4,6 +4,7 @@
 #include "core/link/QVUdpConfig.h"
 #include "core/link/QVUdpNetwork.h"
 #include "devserver/lib/DevServer.h"
+#include "sdk/ConfigApi.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -209,7 +210,7 @@ int main(int argc, char **argv)
     }
     server.setHandler(QStringLiteral("vm.bench.echo"),
                       [](const devserver::Request &r) { return devserver::Reply::ok(r.params); });
-    server.useForClientLibrary();
+    ConfigApi::setServerOverride(server.reqAddress(), server.imAddress());
     g_server = &server;
     QVUdpConfig::configApp(8, 0);
 

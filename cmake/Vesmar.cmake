@@ -1,15 +1,23 @@
 # Each source folder is one library; its files are picked up by glob so that a new
 # class needs no CMake edit.
-# A subfolder that is a library of its own is left out with EXCLUDE <subfolder>.
+# Subfolders that are libraries of their own are left out with EXCLUDE <subfolder>...
+# A library may span several folders: DIRS <more folders>. Both come after the libraries
+# it links, which they would otherwise swallow.
 function(vesmar_library target dir)
-  cmake_parse_arguments(PARSE_ARGV 2 _v "" "EXCLUDE" "")
+  cmake_parse_arguments(PARSE_ARGV 2 _v "" "" "EXCLUDE;DIRS")
   set(ARGN ${_v_UNPARSED_ARGUMENTS})
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
-  if(_v_EXCLUDE)
-    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_v_EXCLUDE}/")
-    list(FILTER _hdrs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_v_EXCLUDE}/")
-  endif()
+  set(_srcs)
+  set(_hdrs)
+  foreach(_d ${dir} ${_v_DIRS})
+    file(GLOB_RECURSE _s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${_d}/*.cpp)
+    file(GLOB_RECURSE _h CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${_d}/*.h)
+    list(APPEND _srcs ${_s})
+    list(APPEND _hdrs ${_h})
+  endforeach()
+  foreach(_x ${_v_EXCLUDE})
+    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_x}/")
+    list(FILTER _hdrs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_x}/")
+  endforeach()
   if(_srcs)
     add_library(${target} STATIC ${_srcs} ${_hdrs})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
@@ -32,12 +40,12 @@ endfunction()
 
 # One GoogleTest binary per test folder, labelled with its top folder's name.
 function(vesmar_tests target dir label)
-  cmake_parse_arguments(PARSE_ARGV 3 _v "" "EXCLUDE" "")
+  cmake_parse_arguments(PARSE_ARGV 3 _v "" "" "EXCLUDE")
   set(ARGN ${_v_UNPARSED_ARGUMENTS})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  if(_v_EXCLUDE)
-    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_v_EXCLUDE}/")
-  endif()
+  foreach(_x ${_v_EXCLUDE})
+    list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_x}/")
+  endforeach()
   if(_srcs)
     add_executable(${target} ${_srcs})
     target_link_libraries(${target} PRIVATE vesmar_testsupport ${ARGN})

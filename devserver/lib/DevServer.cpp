@@ -1,7 +1,7 @@
 #include "devserver/lib/DevServer.h"
 
-#include "devserver/lib/HttpFiles.h"
-#include "devserver/lib/ServerTransport.h"
+#include "devserver/lib/DevServerImpl.h"
+#include "devserver/lib/Handlers.h"
 #include "platform/ThreadHandoff.h"
 
 #include <QDate>
@@ -24,12 +24,6 @@ namespace {
 using Channel = ServerTransport::Channel;
 
 constexpr int kMaxKeptRequests = 2000;
-constexpr int kIndexDays = 7;
-
-constexpr quint32 kStateLoggedIn = 0;
-constexpr quint32 kStateForcedExit = 2;
-constexpr quint32 kStateLoggedOut = 3;
-constexpr quint32 kStateVersionRefused = 6;
 
 QString sourceDir(const char *sub)
 {
@@ -48,25 +42,20 @@ QString sessionFromCookie(const QString &cookie)
     return QString();
 }
 
-qint64 integerOf(const QJsonValue &v)
+} // namespace
+
+qint64 detail::integerOf(const QJsonValue &v)
 {
     if (v.isString())
         return v.toString().toLongLong();
     return v.toInteger();
 }
 
-QByteArray imMessage(const QString &type, QJsonObject fields = {})
+QByteArray detail::imMessage(const QString &type, QJsonObject fields)
 {
     fields.insert(QStringLiteral("type"), type);
     return QJsonDocument(fields).toJson(QJsonDocument::Compact);
 }
-
-QTimeZone serverZone()
-{
-    return QTimeZone(QByteArrayLiteral("Asia/Shanghai"));
-}
-
-} // namespace
 
 Options Options::forTests()
 {
@@ -122,273 +111,81 @@ QString Reply::body() const
     return QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact));
 }
 
-struct DevServer::Impl {
-    struct ImPeer {
-        qint64 uid = 0;
-        QString deviceId;
-    };
+DevServer::Impl::Impl(DevServer *server, const Options &o) : q(server), options(o)
+{
+    fixturesDir = o.fixturesDir.isEmpty() ? sourceDir("fixtures") : o.fixturesDir;
+    httpRoot = o.httpRoot.isEmpty() ? sourceDir("http") : o.httpRoot;
+}
 
-    DevServer *q;
-    Options options;
-    QString fixturesDir;
-    QString httpRoot;
-    quint16 httpPort = 0;
-    std::map<QString, Handler> handlers; // the DevServer's thread only
-    std::unique_ptr<ServerTransport> transport;
-    std::unique_ptr<HttpFiles> http;
+void DevServer::Impl::received(Channel channel, quint64 peerId, const QByteArray &text)
+{
+    if (channel == Channel::Request)
+        requestReceived(peerId, text);
+    else
+        imReceived(peerId, text);
+}
 
-    mutable std::mutex mutex; // "devserver.state": everything below
-    std::map<QString, qint64> sessions;
-    std::map<qint64, QJsonObject> users;
-    std::map<QString, MethodScript> scripts;
-    QList<Request> requests;
-    std::map<QString, int> counts;
-    QStringList imLoginTexts;
-    std::map<quint64, ImPeer> imPeers; // logged-in IM connections
-    quint32 imLoginState = kStateLoggedIn;
-    quint32 imLogoutState = kStateLoggedOut;
-    bool imHeartbeatReplies = true;
-    int imHeartbeats = 0;
-    int imLogouts = 0;
+void DevServer::Impl::gone(Channel channel, quint64 peerId)
+{
+    if (channel != Channel::Im)
+        return;
+    std::lock_guard lock(mutex);
+    imPeers.erase(peerId);
+}
 
-    explicit Impl(DevServer *server, const Options &o) : q(server), options(o)
-    {
-        fixturesDir = o.fixturesDir.isEmpty() ? sourceDir("fixtures") : o.fixturesDir;
-        httpRoot = o.httpRoot.isEmpty() ? sourceDir("http") : o.httpRoot;
+void DevServer::Impl::requestReceived(quint64 peerId, const QByteArray &text)
+{
+    const QJsonObject envelope = QJsonDocument::fromJson(text).object();
+    if (!envelope.contains(QLatin1String("id")) || !envelope.value(QLatin1String("cmd")).isString()) {
+        qWarning("devserver: unreadable request packet dropped");
+        return;
     }
+    Request r;
+    r.id = qint32(envelope.value(QLatin1String("id")).toInteger());
+    r.method = envelope.value(QLatin1String("cmd")).toString();
+    r.data = envelope.value(QLatin1String("data")).toString();
+    r.params = QJsonDocument::fromJson(r.data.toUtf8()).object();
+    r.cookie = envelope.value(QLatin1String("cookie")).toString();
+    r.sessionId = sessionFromCookie(r.cookie);
+    r.claimedUid = integerOf(envelope.value(QLatin1String("uid")));
+    r.userAgent = envelope.value(QLatin1String("ua")).toString();
+    r.project = envelope.value(QLatin1String("project")).toString();
+    r.env = envelope.value(QLatin1String("env")).toString();
+    DevServer *server = q;
+    auto request = std::make_shared<const Request>(std::move(r));
+    platform::ThreadHandoff::release(request.get());
+    platform::ThreadHandoff::Scope handoff;
+    QMetaObject::invokeMethod(
+        q,
+        [server, peerId, request] {
+            platform::ThreadHandoff::acquire(request.get());
+            server->handleRequest(peerId, *request);
+        },
+        Qt::QueuedConnection);
+}
 
-    // Transport thread.
-    void received(Channel channel, quint64 peerId, const QByteArray &text)
-    {
-        if (channel == Channel::Request)
-            requestReceived(peerId, text);
-        else
-            imReceived(peerId, text);
-    }
+QJsonObject DevServer::Impl::fixtureEnvelope(const QString &method) const
+{
+    if (method.isEmpty() || method.contains(QLatin1Char('/')) || method.contains(QLatin1Char('\\')) ||
+        method.startsWith(QLatin1Char('.')))
+        return {};
+    QFile file(fixturesDir + QLatin1Char('/') + method + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QStringLiteral("{httpBase}"), q->httpBaseUrl());
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
 
-    void gone(Channel channel, quint64 peerId)
-    {
-        if (channel != Channel::Im)
-            return;
-        std::lock_guard lock(mutex);
-        imPeers.erase(peerId);
-    }
-
-    void requestReceived(quint64 peerId, const QByteArray &text)
-    {
-        const QJsonObject envelope = QJsonDocument::fromJson(text).object();
-        if (!envelope.contains(QLatin1String("id")) || !envelope.value(QLatin1String("cmd")).isString()) {
-            qWarning("devserver: unreadable request packet dropped");
-            return;
-        }
-        Request r;
-        r.id = qint32(envelope.value(QLatin1String("id")).toInteger());
-        r.method = envelope.value(QLatin1String("cmd")).toString();
-        r.data = envelope.value(QLatin1String("data")).toString();
-        r.params = QJsonDocument::fromJson(r.data.toUtf8()).object();
-        r.cookie = envelope.value(QLatin1String("cookie")).toString();
-        r.sessionId = sessionFromCookie(r.cookie);
-        r.claimedUid = integerOf(envelope.value(QLatin1String("uid")));
-        r.userAgent = envelope.value(QLatin1String("ua")).toString();
-        r.project = envelope.value(QLatin1String("project")).toString();
-        r.env = envelope.value(QLatin1String("env")).toString();
-        DevServer *server = q;
-        auto request = std::make_shared<const Request>(std::move(r));
-        platform::ThreadHandoff::release(request.get());
-        platform::ThreadHandoff::Scope handoff;
-        QMetaObject::invokeMethod(
-            q,
-            [server, peerId, request] {
-                platform::ThreadHandoff::acquire(request.get());
-                server->handleRequest(peerId, *request);
-            },
-            Qt::QueuedConnection);
-    }
-
-    void imReceived(quint64 peerId, const QByteArray &text)
-    {
-        const QJsonObject msg = QJsonDocument::fromJson(text).object();
-        const QString type = msg.value(QLatin1String("type")).toString();
-        if (type == QLatin1String("login"))
-            imLogin(peerId, msg.value(QLatin1String("data")).toString());
-        else if (type == QLatin1String("heartbeat"))
-            imHeartbeat(peerId);
-        else if (type == QLatin1String("logout"))
-            imLogout(peerId);
-    }
-
-    void sendState(quint64 peerId, quint32 state)
-    {
-        transport->send(peerId,
-                        imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}));
-    }
-
-    // The login names its user by the session it carries; a uid without a matching
-    // session is refused (state 2), whatever it claims.
-    void imLogin(quint64 peerId, const QString &text)
-    {
-        const QJsonObject login = QJsonDocument::fromJson(text.toUtf8()).object();
-        const qint64 uid = integerOf(login.value(QLatin1String("uid")));
-        const QString token = login.value(QLatin1String("token")).toString();
-        const QString deviceId = login.value(QLatin1String("deviceid")).toString();
-        quint32 answer = kStateLoggedIn;
-        std::vector<quint64> replaced;
-        {
-            std::lock_guard lock(mutex);
-            imLoginTexts.append(text);
-            const auto session = sessions.find(token);
-            const bool valid =
-                !token.isEmpty() && session != sessions.end() && uid > 0 && session->second == uid;
-            if (imLoginState != kStateLoggedIn) {
-                answer = imLoginState;
-                imPeers.erase(peerId);
-            } else if (!valid) {
-                answer = kStateForcedExit;
-                imPeers.erase(peerId);
-            } else {
-                for (auto it = imPeers.begin(); it != imPeers.end();) {
-                    if (it->first != peerId && it->second.uid == uid) {
-                        if (it->second.deviceId != deviceId)
-                            replaced.push_back(it->first);
-                        it = imPeers.erase(it);
-                    } else {
-                        ++it;
-                    }
-                }
-                imPeers[peerId] = ImPeer{uid, deviceId};
-            }
-        }
-        qInfo("devserver: IM login answered with state %u", answer);
-        sendState(peerId, answer);
-        for (quint64 other : replaced)
-            transport->send(other,
-                            imMessage(QStringLiteral("otherLogin"),
-                                      {{QStringLiteral("data"), QJsonObject{{QStringLiteral("uid"), uid}}}}));
-    }
-
-    void imHeartbeat(quint64 peerId)
-    {
-        bool reply;
-        {
-            std::lock_guard lock(mutex);
-            ++imHeartbeats;
-            reply = imHeartbeatReplies;
-        }
-        if (reply)
-            transport->send(peerId, imMessage(QStringLiteral("heartbeat")));
-    }
-
-    void imLogout(quint64 peerId)
-    {
-        quint32 answer;
-        {
-            std::lock_guard lock(mutex);
-            ++imLogouts;
-            answer = imLogoutState;
-            if (answer == kStateLoggedOut)
-                imPeers.erase(peerId);
-        }
-        sendState(peerId, answer);
-    }
-
-    // Any thread: the logged-in connections of uid (0 = all); ending = forget them.
-    std::vector<quint64> imTargets(qint64 uid, bool ending)
-    {
-        std::lock_guard lock(mutex);
-        std::vector<quint64> ids;
-        for (auto it = imPeers.begin(); it != imPeers.end();) {
-            if (uid == 0 || it->second.uid == uid) {
-                ids.push_back(it->first);
-                if (ending) {
-                    it = imPeers.erase(it);
-                    continue;
-                }
-            }
-            ++it;
-        }
-        return ids;
-    }
-
-    void imSend(qint64 uid, QByteArray text, bool ending)
-    {
-        if (!transport->isRunning())
-            return;
-        transport->post([this, uid, text = std::move(text), ending] {
-            for (quint64 id : imTargets(uid, ending))
-                transport->send(id, text);
-        });
-    }
-
-    // The DevServer's thread.
-    QJsonValue fixtureData(const QString &method) const
-    {
-        return fixtureEnvelope(method).value(QLatin1String("data"));
-    }
-
-    QJsonObject fixtureEnvelope(const QString &method) const
-    {
-        if (method.isEmpty() || method.contains(QLatin1Char('/')) || method.contains(QLatin1Char('\\')) ||
-            method.startsWith(QLatin1Char('.')))
-            return {};
-        QFile file(fixturesDir + QLatin1Char('/') + method + QStringLiteral(".json"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QString text = QString::fromUtf8(file.readAll());
-        text.replace(QStringLiteral("{httpBase}"), q->httpBaseUrl());
-        return QJsonDocument::fromJson(text.toUtf8()).object();
-    }
-
-    Reply builtIn(const Request &r) const
-    {
-        if (r.method == QLatin1String("vm.basic.getLatestVersion"))
-            return latestVersion(r);
-        if (r.method == QLatin1String("vm.basic.getIndexData"))
-            return indexData(r);
-        if (r.method == QLatin1String("vm.Member.User.getUserInfo"))
-            return userInfo(r);
-        const QJsonObject envelope = fixtureEnvelope(r.method);
-        if (!envelope.isEmpty()) {
-            Reply reply = Reply::ok(envelope.value(QLatin1String("data")));
-            reply.code = envelope.value(QLatin1String("code")).toInt();
-            reply.msg = envelope.value(QLatin1String("msg")).toString();
-            return reply;
-        }
-        return Reply::error(kCodeUnknownMethod, QStringLiteral("接口不存在"));
-    }
-
-    // Offers the fixture's version only to a client that is older.
-    Reply latestVersion(const Request &r) const
-    {
-        QJsonObject data = fixtureData(r.method).toObject();
-        const QVersionNumber latest =
-            QVersionNumber::fromString(data.value(QLatin1String("version")).toString());
-        const QVersionNumber client = QVersionNumber::fromString(r.param(QStringLiteral("version")));
-        if (latest.isNull() || (!client.isNull() && client >= latest))
-            data.insert(QStringLiteral("version"), QString());
-        return Reply::ok(data);
-    }
-
-    // The days on offer: a week from the day the client asks for (its "date").
-    Reply indexData(const Request &r) const
-    {
-        QJsonObject data = fixtureData(r.method).toObject();
-        QDate first = QDate::fromString(r.param(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
-        if (!first.isValid())
-            first = QDateTime::currentDateTime().toTimeZone(serverZone()).date();
-        QJsonArray days;
-        for (int i = 0; i < kIndexDays; ++i)
-            days.append(first.addDays(i).toString(QStringLiteral("yyyy-MM-dd")));
-        data.insert(QStringLiteral("day"), days);
-        return Reply::ok(data);
-    }
-
-    Reply userInfo(const Request &r) const
-    {
-        if (!r.loggedIn())
-            return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-        return Reply::ok(q->user(r.uid));
-    }
-};
+// A test's handler, else the feature's, else the method's fixture file.
+Reply DevServer::Impl::answer(const Request &r) const
+{
+    if (const auto it = handlers.find(r.method); it != handlers.end())
+        return it->second(r);
+    if (const auto it = builtIns.find(r.method); it != builtIns.end())
+        return it->second(r);
+    return q->fixtureReply(r.method);
+}
 
 DevServer::DevServer(const Options &options, QObject *parent)
     : QObject(parent), d(std::make_unique<Impl>(this, options))
@@ -398,6 +195,7 @@ DevServer::DevServer(const Options &options, QObject *parent)
         [impl](Channel c, quint64 peer, const QByteArray &text) { impl->received(c, peer, text); },
         [impl](Channel c, quint64 peer) { impl->gone(c, peer); },
     });
+    installAllHandlers(*this);
 }
 
 DevServer::~DevServer()
@@ -468,6 +266,11 @@ QString DevServer::httpRoot() const
     return d->httpRoot;
 }
 
+void DevServer::setBuiltInHandler(const QString &method, Handler handler)
+{
+    d->builtIns[method] = std::move(handler);
+}
+
 void DevServer::setHandler(const QString &method, Handler handler)
 {
     d->handlers[method] = std::move(handler);
@@ -479,14 +282,18 @@ void DevServer::removeHandler(const QString &method)
 
 Reply DevServer::fixtureReply(const QString &method) const
 {
-    Request r;
-    r.method = method;
-    return d->builtIn(r);
+    const QJsonObject envelope = d->fixtureEnvelope(method);
+    if (envelope.isEmpty())
+        return Reply::error(kCodeUnknownMethod, QStringLiteral("接口不存在"));
+    Reply reply = Reply::ok(envelope.value(QLatin1String("data")));
+    reply.code = envelope.value(QLatin1String("code")).toInt();
+    reply.msg = envelope.value(QLatin1String("msg")).toString();
+    return reply;
 }
 
 QJsonValue DevServer::fixture(const QString &method) const
 {
-    return d->fixtureData(method);
+    return d->fixtureEnvelope(method).value(QLatin1String("data"));
 }
 
 void DevServer::setScript(const QString &method, const MethodScript &script)
@@ -566,7 +373,7 @@ void DevServer::setUser(qint64 uid, const QJsonObject &info)
 
 QJsonObject DevServer::user(qint64 uid) const
 {
-    QJsonObject record = d->fixtureData(QStringLiteral("vm.Member.User.getUserInfo")).toObject();
+    QJsonObject record = fixture(QStringLiteral("vm.Member.User.getUserInfo")).toObject();
     {
         std::lock_guard lock(d->mutex);
         const auto it = d->users.find(uid);
@@ -576,41 +383,6 @@ QJsonObject DevServer::user(qint64 uid) const
     }
     record.insert(QStringLiteral("guid"), uid);
     return record;
-}
-
-void DevServer::pushMessage(qint64 uid, const QString &text)
-{
-    d->imSend(uid, imMessage(QStringLiteral("message"), {{QStringLiteral("data"), text}}), false);
-}
-
-void DevServer::sendState(qint64 uid, quint32 state)
-{
-    const bool ending =
-        state == kStateForcedExit || state == kStateVersionRefused || state == kStateLoggedOut;
-    d->imSend(uid, imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}), ending);
-}
-
-void DevServer::sendOtherLogin(qint64 uid, const QJsonObject &info)
-{
-    d->imSend(uid, imMessage(QStringLiteral("otherLogin"), {{QStringLiteral("data"), info}}), true);
-}
-
-void DevServer::setImLoginState(quint32 state)
-{
-    std::lock_guard lock(d->mutex);
-    d->imLoginState = state;
-}
-
-void DevServer::setImLogoutState(quint32 state)
-{
-    std::lock_guard lock(d->mutex);
-    d->imLogoutState = state;
-}
-
-void DevServer::setImHeartbeatReplies(bool reply)
-{
-    std::lock_guard lock(d->mutex);
-    d->imHeartbeatReplies = reply;
 }
 
 std::optional<Request> DevServer::lastRequest(const QString &method) const
@@ -633,34 +405,6 @@ QList<Request> DevServer::requests() const
 {
     std::lock_guard lock(d->mutex);
     return d->requests;
-}
-
-QStringList DevServer::imLoginTexts() const
-{
-    std::lock_guard lock(d->mutex);
-    return d->imLoginTexts;
-}
-
-int DevServer::imLoggedInCount(qint64 uid) const
-{
-    std::lock_guard lock(d->mutex);
-    int n = 0;
-    for (const auto &entry : d->imPeers)
-        if (uid == 0 || entry.second.uid == uid)
-            ++n;
-    return n;
-}
-
-int DevServer::imHeartbeatCount() const
-{
-    std::lock_guard lock(d->mutex);
-    return d->imHeartbeats;
-}
-
-int DevServer::imLogoutCount() const
-{
-    std::lock_guard lock(d->mutex);
-    return d->imLogouts;
 }
 
 void DevServer::handleRequest(quint64 peerId, const Request &received)
@@ -687,8 +431,7 @@ void DevServer::handleRequest(quint64 peerId, const Request &received)
     } else if (script.code) {
         reply = Reply::error(*script.code, script.msg);
     } else {
-        const auto handler = d->handlers.find(r.method);
-        reply = handler != d->handlers.end() ? handler->second(r) : d->builtIn(r);
+        reply = d->answer(r);
     }
     const QJsonObject out{{QStringLiteral("id"), r.id}, {QStringLiteral("body"), reply.body()}};
     const auto due = ServerTransport::SteadyClock::now() +

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "sdk/ConfigApi.h"
-
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -9,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <typeinfo>
 
 // The local server: the request channel and the IM on ENet, files over HTTP, all bound
 // to 127.0.0.1. Tests run it in-process; vesmar-devserver runs it as a program.
@@ -107,10 +108,8 @@ public:
     QString fixturesDir() const;
     QString httpRoot() const;
 
-    // Points this process's client library (ConfigApi) at this server. Inline, so that
-    // only code that links the client library needs it.
-    void useForClientLibrary() const { ConfigApi::setServerOverride(reqAddress(), imAddress()); }
-
+    // A feature's own answer to a method (each feature's handler file installs its own).
+    void setBuiltInHandler(const QString &method, Handler handler);
     // Handlers, keyed by method name; replaces the built-in one of the same name.
     void setHandler(const QString &method, Handler handler);
     void removeHandler(const QString &method); // back to the built-in (or unknown)
@@ -158,8 +157,19 @@ public:
     int imHeartbeatCount() const;
     int imLogoutCount() const;
 
+    // A feature's state (its orders, teams, codes …), made on first use and kept for the
+    // server's life. The DevServer's thread only, like the handlers that use it.
+    template <class T> T &state()
+    {
+        std::shared_ptr<void> &slot = m_states[typeid(T).name()];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
 private:
     struct Impl;
+    std::map<std::string, std::shared_ptr<void>> m_states;
     std::unique_ptr<Impl> d;
     void handleRequest(quint64 peerId, const Request &request);
 };

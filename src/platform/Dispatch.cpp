@@ -48,6 +48,19 @@ void Dispatch::toMain(std::function<void()> fn)
         Qt::QueuedConnection);
 }
 
+void Dispatch::toMain(QObject *context, std::function<void()> fn)
+{
+    if (!context) {
+        toMain(std::move(fn));
+        return;
+    }
+    QPointer<QObject> ctx(context);
+    toMain([ctx, fn = std::move(fn)] {
+        if (ctx)
+            fn();
+    });
+}
+
 void Dispatch::after(double seconds, QObject *context, std::function<void()> fn)
 {
     if (!isMainThread()) {

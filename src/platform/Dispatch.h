@@ -16,6 +16,9 @@ public:
     static void onMain(std::function<void()> fn);
     // Always queued to the main thread, even from the main thread.
     static void toMain(std::function<void()> fn);
+    // Queued like toMain, and dropped when context is destroyed before it runs.
+    // A null context never drops.
+    static void toMain(QObject *context, std::function<void()> fn);
     // Runs fn on the main thread after the given seconds (platform::Clock time);
     // dropped when context is destroyed first. A null context never drops.
     static void after(double seconds, QObject *context, std::function<void()> fn);

@@ -2,6 +2,7 @@
 #include "devserver/lib/HttpFiles.h"
 #include "sdk/ConfigApi.h"
 #include "sdk/ReqClient.h"
+#include "support/DevServerClient.h"
 #include "support/Pump.h"
 
 #include <QDate>
@@ -60,7 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        server.useForClientLibrary();
+        vesmar::test::useForClientLibrary(server);
         ConfigApi::setCookie(QString());
         ConfigApi::setUid(0);
     }

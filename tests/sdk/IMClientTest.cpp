@@ -2,6 +2,7 @@
 #include "devserver/lib/DevServer.h"
 #include "sdk/ConfigApi.h"
 #include "sdk/ReqClient.h"
+#include "support/DevServerClient.h"
 #include "support/Pump.h"
 #include "tests/sdk/SdkRecorder.h"
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        server.useForClientLibrary();
+        vesmar::test::useForClientLibrary(server);
         ReqClient::setTimeoutSeconds(1.0);
         session = server.createSession(kUid);
         client.setDelegate(&recorder);

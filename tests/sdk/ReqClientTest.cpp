@@ -1,6 +1,7 @@
 #include "sdk/ReqClient.h"
 #include "devserver/lib/DevServer.h"
 #include "sdk/ConfigApi.h"
+#include "support/DevServerClient.h"
 #include "support/Pump.h"
 #include "tests/sdk/SdkRecorder.h"
 
@@ -20,7 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        server.useForClientLibrary();
+        vesmar::test::useForClientLibrary(server);
         ConfigApi::setProject(QStringLiteral("QV_VM"));
         ConfigApi::setEnv(QStringLiteral("test"));
         ConfigApi::setCookie(QString());
@@ -142,7 +143,7 @@ TEST_F(ReqClientTest, StoppedServerFailsPendingRequestsAndKeepAliveReconnects)
     // A new server on another port: the next request follows the configuration.
     devserver::DevServer other;
     ASSERT_TRUE(other.start());
-    other.useForClientLibrary();
+    vesmar::test::useForClientLibrary(other);
     EXPECT_NE(other.reqPort(), port);
     client.keepAlive();
     client.requestWithId(2, QStringLiteral("vm.basic.screen"), QString());

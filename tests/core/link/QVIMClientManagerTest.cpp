@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "sdk/ConfigApi.h"
+#include "support/DevServerClient.h"
 #include "support/Pump.h"
 #include "tests/core/link/LinkRecorders.h"
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        server.useForClientLibrary();
+        vesmar::test::useForClientLibrary(server);
         QVUdpConfig::configApp(8, 0);
         delegate().reset();
         manager().setCallbackDelegate(&delegate());

@@ -5,6 +5,7 @@
 #include "devserver/lib/DevServer.h"
 #include "platform/Bundle.h"
 #include "sdk/ConfigApi.h"
+#include "support/DevServerClient.h"
 #include "support/Pump.h"
 #include "tests/core/link/LinkRecorders.h"
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        server.useForClientLibrary();
+        vesmar::test::useForClientLibrary(server);
         QVUdpConfig::configApp(8, 0);
         QVUdpConfig::setupCookie(QString());
         QVUdpConfig::setupUid(0);

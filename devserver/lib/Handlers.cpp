@@ -1,0 +1,10 @@
+#include "devserver/lib/Handlers.h"
+
+namespace devserver {
+
+void installAllHandlers(DevServer &server)
+{
+    installBasicHandlers(server);
+}
+
+} // namespace devserver

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace devserver {
+
+class DevServer;
+
+// Each feature's server methods live in a file of their own under handlers/, installed
+// here once when the server is made.
+void installBasicHandlers(DevServer &server);
+
+void installAllHandlers(DevServer &server);
+
+} // namespace devserver

@@ -1,0 +1,67 @@
+#include "devserver/lib/DevServer.h"
+#include "devserver/lib/Handlers.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTimeZone>
+#include <QVersionNumber>
+
+// vm.basic.*: versions, the home page's data, and the signed-in user's info.
+namespace devserver {
+
+namespace {
+
+constexpr int kIndexDays = 7;
+
+QTimeZone serverZone()
+{
+    return QTimeZone(QByteArrayLiteral("Asia/Shanghai"));
+}
+
+// Offers the fixture's version only to a client that is older.
+Reply latestVersion(DevServer &server, const Request &r)
+{
+    QJsonObject data = server.fixture(r.method).toObject();
+    const QVersionNumber latest = QVersionNumber::fromString(data.value(QLatin1String("version")).toString());
+    const QVersionNumber client = QVersionNumber::fromString(r.param(QStringLiteral("version")));
+    if (latest.isNull() || (!client.isNull() && client >= latest))
+        data.insert(QStringLiteral("version"), QString());
+    return Reply::ok(data);
+}
+
+// The days on offer: a week from the day the client asks for (its "date").
+Reply indexData(DevServer &server, const Request &r)
+{
+    QJsonObject data = server.fixture(r.method).toObject();
+    QDate first = QDate::fromString(r.param(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
+    if (!first.isValid())
+        first = QDateTime::currentDateTime().toTimeZone(serverZone()).date();
+    QJsonArray days;
+    for (int i = 0; i < kIndexDays; ++i)
+        days.append(first.addDays(i).toString(QStringLiteral("yyyy-MM-dd")));
+    data.insert(QStringLiteral("day"), days);
+    return Reply::ok(data);
+}
+
+Reply userInfo(DevServer &server, const Request &r)
+{
+    if (!r.loggedIn())
+        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
+    return Reply::ok(server.user(r.uid));
+}
+
+} // namespace
+
+void installBasicHandlers(DevServer &server)
+{
+    DevServer *s = &server;
+    server.setBuiltInHandler(QStringLiteral("vm.basic.getLatestVersion"),
+                             [s](const Request &r) { return latestVersion(*s, r); });
+    server.setBuiltInHandler(QStringLiteral("vm.basic.getIndexData"),
+                             [s](const Request &r) { return indexData(*s, r); });
+    server.setBuiltInHandler(QStringLiteral("vm.Member.User.getUserInfo"),
+                             [s](const Request &r) { return userInfo(*s, r); });
+}
+
+} // namespace devserver
