@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <cstdlib>
 #include <enet/enet.h>
+#include <vector>
 
 namespace devserver {
 
@@ -53,6 +54,7 @@ struct UploadServer::Upload {
     QFile file; // "<name>.part" until complete
     qint64 size = 0;
     qint64 received = 0;
+    qint64 acked = 0;
     int chunks = 0;
 };
 
@@ -140,6 +142,32 @@ void UploadServer::stop()
     m_wake.wake();
     m_thread.join();
     m_port = 0;
+}
+
+void UploadServer::setStallAfterChunks(int chunks)
+{
+    m_stallAfter.store(chunks);
+    if (chunks < 0)
+        m_wake.post([this] { resume(); });
+}
+
+void UploadServer::resume()
+{
+    for (auto &[peer, uploads] : m_peers) {
+        std::vector<quint32> held;
+        for (const auto &[id, upload] : uploads)
+            if (upload->acked < upload->received)
+                held.push_back(id);
+        for (quint32 id : held) {
+            const auto it = uploads.find(id);
+            if (it == uploads.end())
+                continue;
+            Upload &u = *it->second;
+            ack(peer, id, u);
+            if (u.received == u.size)
+                complete(peer, id, u);
+        }
+    }
 }
 
 QList<UploadServer::Stored> UploadServer::stored() const
@@ -282,6 +310,7 @@ void UploadServer::chunk(_ENetPeer *peer, const unsigned char *data, size_t leng
 
 void UploadServer::ack(_ENetPeer *peer, quint32 id, Upload &upload)
 {
+    upload.acked = upload.received;
     send(peer, {{QStringLiteral("type"), QStringLiteral("ack")},
                 {QStringLiteral("upload"), qint64(id)},
                 {QStringLiteral("received"), upload.received}});

@@ -55,8 +55,9 @@ public:
     // Observations, any thread.
     QList<Stored> stored() const; // in the order they completed
     int openUploads() const { return m_open.load(); }
-    // Tests: after this many chunks of an upload, stop acknowledging its chunks (-1 = never).
-    void setStallAfterChunks(int chunks) { m_stallAfter.store(chunks); }
+    // Tests: after this many chunks of an upload, stop acknowledging its chunks; -1 = never,
+    // and what was held back is acknowledged now.
+    void setStallAfterChunks(int chunks);
 
     // The stored name's extension: the client name's last extension when it is 1 to 10
     // ASCII letters and digits (lower-cased), else "bin".
@@ -80,6 +81,7 @@ private:
     void refuse(_ENetPeer *peer, quint32 id, int code, const QString &msg);
     void discard(_ENetPeer *peer, quint32 id); // drops the upload and its partial file
     void discardAll(_ENetPeer *peer);
+    void resume(); // acknowledges what a stall held back
     void send(_ENetPeer *peer, const QJsonObject &message);
 
     Config m_config;

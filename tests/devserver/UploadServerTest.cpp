@@ -7,10 +7,15 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <chrono>
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -99,6 +104,74 @@ QString makeFile(const QString &path, qint64 size)
     }
     return path;
 }
+
+// A hand-made client on a bare ENet host, for what the library would never send.
+class RawClient {
+public:
+    explicit RawClient(quint16 port)
+    {
+        m_host = enet_host_create(nullptr, 1, 1, 0, 0);
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = port;
+        m_peer = enet_host_connect(m_host, &address, 1, 0);
+        m_connected = wait([](const ENetEvent &e) { return e.type == ENET_EVENT_TYPE_CONNECT; });
+    }
+    ~RawClient()
+    {
+        enet_peer_disconnect_now(m_peer, 0);
+        enet_host_destroy(m_host);
+    }
+    bool connected() const { return m_connected; }
+    void sendJson(const QJsonObject &message)
+    {
+        sendBytes(QByteArray(1, 'J') + QJsonDocument(message).toJson(QJsonDocument::Compact));
+    }
+    void sendChunk(quint32 upload, quint64 offset, const QByteArray &bytes)
+    {
+        QByteArray packet(13, Qt::Uninitialized);
+        packet[0] = 'D';
+        qToBigEndian<quint32>(upload, packet.data() + 1);
+        qToBigEndian<quint64>(offset, packet.data() + 5);
+        sendBytes(packet + bytes);
+    }
+    // The next control message from the server, or an empty object.
+    QJsonObject next()
+    {
+        QJsonObject message;
+        wait([&](const ENetEvent &e) {
+            if (e.type != ENET_EVENT_TYPE_RECEIVE)
+                return false;
+            message = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(e.packet->data) + 1,
+                                                         qsizetype(e.packet->dataLength) - 1))
+                          .object();
+            enet_packet_destroy(e.packet);
+            return true;
+        });
+        return message;
+    }
+
+private:
+    void sendBytes(const QByteArray &bytes)
+    {
+        enet_peer_send(
+            m_peer, 0,
+            enet_packet_create(bytes.constData(), size_t(bytes.size()), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(m_host);
+    }
+    bool wait(const std::function<bool(const ENetEvent &)> &match)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        ENetEvent event;
+        while (std::chrono::steady_clock::now() < until)
+            if (enet_host_service(m_host, &event, 5) > 0 && match(event))
+                return true;
+        return false;
+    }
+    ENetHost *m_host = nullptr;
+    ENetPeer *m_peer = nullptr;
+    bool m_connected = false;
+};
 
 TEST(UploadServerNames, TheExtensionIsKeptOnlyWhenShortLettersAndDigits)
 {
@@ -192,6 +265,63 @@ TEST_F(UploadServerTest, StoredFilesAreServedAsPlainBytesUnlessMedia)
 
     get(server.httpBaseUrl() + QStringLiteral("/uploads/..%2F..%2Fetc%2Fpasswd"), &type, &status);
     EXPECT_EQ(status, 404);
+}
+
+TEST_F(UploadServerTest, ASessionThatEndsMidUploadStoresNothing)
+{
+    const QString session = server.createSession(78);
+    ConfigApi::setCookie(QStringLiteral("session_id=") + session);
+    server.uploads().setStallAfterChunks(1);
+    const auto task = uploadPath(makeFile(folder.filePath(QStringLiteral("a.jpg")), 1024 * 1024));
+    ASSERT_TRUE(pumpUntil([&] { return server.uploads().openUploads() == 1; }));
+    server.removeSession(session);
+    server.uploads().setStallAfterChunks(-1);
+    ASSERT_TRUE(pumpUntil([&] { return task->result() != 0; }));
+    EXPECT_EQ(task->result(), QVFileTransfer::kResultNotLoggedIn);
+    EXPECT_TRUE(server.uploads().stored().isEmpty());
+    EXPECT_TRUE(QDir(server.uploads().dataDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(UploadServerTest, AServerThatStopsAnsweringTimesTheTaskOut)
+{
+    QVFileTransfer::setTimeoutSeconds(0.3);
+    server.uploads().setStallAfterChunks(1);
+    const auto task = uploadPath(makeFile(folder.filePath(QStringLiteral("a.jpg")), 1024 * 1024));
+    ASSERT_TRUE(pumpUntil([&] { return task->result() != 0; }));
+    EXPECT_EQ(task->result(), QVFileTransfer::kResultTimedOut);
+    // The library told the server to drop it.
+    EXPECT_TRUE(pumpUntil([&] { return server.uploads().openUploads() == 0; }));
+    QVFileTransfer::setTimeoutSeconds(30);
+}
+
+TEST_F(UploadServerTest, WhatAClientSendsBeyondItsWordIsRefused)
+{
+    RawClient client(server.uploadPort());
+    ASSERT_TRUE(client.connected());
+    // No session.
+    client.sendJson({{"type", "begin"}, {"upload", 1}, {"name", "a.jpg"}, {"size", 4}, {"uid", 77}});
+    QJsonObject reply = client.next();
+    EXPECT_EQ(reply.value("type").toString(), QStringLiteral("error"));
+    EXPECT_EQ(reply.value("code").toInt(), 105);
+
+    // More bytes than announced.
+    const QString cookie = QStringLiteral("session_id=") + server.createSession(77);
+    client.sendJson({{"type", "begin"}, {"upload", 2}, {"name", "a.jpg"}, {"size", 4}, {"cookie", cookie}});
+    EXPECT_EQ(client.next().value("type").toString(), QStringLiteral("ready"));
+    client.sendChunk(2, 0, "12345678");
+    reply = client.next();
+    EXPECT_EQ(reply.value("type").toString(), QStringLiteral("error"));
+    EXPECT_EQ(reply.value("code").toInt(), 107);
+
+    // A chunk out of place.
+    client.sendJson({{"type", "begin"}, {"upload", 3}, {"name", "a.jpg"}, {"size", 8}, {"cookie", cookie}});
+    EXPECT_EQ(client.next().value("type").toString(), QStringLiteral("ready"));
+    client.sendChunk(3, 4, "5678");
+    EXPECT_EQ(client.next().value("code").toInt(), 107);
+
+    EXPECT_TRUE(pumpUntil([&] { return server.uploads().openUploads() == 0; }));
+    EXPECT_TRUE(server.uploads().stored().isEmpty());
+    EXPECT_TRUE(QDir(server.uploads().dataDir()).entryList(QDir::Files).isEmpty());
 }
 
 // Both ends hold a few chunks at a time, never the file: the peak resident memory of the
