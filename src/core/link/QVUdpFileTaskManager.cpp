@@ -241,9 +241,13 @@ void QVUdpFileTaskManager::udpFileUploadProgressWithGuid(const QString &guid, qi
     if (!item || !item->progressHandler)
         return;
     const double fraction = std::min(0.99, double(completedCount) / double(totalCount == 0 ? 1 : totalCount));
-    platform::Dispatch::onMain([item, guid, totalCount, completedCount, rate, fraction, multifileIndex] {
-        item->progressHandler(guid, totalCount, completedCount, rate, fraction, multifileIndex);
-    });
+    platform::Dispatch::onMain(
+        [this, item, guid, totalCount, completedCount, rate, fraction, multifileIndex] {
+            // A report queued before a cancel is not passed on after it.
+            if (itemForGuid(guid) != item)
+                return;
+            item->progressHandler(guid, totalCount, completedCount, rate, fraction, multifileIndex);
+        });
 }
 
 void QVUdpFileTaskManager::udpFileUploadFinishWithResult(qint64 result, const QString &guid,

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace vesmar::test;
 
@@ -394,6 +395,18 @@ TEST_F(QVUdpFileTaskManagerTest, ACancelledUploadCallsNothingAndLeavesNoPartialF
     EXPECT_EQ(next.finish->result, 100);
     pumpEvents();
     EXPECT_EQ(cancelled.finish->calls, 0);
+}
+
+TEST_F(QVUdpFileTaskManagerTest, ProgressQueuedBeforeACancelIsNotPassedOn)
+{
+    Recorder recorder;
+    const QString guid = startStalledUpload(recorder);
+    recorder.progress->clear();
+    // Reported on the library's thread, so it waits in the main queue.
+    std::thread([&] { manager().udpFileUploadProgressWithGuid(guid, 10, 5, 1, 0); }).join();
+    manager().cancelUploadFileTaskWithGuid(guid);
+    pumpEvents();
+    EXPECT_TRUE(recorder.progress->isEmpty());
 }
 
 TEST_F(QVUdpFileTaskManagerTest, AServerThatGoesAwayMidUploadFailsTheTask)
