@@ -8,7 +8,8 @@ const QString kCellId = QStringLiteral("QVCourtDateCollectionCell");
 const QString kHomeCellId = QStringLiteral("QVCourtDateHomeStyleCell");
 } // namespace
 
-QVCommonDateView::QVCommonDateView(unsigned long style, QWidget *parent) : platform::View(parent), m_dateStyle(style)
+QVCommonDateView::QVCommonDateView(unsigned long style, QWidget *parent)
+    : platform::View(parent), m_dateStyle(style)
 {
     setObjectName(QStringLiteral("QVCommonDateView"));
     platform::CollectionViewFlowLayout layout;

@@ -18,8 +18,9 @@ class ImageView;
 class QVCourtDateCollectionCell : public platform::CollectionViewCell {
     Q_OBJECT
 public:
-    explicit QVCourtDateCollectionCell(const QString &reuseIdentifier = QStringLiteral("QVCourtDateCollectionCell"),
-                                       QWidget *parent = nullptr);
+    explicit QVCourtDateCollectionCell(
+        const QString &reuseIdentifier = QStringLiteral("QVCourtDateCollectionCell"),
+        QWidget *parent = nullptr);
 
     void configCell(const QVCommonDateItemPtr &item);
 

@@ -42,7 +42,8 @@ platform::View *QVSearchBarView::inputContainerView()
 platform::ImageView *QVSearchBarView::searchIconView()
 {
     if (!m_searchIconView) {
-        m_searchIconView = new platform::ImageView(QStringLiteral("icon_common_search"), inputContainerView());
+        m_searchIconView =
+            new platform::ImageView(QStringLiteral("icon_common_search"), inputContainerView());
         m_searchIconView->setObjectName(QStringLiteral("searchIconView"));
     }
     return m_searchIconView;

@@ -20,7 +20,8 @@ constexpr int kTagBase = 1000;
 const char *kShakeProperty = "vesmarAnimationKey";
 
 // A colour text that does not parse leaves the default.
-bool applyColor(const QVariantMap &config, const QString &key, const std::function<void(const QColor &)> &apply)
+bool applyColor(const QVariantMap &config, const QString &key,
+                const std::function<void(const QColor &)> &apply)
 {
     if (!config.contains(key))
         return false;
@@ -41,8 +42,9 @@ TextFlowLayoutView::TextFlowLayoutView(const QRectF &frame, QWidget *parent) : p
 
 QVariantMap TextFlowLayoutView::configAt(int index) const
 {
-    return m_dataSource ? m_dataSource->buttonConfigForRowAtIndex(const_cast<TextFlowLayoutView *>(this), index)
-                        : QVariantMap();
+    return m_dataSource
+               ? m_dataSource->buttonConfigForRowAtIndex(const_cast<TextFlowLayoutView *>(this), index)
+               : QVariantMap();
 }
 
 QSizeF TextFlowLayoutView::sizeWithString(const QString &text, double height, const QFont &font)
@@ -88,7 +90,8 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         button->setTitleFont(font);
         button->setClipsToBounds(true);
         button->setBackgroundImage(RZAdd::imageWithColor(QColor(0x00, 0x7A, 0xFF)));
-        applyColor(config, K::itemColor, [button](const QColor &c) { button->setBackgroundImage(RZAdd::imageWithColor(c)); });
+        applyColor(config, K::itemColor,
+                   [button](const QColor &c) { button->setBackgroundImage(RZAdd::imageWithColor(c)); });
         button->setTitleColor(Qt::black);
         applyColor(config, K::titleColor, [button](const QColor &c) { button->setTitleColor(c); });
         applyColor(config, K::itemSelectColor, [button](const QColor &c) {
@@ -116,7 +119,8 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
             if (weakButton)
                 selectBtnClick(weakButton);
         });
-        new platform::LongPressGestureRecognizer(button, [this](platform::GestureRecognizer *g) { longClick(g); });
+        new platform::LongPressGestureRecognizer(button,
+                                                 [this](platform::GestureRecognizer *g) { longClick(g); });
         new platform::PanGestureRecognizer(button, [this](platform::GestureRecognizer *g) { panClick(g); });
         if (m_delegate)
             if (auto edge = m_delegate->minimumInteritemSpacingFoxIndex(this, i))

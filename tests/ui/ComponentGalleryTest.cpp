@@ -32,7 +32,8 @@ TEST(ComponentGallery, DayStrip)
 {
     for (unsigned long style : {0ul, 1ul}) {
         fixtures::GalleryPage page;
-        page.caption(style == 0 ? QStringLiteral("订场日期（样式 0）") : QStringLiteral("首页日期（样式 1）"), 100);
+        page.caption(style == 0 ? QStringLiteral("订场日期（样式 0）") : QStringLiteral("首页日期（样式 1）"),
+                     100);
         auto *strip = new QVCommonDateView(style, page.view());
         strip->setGeometry(0, 120, 375, style == 0 ? 62 : 55);
         auto list = week(style == 1);
@@ -43,7 +44,8 @@ TEST(ComponentGallery, DayStrip)
         auto list2 = week(style == 1);
         tapped->reloadDateView(list2);
         vesmar::test::pumpEvents();
-        tapped->didSelectItem(tapped->dateCollectionView(), platform::IndexPath::forItem(style == 1 ? 4 : 3, 0));
+        tapped->didSelectItem(tapped->dateCollectionView(),
+                              platform::IndexPath::forItem(style == 1 ? 4 : 3, 0));
         page.save(style == 0 ? QStringLiteral("date-court") : QStringLiteral("date-home"));
     }
 }
@@ -68,10 +70,11 @@ TEST(ComponentGallery, TagFlow)
 {
     fixtures::GalleryPage page;
     page.caption(QStringLiteral("场馆服务（换行）"), 100);
-    fixtures::ServiceTags services({QStringLiteral("免费停车"), QStringLiteral("淋浴"), QStringLiteral("更衣室"),
-                                    QStringLiteral("WiFi"), QStringLiteral("器材租赁"), QStringLiteral("空调"),
-                                    QStringLiteral("休息区"), QStringLiteral("饮料售卖"), QStringLiteral("灯光球场")},
-                                   true);
+    fixtures::ServiceTags services(
+        {QStringLiteral("免费停车"), QStringLiteral("淋浴"), QStringLiteral("更衣室"), QStringLiteral("WiFi"),
+         QStringLiteral("器材租赁"), QStringLiteral("空调"), QStringLiteral("休息区"),
+         QStringLiteral("饮料售卖"), QStringLiteral("灯光球场")},
+        true);
     auto *tags = new TextFlowLayoutView(QRectF(16, 122, 180, 0), page.view());
     tags->setDelegate(&services);
     tags->setDataSource(&services);
@@ -82,8 +85,10 @@ TEST(ComponentGallery, TagFlow)
     fixtures::TeamDetailTags card;
     auto *team = new TextFlowLayoutView(QRectF(16, 242, 343, 0), page.view());
     card.teamView = team;
-    card.tags = {{QStringLiteral("新手友好"), "#1FB36B"}, {QStringLiteral("AA制"), "#5D77A5"},
-                 {QStringLiteral("周末局"), "#FF9F1F"},  {QStringLiteral("高手进阶"), "#E64340"},
+    card.tags = {{QStringLiteral("新手友好"), "#1FB36B"},
+                 {QStringLiteral("AA制"), "#5D77A5"},
+                 {QStringLiteral("周末局"), "#FF9F1F"},
+                 {QStringLiteral("高手进阶"), "#E64340"},
                  {QStringLiteral("女生优先"), "#9B59B6"}};
     team->setDelegate(&card);
     team->setDataSource(&card);

@@ -103,7 +103,8 @@ TEST(QVCommonDateView, AllDaysChipAndHomeSeparators)
     EXPECT_EQ(chip(strip, 1)->titleLabel()->text(), "<b>周一</b>");
     EXPECT_FALSE(chip(strip, 1)->titleLabel()->hasAttributedText());
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(static_cast<QVCourtDateHomeStyleCell *>(chip(strip, i))->seperateView()->isHidden(), i == 3) << i;
+        EXPECT_EQ(static_cast<QVCourtDateHomeStyleCell *>(chip(strip, i))->seperateView()->isHidden(), i == 3)
+            << i;
 }
 
 TEST(QVCountDownView, DayBoxAndFinishOnTheTestClock)

@@ -51,9 +51,9 @@ TEST(TextFlowLayoutView, RowsWrapAndHeightByWidth)
     } cases[] = {
         {200, 0, {}, 20},
         {200, 3, {{0, 0}, {60, 0}, {120, 0}}, 20},
-        {170, 3, {{0, 0}, {60, 0}, {0, 25}}, 45},   // 110 + 10 + 50 reaches 170: wraps
-        {171, 3, {{0, 0}, {60, 0}, {120, 0}}, 20},  // one point more fits
-        {40, 2, {{0, 0}, {0, 25}}, 45},             // wider than the view: still on the first row
+        {170, 3, {{0, 0}, {60, 0}, {0, 25}}, 45},  // 110 + 10 + 50 reaches 170: wraps
+        {171, 3, {{0, 0}, {60, 0}, {120, 0}}, 20}, // one point more fits
+        {40, 2, {{0, 0}, {0, 25}}, 45},            // wider than the view: still on the first row
         {100, 5, {{0, 0}, {0, 25}, {0, 50}, {0, 75}, {0, 100}}, 120},
     };
     for (const auto &c : cases) {
@@ -79,8 +79,8 @@ TEST(TextFlowLayoutView, RowsWrapAndHeightByWidth)
 
 TEST(TextFlowLayoutView, WidthFromTitleAndTheServiceTagAnswers)
 {
-    fixtures::ServiceTags services({QStringLiteral("免费停车"), QStringLiteral("淋浴"), QStringLiteral("<i>WiFi</i>")},
-                                   true);
+    fixtures::ServiceTags services(
+        {QStringLiteral("免费停车"), QStringLiteral("淋浴"), QStringLiteral("<i>WiFi</i>")}, true);
     TextFlowLayoutView view(QRectF(0, 0, 300, 0)); // created before its data source, as the cells do
     EXPECT_EQ(view.getViewHeight(), 0);
     view.setDelegate(&services);
@@ -89,7 +89,8 @@ TEST(TextFlowLayoutView, WidthFromTitleAndTheServiceTagAnswers)
     view.reloadData();
     ASSERT_EQ(view.buttonArray().size(), 3);
     platform::Button *first = view.buttonArray()[0];
-    const double text = TextFlowLayoutView::sizeWithString(QStringLiteral("免费停车"), 14, first->titleFont()).width();
+    const double text =
+        TextFlowLayoutView::sizeWithString(QStringLiteral("免费停车"), 14, first->titleFont()).width();
     EXPECT_EQ(first->width(), int(std::floor(text + 4)));
     EXPECT_EQ(view.buttonArray()[1]->x(), first->width() + 4);
     EXPECT_EQ(first->titleColor(), QColor(0xFF, 0x9F, 0x1F));
@@ -121,7 +122,7 @@ TEST(TextFlowLayoutView, SingleAndMultiSelection)
             s << b->isSelected();
         return s;
     };
-    EXPECT_EQ(selected(), (QList<bool>{true, true, false, false})); // itemIsSelected toggles on
+    EXPECT_EQ(selected(), (QList<bool>{true, true, false, false}));    // itemIsSelected toggles on
     EXPECT_EQ(view.buttonArray()[2]->titleColor(), QColor(Qt::black)); // unreadable colour: default
     QTest::mouseClick(view.buttonArray()[3], Qt::LeftButton);
     EXPECT_EQ(view.selectIndex(), 3);
@@ -155,7 +156,7 @@ TEST(TextFlowLayoutView, ALongPressShakesAndTheNextTapOnlyStopsIt)
     EXPECT_EQ(TextFlowLayoutView::animationKey(view.buttonArray()[1]), "shake");
     QTest::mouseRelease(first, Qt::LeftButton, {}, QPoint(5, 5));
     vesmar::test::pumpEvents();
-    EXPECT_TRUE(tags.clicks.isEmpty()); // the press's own release is no tap
+    EXPECT_TRUE(tags.clicks.isEmpty());                            // the press's own release is no tap
     EXPECT_EQ(first->geometry(), QRect(0, 0, first->width(), 20)); // back in place
     QTest::mouseClick(view.buttonArray()[1], Qt::LeftButton);
     EXPECT_FALSE(view.isShanking());

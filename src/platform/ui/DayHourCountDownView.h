@@ -21,12 +21,36 @@ public:
     explicit DayHourCountDownView(const QRectF &frame, QWidget *parent = nullptr);
     ~DayHourCountDownView() override;
 
-    void setThemeColor(const QColor &c) { m_themeColor = c; update(); }
-    void setTextColor(const QColor &c) { m_textColor = c; update(); }
-    void setTextFont(const QFont &f) { m_textFont = f; update(); }
-    void setColonColor(const QColor &c) { m_colonColor = c; update(); }
-    void setColonWidth(double w) { m_colonWidth = w; update(); }
-    void setTextCornerRadius(double r) { m_textCornerRadius = r; update(); }
+    void setThemeColor(const QColor &c)
+    {
+        m_themeColor = c;
+        update();
+    }
+    void setTextColor(const QColor &c)
+    {
+        m_textColor = c;
+        update();
+    }
+    void setTextFont(const QFont &f)
+    {
+        m_textFont = f;
+        update();
+    }
+    void setColonColor(const QColor &c)
+    {
+        m_colonColor = c;
+        update();
+    }
+    void setColonWidth(double w)
+    {
+        m_colonWidth = w;
+        update();
+    }
+    void setTextCornerRadius(double r)
+    {
+        m_textCornerRadius = r;
+        update();
+    }
     // The count always follows the clock; the setting is kept for callers that name it.
     void setCountsBackgroundTime(bool on) { m_countsBackground = on; }
     bool countsBackgroundTime() const { return m_countsBackground; }
