@@ -89,9 +89,7 @@ void QVCommonDateView::didSelectItem(platform::CollectionView *, const platform:
         m_selectDateItem->setSelected(false);
     item->setSelected(true);
     m_selectDateItem = item;
-    const QPointF offset = m_dateCollectionView->contentOffset();
     m_dateCollectionView->reloadData();
-    m_dateCollectionView->setContentOffset(offset);
     if (m_selectDateBlock)
         m_selectDateBlock(m_selectDateItem);
 }

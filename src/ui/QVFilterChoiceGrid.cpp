@@ -15,8 +15,8 @@ double buttonWidth()
     return std::ceil((platform::Screen::width() - 40 - 27) / 4.0);
 }
 
-double rebuild(QWidget *row, QList<platform::Button *> &buttons, const QVMapMenuNameList &entries, double firstTop,
-               const std::function<void(platform::Button *)> &tapped)
+double rebuild(QWidget *row, QList<platform::Button *> &buttons, const QVMapMenuNameList &entries,
+               double firstTop, const std::function<void(platform::Button *)> &tapped)
 {
     for (platform::Button *b : std::as_const(buttons)) {
         b->hide();

@@ -17,7 +17,7 @@ inline constexpr double kLeft = 20;
 double buttonWidth();
 // Removes the old buttons and builds one per entry from firstTop down; the tap handler
 // gets the button. Returns the bottom of the last button (firstTop when there is none).
-double rebuild(QWidget *row, QList<platform::Button *> &buttons, const QVMapMenuNameList &entries, double firstTop,
-               const std::function<void(platform::Button *)> &tapped);
+double rebuild(QWidget *row, QList<platform::Button *> &buttons, const QVMapMenuNameList &entries,
+               double firstTop, const std::function<void(platform::Button *)> &tapped);
 
 } // namespace QVFilterChoiceGrid

@@ -15,7 +15,8 @@ public:
     explicit QVFilterItemCell(const QString &reuseIdentifier = QStringLiteral("QVFilterItemCell"),
                               QWidget *parent = nullptr);
 
-    void configItemCell(const QVMapMenuNameList &list, const QString &title, const QVMapMenuDataItemPtr &dataItem);
+    void configItemCell(const QVMapMenuNameList &list, const QString &title,
+                        const QVMapMenuDataItemPtr &dataItem);
     void itemButtonClick(platform::Button *button);
 
     platform::Label *titleLabel() const { return m_titleLabel; }

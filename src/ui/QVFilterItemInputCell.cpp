@@ -70,7 +70,8 @@ void QVFilterItemInputCell::configInputCell(const QVMapMenuDataItem::List<QVMapP
     m_minTextField->setText(dataItem ? dataItem->minPrice() : QString());
     m_maxTextField->setText(dataItem ? dataItem->maxPrice() : QString());
     QVFilterChoiceGrid::rebuild(contentView(), m_btnList, QVMapMenuNameList(m_list.begin(), m_list.end()),
-                                kInputTop + kInputHeight + 15, [this](platform::Button *b) { itemButtonClick(b); });
+                                kInputTop + kInputHeight + 15,
+                                [this](platform::Button *b) { itemButtonClick(b); });
 }
 
 void QVFilterItemInputCell::itemButtonClick(platform::Button *button)

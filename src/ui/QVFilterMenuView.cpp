@@ -48,8 +48,8 @@ QRectF frameOf(const QWidget *w)
 
 QRectF lerp(const QRectF &a, const QRectF &b, double t)
 {
-    return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t, a.width() + (b.width() - a.width()) * t,
-                  a.height() + (b.height() - a.height()) * t);
+    return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t,
+                  a.width() + (b.width() - a.width()) * t, a.height() + (b.height() - a.height()) * t);
 }
 
 template <class E> void unchooseAll(const std::vector<std::shared_ptr<E>> &list)
@@ -85,7 +85,7 @@ QVFilterMenuView::~QVFilterMenuView()
 {
     // The drop-down's views live in the container while shown, and nowhere once closed.
     for (QWidget *w : std::initializer_list<QWidget *>{m_leftTableView, m_mediumTableView, m_rightTableView,
-                                                        m_backGroundView, m_bottomView})
+                                                       m_backGroundView, m_bottomView})
         delete w;
 }
 
@@ -166,7 +166,8 @@ platform::View *QVFilterMenuView::backGroundView()
         m_backGroundView->setObjectName(QStringLiteral("backGroundView"));
         m_backGroundView->setBackgroundColor(QColor(0, 0, 0, 0));
         m_backGroundView->hide();
-        new platform::TapGestureRecognizer(m_backGroundView, [this](platform::GestureRecognizer *) { hideMenuList(); });
+        new platform::TapGestureRecognizer(m_backGroundView,
+                                           [this](platform::GestureRecognizer *) { hideMenuList(); });
     }
     return m_backGroundView;
 }
@@ -209,8 +210,9 @@ void QVFilterMenuView::layoutButtonWithEdgeInsetsType(long type, platform::Butto
     if (!button)
         return;
     const QSizeF image = platform::Image::pointSize(button->currentImage());
-    const QSizeF label = KXEdgeInsets::sizeForText(button->currentTitle(), button->titleFont(),
-                                                   QSizeF(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), LineBreakByTruncatingTail);
+    const QSizeF label =
+        KXEdgeInsets::sizeForText(button->currentTitle(), button->titleFont(),
+                                  QSizeF(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), LineBreakByTruncatingTail);
     const double iw = image.width(), ih = image.height(), lw = label.width(), lh = label.height();
     // Insets are (left, top, right, bottom) here.
     if (type == 1) {
@@ -261,7 +263,8 @@ void QVFilterMenuView::beginShowMenuView()
             i < m_selectImageNameArr.size() ? arrow(m_selectImageNameArr.value(int(i))) : normal;
         m_normalCloseImageList << imageTintedWithImage(normal, m_titleColor, 0);
         m_selectOpenImageList << imageTintedWithImage(open, m_titleSelectedColor, 0);
-        m_selectCloseImageList << imageTintedWithImage(m_normalCloseImageList.last(), m_titleSelectedColor, 0);
+        m_selectCloseImageList << imageTintedWithImage(m_normalCloseImageList.last(), m_titleSelectedColor,
+                                                       0);
         b->setImage(m_normalCloseImageList.last());
         b->setImage(m_selectOpenImageList.last(), platform::ControlState::Selected);
 
@@ -368,7 +371,8 @@ void QVFilterMenuView::animateMenuViewWithShow(bool show)
         if (m_delegate)
             m_delegate->willShowAtTabIndex(this, tab);
         backGroundView()->setFrame(0, F.bottom(), F.width(), m_maxHeight);
-        if (auto *parent = qobject_cast<QWidget *>(m_menuContainerView.data()); parent && parentWidget() == parent)
+        if (auto *parent = qobject_cast<QWidget *>(m_menuContainerView.data());
+            parent && parentWidget() == parent)
             raise();
         addTo(box, backGroundView());
         if (d != QVFilterMenuDownTypeArea) {
@@ -398,7 +402,8 @@ void QVFilterMenuView::animateMenuViewWithShow(bool show)
         };
         QList<Move> moves;
         if (d != QVFilterMenuDownTypeArea) {
-            moves.append({leftTableView(), frameOf(leftTableView()), QRectF(F.x(), F.bottom(), F.width(), listH)});
+            moves.append(
+                {leftTableView(), frameOf(leftTableView()), QRectF(F.x(), F.bottom(), F.width(), listH)});
         } else {
             for (platform::TableView *list : {leftTableView(), mediumTableView(), rightTableView()}) {
                 const QRectF from = frameOf(list);
@@ -412,7 +417,8 @@ void QVFilterMenuView::animateMenuViewWithShow(bool show)
             [self, moves, fromAlpha, c, F, b](double t) {
                 if (!self)
                     return;
-                self->backGroundView()->setBackgroundColor(QColor::fromRgbF(0, 0, 0, fromAlpha + (0.3 - fromAlpha) * t));
+                self->backGroundView()->setBackgroundColor(
+                    QColor::fromRgbF(0, 0, 0, fromAlpha + (0.3 - fromAlpha) * t));
                 for (const Move &m : moves)
                     if (m.w)
                         m.w->setGeometry(lerp(m.from, m.to, t).toRect());
@@ -438,7 +444,8 @@ void QVFilterMenuView::animateMenuViewWithShow(bool show)
         QRectF from;
     };
     QList<Shrink> shrinks;
-    for (platform::TableView *list : {m_leftTableView.data(), m_mediumTableView.data(), m_rightTableView.data()})
+    for (platform::TableView *list :
+         {m_leftTableView.data(), m_mediumTableView.data(), m_rightTableView.data()})
         if (list)
             shrinks.append({list, frameOf(list)});
     const double fromAlpha = m_backGroundView ? m_backGroundView->backgroundColor().alphaF() : 0;
@@ -453,7 +460,8 @@ void QVFilterMenuView::animateMenuViewWithShow(bool show)
                 self->m_backGroundView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, fromAlpha * (1 - t)));
             for (const Shrink &s : shrinks)
                 if (s.w)
-                    s.w->setGeometry(QRectF(s.from.x(), s.from.y(), s.from.width(), s.from.height() * (1 - t)).toRect());
+                    s.w->setGeometry(
+                        QRectF(s.from.x(), s.from.y(), s.from.width(), s.from.height() * (1 - t)).toRect());
             if (c == 1 && self->m_bottomView)
                 self->m_bottomView->refreshViewLayoutWithFrame(
                     QRectF(F.x(), frameOf(self->m_leftTableView).bottom(), F.width(), 0));
@@ -711,7 +719,8 @@ int QVFilterMenuView::numberOfRowsInSection(platform::TableView *tableView, int)
     }
 }
 
-std::optional<double> QVFilterMenuView::heightForRow(platform::TableView *, const platform::IndexPath &indexPath)
+std::optional<double> QVFilterMenuView::heightForRow(platform::TableView *,
+                                                     const platform::IndexPath &indexPath)
 {
     if (!m_dataItem)
         return 44;
@@ -737,7 +746,9 @@ platform::TableViewCell *QVFilterMenuView::cellForRow(platform::TableView *table
     const size_t r = size_t(indexPath.row);
     const QVFilterMenuDownType d = getDownTypeBySelectedTabIndex(m_selectedTabIndex);
     auto at = [r](const auto &list) { return r < list.size() ? list[r] : nullptr; };
-    auto title = [tableView] { return static_cast<QVFilterTitleCell *>(tableView->dequeueReusableCell(kTitleCell)); };
+    auto title = [tableView] {
+        return static_cast<QVFilterTitleCell *>(tableView->dequeueReusableCell(kTitleCell));
+    };
     if (!m_dataItem)
         return title();
     switch (d) {
@@ -820,8 +831,8 @@ void QVFilterMenuView::didSelectRow(platform::TableView *tableView, const platfo
     };
 
     if (d == QVFilterMenuDownTypeSort || d == QVFilterMenuDownTypeBall) {
-        const bool changed =
-            d == QVFilterMenuDownTypeSort ? chooseOne(m_dataItem->sortList()) : chooseOne(m_dataItem->ballList());
+        const bool changed = d == QVFilterMenuDownTypeSort ? chooseOne(m_dataItem->sortList())
+                                                           : chooseOne(m_dataItem->ballList());
         if (!changed)
             return;
         leftTableView()->reloadData();
@@ -922,7 +933,8 @@ void QVFilterMenuView::drawChosen(long tab, const QString &title, bool show)
     platform::Button *b = m_buttonArr.value(int(tab));
     if (!b)
         return;
-    const QPixmap arrow = show ? m_selectOpenImageList.value(int(tab)) : m_selectCloseImageList.value(int(tab));
+    const QPixmap arrow =
+        show ? m_selectOpenImageList.value(int(tab)) : m_selectCloseImageList.value(int(tab));
     b->setImage(arrow);
     b->setImage(arrow, platform::ControlState::Selected);
     b->setTitleColor(m_titleSelectedColor);
@@ -959,8 +971,9 @@ void QVFilterMenuView::updateMenuTitleWithShow(bool show)
         if (!b)
             return;
         const QString title = m_isDisplayMap ? QStringLiteral("列表") : QStringLiteral("地图");
-        const QPixmap image = platform::Image::named(m_isDisplayMap ? QStringLiteral("icon_filter_menu_arrow_type")
-                                                                    : QStringLiteral("icon_filter_menu_arrow_map"));
+        const QPixmap image =
+            platform::Image::named(m_isDisplayMap ? QStringLiteral("icon_filter_menu_arrow_type")
+                                                  : QStringLiteral("icon_filter_menu_arrow_map"));
         b->setTitle(title);
         b->setTitle(title, platform::ControlState::Selected);
         b->setImage(image);

@@ -156,8 +156,10 @@ public:
 
     // List answers.
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    std::optional<double> heightForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &indexPath) override;
+    std::optional<double> heightForRow(platform::TableView *tableView,
+                                       const platform::IndexPath &indexPath) override;
     void didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
 
 private:

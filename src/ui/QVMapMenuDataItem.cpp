@@ -43,18 +43,18 @@ struct MenuLists {
     QVMapMenuDataItem::List<QVMapOpenTimeItem> moreOpenTimeList;
     static const QVJsonMapper<MenuLists> &jsonMapper()
     {
-        static const auto m = QVJsonMapper<MenuLists>()
-                                  .field("regionList", &MenuLists::regionList, {"cls_area.region"})
-                                  .field("subwayList", &MenuLists::subwayList, {"cls_area.metro"})
-                                  .field("nearbyList", &MenuLists::nearbyList, {"cls_area.nearby"})
-                                  .field("priceRangeList", &MenuLists::priceRangeList, {"price_range"})
-                                  .field("houseTypeList", &MenuLists::houseTypeList, {"hose_type"})
-                                  .field("moreAreaList", &MenuLists::moreAreaList, {"more.area"})
-                                  .field("morePropertyTypeList", &MenuLists::morePropertyTypeList,
-                                         {"more.propertyType"})
-                                  .field("moreCharacterList", &MenuLists::moreCharacterList, {"more.character"})
-                                  .field("moreSaleStateList", &MenuLists::moreSaleStateList, {"more.saleState"})
-                                  .field("moreOpenTimeList", &MenuLists::moreOpenTimeList, {"more.openTime"});
+        static const auto m =
+            QVJsonMapper<MenuLists>()
+                .field("regionList", &MenuLists::regionList, {"cls_area.region"})
+                .field("subwayList", &MenuLists::subwayList, {"cls_area.metro"})
+                .field("nearbyList", &MenuLists::nearbyList, {"cls_area.nearby"})
+                .field("priceRangeList", &MenuLists::priceRangeList, {"price_range"})
+                .field("houseTypeList", &MenuLists::houseTypeList, {"hose_type"})
+                .field("moreAreaList", &MenuLists::moreAreaList, {"more.area"})
+                .field("morePropertyTypeList", &MenuLists::morePropertyTypeList, {"more.propertyType"})
+                .field("moreCharacterList", &MenuLists::moreCharacterList, {"more.character"})
+                .field("moreSaleStateList", &MenuLists::moreSaleStateList, {"more.saleState"})
+                .field("moreOpenTimeList", &MenuLists::moreOpenTimeList, {"more.openTime"});
         return m;
     }
 };
@@ -63,8 +63,9 @@ struct MenuLists {
 
 const QVJsonMapper<QVMapRegionItem> &QVMapRegionItem::jsonMapper()
 {
-    static const auto m =
-        QVJsonMapper<QVMapRegionItem>().field("code", &QVMapRegionItem::m_code, {"id"}).field("name", &QVMapRegionItem::m_name, {"name"});
+    static const auto m = QVJsonMapper<QVMapRegionItem>()
+                              .field("code", &QVMapRegionItem::m_code, {"id"})
+                              .field("name", &QVMapRegionItem::m_name, {"name"});
     return m;
 }
 
@@ -150,10 +151,8 @@ const QVMapMenuDataItem::List<QVMapMenuListMoreItem> &QVMapMenuDataItem::moreVie
 {
     if (m_moreViewDatalist.empty()) {
         const std::pair<const char *, QVMapMenuNameList> groups[] = {
-            {"面积", asNames(m_moreAreaList)},
-            {"类型", asNames(m_morePropertyTypeList)},
-            {"特色", asNames(m_moreCharacterList)},
-            {"售卖状态", asNames(m_moreSaleStateList)},
+            {"面积", asNames(m_moreAreaList)},         {"类型", asNames(m_morePropertyTypeList)},
+            {"特色", asNames(m_moreCharacterList)},    {"售卖状态", asNames(m_moreSaleStateList)},
             {"开盘时间", asNames(m_moreOpenTimeList)},
         };
         unsigned long type = 0;

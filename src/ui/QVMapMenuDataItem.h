@@ -59,7 +59,10 @@ public:
     void setLatitude(const QString &v) { m_latitude = v; }
     QString baiduUid() const { return m_baiduUid; }
     void setBaiduUid(const QString &v) { m_baiduUid = v; }
-    std::shared_ptr<QVMapSubwayStationItem> copy() const { return std::make_shared<QVMapSubwayStationItem>(*this); }
+    std::shared_ptr<QVMapSubwayStationItem> copy() const
+    {
+        return std::make_shared<QVMapSubwayStationItem>(*this);
+    }
     static const QVJsonMapper<QVMapSubwayStationItem> &jsonMapper();
 
 private:
@@ -76,7 +79,10 @@ public:
     void setBaiduUid(const QString &v) { m_baiduUid = v; }
     // Kept by reference: a copy's stations are the same objects.
     const std::vector<std::shared_ptr<QVMapSubwayStationItem>> &stationList() const { return m_stationList; }
-    void setStationList(std::vector<std::shared_ptr<QVMapSubwayStationItem>> l) { m_stationList = std::move(l); }
+    void setStationList(std::vector<std::shared_ptr<QVMapSubwayStationItem>> l)
+    {
+        m_stationList = std::move(l);
+    }
     bool hasStationList() const { return m_hasStationList; }
     void setHasStationList(bool on) { m_hasStationList = on; }
     std::shared_ptr<QVMapSubwayItem> copy() const { return std::make_shared<QVMapSubwayItem>(*this); }
@@ -168,7 +174,10 @@ public:
     void setMoreType(unsigned long t) { m_moreType = t; }
     const QVMapMenuNameList &list() const { return m_list; }
     void setList(QVMapMenuNameList l) { m_list = std::move(l); }
-    std::shared_ptr<QVMapMenuListMoreItem> copy() const { return std::make_shared<QVMapMenuListMoreItem>(*this); }
+    std::shared_ptr<QVMapMenuListMoreItem> copy() const
+    {
+        return std::make_shared<QVMapMenuListMoreItem>(*this);
+    }
 
 private:
     QString m_title;
@@ -206,13 +215,25 @@ public:
 
     // A list that was never set is absent (the area columns then show no data).
     const List<QVMapRegionItem> &regionList() const { return m_regionList; }
-    void setRegionList(List<QVMapRegionItem> l) { m_regionList = std::move(l); m_hasRegionList = true; }
+    void setRegionList(List<QVMapRegionItem> l)
+    {
+        m_regionList = std::move(l);
+        m_hasRegionList = true;
+    }
     bool hasRegionList() const { return m_hasRegionList; }
     const List<QVMapSubwayItem> &subwayList() const { return m_subwayList; }
-    void setSubwayList(List<QVMapSubwayItem> l) { m_subwayList = std::move(l); m_hasSubwayList = true; }
+    void setSubwayList(List<QVMapSubwayItem> l)
+    {
+        m_subwayList = std::move(l);
+        m_hasSubwayList = true;
+    }
     bool hasSubwayList() const { return m_hasSubwayList; }
     const List<QVMapNearbyItem> &nearbyList() const { return m_nearbyList; }
-    void setNearbyList(List<QVMapNearbyItem> l) { m_nearbyList = std::move(l); m_hasNearbyList = true; }
+    void setNearbyList(List<QVMapNearbyItem> l)
+    {
+        m_nearbyList = std::move(l);
+        m_hasNearbyList = true;
+    }
     bool hasNearbyList() const { return m_hasNearbyList; }
     const List<QVMapPriceRangeItem> &priceRangeList() const { return m_priceRangeList; }
     void setPriceRangeList(List<QVMapPriceRangeItem> l) { m_priceRangeList = std::move(l); }

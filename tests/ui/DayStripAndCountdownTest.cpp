@@ -61,7 +61,9 @@ TEST(QVCommonDateView, SelectionAndCallbackInBothStyles)
 
         tapChip(strip, 0); // the current chip: nothing
         EXPECT_TRUE(reported.isEmpty());
+        strip.dateCollectionView()->setContentOffset(QPointF(60, 0));
         tapChip(strip, 2);
+        EXPECT_EQ(strip.dateCollectionView()->contentOffset(), QPointF(60, 0)); // never scrolls by itself
         EXPECT_EQ(reported, QList<QString>{"2026-03-04"});
         EXPECT_FALSE(list[0]->selected());
         EXPECT_TRUE(list[2]->selected());

@@ -20,7 +20,8 @@ struct MenuPage {
         list->setGeometry(0, 88, 375, 724);
         list->setBackgroundColor(Theme::commonBackgroundColor());
         for (int i = 0; i < 8; ++i) {
-            auto *row = new platform::Label(QStringLiteral("  %1号羽毛球馆 · 徐汇区  ¥%2起").arg(i + 1).arg(40 + 5 * i), list);
+            auto *row = new platform::Label(
+                QStringLiteral("  %1号羽毛球馆 · 徐汇区  ¥%2起").arg(i + 1).arg(40 + 5 * i), list);
             row->setFont(platform::Font::systemFont(15));
             row->setTextColor(Theme::textBlackColor());
             row->setBackgroundColor(Qt::white);

@@ -220,8 +220,9 @@ TEST(QVFilterMenuView, PriceRangeRules)
         const char *min, *max;
         bool refused;
     } cases[] = {
-        {"5", "", false}, {"0", "", false},  {"", "100", false},  {nullptr, "100", false}, {"200", "100", true},
-        {"100", "200", false}, {"9.9", "9.5", true}, {"9.5", "9.9", false}, {"100", "100", false},
+        {"5", "", false},        {"0", "", false},      {"", "100", false},
+        {nullptr, "100", false}, {"200", "100", true},  {"100", "200", false},
+        {"9.9", "9.5", true},    {"9.5", "9.9", false}, {"100", "100", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.min ? c.min : "(absent)") + " / " + c.max);
@@ -253,7 +254,8 @@ TEST(QVFilterMenuView, PriceRangeRules)
 
     // Typing unchooses the presets; a preset empties the fields and the stored bounds.
     page.tapTab(1);
-    auto *row = static_cast<QVFilterItemInputCell *>(menu->leftTableView()->cellForRow(platform::IndexPath{0, 0}));
+    auto *row =
+        static_cast<QVFilterItemInputCell *>(menu->leftTableView()->cellForRow(platform::IndexPath{0, 0}));
     ASSERT_NE(row, nullptr);
     presets[1]->setSelected(true);
     data->setMaxPrice(QString());
@@ -363,9 +365,10 @@ TEST(QVMapMenuDataItem, AreaModesCopiesAndJson)
     item.setMoreAreaList({area});
     EXPECT_TRUE(item.moreViewDatalist()[0]->list().empty()); // groups were made before
 
-    auto parsed = QVMapMenuDataItem::fromJson(QJsonDocument::fromJson(R"({"cls_area":{"region":[{"id":310104,"name":"徐汇区"}]},
+    auto parsed = QVMapMenuDataItem::fromJson(
+        QJsonDocument::fromJson(R"({"cls_area":{"region":[{"id":310104,"name":"徐汇区"}]},
         "hose_type":[], "more":{"propertyType":[{"tag_id":"7","tag_name":"室内"}]}})")
-                                                  .object());
+            .object());
     ASSERT_TRUE(parsed);
     ASSERT_EQ(parsed->regionList().size(), 1u);
     EXPECT_EQ(parsed->regionList()[0]->code(), "310104");
