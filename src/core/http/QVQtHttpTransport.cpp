@@ -385,6 +385,8 @@ QVQtHttpTransport::~QVQtHttpTransport()
 QNetworkAccessManager *QVQtHttpTransport::accessManager()
 {
     if (!m_manager && QCoreApplication::instance()) {
+        // Load the TLS backend here: Qt's own first load from its HTTP thread warns.
+        QSslSocket::supportsSsl();
         m_manager = new QNetworkAccessManager(QCoreApplication::instance());
         // NSURLSession follows redirects; never from https down to http.
         m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
