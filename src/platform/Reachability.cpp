@@ -29,7 +29,8 @@ std::optional<ReachabilityFlags> flagsFromBackend(QNetworkInformation *info)
     ReachabilityFlags flags;
     flags.reachable = info->reachability() == QNetworkInformation::Reachability::Online ||
                       info->reachability() == QNetworkInformation::Reachability::Site;
-    flags.isWWAN = flags.reachable && info->transportMedium() == QNetworkInformation::TransportMedium::Cellular;
+    flags.isWWAN =
+        flags.reachable && info->transportMedium() == QNetworkInformation::TransportMedium::Cellular;
     return flags;
 }
 

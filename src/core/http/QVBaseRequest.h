@@ -22,7 +22,11 @@ enum QVRequestMethod : uint {
     QVRequestMethodPATCH = 5,
 };
 
-enum QVRequestPriority : int { QVRequestPriorityLow = -4, QVRequestPriorityDefault = 0, QVRequestPriorityHigh = 4 };
+enum QVRequestPriority : int {
+    QVRequestPriorityLow = -4,
+    QVRequestPriorityDefault = 0,
+    QVRequestPriorityHigh = 4
+};
 enum QVRequestSerializerType : int { QVRequestSerializerTypeHTTP = 0, QVRequestSerializerTypeJSON = 1 };
 enum QVResponseSerializerType : int {
     QVResponseSerializerTypeHTTP = 0,
@@ -59,7 +63,10 @@ public:
     void setAllowsCellularAccess(bool on) { m_allowsCellularAccess = on; }
     // A complete request sent unchanged; the fields from baseUrl to constructingBodyBlock are then unused.
     const std::optional<QVHttpTransferRequest> &customRequest() const { return m_customRequest; }
-    void setCustomRequest(std::optional<QVHttpTransferRequest> request) { m_customRequest = std::move(request); }
+    void setCustomRequest(std::optional<QVHttpTransferRequest> request)
+    {
+        m_customRequest = std::move(request);
+    }
     QString baseUrl() const { return m_baseUrl; }
     void setBaseUrl(const QString &url) { m_baseUrl = url; }
     uint requestType() const { return m_requestType; }

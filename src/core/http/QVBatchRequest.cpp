@@ -2,7 +2,8 @@
 
 #include "core/http/QVNetworkUtils.h"
 
-std::shared_ptr<QVBatchRequest> QVBatchRequest::initWithRequestArray(const QList<std::shared_ptr<QVBaseRequest>> &requests)
+std::shared_ptr<QVBatchRequest>
+QVBatchRequest::initWithRequestArray(const QList<std::shared_ptr<QVBaseRequest>> &requests)
 {
     for (const auto &request : requests)
         if (!request) {
@@ -12,7 +13,10 @@ std::shared_ptr<QVBatchRequest> QVBatchRequest::initWithRequestArray(const QList
     return std::make_shared<QVBatchRequest>(requests);
 }
 
-QVBatchRequest::QVBatchRequest(QList<std::shared_ptr<QVBaseRequest>> requests) : m_requestArray(std::move(requests)) {}
+QVBatchRequest::QVBatchRequest(QList<std::shared_ptr<QVBaseRequest>> requests)
+    : m_requestArray(std::move(requests))
+{
+}
 
 QVBatchRequest::~QVBatchRequest()
 {

@@ -24,7 +24,8 @@ public:
     using CompletionBlock = std::function<void(const std::shared_ptr<QVBatchRequest> &)>;
 
     // nullptr when a member is missing.
-    static std::shared_ptr<QVBatchRequest> initWithRequestArray(const QList<std::shared_ptr<QVBaseRequest>> &requests);
+    static std::shared_ptr<QVBatchRequest>
+    initWithRequestArray(const QList<std::shared_ptr<QVBaseRequest>> &requests);
     ~QVBatchRequest() override;
 
     void start();

@@ -15,14 +15,17 @@ public:
     virtual ~QVChainRequestDelegate() = default;
     virtual void chainRequestFinished(const std::shared_ptr<QVChainRequest> &chainRequest) {}
     virtual void chainRequestFailed(const std::shared_ptr<QVChainRequest> &chainRequest,
-                                    const std::shared_ptr<QVBaseRequest> &request) {}
+                                    const std::shared_ptr<QVBaseRequest> &request)
+    {
+    }
 };
 
 // Runs its steps one after another; each step's callback runs before the next starts and
 // may add further steps. Main thread. Leaves its agent whenever it finishes, fails or is stopped.
 class QVChainRequest : public QVRequestDelegate, public std::enable_shared_from_this<QVChainRequest> {
 public:
-    using Callback = std::function<void(const std::shared_ptr<QVChainRequest> &, const std::shared_ptr<QVBaseRequest> &)>;
+    using Callback =
+        std::function<void(const std::shared_ptr<QVChainRequest> &, const std::shared_ptr<QVBaseRequest> &)>;
 
     static std::shared_ptr<QVChainRequest> init() { return std::make_shared<QVChainRequest>(); }
     QVChainRequest();

@@ -82,8 +82,8 @@ private:
 class QVHttpTransport {
 public:
     using Progress = std::function<void(const QVProgress &)>;
-    using DataCompletion =
-        std::function<void(const QVHttpResponse &response, const QByteArray &body, const QVNetworkError &error)>;
+    using DataCompletion = std::function<void(const QVHttpResponse &response, const QByteArray &body,
+                                              const QVNetworkError &error)>;
     // A successful download has its whole body in partialPath. A failed one leaves what
     // arrived there and may carry resume data in the error; errorBody holds the body of
     // a response that was not written (a status other than 2xx).
@@ -91,11 +91,13 @@ public:
                                                   const QVNetworkError &error)>;
 
     virtual ~QVHttpTransport() = default;
-    virtual std::shared_ptr<QVHttpTask> dataTask(const QVHttpTransferRequest &request, Progress uploadProgress,
-                                                 Progress downloadProgress, DataCompletion completion) = 0;
+    virtual std::shared_ptr<QVHttpTask> dataTask(const QVHttpTransferRequest &request,
+                                                 Progress uploadProgress, Progress downloadProgress,
+                                                 DataCompletion completion) = 0;
     // resumeData is what an earlier cancel or failure handed over (may be empty).
     virtual std::shared_ptr<QVHttpTask> downloadTask(const QVHttpTransferRequest &request,
                                                      const QString &partialPath, const QByteArray &resumeData,
-                                                     Progress downloadProgress, DownloadCompletion completion) = 0;
+                                                     Progress downloadProgress,
+                                                     DownloadCompletion completion) = 0;
     virtual void setSecurityPolicy(const QVSecurityPolicy &policy) {}
 };

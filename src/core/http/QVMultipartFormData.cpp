@@ -20,8 +20,8 @@ QByteArray QVMultipartFormData::quoted(const QString &text)
 void QVMultipartFormData::appendPartWithFileData(const QByteArray &data, const QString &name,
                                                  const QString &fileName, const QString &mimeType)
 {
-    QByteArray headers = "Content-Disposition: form-data; name=" + quoted(name) + "; filename=" + quoted(fileName) +
-                         "\r\nContent-Type: " + mimeType.toUtf8() + "\r\n";
+    QByteArray headers = "Content-Disposition: form-data; name=" + quoted(name) +
+                         "; filename=" + quoted(fileName) + "\r\nContent-Type: " + mimeType.toUtf8() + "\r\n";
     m_parts.append({headers, data});
 }
 
@@ -30,8 +30,8 @@ void QVMultipartFormData::appendPartWithFormData(const QByteArray &data, const Q
     m_parts.append({"Content-Disposition: form-data; name=" + quoted(name) + "\r\n", data});
 }
 
-bool QVMultipartFormData::appendPartWithFileURL(const QString &path, const QString &name, const QString &fileName,
-                                                const QString &mimeType)
+bool QVMultipartFormData::appendPartWithFileURL(const QString &path, const QString &name,
+                                                const QString &fileName, const QString &mimeType)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -135,8 +135,10 @@ std::shared_ptr<QVBaseRequest> QVNetwork::factoryIMRequest()
     return request;
 }
 
-std::shared_ptr<QVBaseRequest> QVNetwork::reqForCustomeWithUrl(const QString &url, const Params &paramer, bool isPost,
-                                                               CustomCompletion completionHandler, QObject *context)
+std::shared_ptr<QVBaseRequest> QVNetwork::reqForCustomeWithUrl(const QString &url, const Params &paramer,
+                                                               bool isPost,
+                                                               CustomCompletion completionHandler,
+                                                               QObject *context)
 {
     QVHttpTransferRequest urlRequest;
     urlRequest.url = QUrl(url);
@@ -161,13 +163,15 @@ std::shared_ptr<QVBaseRequest> QVNetwork::reqForCustomeWithUrl(const QString &ur
     return request;
 }
 
-std::shared_ptr<QVBaseRequest> QVNetwork::reqWithMethod(const QString &method, const Params &paramer, bool isPost,
-                                                        MethodCompletion completionHandler, QObject *context)
+std::shared_ptr<QVBaseRequest> QVNetwork::reqWithMethod(const QString &method, const Params &paramer,
+                                                        bool isPost, MethodCompletion completionHandler,
+                                                        QObject *context)
 {
     auto done = guarded(context, std::move(completionHandler));
     auto request = factoryIMRequest();
     if (!isAllowedServerUrl(request->baseUrl())) {
-        QVNetworkUtils::log(QStringLiteral("refused server address %1").arg(QVNetworkUtils::redactedUrl(request->baseUrl())));
+        QVNetworkUtils::log(
+            QStringLiteral("refused server address %1").arg(QVNetworkUtils::redactedUrl(request->baseUrl())));
         platform::Dispatch::toMain([done] { done(false, -1, QVNetworkFailedText, QJsonValue::Undefined); });
         return nullptr;
     }
@@ -199,19 +203,24 @@ std::shared_ptr<QVBaseRequest> QVNetwork::reqWithMethod(const QString &method, c
             }
             const QJsonObject object = document.object();
             const int code = Foundation::intValueOf(object.value(QStringLiteral("code")));
-            done(true, code, textOf(object.value(QStringLiteral("msg"))), object.value(QStringLiteral("data")));
+            done(true, code, textOf(object.value(QStringLiteral("msg"))),
+                 object.value(QStringLiteral("data")));
             if (code == kForcedExitCode)
-                platform::Dispatch::toMain(
-                    [] { platform::NotificationCenter::defaultCenter().post(QVUserDidExistForReqErrorNotification); });
+                platform::Dispatch::toMain([] {
+                    platform::NotificationCenter::defaultCenter().post(QVUserDidExistForReqErrorNotification);
+                });
         },
-        [done](const std::shared_ptr<QVBaseRequest> &) { done(false, -1, QVNetworkFailedText, QJsonValue::Undefined); });
+        [done](const std::shared_ptr<QVBaseRequest> &) {
+            done(false, -1, QVNetworkFailedText, QJsonValue::Undefined);
+        });
     return request;
 }
 
 std::shared_ptr<QVBaseRequest> QVNetwork::reqForUploadWithFilepath(const QString &filepath,
                                                                    const QString &extArgument,
                                                                    QVBaseRequest::ProgressBlock progress,
-                                                                   UploadCompletion completionHandler, QObject *context)
+                                                                   UploadCompletion completionHandler,
+                                                                   QObject *context)
 {
     auto done = guarded(context, std::move(completionHandler));
     const QString address = backUsableHost(QVariant());
@@ -233,7 +242,8 @@ std::shared_ptr<QVBaseRequest> QVNetwork::reqForUploadWithFilepath(const QString
     request->setIsSignatureVerification(false);
     request->setIsUrlArgumentsFilterEnabel(false);
     request->setConstructingBodyBlock([filepath, fileName](QVMultipartFormData &form) {
-        if (!form.appendPartWithFileURL(filepath, QStringLiteral("filename"), fileName, QStringLiteral("text/plain")))
+        if (!form.appendPartWithFileURL(filepath, QStringLiteral("filename"), fileName,
+                                        QStringLiteral("text/plain")))
             form.setFailed(QStringLiteral("cannot read the file"));
     });
     request->startWithCompletionBlockWithSuccess(
@@ -254,7 +264,8 @@ std::shared_ptr<QVBaseRequest> QVNetwork::reqForUploadWithFilepath(const QString
 
 std::shared_ptr<QVBaseRequest> QVNetwork::reqForDownloadWithUrl(const QString &url, const QString &savePath,
                                                                 QVBaseRequest::ProgressBlock progress,
-                                                                CustomCompletion completionHandler, QObject *context)
+                                                                CustomCompletion completionHandler,
+                                                                QObject *context)
 {
     auto done = guarded(context, std::move(completionHandler));
     auto request = std::make_shared<QVBaseRequest>();

@@ -12,21 +12,24 @@
 // thread; with a context they are dropped once it is gone (a screen passes itself).
 class QVNetwork {
 public:
-    using CustomCompletion = std::function<void(bool success, const QByteArray &data, const QVNetworkError &error)>;
-    using MethodCompletion = std::function<void(bool success, int code, const QString &msg, const QJsonValue &data)>;
+    using CustomCompletion =
+        std::function<void(bool success, const QByteArray &data, const QVNetworkError &error)>;
+    using MethodCompletion =
+        std::function<void(bool success, int code, const QString &msg, const QJsonValue &data)>;
     using UploadCompletion = std::function<void(bool success, const QString &url, const QString &error)>;
 
     // One complete-URL request with a 20 s time-out. Every HTTP status is a success with
     // its raw body; only a transfer error fails. A GET sends no arguments (the query is
     // in the URL); a POST sends them form-encoded.
-    static std::shared_ptr<QVBaseRequest> reqForCustomeWithUrl(const QString &url, const Params &paramer, bool isPost,
+    static std::shared_ptr<QVBaseRequest> reqForCustomeWithUrl(const QString &url, const Params &paramer,
+                                                               bool isPost,
                                                                CustomCompletion completionHandler,
                                                                QObject *context = nullptr);
     // A server method over https with the user's uid, session and signature. Code 10002
     // reaches the caller and then ends the session. nullptr when the address is refused
     // (the completion then reports the failure).
-    static std::shared_ptr<QVBaseRequest> reqWithMethod(const QString &method, const Params &paramer, bool isPost,
-                                                        MethodCompletion completionHandler,
+    static std::shared_ptr<QVBaseRequest> reqWithMethod(const QString &method, const Params &paramer,
+                                                        bool isPost, MethodCompletion completionHandler,
                                                         QObject *context = nullptr);
     // nullptr when there is no usable upload address or the file cannot be read.
     static std::shared_ptr<QVBaseRequest> reqForUploadWithFilepath(const QString &filepath,

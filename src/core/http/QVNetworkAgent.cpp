@@ -50,7 +50,8 @@ QVNetworkAgent &QVNetworkAgent::sharedAgent()
 }
 
 QVNetworkAgent::QVNetworkAgent()
-    : m_processingQueue(platform::DispatchQueue::concurrent(QStringLiteral("com.keltor.networkagent.processing")))
+    : m_processingQueue(
+          platform::DispatchQueue::concurrent(QStringLiteral("com.keltor.networkagent.processing")))
 {
     for (int code = 100; code < 600; ++code)
         m_allStatusCodes.insert(code);
@@ -74,8 +75,9 @@ void QVNetworkAgent::setTransport(std::shared_ptr<QVHttpTransport> transport)
 
 std::shared_ptr<const QVJSONResponseSerializer> QVNetworkAgent::jsonResponseSerializer()
 {
-    std::call_once(m_jsonOnce,
-                   [this] { m_jsonResponseSerializer = std::make_shared<QVJSONResponseSerializer>(m_allStatusCodes); });
+    std::call_once(m_jsonOnce, [this] {
+        m_jsonResponseSerializer = std::make_shared<QVJSONResponseSerializer>(m_allStatusCodes);
+    });
     return m_jsonResponseSerializer;
 }
 
@@ -93,7 +95,8 @@ QString QVNetworkAgent::buildRequestUrl(const QVBaseRequest &request) const
     const QUrl temp(detailUrl);
     if (!temp.host().isEmpty() && !temp.scheme().isEmpty())
         return detailUrl;
-    QString base = !request.baseUrl().isEmpty() ? request.baseUrl() : QVNetworkConfig::sharedConfig().baseUrl();
+    QString base =
+        !request.baseUrl().isEmpty() ? request.baseUrl() : QVNetworkConfig::sharedConfig().baseUrl();
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     if (base.isEmpty())
@@ -119,7 +122,8 @@ std::optional<QVariantMap> QVNetworkAgent::buildRequestArgument(const QVBaseRequ
     return arguments;
 }
 
-std::unique_ptr<QVRequestSerializer> QVNetworkAgent::requestSerializerForRequest(const QVBaseRequest &request) const
+std::unique_ptr<QVRequestSerializer>
+QVNetworkAgent::requestSerializerForRequest(const QVBaseRequest &request) const
 {
     std::unique_ptr<QVRequestSerializer> serializer;
     if (request.requestSerializerType() == QVRequestSerializerTypeHTTP)
@@ -206,18 +210,20 @@ void QVNetworkAgent::addRequest(const std::shared_ptr<QVBaseRequest> &request)
         task->setPriority(0.0f);
     else if (request->requestPriority() == QVRequestPriorityHigh)
         task->setPriority(1.0f);
-    const QString url = request->customRequest() ? request->customRequest()->url.toString() : buildRequestUrl(*request);
+    const QString url =
+        request->customRequest() ? request->customRequest()->url.toString() : buildRequestUrl(*request);
     QVNetworkUtils::log(QStringLiteral("Add request: %1").arg(QVNetworkUtils::redactedUrl(url)));
     addRequestToRecord(request);
     task->resume();
 }
 
-std::shared_ptr<QVHttpTask> QVNetworkAgent::sessionTaskForRequest(const std::shared_ptr<QVBaseRequest> &request,
-                                                                  QVNetworkError *error)
+std::shared_ptr<QVHttpTask>
+QVNetworkAgent::sessionTaskForRequest(const std::shared_ptr<QVBaseRequest> &request, QVNetworkError *error)
 {
     const uint method = request->requestType();
     if (method > QVRequestMethodPATCH) {
-        *error = QVNetworkError::url(QVNetworkError::UnsupportedURL, QStringLiteral("unknown request method"));
+        *error =
+            QVNetworkError::url(QVNetworkError::UnsupportedURL, QStringLiteral("unknown request method"));
         return nullptr;
     }
     const QString url = buildRequestUrl(*request);
@@ -249,7 +255,8 @@ std::shared_ptr<QVHttpTask> QVNetworkAgent::sessionTaskForRequest(const std::sha
 }
 
 std::shared_ptr<QVHttpTask> QVNetworkAgent::dataTask(const std::shared_ptr<QVBaseRequest> &request,
-                                                     const QVHttpTransferRequest &transferRequest, bool withProgress)
+                                                     const QVHttpTransferRequest &transferRequest,
+                                                     bool withProgress)
 {
     auto taskId = std::make_shared<std::atomic<quint64>>(0);
     QVHttpTransport::Progress upload, download;
@@ -295,7 +302,8 @@ std::shared_ptr<QVHttpTask> QVNetworkAgent::downloadTask(const std::shared_ptr<Q
     }
     const QString partial = incompleteDownloadTempPathForDownloadPath(downloadPath);
     if (partial.isEmpty()) {
-        *error = QVNetworkError::url(QVNetworkError::CannotCreateFile, QStringLiteral("no folder for the download"));
+        *error = QVNetworkError::url(QVNetworkError::CannotCreateFile,
+                                     QStringLiteral("no folder for the download"));
         return nullptr;
     }
     const QString resumePath = resumeDataPathForIncompletePath(partial);
@@ -323,7 +331,8 @@ std::shared_ptr<QVHttpTask> QVNetworkAgent::downloadTask(const std::shared_ptr<Q
     }
     auto task = manager()->downloadTask(
         transferRequest, partial, resumeData, std::move(progress),
-        [this, taskId, partial, resumePath, target](const QVHttpResponse &response, const QByteArray &errorBody,
+        [this, taskId, partial, resumePath, target](const QVHttpResponse &response,
+                                                    const QByteArray &errorBody,
                                                     const QVNetworkError &transferError) {
             const quint64 id = taskId->load();
             m_processingQueue->async([=, this] {
@@ -333,8 +342,9 @@ std::shared_ptr<QVHttpTask> QVNetworkAgent::downloadTask(const std::shared_ptr<Q
                 if (!recordedRequest(id))
                     return;
                 if (!error && (response.statusCode < 200 || response.statusCode >= 300)) {
-                    error = QVNetworkError::url(QVNetworkError::BadServerResponse,
-                                                QStringLiteral("download refused with status %1").arg(response.statusCode));
+                    error = QVNetworkError::url(
+                        QVNetworkError::BadServerResponse,
+                        QStringLiteral("download refused with status %1").arg(response.statusCode));
                     received = errorBody;
                 } else if (!error) {
                     // Only a complete body replaces the target; until then the old file stays.
@@ -375,9 +385,11 @@ void QVNetworkAgent::handleRequestResult(quint64 taskIdentifier, const QVariant 
             QVNetworkUtils::decodedString(data, QVNetworkUtils::stringEncodingWithRequest(*request)));
         const QVHttpResponse response = request->response().value_or(QVHttpResponse{});
         if (request->responseSerializerType() == QVResponseSerializerTypeXMLParser) {
-            request->setResponseObject(xmlParserResponseSerialzier()->responseObjectForResponse(response, data, &parseError));
+            request->setResponseObject(
+                xmlParserResponseSerialzier()->responseObjectForResponse(response, data, &parseError));
         } else if (request->responseSerializerType() == QVResponseSerializerTypeJSON) {
-            const QVariant json = jsonResponseSerializer()->responseObjectForResponse(response, data, &parseError);
+            const QVariant json =
+                jsonResponseSerializer()->responseObjectForResponse(response, data, &parseError);
             request->setResponseObject(json);
             request->setResponseJSONObject(json.value<QJsonValue>());
         }
@@ -396,9 +408,10 @@ void QVNetworkAgent::requestDidSucceedWithRequest(const std::shared_ptr<QVBaseRe
     platform::Dispatch::toMain([this, request, taskIdentifier] {
         if (recordedRequest(taskIdentifier) != request)
             return; // stopped on its way here
-        QVNetworkUtils::log(QStringLiteral("Finished Request: %1, paramer = %2")
-                                .arg(QVNetworkUtils::redactedUrl(buildRequestUrl(*request)),
-                                     QVNetworkUtils::redactedArguments(request->requestArgument().value_or(QVariantMap()))));
+        QVNetworkUtils::log(
+            QStringLiteral("Finished Request: %1, paramer = %2")
+                .arg(QVNetworkUtils::redactedUrl(buildRequestUrl(*request)),
+                     QVNetworkUtils::redactedArguments(request->requestArgument().value_or(QVariantMap()))));
         if (QVRequestDelegate *delegate = request->delegate())
             delegate->requestFinished(request);
         if (recordedRequest(taskIdentifier) == request) {
@@ -440,7 +453,8 @@ void QVNetworkAgent::requestDidFailWithRequest(const std::shared_ptr<QVBaseReque
 void QVNetworkAgent::writeResumeData(const QVBaseRequest &request, const QByteArray &resumeData)
 {
     const QString partial = incompleteDownloadTempPathForDownloadPath(request.resumableDownloadPath());
-    if (partial.isEmpty() || !platform::Sandbox::writeFile(resumeDataPathForIncompletePath(partial), resumeData))
+    if (partial.isEmpty() ||
+        !platform::Sandbox::writeFile(resumeDataPathForIncompletePath(partial), resumeData))
         QVNetworkUtils::log(QStringLiteral("Resume download failed, reason = cannot store resume data"));
 }
 

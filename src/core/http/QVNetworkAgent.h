@@ -64,8 +64,10 @@ private:
     std::shared_ptr<QVHttpTask> dataTask(const std::shared_ptr<QVBaseRequest> &request,
                                          const QVHttpTransferRequest &transferRequest, bool withProgress);
     std::shared_ptr<QVHttpTask> downloadTask(const std::shared_ptr<QVBaseRequest> &request,
-                                             const QVHttpTransferRequest &transferRequest, QVNetworkError *error);
-    void handleRequestResult(quint64 taskIdentifier, const QVariant &responseObject, const QVNetworkError &error);
+                                             const QVHttpTransferRequest &transferRequest,
+                                             QVNetworkError *error);
+    void handleRequestResult(quint64 taskIdentifier, const QVariant &responseObject,
+                             const QVNetworkError &error);
     void requestDidSucceedWithRequest(const std::shared_ptr<QVBaseRequest> &request, quint64 taskIdentifier);
     void requestDidFailWithRequest(const std::shared_ptr<QVBaseRequest> &request, const QVNetworkError &error,
                                    quint64 taskIdentifier);

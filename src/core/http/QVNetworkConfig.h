@@ -13,7 +13,10 @@
 class QVNetworkConfigDelegate {
 public:
     virtual ~QVNetworkConfigDelegate() = default;
-    virtual QVariantMap signatureVerificationWithOriginalArgument(const QVariantMap &argument) { return argument; }
+    virtual QVariantMap signatureVerificationWithOriginalArgument(const QVariantMap &argument)
+    {
+        return argument;
+    }
     virtual std::optional<QMap<QString, QString>> requestHeaderFieldValueDictionary() { return std::nullopt; }
 };
 

@@ -15,20 +15,22 @@ QVNetworkReachabilityManager &QVNetworkReachabilityManager::sharedManager()
     return *manager;
 }
 
-std::unique_ptr<QVNetworkReachabilityManager> QVNetworkReachabilityManager::managerForDomain(const QString &domain)
+std::unique_ptr<QVNetworkReachabilityManager>
+QVNetworkReachabilityManager::managerForDomain(const QString &domain)
 {
     auto manager = std::make_unique<QVNetworkReachabilityManager>(QVNetworkReachabilityRef{domain, {}});
     manager->m_networkReachabilityAssociation = AssociationHostName;
     return manager;
 }
 
-std::unique_ptr<QVNetworkReachabilityManager> QVNetworkReachabilityManager::managerForAddress(const QHostAddress &address)
+std::unique_ptr<QVNetworkReachabilityManager>
+QVNetworkReachabilityManager::managerForAddress(const QHostAddress &address)
 {
     return std::make_unique<QVNetworkReachabilityManager>(QVNetworkReachabilityRef{{}, address});
 }
 
-QVNetworkReachabilityManager::QVNetworkReachabilityManager(std::optional<QVNetworkReachabilityRef> reachability,
-                                                           QObject *parent)
+QVNetworkReachabilityManager::QVNetworkReachabilityManager(
+    std::optional<QVNetworkReachabilityRef> reachability, QObject *parent)
     : QObject(parent), m_networkReachability(std::move(reachability))
 {
 }
@@ -86,7 +88,8 @@ QSet<QString> QVNetworkReachabilityManager::keyPathsForValuesAffectingValueForKe
 
 bool QVNetworkReachabilityManager::isReachableViaWWAN() const
 {
-    return m_networkReachabilityStatus >= StatusReachableVia2G && m_networkReachabilityStatus <= StatusReachableVia4G;
+    return m_networkReachabilityStatus >= StatusReachableVia2G &&
+           m_networkReachabilityStatus <= StatusReachableVia4G;
 }
 
 QString QVNetworkReachabilityManager::localizedNetworkReachabilityStatusString() const
@@ -134,15 +137,16 @@ void QVNetworkReachabilityManager::startMonitoring()
             platform::Dispatch::toMain([status] { postStatus(status); });
         });
     // The first reading, off the main thread; a host name's first answer comes the same way.
-    platform::DispatchQueue::concurrent(QStringLiteral("com.keltor.networking.reachability"))->async([weak, generation] {
-        const int status = currentStatus();
-        platform::Dispatch::toMain([weak, generation, status] {
-            if (!weak || !weak->m_monitoring || weak->m_generation != generation)
-                return;
-            weak->changeHandler(status);
-            postStatus(status);
+    platform::DispatchQueue::concurrent(QStringLiteral("com.keltor.networking.reachability"))
+        ->async([weak, generation] {
+            const int status = currentStatus();
+            platform::Dispatch::toMain([weak, generation, status] {
+                if (!weak || !weak->m_monitoring || weak->m_generation != generation)
+                    return;
+                weak->changeHandler(status);
+                postStatus(status);
+            });
         });
-    });
 }
 
 void QVNetworkReachabilityManager::stopMonitoring()
@@ -151,5 +155,6 @@ void QVNetworkReachabilityManager::stopMonitoring()
         return;
     m_monitoring = false;
     ++m_generation;
-    platform::NotificationCenter::defaultCenter().removeObserver(this, platform::Reachability::changedNotification());
+    platform::NotificationCenter::defaultCenter().removeObserver(
+        this, platform::Reachability::changedNotification());
 }

@@ -26,7 +26,8 @@ inline const QString QVNetworkingReachabilityNotificationStatusItem =
 // generation. Status changes are handled on the main thread.
 class QVNetworkReachabilityManager : public QObject {
     Q_OBJECT
-    Q_PROPERTY(int networkReachabilityStatus READ networkReachabilityStatus NOTIFY networkReachabilityStatusChanged)
+    Q_PROPERTY(
+        int networkReachabilityStatus READ networkReachabilityStatus NOTIFY networkReachabilityStatusChanged)
     Q_PROPERTY(bool reachable READ isReachable NOTIFY networkReachabilityStatusChanged)
     Q_PROPERTY(bool reachableViaWWAN READ isReachableViaWWAN NOTIFY networkReachabilityStatusChanged)
     Q_PROPERTY(bool reachableViaWiFi READ isReachableViaWiFi NOTIFY networkReachabilityStatusChanged)
@@ -55,12 +56,18 @@ public:
 
     int networkReachabilityStatus() const { return m_networkReachabilityStatus; }
     uint networkReachabilityAssociation() const { return m_networkReachabilityAssociation; }
-    const std::optional<QVNetworkReachabilityRef> &networkReachability() const { return m_networkReachability; }
+    const std::optional<QVNetworkReachabilityRef> &networkReachability() const
+    {
+        return m_networkReachability;
+    }
     bool isReachable() const { return isReachableViaWWAN() || isReachableViaWiFi(); }
     bool isReachableViaWWAN() const;
     bool isReachableViaWiFi() const { return m_networkReachabilityStatus == StatusReachableViaWiFi; }
     QString localizedNetworkReachabilityStatusString() const;
-    void setReachabilityStatusChangeBlock(StatusBlock block) { m_networkReachabilityStatusBlock = std::move(block); }
+    void setReachabilityStatusChangeBlock(StatusBlock block)
+    {
+        m_networkReachabilityStatusBlock = std::move(block);
+    }
 
     static int statusForFlags(const platform::ReachabilityFlags &flags, const QString &radioAccessTechnology);
     static QString stringFromNetworkReachabilityStatus(int status);

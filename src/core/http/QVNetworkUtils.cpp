@@ -81,7 +81,8 @@ QString QVNetworkUtils::redactedArguments(const QVariantMap &arguments)
 {
     QStringList pairs;
     for (auto it = arguments.cbegin(); it != arguments.cend(); ++it)
-        pairs.append(it.key() + QStringLiteral(" = ") + (isSecretKey(it.key()) ? kRedacted : it.value().toString()));
+        pairs.append(it.key() + QStringLiteral(" = ") +
+                     (isSecretKey(it.key()) ? kRedacted : it.value().toString()));
     return QLatin1Char('{') + pairs.join(QStringLiteral("; ")) + QLatin1Char('}');
 }
 

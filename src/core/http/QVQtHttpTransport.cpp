@@ -56,13 +56,17 @@ QVHttpResponse responseOf(QNetworkReply *reply)
 bool isHttpUrl(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 // A reply on the main thread, started by resume() and finished once.
 class QtTask : public QVHttpTask, public std::enable_shared_from_this<QtTask> {
 public:
-    QtTask(QVQtHttpTransport *transport, QVHttpTransferRequest request) : m_transport(transport), m_request(std::move(request)) {}
+    QtTask(QVQtHttpTransport *transport, QVHttpTransferRequest request)
+        : m_transport(transport), m_request(std::move(request))
+    {
+    }
 
     ~QtTask() override
     {
@@ -106,7 +110,8 @@ protected:
             return;
         }
         if (!isHttpUrl(m_request.url)) {
-            finishOnce({}, QVNetworkError::url(QVNetworkError::UnsupportedURL, QStringLiteral("unsupported URL")));
+            finishOnce(
+                {}, QVNetworkError::url(QVNetworkError::UnsupportedURL, QStringLiteral("unsupported URL")));
             return;
         }
         QNetworkAccessManager *manager = m_transport ? m_transport->accessManager() : nullptr;
@@ -139,7 +144,8 @@ protected:
         const QNetworkReply::NetworkError code = reply->error();
         if (m_cancelled)
             error = errorFromReply(code, {}, true);
-        else if (code != QNetworkReply::NoError && (code < QNetworkReply::ContentAccessDenied || response.statusCode == 0))
+        else if (code != QNetworkReply::NoError &&
+                 (code < QNetworkReply::ContentAccessDenied || response.statusCode == 0))
             error = errorFromReply(code, reply->errorString(), false);
         // An HTTP status is a response, not a transfer error: the caller decides.
         finishOnce(response, error);
@@ -164,7 +170,8 @@ protected:
     bool m_finished = false;
 };
 
-QNetworkReply *sendRequest(QNetworkAccessManager *manager, const QVHttpTransferRequest &request, float priority)
+QNetworkReply *sendRequest(QNetworkAccessManager *manager, const QVHttpTransferRequest &request,
+                           float priority)
 {
     const QNetworkRequest qreq = QVQtHttpTransport::networkRequest(request, priority);
     if (request.method == "GET")
@@ -184,7 +191,10 @@ public:
     }
 
 protected:
-    QNetworkReply *send(QNetworkAccessManager *manager) override { return sendRequest(manager, m_request, priority()); }
+    QNetworkReply *send(QNetworkAccessManager *manager) override
+    {
+        return sendRequest(manager, m_request, priority());
+    }
 
     void connectBody(QNetworkReply *reply) override
     {
@@ -195,8 +205,11 @@ protected:
             });
         if (m_download)
             QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                             [this](qint64 received, qint64 total) { m_download({received, total}); });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] { m_body += reply->readAll(); });
+                             [this](qint64 received, qint64 total) {
+                                 m_download({received, total});
+                             });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                         [this, reply] { m_body += reply->readAll(); });
     }
 
     void finish(const QVHttpResponse &response, const QVNetworkError &error) override
@@ -225,7 +238,8 @@ public:
                    QByteArray resumeData, QVHttpTransport::Progress download,
                    QVHttpTransport::DownloadCompletion completion)
         : QtTask(transport, std::move(request)), m_partialPath(std::move(partialPath)),
-          m_resumeData(std::move(resumeData)), m_download(std::move(download)), m_completion(std::move(completion))
+          m_resumeData(std::move(resumeData)), m_download(std::move(download)),
+          m_completion(std::move(completion))
     {
     }
 
@@ -266,10 +280,11 @@ protected:
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] { onHeaders(reply); });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] { onData(reply); });
         if (m_download)
-            QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64 received, qint64 total) {
-                if (m_mode == Mode::File)
-                    m_download({m_start + received, total >= 0 ? m_start + total : -1});
-            });
+            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                             [this](qint64 received, qint64 total) {
+                                 if (m_mode == Mode::File)
+                                     m_download({m_start + received, total >= 0 ? m_start + total : -1});
+                             });
     }
 
     void finish(const QVHttpResponse &response, const QVNetworkError &transferError) override
@@ -280,7 +295,8 @@ protected:
         if (!error && m_mode == Mode::None && response.statusCode == 0)
             error = QVNetworkError::url(QVNetworkError::BadServerResponse, QStringLiteral("no response"));
         if (!error && m_writeFailed)
-            error = QVNetworkError::url(QVNetworkError::CannotWriteToFile, QStringLiteral("cannot write the file"));
+            error = QVNetworkError::url(QVNetworkError::CannotWriteToFile,
+                                        QStringLiteral("cannot write the file"));
         if (m_file.isOpen())
             m_file.close();
         if (error && m_mode == Mode::File)
@@ -400,7 +416,8 @@ QNetworkRequest QVQtHttpTransport::networkRequest(const QVHttpTransferRequest &r
     for (const auto &pair : request.headers)
         qreq.setRawHeader(pair.first, pair.second);
     if (!request.body.isEmpty() && request.header("Content-Type").isEmpty())
-        qreq.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        qreq.setHeader(QNetworkRequest::ContentTypeHeader,
+                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     const double ms = std::round(request.timeoutInterval * 1000);
     qreq.setTransferTimeout(ms >= double(INT_MAX) ? INT_MAX : ms < 1 ? 1 : int(ms));
     if (priority < QVHttpTask::kDefaultPriority)
@@ -422,17 +439,20 @@ QByteArray QVQtHttpTransport::resumeDataFor(const QUrl &url, qint64 bytes, const
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::shared_ptr<QVHttpTask> QVQtHttpTransport::dataTask(const QVHttpTransferRequest &request, Progress uploadProgress,
-                                                        Progress downloadProgress, DataCompletion completion)
+std::shared_ptr<QVHttpTask> QVQtHttpTransport::dataTask(const QVHttpTransferRequest &request,
+                                                        Progress uploadProgress, Progress downloadProgress,
+                                                        DataCompletion completion)
 {
     return std::make_shared<QtDataTask>(this, request, std::move(uploadProgress), std::move(downloadProgress),
                                         std::move(completion));
 }
 
 std::shared_ptr<QVHttpTask> QVQtHttpTransport::downloadTask(const QVHttpTransferRequest &request,
-                                                            const QString &partialPath, const QByteArray &resumeData,
-                                                            Progress downloadProgress, DownloadCompletion completion)
+                                                            const QString &partialPath,
+                                                            const QByteArray &resumeData,
+                                                            Progress downloadProgress,
+                                                            DownloadCompletion completion)
 {
-    return std::make_shared<QtDownloadTask>(this, request, partialPath, resumeData, std::move(downloadProgress),
-                                            std::move(completion));
+    return std::make_shared<QtDownloadTask>(this, request, partialPath, resumeData,
+                                            std::move(downloadProgress), std::move(completion));
 }

@@ -71,10 +71,10 @@ std::optional<QVHttpTransferRequest> QVRequestSerializer::baseRequest(const QByt
     return request;
 }
 
-std::optional<QVHttpTransferRequest> QVRequestSerializer::requestWithMethod(const QByteArray &method,
-                                                                            const QString &urlString,
-                                                                            const std::optional<QVariantMap> &parameters,
-                                                                            QVNetworkError *error) const
+std::optional<QVHttpTransferRequest>
+QVRequestSerializer::requestWithMethod(const QByteArray &method, const QString &urlString,
+                                       const std::optional<QVariantMap> &parameters,
+                                       QVNetworkError *error) const
 {
     std::optional<QVHttpTransferRequest> request = baseRequest(method, urlString, error);
     if (!request || !parameters)

@@ -24,11 +24,9 @@ public:
                                                            const std::optional<QVariantMap> &parameters,
                                                            QVNetworkError *error) const;
     // POST with a multipart body: the arguments as form parts first, then what block adds.
-    std::optional<QVHttpTransferRequest>
-    multipartFormRequestWithMethod(const QByteArray &method, const QString &urlString,
-                                   const std::optional<QVariantMap> &parameters,
-                                   const std::function<void(QVMultipartFormData &)> &block,
-                                   QVNetworkError *error) const;
+    std::optional<QVHttpTransferRequest> multipartFormRequestWithMethod(
+        const QByteArray &method, const QString &urlString, const std::optional<QVariantMap> &parameters,
+        const std::function<void(QVMultipartFormData &)> &block, QVNetworkError *error) const;
 
     // key=value pairs in ascending key order joined by "&"; nested maps as key[sub]=…,
     // lists as key[]=…; everything percent-escaped the way form encoders write it.

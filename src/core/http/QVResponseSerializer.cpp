@@ -22,7 +22,8 @@ bool QVResponseSerializer::validateResponse(const QVHttpResponse &response, QVNe
     return false;
 }
 
-QVariant QVJSONResponseSerializer::responseObjectForResponse(const QVHttpResponse &response, const QByteArray &data,
+QVariant QVJSONResponseSerializer::responseObjectForResponse(const QVHttpResponse &response,
+                                                             const QByteArray &data,
                                                              QVNetworkError *error) const
 {
     if (!validateResponse(response, error))
@@ -33,14 +34,17 @@ QVariant QVJSONResponseSerializer::responseObjectForResponse(const QVHttpRespons
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         if (error)
-            *error = QVNetworkError::serialization(QVNetworkError::CannotParseResponse, parseError.errorString());
+            *error =
+                QVNetworkError::serialization(QVNetworkError::CannotParseResponse, parseError.errorString());
         return {};
     }
-    return QVariant::fromValue(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
+    return QVariant::fromValue(document.isObject() ? QJsonValue(document.object())
+                                                   : QJsonValue(document.array()));
 }
 
 QVariant QVXMLParserResponseSerializer::responseObjectForResponse(const QVHttpResponse &response,
-                                                                  const QByteArray &data, QVNetworkError *error) const
+                                                                  const QByteArray &data,
+                                                                  QVNetworkError *error) const
 {
     if (!validateResponse(response, error))
         return {};

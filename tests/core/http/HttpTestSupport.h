@@ -73,8 +73,8 @@ class FakeTransport : public QVHttpTransport {
 public:
     std::vector<std::shared_ptr<FakeTask>> tasks;
 
-    std::shared_ptr<QVHttpTask> dataTask(const QVHttpTransferRequest &request, Progress upload, Progress download,
-                                         DataCompletion completion) override
+    std::shared_ptr<QVHttpTask> dataTask(const QVHttpTransferRequest &request, Progress upload,
+                                         Progress download, DataCompletion completion) override
     {
         auto task = std::make_shared<FakeTask>();
         task->request = request;
@@ -187,7 +187,8 @@ private:
             for (qsizetype i = 1; i < lines.size(); ++i) {
                 const qsizetype colon = lines[i].indexOf(':');
                 if (colon > 0)
-                    exchange.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                    exchange.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                            lines[i].mid(colon + 1).trimmed());
             }
             const qint64 length = exchange.headers.value("content-length").toLongLong();
             if (buffer->size() - end - 4 < length)
@@ -199,9 +200,10 @@ private:
             QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
             for (const auto &h : answer.headers)
                 out += h.first + ": " + h.second + "\r\n";
-            out += "Content-Length: " +
-                   QByteArray::number(answer.declaredLength >= 0 ? answer.declaredLength : answer.body.size()) +
-                   "\r\nConnection: close\r\n\r\n" + answer.body;
+            out +=
+                "Content-Length: " +
+                QByteArray::number(answer.declaredLength >= 0 ? answer.declaredLength : answer.body.size()) +
+                "\r\nConnection: close\r\n\r\n" + answer.body;
             socket->write(out);
             socket->disconnectFromHost();
         });

@@ -36,7 +36,10 @@ bool inChainAgent(const std::shared_ptr<QVChainRequest> &c)
 class BatchRecorder : public QVBatchRequestDelegate {
 public:
     QStringList events;
-    void batchRequestFinished(const std::shared_ptr<QVBatchRequest> &) override { events << "delegate:finished"; }
+    void batchRequestFinished(const std::shared_ptr<QVBatchRequest> &) override
+    {
+        events << "delegate:finished";
+    }
     void batchRequestFailed(const std::shared_ptr<QVBatchRequest> &) override { events << "delegate:failed"; }
 };
 
@@ -45,7 +48,8 @@ public:
     QStringList events;
     std::shared_ptr<QVBaseRequest> failed;
     void chainRequestFinished(const std::shared_ptr<QVChainRequest> &) override { events << "finished"; }
-    void chainRequestFailed(const std::shared_ptr<QVChainRequest> &, const std::shared_ptr<QVBaseRequest> &r) override
+    void chainRequestFailed(const std::shared_ptr<QVChainRequest> &,
+                            const std::shared_ptr<QVBaseRequest> &r) override
     {
         events << "failed";
         failed = r;

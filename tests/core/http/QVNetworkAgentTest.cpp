@@ -41,7 +41,8 @@ std::shared_ptr<QVBaseRequest> requestFor(const QString &methodName, uint type =
     return r;
 }
 
-void watch(const std::shared_ptr<QVBaseRequest> &r, const std::shared_ptr<Outcome> &o, RecordingDelegate *delegate)
+void watch(const std::shared_ptr<QVBaseRequest> &r, const std::shared_ptr<Outcome> &o,
+           RecordingDelegate *delegate)
 {
     r->setDelegate(delegate);
     r->setSuccessCompletionBlock([o](const auto &) {
@@ -61,7 +62,8 @@ TEST_F(HttpTest, RequestUrlIsBuiltFromTheMethodNameAndTheBases)
     struct Case {
         QString methodName, requestBase, configBase, expected;
     } cases[] = {
-        {"https://other.example/x?y=1", "https://a.example/api", "https://c.example", "https://other.example/x?y=1"},
+        {"https://other.example/x?y=1", "https://a.example/api", "https://c.example",
+         "https://other.example/x?y=1"},
         {"user/info", "https://a.example/api", "", "https://a.example/api/user/info"},
         {"user/info", "https://a.example/api/", "", "https://a.example/api/user/info"},
         {"user/info", "", "https://c.example/v1", "https://c.example/v1/user/info"},
@@ -73,7 +75,8 @@ TEST_F(HttpTest, RequestUrlIsBuiltFromTheMethodNameAndTheBases)
         QVNetworkConfig::sharedConfig().setBaseUrl(c.configBase);
         auto r = requestFor(c.methodName);
         r->setBaseUrl(c.requestBase);
-        EXPECT_EQ(QVNetworkAgent::sharedAgent().buildRequestUrl(*r), c.expected) << c.methodName.toStdString();
+        EXPECT_EQ(QVNetworkAgent::sharedAgent().buildRequestUrl(*r), c.expected)
+            << c.methodName.toStdString();
     }
 }
 
@@ -136,7 +139,8 @@ TEST_F(HttpTest, FormEncodingEscapesLikeAFormEncoder)
         {{{"flag", true}, {"n", 3}}, "flag=1&n=3"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QVRequestSerializer::queryStringFromParameters(c.params), c.expected) << c.expected.toStdString();
+        EXPECT_EQ(QVRequestSerializer::queryStringFromParameters(c.params), c.expected)
+            << c.expected.toStdString();
 }
 
 TEST_F(HttpTest, MethodsPutArgumentsInTheQueryOrTheBody)
@@ -152,9 +156,12 @@ TEST_F(HttpTest, MethodsPutArgumentsInTheQueryOrTheBody)
         {QVRequestMethodGET, 0, "GET", "https://h.example/p?z=0&a=1&b=x%20y", "", ""},
         {QVRequestMethodHEAD, 0, "HEAD", "https://h.example/p?z=0&a=1&b=x%20y", "", ""},
         {QVRequestMethodDELETE, 0, "DELETE", "https://h.example/p?z=0&a=1&b=x%20y", "", ""},
-        {QVRequestMethodPOST, 0, "POST", "https://h.example/p?z=0", "a=1&b=x%20y", "application/x-www-form-urlencoded"},
-        {QVRequestMethodPUT, 1, "PUT", "https://h.example/p?z=0", R"({"a":"1","b":"x y"})", "application/json"},
-        {QVRequestMethodPATCH, 0, "PATCH", "https://h.example/p?z=0", "a=1&b=x%20y", "application/x-www-form-urlencoded"},
+        {QVRequestMethodPOST, 0, "POST", "https://h.example/p?z=0", "a=1&b=x%20y",
+         "application/x-www-form-urlencoded"},
+        {QVRequestMethodPUT, 1, "PUT", "https://h.example/p?z=0", R"({"a":"1","b":"x y"})",
+         "application/json"},
+        {QVRequestMethodPATCH, 0, "PATCH", "https://h.example/p?z=0", "a=1&b=x%20y",
+         "application/x-www-form-urlencoded"},
     };
     for (const Case &c : cases) {
         auto r = requestFor("https://h.example/p?z=0", c.type);
@@ -187,8 +194,10 @@ TEST_F(HttpTest, MultipartBodyCarriesTheArgumentsThenTheBuiltParts)
     ASSERT_TRUE(type.startsWith("multipart/form-data; boundary="));
     const QByteArray boundary = type.mid(type.indexOf('=') + 1);
     const QByteArray body = task->request.body;
-    EXPECT_TRUE(body.startsWith("--" + boundary + "\r\nContent-Disposition: form-data; name=\"k\"\r\n\r\nv\r\n"));
-    EXPECT_TRUE(body.contains("name=\"filename\"; filename=\"a\\\"b.txt\"\r\nContent-Type: text/plain\r\n\r\nhello\r\n"));
+    EXPECT_TRUE(
+        body.startsWith("--" + boundary + "\r\nContent-Disposition: form-data; name=\"k\"\r\n\r\nv\r\n"));
+    EXPECT_TRUE(body.contains(
+        "name=\"filename\"; filename=\"a\\\"b.txt\"\r\nContent-Type: text/plain\r\n\r\nhello\r\n"));
     EXPECT_TRUE(body.endsWith("--" + boundary + "--\r\n"));
 }
 
@@ -305,7 +314,8 @@ TEST_F(HttpTest, TransferErrorsAndParseErrorsFailTheRequest)
         {QVResponseSerializerTypeJSON, "", false, true, ""},
         {QVResponseSerializerTypeJSON, "{broken", false, false, QVNetworkError::serializationDomain()},
         {QVResponseSerializerTypeXMLParser, "<a><b/></a>", false, true, ""},
-        {QVResponseSerializerTypeXMLParser, "<a><b></a>", false, false, QVNetworkError::serializationDomain()},
+        {QVResponseSerializerTypeXMLParser, "<a><b></a>", false, false,
+         QVNetworkError::serializationDomain()},
         {QVResponseSerializerTypeJSON, R"({"a":1})", true, false, QVNetworkError::urlDomain()},
     };
     for (const Case &c : cases) {
@@ -382,16 +392,21 @@ TEST_F(HttpTest, UtilsDigestAndResumeData)
     EXPECT_FALSE(QVNetworkUtils::validateResumeData({}));
     EXPECT_FALSE(QVNetworkUtils::validateResumeData("garbage"));
     EXPECT_FALSE(QVNetworkUtils::validateResumeData("[1]"));
-    EXPECT_TRUE(QVNetworkUtils::validateResumeData(QVQtHttpTransport::resumeDataFor(QUrl("https://h/x"), 4, "\"e\"")));
+    EXPECT_TRUE(QVNetworkUtils::validateResumeData(
+        QVQtHttpTransport::resumeDataFor(QUrl("https://h/x"), 4, "\"e\"")));
 }
 
 TEST_F(HttpTest, LogLinesNeverCarrySecrets)
 {
     QStringList lines;
     QVNetworkUtils::setLogSink([&](const QString &line) { lines << line; });
-    auto r = requestFor("https://api.example/sns/oauth2/access_token?appid=wx1&secret=S3CR3T&code=C0DE&grant_type=x");
-    r->setRequestArgument(QVariantMap{{"session_token", "SESS10N"}, {"token", "T0KEN"}, {"openid", "0PEN"},
-                                      {"access_token", "ACC3SS"}, {"page", "2"}});
+    auto r = requestFor(
+        "https://api.example/sns/oauth2/access_token?appid=wx1&secret=S3CR3T&code=C0DE&grant_type=x");
+    r->setRequestArgument(QVariantMap{{"session_token", "SESS10N"},
+                                      {"token", "T0KEN"},
+                                      {"openid", "0PEN"},
+                                      {"access_token", "ACC3SS"},
+                                      {"page", "2"}});
     bool done = false;
     r->startWithCompletionBlockWithSuccess([&](const auto &) { done = true; }, {});
     fake->last()->respond(200, "{}");
@@ -424,5 +439,6 @@ TEST_F(HttpTest, CertificatesAndHostNamesStayVerified)
 
     QVHttpTransferRequest t;
     t.url = QUrl("https://h.example/");
-    EXPECT_EQ(QVQtHttpTransport::networkRequest(t, 0.5f).sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+    EXPECT_EQ(QVQtHttpTransport::networkRequest(t, 0.5f).sslConfiguration().peerVerifyMode(),
+              QSslSocket::VerifyPeer);
 }

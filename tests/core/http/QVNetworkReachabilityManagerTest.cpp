@@ -45,7 +45,12 @@ TEST_F(ReachabilityTest, StatusFromFlagsAndRadio)
         {{.reachable = true, .connectionRequired = true}, "", 0},
         {{.reachable = true, .connectionRequired = true, .connectionOnDemand = true}, "", 1},
         {{.reachable = true, .connectionRequired = true, .connectionOnTraffic = true}, "", 1},
-        {{.reachable = true, .connectionRequired = true, .connectionOnDemand = true, .interventionRequired = true}, "", 0},
+        {{.reachable = true,
+          .connectionRequired = true,
+          .connectionOnDemand = true,
+          .interventionRequired = true},
+         "",
+         0},
         {cellular(), "CTRadioAccessTechnologyLTE", 4},
         {cellular(), "CTRadioAccessTechnologyEdge", 2},
         {cellular(), "CTRadioAccessTechnologyGPRS", 2},
@@ -54,13 +59,15 @@ TEST_F(ReachabilityTest, StatusFromFlagsAndRadio)
         {cellular(), "", -1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QVNetworkReachabilityManager::statusForFlags(c.flags, c.radio), c.status) << c.radio.toStdString();
+        EXPECT_EQ(QVNetworkReachabilityManager::statusForFlags(c.flags, c.radio), c.status)
+            << c.radio.toStdString();
 
     struct Text {
         int status;
         const char *text;
-    } texts[] = {{-1, "Unknown"},          {0, "Not Reachable"},    {1, "Reachable via WiFi"}, {2, "Reachable via 2G"},
-                 {3, "Reachable via 3G"}, {4, "Reachable via 4G"}, {5, "Unknown"},            {-7, "Unknown"}};
+    } texts[] = {{-1, "Unknown"},         {0, "Not Reachable"},    {1, "Reachable via WiFi"},
+                 {2, "Reachable via 2G"}, {3, "Reachable via 3G"}, {4, "Reachable via 4G"},
+                 {5, "Unknown"},          {-7, "Unknown"}};
     for (const Text &t : texts)
         EXPECT_EQ(QVNetworkReachabilityManager::stringFromNetworkReachabilityStatus(t.status), t.text);
     EXPECT_EQ(QVNetworkReachabilityManager::keyPathsForValuesAffectingValueForKey("reachable"),

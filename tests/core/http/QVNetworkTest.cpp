@@ -88,10 +88,12 @@ TEST_F(NetworkTest, CustomGetSendsTheUrlAsGivenAndEveryStatusIsASuccess)
 {
     useRealTransport();
     LoopbackHttpServer server;
-    server.handler = [](const HttpExchange &) { return HttpAnswer{400, {{"Content-Type", "application/json"}}, R"({"errcode":40029})"}; };
+    server.handler = [](const HttpExchange &) {
+        return HttpAnswer{400, {{"Content-Type", "application/json"}}, R"({"errcode":40029})"};
+    };
     auto reply = std::make_shared<CustomReply>();
-    QVNetwork::reqForCustomeWithUrl(server.url("/sns/oauth2/access_token?appid=wx1&code=c1"), {{"ignored", "1"}}, false,
-                                    recordInto(reply));
+    QVNetwork::reqForCustomeWithUrl(server.url("/sns/oauth2/access_token?appid=wx1&code=c1"),
+                                    {{"ignored", "1"}}, false, recordInto(reply));
     ASSERT_TRUE(pumpUntil([&] { return reply->calls == 1; }));
     EXPECT_TRUE(reply->success);
     EXPECT_EQ(reply->data, R"({"errcode":40029})");
@@ -107,7 +109,8 @@ TEST_F(NetworkTest, CustomPostSendsAFormEncodedUtf8Body)
     LoopbackHttpServer server;
     server.handler = [](const HttpExchange &e) { return HttpAnswer{200, {}, "ok:" + e.body}; };
     auto reply = std::make_shared<CustomReply>();
-    QVNetwork::reqForCustomeWithUrl(server.url("/form"), {{"a", "1"}, {"b", "x y"}, {"c", "中"}}, true, recordInto(reply));
+    QVNetwork::reqForCustomeWithUrl(server.url("/form"), {{"a", "1"}, {"b", "x y"}, {"c", "中"}}, true,
+                                    recordInto(reply));
     ASSERT_TRUE(pumpUntil([&] { return reply->calls == 1; }));
     EXPECT_TRUE(reply->success);
     ASSERT_EQ(server.received.size(), 1);
@@ -126,8 +129,8 @@ TEST_F(NetworkTest, CustomRequestFailsOnlyOnATransferErrorAndDropsWithItsContext
         probe.listen(QHostAddress::LocalHost, 0);
         closedPort = probe.serverPort();
     }
-    for (const QString &url : {QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort), QStringLiteral("file:///etc/passwd"),
-                               QString()}) {
+    for (const QString &url : {QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort),
+                               QStringLiteral("file:///etc/passwd"), QString()}) {
         auto reply = std::make_shared<CustomReply>();
         QVNetwork::reqForCustomeWithUrl(url, {}, false, recordInto(reply));
         ASSERT_TRUE(pumpUntil([&] { return reply->calls == 1; })) << url.toStdString();
@@ -141,7 +144,8 @@ TEST_F(NetworkTest, CustomRequestFailsOnlyOnATransferErrorAndDropsWithItsContext
     server.handler = [](const HttpExchange &) { return HttpAnswer{200, {}, "late"}; };
     auto reply = std::make_shared<CustomReply>();
     auto context = std::make_unique<QObject>();
-    auto request = QVNetwork::reqForCustomeWithUrl(server.url("/x"), {}, false, recordInto(reply), context.get());
+    auto request =
+        QVNetwork::reqForCustomeWithUrl(server.url("/x"), {}, false, recordInto(reply), context.get());
     context.reset();
     ASSERT_TRUE(pumpUntil([&] { return !QVNetworkAgent::sharedAgent().isRecorded(request); }));
     pumpEvents(5);
@@ -160,11 +164,13 @@ TEST_F(NetworkTest, ServerMethodCarriesUidSessionAndSignature)
         QVCurrentUser::setUid(c.uid);
         QVNetwork::setSessionIdProvider([s = c.session] { return s; });
         auto reply = std::make_shared<MethodReply>();
-        QVNetwork::reqWithMethod("vm.wallet.bind", {{"page", "1"}, {"token", "caller's"}}, c.isPost, recordMethod(reply));
+        QVNetwork::reqWithMethod("vm.wallet.bind", {{"page", "1"}, {"token", "caller's"}}, c.isPost,
+                                 recordMethod(reply));
         auto task = fake->last();
         ASSERT_TRUE(task);
         EXPECT_EQ(task->request.method, c.isPost ? "POST" : "GET");
-        const QString sent = c.isPost ? QString::fromUtf8(task->request.body) : task->request.url.query(QUrl::FullyEncoded);
+        const QString sent =
+            c.isPost ? QString::fromUtf8(task->request.body) : task->request.url.query(QUrl::FullyEncoded);
         QUrlQuery query(sent);
         EXPECT_EQ(task->request.url.toString(QUrl::RemoveQuery), "https://api.vesmar.test/api");
         EXPECT_EQ(query.queryItemValue("cmd"), "vm.wallet.bind");
@@ -197,8 +203,9 @@ TEST_F(NetworkTest, ServerMethodFailuresAndTheForcedExit)
     QVNetwork::setApiAddress("https://api.vesmar.test/api");
     QObject observer;
     int forcedExits = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(&observer, QVUserDidExistForReqErrorNotification,
-                                                              [&](const platform::Notification &) { ++forcedExits; });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, QVUserDidExistForReqErrorNotification,
+        [&](const platform::Notification &) { ++forcedExits; });
     struct Case {
         QByteArray body;
         bool transferError;
@@ -216,10 +223,11 @@ TEST_F(NetworkTest, ServerMethodFailuresAndTheForcedExit)
         forcedExits = 0;
         auto reply = std::make_shared<MethodReply>();
         int exitsAtReply = -1;
-        QVNetwork::reqWithMethod("vm.x", {}, false, [&, reply](bool s, int code, const QString &msg, const QJsonValue &d) {
-            exitsAtReply = forcedExits;
-            recordMethod(reply)(s, code, msg, d);
-        });
+        QVNetwork::reqWithMethod("vm.x", {}, false,
+                                 [&, reply](bool s, int code, const QString &msg, const QJsonValue &d) {
+                                     exitsAtReply = forcedExits;
+                                     recordMethod(reply)(s, code, msg, d);
+                                 });
         if (c.transferError)
             fake->last()->fail(QVNetworkError::url(QVNetworkError::TimedOut, "timed out"));
         else
@@ -240,8 +248,9 @@ TEST_F(NetworkTest, ServerMethodGoesOnlyToHttpsOrTheLoopback)
         QString address;
         bool sent;
     } cases[] = {
-        {"https://api.vesmar.test/api", true}, {"http://127.0.0.1:9080/api", true}, {"http://localhost/api", true},
-        {"http://[::1]:80/api", true},         {"http://api.vesmar.test/api", false}, {"http://10.0.0.1/api", false},
+        {"https://api.vesmar.test/api", true}, {"http://127.0.0.1:9080/api", true},
+        {"http://localhost/api", true},        {"http://[::1]:80/api", true},
+        {"http://api.vesmar.test/api", false}, {"http://10.0.0.1/api", false},
         {"ftp://api.vesmar.test/api", false},  {"", false},
     };
     for (const Case &c : cases) {
@@ -284,13 +293,14 @@ TEST_F(NetworkTest, UploadSendsOneFilePartAndAnswersTheStoredUrl)
     auto run = [&](const QString &file, const QString &ext) {
         auto result = std::make_shared<Result>();
         int progressCalls = 0;
-        QVNetwork::reqForUploadWithFilepath(file, ext, [&](const QVProgress &) { ++progressCalls; },
-                                            [result](bool s, const QString &url, const QString &error) {
-                                                ++result->calls;
-                                                result->success = s;
-                                                result->url = url;
-                                                result->error = error;
-                                            });
+        QVNetwork::reqForUploadWithFilepath(
+            file, ext, [&](const QVProgress &) { ++progressCalls; },
+            [result](bool s, const QString &url, const QString &error) {
+                ++result->calls;
+                result->success = s;
+                result->url = url;
+                result->error = error;
+            });
         EXPECT_TRUE(pumpUntil([&] { return result->calls == 1; }));
         return *result;
     };
@@ -303,8 +313,9 @@ TEST_F(NetworkTest, UploadSendsOneFilePartAndAnswersTheStoredUrl)
     EXPECT_EQ(e.method, "POST");
     EXPECT_EQ(e.path, "/api?c=file&m=upFile&dataType=json&kind=avatar");
     EXPECT_TRUE(e.headers.value("content-type").startsWith("multipart/form-data; boundary="));
-    EXPECT_TRUE(e.body.contains("Content-Disposition: form-data; name=\"filename\"; filename=\"photo.jpg\"\r\n"
-                                "Content-Type: text/plain\r\n\r\nJPEGDATA\r\n"));
+    EXPECT_TRUE(
+        e.body.contains("Content-Disposition: form-data; name=\"filename\"; filename=\"photo.jpg\"\r\n"
+                        "Content-Type: text/plain\r\n\r\nJPEGDATA\r\n"));
 
     answer = R"({"img_path":""})";
     EXPECT_EQ(run(path, {}).error, "文件上传失败，请重试");
@@ -421,7 +432,8 @@ TEST_F(NetworkTest, RefusedDownloadKeepsTheOldFileAndReportsTheBody)
     const QString target = platform::Sandbox::documents() + "/doc.pdf";
     writeAll(target, "OLD");
     auto reply = std::make_shared<CustomReply>();
-    auto request = QVNetwork::reqForDownloadWithUrl(files.server.url("/doc.pdf"), target, {}, recordInto(reply));
+    auto request =
+        QVNetwork::reqForDownloadWithUrl(files.server.url("/doc.pdf"), target, {}, recordInto(reply));
     ASSERT_TRUE(pumpUntil([&] { return reply->calls == 1; }, 10000));
     EXPECT_FALSE(reply->success);
     EXPECT_EQ(reply->error.code, QVNetworkError::BadServerResponse);
@@ -493,10 +505,11 @@ TEST_F(NetworkTest, HttpsRefusesAnUntrustedCertificate)
     QProcess openssl;
     openssl.setStandardErrorFile(QProcess::nullDevice());
     openssl.setStandardOutputFile(QProcess::nullDevice());
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
-                                                 cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                                                 "subjectAltName=IP:127.0.0.1", "-batch"});
-    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
+                   "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-batch"});
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
+        openssl.exitCode() != 0)
         GTEST_SKIP() << "openssl is not installed";
     useRealTransport();
     QFile keyFile(key), certFile(cert);
