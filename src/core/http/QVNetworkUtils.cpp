@@ -57,6 +57,8 @@ bool QVNetworkUtils::isSecretKey(const QString &key)
         QStringLiteral("session_token"), QStringLiteral("token"),         QStringLiteral("code"),
         QStringLiteral("access_token"),  QStringLiteral("refresh_token"), QStringLiteral("openid"),
         QStringLiteral("unionid"),       QStringLiteral("secret"),        QStringLiteral("session_id"),
+        QStringLiteral("sessionid"),     QStringLiteral("phone"),         QStringLiteral("mobile"),
+        QStringLiteral("password"),      QStringLiteral("smscode"),       QStringLiteral("verifycode"),
     };
     return keys.contains(key.toLower());
 }

@@ -16,7 +16,9 @@ namespace {
 // Body of a refused download kept for the caller; more is not read.
 constexpr qint64 kMaxErrorBody = 1024 * 1024;
 
-QVNetworkError errorFromReply(QNetworkReply::NetworkError code, const QString &text, bool cancelledByUs)
+// Fixed texts: Qt's own error strings name the whole URL, query and all, and these
+// descriptions end up in log lines.
+QVNetworkError errorFromReply(QNetworkReply::NetworkError code, bool cancelledByUs)
 {
     if (cancelledByUs)
         return QVNetworkError::url(QVNetworkError::Cancelled, QStringLiteral("cancelled"));
@@ -26,20 +28,20 @@ QVNetworkError errorFromReply(QNetworkReply::NetworkError code, const QString &t
         // Only the transfer time-out aborts a reply we did not cancel ourselves.
         return QVNetworkError::url(QVNetworkError::TimedOut, QStringLiteral("The request timed out."));
     case QNetworkReply::HostNotFoundError:
-        return QVNetworkError::url(QVNetworkError::CannotFindHost, text);
+        return QVNetworkError::url(QVNetworkError::CannotFindHost, QStringLiteral("A server with the specified hostname could not be found."));
     case QNetworkReply::ConnectionRefusedError:
-        return QVNetworkError::url(QVNetworkError::CannotConnectToHost, text);
+        return QVNetworkError::url(QVNetworkError::CannotConnectToHost, QStringLiteral("Could not connect to the server."));
     case QNetworkReply::RemoteHostClosedError:
-        return QVNetworkError::url(QVNetworkError::NetworkConnectionLost, text);
+        return QVNetworkError::url(QVNetworkError::NetworkConnectionLost, QStringLiteral("The network connection was lost."));
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-        return QVNetworkError::url(QVNetworkError::NotConnectedToInternet, text);
+        return QVNetworkError::url(QVNetworkError::NotConnectedToInternet, QStringLiteral("The Internet connection appears to be offline."));
     case QNetworkReply::SslHandshakeFailedError:
-        return QVNetworkError::url(QVNetworkError::ServerCertificateUntrusted, text);
+        return QVNetworkError::url(QVNetworkError::ServerCertificateUntrusted, QStringLiteral("The certificate for this server is invalid."));
     case QNetworkReply::ProtocolUnknownError:
-        return QVNetworkError::url(QVNetworkError::UnsupportedURL, text);
+        return QVNetworkError::url(QVNetworkError::UnsupportedURL, QStringLiteral("unsupported URL"));
     default:
-        return QVNetworkError::url(QVNetworkError::Unknown, text);
+        return QVNetworkError::url(QVNetworkError::Unknown, QStringLiteral("network error %1").arg(int(code)));
     }
 }
 
@@ -143,10 +145,10 @@ protected:
         QVNetworkError error;
         const QNetworkReply::NetworkError code = reply->error();
         if (m_cancelled)
-            error = errorFromReply(code, {}, true);
+            error = errorFromReply(code, true);
         else if (code != QNetworkReply::NoError &&
                  (code < QNetworkReply::ContentAccessDenied || response.statusCode == 0))
-            error = errorFromReply(code, reply->errorString(), false);
+            error = errorFromReply(code, false);
         // An HTTP status is a response, not a transfer error: the caller decides.
         finishOnce(response, error);
         reply->disconnect();
@@ -294,6 +296,8 @@ protected:
         QVNetworkError error = transferError;
         if (!error && m_mode == Mode::None && response.statusCode == 0)
             error = QVNetworkError::url(QVNetworkError::BadServerResponse, QStringLiteral("no response"));
+        if (!error && m_mode == Mode::Refused && response.statusCode >= 200 && response.statusCode < 300)
+            error = QVNetworkError::url(QVNetworkError::BadServerResponse, QStringLiteral("unexpected range"));
         if (!error && m_writeFailed)
             error = QVNetworkError::url(QVNetworkError::CannotWriteToFile,
                                         QStringLiteral("cannot write the file"));

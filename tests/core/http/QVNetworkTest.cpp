@@ -103,6 +103,17 @@ TEST_F(NetworkTest, CustomGetSendsTheUrlAsGivenAndEveryStatusIsASuccess)
     EXPECT_EQ(server.received[0].path, "/sns/oauth2/access_token?appid=wx1&code=c1"); // arguments not sent
 }
 
+TEST_F(NetworkTest, CustomRequestIsACompleteRequestWithA20SecondTimeOut)
+{
+    QVNetwork::reqForCustomeWithUrl("https://api.example/sns/userinfo?openid=o", {{"a", "1"}}, false, {});
+    auto task = fake->last();
+    ASSERT_TRUE(task);
+    EXPECT_DOUBLE_EQ(task->request.timeoutInterval, 20.0);
+    EXPECT_EQ(task->request.url.toString(), "https://api.example/sns/userinfo?openid=o");
+    EXPECT_TRUE(task->request.body.isEmpty());
+    EXPECT_EQ(QVQtHttpTransport::networkRequest(task->request, 0.5f).transferTimeout(), 20000);
+}
+
 TEST_F(NetworkTest, CustomPostSendsAFormEncodedUtf8Body)
 {
     useRealTransport();
@@ -129,7 +140,9 @@ TEST_F(NetworkTest, CustomRequestFailsOnlyOnATransferErrorAndDropsWithItsContext
         probe.listen(QHostAddress::LocalHost, 0);
         closedPort = probe.serverPort();
     }
-    for (const QString &url : {QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort),
+    QStringList lines;
+    QVNetworkUtils::setLogSink([&](const QString &line) { lines << line; });
+    for (const QString &url : {QStringLiteral("http://127.0.0.1:%1/x?code=C0DE&access_token=ACC3SS").arg(closedPort),
                                QStringLiteral("file:///etc/passwd"), QString()}) {
         auto reply = std::make_shared<CustomReply>();
         QVNetwork::reqForCustomeWithUrl(url, {}, false, recordInto(reply));
@@ -137,6 +150,13 @@ TEST_F(NetworkTest, CustomRequestFailsOnlyOnATransferErrorAndDropsWithItsContext
         EXPECT_FALSE(reply->success);
         EXPECT_TRUE(reply->data.isNull());
         EXPECT_FALSE(reply->error.isNull()) << url.toStdString();
+        EXPECT_FALSE(reply->error.localizedDescription.contains("C0DE"));
+    }
+    pumpEvents(5);
+    QVNetworkUtils::setLogSink({});
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString &line : lines) {
+        EXPECT_FALSE(line.contains("C0DE") || line.contains("ACC3SS")) << line.toStdString();
     }
 
     // A caller that goes before the reply hears nothing.
@@ -290,11 +310,11 @@ TEST_F(NetworkTest, UploadSendsOneFilePartAndAnswersTheStoredUrl)
         bool success = false;
         QString url, error;
     };
+    auto progress = std::make_shared<QVProgress>();
     auto run = [&](const QString &file, const QString &ext) {
         auto result = std::make_shared<Result>();
-        int progressCalls = 0;
         QVNetwork::reqForUploadWithFilepath(
-            file, ext, [&](const QVProgress &) { ++progressCalls; },
+            file, ext, [progress](const QVProgress &p) { *progress = p; },
             [result](bool s, const QString &url, const QString &error) {
                 ++result->calls;
                 result->success = s;
@@ -307,6 +327,8 @@ TEST_F(NetworkTest, UploadSendsOneFilePartAndAnswersTheStoredUrl)
 
     Result ok = run(path, "&kind=avatar");
     EXPECT_TRUE(ok.success);
+    EXPECT_GT(progress->totalUnitCount, 0);
+    EXPECT_EQ(progress->completedUnitCount, progress->totalUnitCount);
     EXPECT_EQ(ok.url, QStringLiteral("http://127.0.0.1:%1/upload/2026/a.jpg").arg(server.port()));
     ASSERT_EQ(server.received.size(), 1);
     const HttpExchange &e = server.received[0];
@@ -337,6 +359,7 @@ struct FileServer {
     QByteArray etag = "\"v1\"";
     qint64 cutAfter = -1; // bytes of the body sent before the connection drops
     int status = 200;
+    bool unaskedRange = false; // answers 206 for a range nobody asked for
 
     FileServer()
     {
@@ -348,8 +371,8 @@ struct FileServer {
             HttpAnswer a;
             a.headers = {{"ETag", etag}, {"Accept-Ranges", "bytes"}};
             qint64 from = 0;
-            const QByteArray range = e.headers.value("range");
-            if (range.startsWith("bytes=") && e.headers.value("if-range") == etag) {
+            const QByteArray range = unaskedRange ? QByteArray("bytes=500-") : e.headers.value("range");
+            if (range.startsWith("bytes=") && (unaskedRange || e.headers.value("if-range") == etag)) {
                 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
                 a.status = 206;
                 a.headers.append({"Content-Range", "bytes " + QByteArray::number(from) + "-" +
@@ -438,6 +461,16 @@ TEST_F(NetworkTest, RefusedDownloadKeepsTheOldFileAndReportsTheBody)
     EXPECT_FALSE(reply->success);
     EXPECT_EQ(reply->error.code, QVNetworkError::BadServerResponse);
     EXPECT_EQ(request->responseData(), "{\"error\":\"gone\"}");
+    EXPECT_EQ(readAll(target), "OLD");
+
+    // Part of a file nobody asked for is no download either.
+    files.status = 200;
+    files.unaskedRange = true;
+    writeAll(QVNetworkAgent::sharedAgent().incompleteDownloadTempPathForDownloadPath(target), "STALE");
+    auto partial = std::make_shared<CustomReply>();
+    QVNetwork::reqForDownloadWithUrl(files.server.url("/doc.pdf"), target, {}, recordInto(partial));
+    ASSERT_TRUE(pumpUntil([&] { return partial->calls == 1; }, 10000));
+    EXPECT_FALSE(partial->success);
     EXPECT_EQ(readAll(target), "OLD");
 }
 
