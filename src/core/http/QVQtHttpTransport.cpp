@@ -28,20 +28,27 @@ QVNetworkError errorFromReply(QNetworkReply::NetworkError code, bool cancelledBy
         // Only the transfer time-out aborts a reply we did not cancel ourselves.
         return QVNetworkError::url(QVNetworkError::TimedOut, QStringLiteral("The request timed out."));
     case QNetworkReply::HostNotFoundError:
-        return QVNetworkError::url(QVNetworkError::CannotFindHost, QStringLiteral("A server with the specified hostname could not be found."));
+        return QVNetworkError::url(
+            QVNetworkError::CannotFindHost,
+            QStringLiteral("A server with the specified hostname could not be found."));
     case QNetworkReply::ConnectionRefusedError:
-        return QVNetworkError::url(QVNetworkError::CannotConnectToHost, QStringLiteral("Could not connect to the server."));
+        return QVNetworkError::url(QVNetworkError::CannotConnectToHost,
+                                   QStringLiteral("Could not connect to the server."));
     case QNetworkReply::RemoteHostClosedError:
-        return QVNetworkError::url(QVNetworkError::NetworkConnectionLost, QStringLiteral("The network connection was lost."));
+        return QVNetworkError::url(QVNetworkError::NetworkConnectionLost,
+                                   QStringLiteral("The network connection was lost."));
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-        return QVNetworkError::url(QVNetworkError::NotConnectedToInternet, QStringLiteral("The Internet connection appears to be offline."));
+        return QVNetworkError::url(QVNetworkError::NotConnectedToInternet,
+                                   QStringLiteral("The Internet connection appears to be offline."));
     case QNetworkReply::SslHandshakeFailedError:
-        return QVNetworkError::url(QVNetworkError::ServerCertificateUntrusted, QStringLiteral("The certificate for this server is invalid."));
+        return QVNetworkError::url(QVNetworkError::ServerCertificateUntrusted,
+                                   QStringLiteral("The certificate for this server is invalid."));
     case QNetworkReply::ProtocolUnknownError:
         return QVNetworkError::url(QVNetworkError::UnsupportedURL, QStringLiteral("unsupported URL"));
     default:
-        return QVNetworkError::url(QVNetworkError::Unknown, QStringLiteral("network error %1").arg(int(code)));
+        return QVNetworkError::url(QVNetworkError::Unknown,
+                                   QStringLiteral("network error %1").arg(int(code)));
     }
 }
 
@@ -297,7 +304,8 @@ protected:
         if (!error && m_mode == Mode::None && response.statusCode == 0)
             error = QVNetworkError::url(QVNetworkError::BadServerResponse, QStringLiteral("no response"));
         if (!error && m_mode == Mode::Refused && response.statusCode >= 200 && response.statusCode < 300)
-            error = QVNetworkError::url(QVNetworkError::BadServerResponse, QStringLiteral("unexpected range"));
+            error =
+                QVNetworkError::url(QVNetworkError::BadServerResponse, QStringLiteral("unexpected range"));
         if (!error && m_writeFailed)
             error = QVNetworkError::url(QVNetworkError::CannotWriteToFile,
                                         QStringLiteral("cannot write the file"));
@@ -408,6 +416,14 @@ QNetworkAccessManager *QVQtHttpTransport::accessManager()
         // Load the TLS backend here: Qt's own first load from its HTTP thread warns.
         QSslSocket::supportsSsl();
         m_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Deleted before the application object goes, so Qt's HTTP thread never
+        // outlives it (it would reload the TLS backend against a dead application).
+        qAddPostRoutine([] {
+            if (QCoreApplication *app = QCoreApplication::instance())
+                qDeleteAll(app->findChildren<QNetworkAccessManager *>(QStringLiteral("vesmar.http.manager"),
+                                                                      Qt::FindDirectChildrenOnly));
+        });
+        m_manager->setObjectName(QStringLiteral("vesmar.http.manager"));
         // NSURLSession follows redirects; never from https down to http.
         m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }

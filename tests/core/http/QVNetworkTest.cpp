@@ -142,8 +142,9 @@ TEST_F(NetworkTest, CustomRequestFailsOnlyOnATransferErrorAndDropsWithItsContext
     }
     QStringList lines;
     QVNetworkUtils::setLogSink([&](const QString &line) { lines << line; });
-    for (const QString &url : {QStringLiteral("http://127.0.0.1:%1/x?code=C0DE&access_token=ACC3SS").arg(closedPort),
-                               QStringLiteral("file:///etc/passwd"), QString()}) {
+    for (const QString &url :
+         {QStringLiteral("http://127.0.0.1:%1/x?code=C0DE&access_token=ACC3SS").arg(closedPort),
+          QStringLiteral("file:///etc/passwd"), QString()}) {
         auto reply = std::make_shared<CustomReply>();
         QVNetwork::reqForCustomeWithUrl(url, {}, false, recordInto(reply));
         ASSERT_TRUE(pumpUntil([&] { return reply->calls == 1; })) << url.toStdString();
