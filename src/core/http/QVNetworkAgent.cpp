@@ -57,6 +57,11 @@ QVNetworkAgent::QVNetworkAgent()
         m_allStatusCodes.insert(code);
 }
 
+QVNetworkConfig &QVNetworkAgent::config() const
+{
+    return QVNetworkConfig::sharedConfig();
+}
+
 std::shared_ptr<QVHttpTransport> QVNetworkAgent::manager() const
 {
     std::lock_guard<std::mutex> guard(m_transportLock);
@@ -462,18 +467,21 @@ void QVNetworkAgent::cancelRequest(const std::shared_ptr<QVBaseRequest> &request
 {
     if (!request)
         return;
-    if (const std::shared_ptr<QVHttpTask> task = request->requestTask(); task && isRecorded(request)) {
-        if (!request->resumableDownloadPath().isEmpty() && !request->customRequest() &&
-            request->requestType() == QVRequestMethodGET) {
-            const QByteArray resumeData = task->cancelByProducingResumeData();
-            if (!resumeData.isEmpty())
-                writeResumeData(*request, resumeData);
-        } else {
-            task->cancel();
-        }
-    }
+    const bool running = isRecorded(request);
+    // Forgotten first, so the cancelled transfer's own completion finds nothing to report.
     removeRequestFromRecord(request);
     request->clearCompletionBlock();
+    const std::shared_ptr<QVHttpTask> task = request->requestTask();
+    if (!task || !running)
+        return;
+    if (!request->resumableDownloadPath().isEmpty() && !request->customRequest() &&
+        request->requestType() == QVRequestMethodGET) {
+        const QByteArray resumeData = task->cancelByProducingResumeData();
+        if (!resumeData.isEmpty())
+            writeResumeData(*request, resumeData);
+    } else {
+        task->cancel();
+    }
 }
 
 void QVNetworkAgent::cancelAllRequests()

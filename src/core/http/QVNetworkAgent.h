@@ -49,6 +49,7 @@ public:
     // empty when the URL has none.
     static QString downloadTargetPath(const QString &resumableDownloadPath, const QUrl &url);
 
+    QVNetworkConfig &config() const;
     const QSet<int> &allStatusCodes() const { return m_allStatusCodes; }
     int recordedRequestCount() const;
     bool isRecorded(const std::shared_ptr<QVBaseRequest> &request) const;

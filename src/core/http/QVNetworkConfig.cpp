@@ -1,7 +1,5 @@
 #include "core/http/QVNetworkConfig.h"
 
-#define LOCKED std::lock_guard<std::mutex> guard(m_lock)
-
 QVNetworkConfig &QVNetworkConfig::sharedConfig()
 {
     static QVNetworkConfig *config = new QVNetworkConfig; // lives for the process
@@ -10,95 +8,95 @@ QVNetworkConfig &QVNetworkConfig::sharedConfig()
 
 bool QVNetworkConfig::isSignatureVerification() const
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_isSignatureVerification;
 }
 void QVNetworkConfig::setIsSignatureVerification(bool on)
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     m_isSignatureVerification = on;
 }
 bool QVNetworkConfig::isUrlArgumentsFilterEnabel() const
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_isUrlArgumentsFilterEnabel;
 }
 void QVNetworkConfig::setIsUrlArgumentsFilterEnabel(bool on)
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     m_isUrlArgumentsFilterEnabel = on;
 }
 bool QVNetworkConfig::allowInvalidCertificates() const
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_allowInvalidCertificates;
 }
 bool QVNetworkConfig::debugLogEnabled() const
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_debugLogEnabled;
 }
 void QVNetworkConfig::setDebugLogEnabled(bool on)
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     m_debugLogEnabled = on;
 }
 QString QVNetworkConfig::baseUrl() const
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_baseUrl;
 }
 void QVNetworkConfig::setBaseUrl(const QString &url)
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     m_baseUrl = url;
 }
 QStringList QVNetworkConfig::fileUrlList() const
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_fileUrlList;
 }
 void QVNetworkConfig::setFileUrlList(const QStringList &list)
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     m_fileUrlList = list;
 }
 std::optional<QVariantMap> QVNetworkConfig::urlArgumentsFilter() const
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_urlArgumentsFilter;
 }
 void QVNetworkConfig::setUrlArgumentsFilter(std::optional<QVariantMap> filter)
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     m_urlArgumentsFilter = std::move(filter);
 }
 QVSecurityPolicy QVNetworkConfig::securityPolicy() const
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_securityPolicy;
 }
 QVNetworkConfigDelegate *QVNetworkConfig::delegate() const
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_delegate;
 }
 void QVNetworkConfig::setDelegate(QVNetworkConfigDelegate *delegate)
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     m_delegate = delegate;
 }
 
 void QVNetworkConfig::setSecurityPolicy(const QVSecurityPolicy &policy)
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     m_securityPolicy = policy;
     m_securityPolicy.validatesDomainName = true; // never off
 }
 
 void QVNetworkConfig::setAllowInvalidCertificates(bool allow)
 {
-    LOCKED;
+    std::lock_guard<std::mutex> guard(m_lock);
     m_allowInvalidCertificates = allow;
     m_securityPolicy.allowInvalidCertificates = allow;
 }

@@ -145,6 +145,7 @@ struct HttpAnswer {
     QVHttpHeaders headers;
     QByteArray body;
     qint64 declaredLength = -1; // more than body: the connection drops mid-body
+    bool keepOpen = false;      // with declaredLength: stall mid-body instead
 };
 
 // A plain HTTP/1.1 server on 127.0.0.1 with full control over what goes on the wire
@@ -205,7 +206,8 @@ private:
                 QByteArray::number(answer.declaredLength >= 0 ? answer.declaredLength : answer.body.size()) +
                 "\r\nConnection: close\r\n\r\n" + answer.body;
             socket->write(out);
-            socket->disconnectFromHost();
+            if (!answer.keepOpen)
+                socket->disconnectFromHost();
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }

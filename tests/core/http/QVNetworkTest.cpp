@@ -10,6 +10,7 @@
 #include "platform/Sandbox.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -359,12 +360,13 @@ struct FileServer {
     QByteArray content;
     QByteArray etag = "\"v1\"";
     qint64 cutAfter = -1; // bytes of the body sent before the connection drops
+    bool stall = false;   // with cutAfter: the connection stays open instead
     int status = 200;
     bool unaskedRange = false; // answers 206 for a range nobody asked for
 
-    FileServer()
+    explicit FileServer(int size = 1000)
     {
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < size; ++i)
             content += char('a' + i % 26);
         server.handler = [this](const HttpExchange &e) {
             if (status != 200)
@@ -384,6 +386,7 @@ struct FileServer {
             if (cutAfter >= 0) {
                 a.declaredLength = a.body.size();
                 a.body = a.body.left(cutAfter);
+                a.keepOpen = stall;
                 cutAfter = -1;
             }
             return a;
@@ -446,6 +449,39 @@ TEST_F(NetworkTest, DownloadResumesWithRangeAndReplacesTheTargetOnlyOnSuccess)
     ASSERT_TRUE(pumpUntil([&] { return fourth->calls == 1; }, 10000));
     EXPECT_TRUE(fourth->success);
     EXPECT_EQ(readAll(target), files.content);
+}
+
+TEST_F(NetworkTest, StoppingARealDownloadMidwayResumesOnTheNextStart)
+{
+    useRealTransport();
+    FileServer files(300000);
+    files.cutAfter = 100000;
+    files.stall = true;
+    const QString target = platform::Sandbox::documents() + "/track.mp3";
+    const QString partial = QVNetworkAgent::sharedAgent().incompleteDownloadTempPathForDownloadPath(target);
+    auto reply = std::make_shared<CustomReply>();
+    auto request =
+        QVNetwork::reqForDownloadWithUrl(files.server.url("/track.mp3"), target, {}, recordInto(reply));
+    // The server has stalled part-way; some of the body is in the partial file.
+    ASSERT_TRUE(pumpUntil([&] { return QFileInfo(partial).size() > 0; }, 10000));
+    request->stop();
+    pumpEvents(5);
+    EXPECT_EQ(reply->calls, 0);
+    EXPECT_FALSE(QFile::exists(target));
+    const QJsonObject resume =
+        QJsonDocument::fromJson(readAll(QVNetworkAgent::resumeDataPathForIncompletePath(partial))).object();
+    const qint64 kept = resume.value("bytes").toInteger();
+    ASSERT_GT(kept, 0);
+    EXPECT_EQ(QFileInfo(partial).size(), kept);
+
+    request->startWithCompletionBlockWithSuccess(
+        [reply](const auto &) { reply->success = true, ++reply->calls; },
+        [reply](const auto &) { ++reply->calls; });
+    ASSERT_TRUE(pumpUntil([&] { return reply->calls == 1; }, 10000));
+    EXPECT_TRUE(reply->success);
+    ASSERT_EQ(files.server.received.size(), 2);
+    EXPECT_EQ(files.server.received[1].headers.value("range"), "bytes=" + QByteArray::number(kept) + "-");
+    EXPECT_TRUE(readAll(target) == files.content);
 }
 
 TEST_F(NetworkTest, RefusedDownloadKeepsTheOldFileAndReportsTheBody)
