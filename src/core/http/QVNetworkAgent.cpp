@@ -197,6 +197,11 @@ void QVNetworkAgent::addRequest(const std::shared_ptr<QVBaseRequest> &request)
 {
     if (!request)
         return;
+    if (isRecorded(request)) {
+        // One transfer per request at a time; a second would outlive the record of the first.
+        QVNetworkUtils::log(QStringLiteral("Request already running"));
+        return;
+    }
     QVNetworkError error;
     std::shared_ptr<QVHttpTask> task;
     if (request->customRequest()) {

@@ -270,6 +270,26 @@ TEST_F(HttpTest, StoppedBeforeTheReplyNothingIsEverCalled)
     EXPECT_TRUE(outcome->events.isEmpty()) << outcome->events.join(",").toStdString();
 }
 
+TEST_F(HttpTest, ARunningRequestStartedAgainRunsOnce)
+{
+    int successes = 0;
+    auto r = requestFor("https://h.example/p");
+    r->startWithCompletionBlockWithSuccess([&](const auto &) { ++successes; }, {});
+    r->start();
+    ASSERT_EQ(fake->tasks.size(), 1u);
+    fake->last()->respond(200, "x");
+    ASSERT_TRUE(pumpUntil([&] { return successes == 1; }));
+    pumpEvents(5);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(QVNetworkAgent::sharedAgent().recordedRequestCount(), 0);
+
+    // Once finished it may run again.
+    r->startWithCompletionBlockWithSuccess([&](const auto &) { ++successes; }, {});
+    ASSERT_EQ(fake->tasks.size(), 2u);
+    fake->last()->respond(200, "y");
+    ASSERT_TRUE(pumpUntil([&] { return successes == 2; }));
+}
+
 TEST_F(HttpTest, UnbuildableRequestsFailAtOnceOnTheMainThreadUnrecorded)
 {
     struct Case {
