@@ -275,15 +275,17 @@ std::shared_ptr<QVHttpTask> QVNetworkAgent::dataTask(const std::shared_ptr<QVBas
         if (request->uploadProgressBlock())
             upload = [weak](const QVProgress &p) {
                 platform::Dispatch::onMain([weak, p] {
-                    if (auto r = weak.lock(); r && r->uploadProgressBlock())
-                        r->uploadProgressBlock()(p);
+                    if (auto r = weak.lock())
+                        if (QVBaseRequest::ProgressBlock block = r->uploadProgressBlock())
+                            block(p);
                 });
             };
         if (request->downloadProgressBlock())
             download = [weak](const QVProgress &p) {
                 platform::Dispatch::onMain([weak, p] {
-                    if (auto r = weak.lock(); r && r->downloadProgressBlock())
-                        r->downloadProgressBlock()(p);
+                    if (auto r = weak.lock())
+                        if (QVBaseRequest::ProgressBlock block = r->downloadProgressBlock())
+                            block(p);
                 });
             };
     }
@@ -334,8 +336,9 @@ std::shared_ptr<QVHttpTask> QVNetworkAgent::downloadTask(const std::shared_ptr<Q
         std::weak_ptr<QVBaseRequest> weak = request;
         progress = [weak](const QVProgress &p) {
             platform::Dispatch::onMain([weak, p] {
-                if (auto r = weak.lock(); r && r->downloadProgressBlock())
-                    r->downloadProgressBlock()(p);
+                if (auto r = weak.lock())
+                    if (QVBaseRequest::ProgressBlock block = r->downloadProgressBlock())
+                        block(p);
             });
         };
     }
