@@ -432,9 +432,10 @@ TEST_F(HttpTest, LogLinesNeverCarrySecrets)
     fake->last()->respond(200, "{}");
     ASSERT_TRUE(pumpUntil([&] { return done; }));
     auto failing = requestFor("https://api.example/x?access_token=ACC3SS");
-    failing->start();
+    bool failed = false;
+    failing->startWithCompletionBlockWithSuccess({}, [&](const auto &) { failed = true; });
     fake->last()->fail(QVNetworkError::url(QVNetworkError::TimedOut, "timed out"));
-    ASSERT_TRUE(pumpUntil([&] { return !failing->error().isNull(); }));
+    ASSERT_TRUE(pumpUntil([&] { return failed; }));
     pumpEvents(5);
     QVNetworkUtils::setLogSink({});
     const QString all = lines.join('\n');

@@ -141,3 +141,14 @@ TEST_F(ReachabilityTest, AHostManagerGetsItsFirstAnswerAndNoReferenceMeansNoMoni
               QHostAddress(QHostAddress::AnyIPv4));
     EXPECT_EQ(&QVNetworkReachabilityManager::sharedManager(), &QVNetworkReachabilityManager::sharedManager());
 }
+
+TEST_F(ReachabilityTest, WithoutASetValueTheRealSourceAnswers)
+{
+    platform::Reachability::setFlags(std::nullopt);
+    EXPECT_FALSE(platform::Reachability::isSet());
+    const ReachabilityFlags real = platform::Reachability::currentFlags(); // whatever this machine has
+    EXPECT_FALSE(real.connectionRequired);
+    platform::Reachability::setFlags(ReachabilityFlags{});
+    EXPECT_TRUE(platform::Reachability::isSet());
+    EXPECT_FALSE(platform::Reachability::currentFlags().reachable);
+}

@@ -570,6 +570,9 @@ TEST_F(NetworkTest, StoppingADownloadStoresItsResumeDataForTheNextStart)
 // TLS against a self-signed certificate: refused, also with invalid certificates "allowed".
 TEST_F(NetworkTest, HttpsRefusesAnUntrustedCertificate)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "child processes blind ThreadSanitizer";
+#endif
     QTemporaryDir dir;
     const QString key = dir.filePath("key.pem"), cert = dir.filePath("cert.pem");
     QProcess openssl;
