@@ -424,7 +424,7 @@ QNetworkAccessManager *QVQtHttpTransport::accessManager()
                                                                       Qt::FindDirectChildrenOnly));
         });
         m_manager->setObjectName(QStringLiteral("vesmar.http.manager"));
-        // NSURLSession follows redirects; never from https down to http.
+        // Redirects are followed, never from https down to http.
         m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
     return m_manager;
