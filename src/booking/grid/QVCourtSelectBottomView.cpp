@@ -129,6 +129,8 @@ void QVCourtSelectBottomView::configConfirmCourtView(const SlotList &list)
     m_selectCourtTitleLabel->setAttributedText(title);
     m_courtCollectionView->reloadData();
     layoutSubviews();
+    // The strip starts at its left inset, as a scroll view with insets does on the phone.
+    m_courtCollectionView->setContentOffset(QPointF(-m_courtCollectionView->contentInset().left(), 0));
 }
 
 void QVCourtSelectBottomView::configJoinTeamView(const std::shared_ptr<QVTeamDetailItem> &team)
@@ -293,7 +295,8 @@ void QVCourtSelectBottomView::layoutSubviews()
         m_freeTagContainerView->setFrame(tagX, 18 + 9.5 - 7, 80, 14);
         m_freeTagLabel->setGeometry(m_freeTagContainerView->rect());
         m_priceLabel->setFrame(16, 49, wHalf, 17);
-        m_numLabel->setFrame(half + 16, 49, wHalf, 17);
+        // Room for the 16-point count above and below the 17-point line.
+        m_numLabel->setFrame(half + 16, 47, wHalf, 21);
         m_managerLabel->setFrame(16, 78, 32, 21);
         const double leaderX = 16 + 32 + 7;
         m_infoView->setFrame(leaderX, 78, std::max(0.0, half - 5 - leaderX), 21);

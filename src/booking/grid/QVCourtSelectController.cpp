@@ -12,6 +12,7 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/WPPlaceholderContainer.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -27,6 +28,13 @@ constexpr double kChartRightInset = 16;
 constexpr double kBackSwipeDistance = 40;
 
 namespace P = UIViewQVPlaceholderView;
+
+// The page's own placeholders hide the strip, chart and bar underneath.
+void coverPage(QWidget *view)
+{
+    if (auto *cover = P::wp_placeholderContainer(view))
+        cover->setBackgroundColor(Theme::commonBackgroundColor());
+}
 
 std::vector<std::shared_ptr<QVPayTypeItem>> openPayTypes(const QJsonValue &list)
 {
@@ -49,6 +57,7 @@ void QVCourtSelectController::viewDidLoad()
     setTitle(m_stadiumItem ? m_stadiumItem->stadiumName() : QString());
     createUI();
     P::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeLoading, {});
+    coverPage(view());
     const QString today = QVDateHelper::dateWithTimestamp(std::floor(platform::Clock::now()), 1);
     m_paramer = {{"gym_id", m_stadiumItem ? m_stadiumItem->stadiumId() : QString()},
                  {"ball_id", m_currentBallItem ? m_currentBallItem->ballId() : QString()},
