@@ -18,7 +18,7 @@ QVCourtSelectItemCell::QVCourtSelectItemCell(const QString &reuseIdentifier, QWi
 {
     setCornerRadius(2);
     setBorderWidth(0.5);
-    setClipsToBounds(true);
+    // Children stay inside; no mask, which would slow every repaint of the grid.
     auto *title = new platform::Label(contentView());
     title->setObjectName(QStringLiteral("titleLabel"));
     title->setNumberOfLines(0);
