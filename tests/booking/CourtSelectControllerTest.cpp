@@ -264,8 +264,10 @@ TEST_F(CourtSelectControllerTest, SelectionRulesAndLimits)
 TEST_F(CourtSelectControllerTest, AnOpenTeamSlotShowsTheTeamAndJoinsBehindTheGate)
 {
     open();
+    const auto days = page->dateList();
     pickDay(2); // Wednesday: team 5001 on court 3
     EXPECT_EQ(page->dateView()->selectDateItem(), page->dateList()[2]);
+    EXPECT_EQ(page->dateList(), days) << "later grids leave the strip as it was";
     const auto x = at(1, "08:00-09:00"), y = at(2, "08:00-09:00"), team = at(3, "19:00-21:00");
     choose(x);
     choose(y);
