@@ -5,6 +5,8 @@ namespace devserver {
 void installAllHandlers(DevServer &server)
 {
     installBasicHandlers(server);
+    installBookingHandlers(server);
+    installTeamHandlers(server);
 }
 
 } // namespace devserver
