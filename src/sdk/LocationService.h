@@ -1,0 +1,156 @@
+#pragma once
+
+#include "sdk/MapTypes.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class LocationService;
+
+// Accuracies as the platform names them (metres; the two best are markers below 0).
+inline constexpr double kLocationAccuracyBestForNavigation = -2;
+inline constexpr double kLocationAccuracyBest = -1;
+inline constexpr double kLocationAccuracyHundredMeters = 100;
+
+// CoreLocation's authorisation states.
+enum class LocationAuthorizationStatus {
+    NotDetermined = 0,
+    Restricted = 1,
+    Denied = 2,
+    Always = 3,
+    WhenInUse = 4
+};
+
+struct LocationFix {
+    LocationCoordinate2D coordinate;
+    double horizontalAccuracy = 5;
+};
+
+struct LocationReGeocode {
+    QString province;
+    QString city;
+    QString formattedAddress;
+};
+
+struct LocationError {
+    int code = 0;
+    QString message;
+};
+
+// Failure codes of the continuous location service.
+inline constexpr int kLocationErrorLocateFailed = 4;
+inline constexpr int kLocationErrorTimeOut = 7;
+inline constexpr int kLocationErrorDenied = 12;
+
+class LocationServiceDelegate {
+public:
+    virtual ~LocationServiceDelegate() = default;
+    // The service needs location permission; the delegate asks the platform for it.
+    virtual void locationServiceRequiresAuthorization(LocationService *service) { Q_UNUSED(service); }
+    virtual void locationServiceDidFail(LocationService *service, const LocationError &error)
+    {
+        Q_UNUSED(service);
+        Q_UNUSED(error);
+    }
+    virtual void locationServiceDidUpdate(LocationService *service, const std::optional<LocationFix> &fix,
+                                          const std::optional<LocationReGeocode> &reGeocode)
+    {
+        Q_UNUSED(service);
+        Q_UNUSED(fix);
+        Q_UNUSED(reGeocode);
+    }
+};
+
+// Where the simulated phone is and how location requests are answered. In the running
+// app a started service gets one fix (queued) from the settings "VesmarSimulatedLatitude"
+// and "VesmarSimulatedLongitude" (default: central 合肥); tests switch to scripted
+// delivery and hand out fixes and failures themselves.
+class LocationSimulator {
+public:
+    static LocationSimulator &shared();
+    static constexpr double kDefaultLatitude = 31.820567;
+    static constexpr double kDefaultLongitude = 117.227267;
+
+    LocationCoordinate2D currentCoordinate() const;
+    void setCurrentCoordinate(std::optional<LocationCoordinate2D> coordinate); // none: from settings
+
+    bool isScripted() const { return m_scripted; }
+    void setScripted(bool on) { m_scripted = on; }
+    // To every service that is updating now, at once, on the main thread.
+    void deliverFix(LocationCoordinate2D coordinate);
+    void deliverFailure(int code, const QString &message = QString());
+
+    // CoreLocation: the status and the request for permission at all times.
+    LocationAuthorizationStatus authorizationStatus() const { return m_status; }
+    void setAuthorizationStatus(LocationAuthorizationStatus s) { m_status = s; }
+    // What a request is answered with (the setting "VesmarLocationPermission" = "denied" refuses).
+    void setGrantsRequests(bool grant) { m_grants = grant; }
+    void requestAlwaysAuthorization();
+    int alwaysAuthorizationRequests() const { return m_alwaysRequests; }
+
+    void reset();
+
+private:
+    friend class LocationService;
+    LocationSimulator();
+    QList<LocationService *> updatingServices() const;
+    void add(LocationService *s);
+    void remove(LocationService *s);
+
+    std::optional<LocationCoordinate2D> m_override;
+    bool m_scripted = false;
+    LocationAuthorizationStatus m_status = LocationAuthorizationStatus::NotDetermined;
+    bool m_grants = true;
+    int m_alwaysRequests = 0;
+    QList<QPointer<LocationService>> m_services;
+};
+
+// The map provider's continuous location service.
+class LocationService : public QObject {
+    Q_OBJECT
+public:
+    explicit LocationService(QObject *parent = nullptr);
+    ~LocationService() override;
+
+    double desiredAccuracy() const { return m_accuracy; }
+    void setDesiredAccuracy(double a) { m_accuracy = a; }
+    int locationTimeout() const { return m_locationTimeout; }
+    void setLocationTimeout(int seconds) { m_locationTimeout = seconds; }
+    int reGeocodeTimeout() const { return m_reGeocodeTimeout; }
+    void setReGeocodeTimeout(int seconds) { m_reGeocodeTimeout = seconds; }
+    bool pausesLocationUpdatesAutomatically() const { return m_pauses; }
+    void setPausesLocationUpdatesAutomatically(bool on) { m_pauses = on; }
+    bool allowsBackgroundLocationUpdates() const { return m_background; }
+    void setAllowsBackgroundLocationUpdates(bool on) { m_background = on; }
+    bool locatingWithReGeocode() const { return m_reGeocode; }
+    void setLocatingWithReGeocode(bool on) { m_reGeocode = on; }
+
+    // Weak: the owner clears it before it goes.
+    LocationServiceDelegate *delegate() const { return m_delegate; }
+    void setDelegate(LocationServiceDelegate *d) { m_delegate = d; }
+
+    void startUpdatingLocation();
+    void stopUpdatingLocation();
+    bool isUpdating() const { return m_updating; }
+    int startCount() const { return m_starts; }
+    int stopCount() const { return m_stops; }
+
+private:
+    friend class LocationSimulator;
+    void deliverFix(const LocationFix &fix);
+    void deliverFailure(const LocationError &error);
+
+    double m_accuracy = kLocationAccuracyHundredMeters;
+    int m_locationTimeout = 10;
+    int m_reGeocodeTimeout = 5;
+    bool m_pauses = true;
+    bool m_background = false;
+    bool m_reGeocode = false;
+    LocationServiceDelegate *m_delegate = nullptr;
+    bool m_updating = false;
+    int m_starts = 0;
+    int m_stops = 0;
+    quint64 m_generation = 0;
+};
