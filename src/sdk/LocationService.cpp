@@ -1,13 +1,7 @@
 #include "sdk/LocationService.h"
 
 #include "platform/Dispatch.h"
-#include "platform/UserDefaults.h"
-
-namespace {
-const QString kLatitudeKey = QStringLiteral("VesmarSimulatedLatitude");
-const QString kLongitudeKey = QStringLiteral("VesmarSimulatedLongitude");
-const QString kPermissionKey = QStringLiteral("VesmarLocationPermission");
-} // namespace
+#include "sdk/MapLocation.h"
 
 LocationSimulator &LocationSimulator::shared()
 {
@@ -21,10 +15,8 @@ LocationCoordinate2D LocationSimulator::currentCoordinate() const
 {
     if (m_override)
         return *m_override;
-    auto &d = platform::UserDefaults::standard();
-    if (d.objectForKey(kLatitudeKey).isValid() && d.objectForKey(kLongitudeKey).isValid())
-        return {d.doubleForKey(kLatitudeKey), d.doubleForKey(kLongitudeKey)};
-    return {kDefaultLatitude, kDefaultLongitude};
+    const sdk::LocationCoordinate c = sdk::MapLocationManager::simulatedLocation().coordinate;
+    return {c.latitude, c.longitude};
 }
 
 void LocationSimulator::setCurrentCoordinate(std::optional<LocationCoordinate2D> coordinate)
@@ -63,24 +55,10 @@ void LocationSimulator::deliverFailure(int code, const QString &message)
         s->deliverFailure({code, message});
 }
 
-void LocationSimulator::requestAlwaysAuthorization()
-{
-    ++m_alwaysRequests;
-    if (m_status != LocationAuthorizationStatus::NotDetermined)
-        return;
-    const bool refused =
-        platform::UserDefaults::standard().stringForKey(kPermissionKey) == QLatin1String("denied");
-    m_status =
-        (m_grants && !refused) ? LocationAuthorizationStatus::Always : LocationAuthorizationStatus::Denied;
-}
-
 void LocationSimulator::reset()
 {
     m_override.reset();
     m_scripted = false;
-    m_status = LocationAuthorizationStatus::NotDetermined;
-    m_grants = true;
-    m_alwaysRequests = 0;
 }
 
 LocationService::LocationService(QObject *parent) : QObject(parent)
@@ -99,7 +77,8 @@ void LocationService::startUpdatingLocation()
     m_updating = true;
     const quint64 generation = ++m_generation;
     auto &sim = LocationSimulator::shared();
-    if (sim.authorizationStatus() == LocationAuthorizationStatus::NotDetermined && m_delegate)
+    if (sdk::SystemLocationManager::authorizationStatus() == sdk::LocationAuthorizationStatus::NotDetermined &&
+        m_delegate)
         m_delegate->locationServiceRequiresAuthorization(this);
     if (sim.isScripted())
         return;
@@ -107,9 +86,9 @@ void LocationService::startUpdatingLocation()
     platform::Dispatch::toMain(this, [this, generation] {
         if (!m_updating || generation != m_generation)
             return;
-        const auto status = LocationSimulator::shared().authorizationStatus();
-        if (status == LocationAuthorizationStatus::Denied ||
-            status == LocationAuthorizationStatus::Restricted)
+        const auto status = sdk::SystemLocationManager::authorizationStatus();
+        if (status == sdk::LocationAuthorizationStatus::Denied || status == sdk::LocationAuthorizationStatus::Restricted ||
+            !sdk::SystemLocationManager::locationServicesEnabled())
             deliverFailure({kLocationErrorDenied, QStringLiteral("定位权限被拒绝")});
         else
             deliverFix({LocationSimulator::shared().currentCoordinate(), 5});

@@ -47,7 +47,7 @@ inline constexpr int kLocationErrorDenied = 12;
 class LocationServiceDelegate {
 public:
     virtual ~LocationServiceDelegate() = default;
-    // The service needs location permission; the delegate asks the platform for it.
+    // Permission is not determined yet; the delegate asks the platform for it.
     virtual void locationServiceRequiresAuthorization(LocationService *service) { Q_UNUSED(service); }
     virtual void locationServiceDidFail(LocationService *service, const LocationError &error)
     {
@@ -63,32 +63,22 @@ public:
     }
 };
 
-// Where the simulated phone is and how location requests are answered. In the running
-// app a started service gets one fix (queued) from the settings "VesmarSimulatedLatitude"
-// and "VesmarSimulatedLongitude" (default: central 合肥); tests switch to scripted
-// delivery and hand out fixes and failures themselves.
+// Where the simulated phone is for the continuous service. In the running app a started
+// service gets one fix (queued) from the location library's simulated fix (its setting,
+// default central 合肥), or a failure while permission is refused; tests switch to
+// scripted delivery and hand out fixes and failures themselves. Permission is the
+// platform's (sdk::SystemLocationManager).
 class LocationSimulator {
 public:
     static LocationSimulator &shared();
-    static constexpr double kDefaultLatitude = 31.820567;
-    static constexpr double kDefaultLongitude = 117.227267;
-
     LocationCoordinate2D currentCoordinate() const;
-    void setCurrentCoordinate(std::optional<LocationCoordinate2D> coordinate); // none: from settings
+    void setCurrentCoordinate(std::optional<LocationCoordinate2D> coordinate); // none: the library's fix
 
     bool isScripted() const { return m_scripted; }
     void setScripted(bool on) { m_scripted = on; }
     // To every service that is updating now, at once, on the main thread.
     void deliverFix(LocationCoordinate2D coordinate);
     void deliverFailure(int code, const QString &message = QString());
-
-    // CoreLocation: the status and the request for permission at all times.
-    LocationAuthorizationStatus authorizationStatus() const { return m_status; }
-    void setAuthorizationStatus(LocationAuthorizationStatus s) { m_status = s; }
-    // What a request is answered with (the setting "VesmarLocationPermission" = "denied" refuses).
-    void setGrantsRequests(bool grant) { m_grants = grant; }
-    void requestAlwaysAuthorization();
-    int alwaysAuthorizationRequests() const { return m_alwaysRequests; }
 
     void reset();
 
@@ -101,9 +91,6 @@ private:
 
     std::optional<LocationCoordinate2D> m_override;
     bool m_scripted = false;
-    LocationAuthorizationStatus m_status = LocationAuthorizationStatus::NotDetermined;
-    bool m_grants = true;
-    int m_alwaysRequests = 0;
     QList<QPointer<LocationService>> m_services;
 };
 

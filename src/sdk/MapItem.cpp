@@ -1,8 +1,6 @@
 #include "sdk/MapItem.h"
 
-#include "sdk/OutsideApps.h"
-
-#include <QVariantList>
+#include "sdk/MapApps.h"
 
 std::shared_ptr<MapItem> MapItem::mapItemForCurrentLocation()
 {
@@ -14,20 +12,8 @@ std::shared_ptr<MapItem> MapItem::mapItemForCurrentLocation()
 
 MapItem::MapItem(const Placemark &placemark) : m_placemark(placemark) {}
 
-bool MapItem::openMapsWithItems(const QList<std::shared_ptr<MapItem>> &items,
-                                const QVariantMap &launchOptions)
+bool MapItem::openMapsWithItems(const QList<std::shared_ptr<MapItem>> &items, const QVariantMap &launchOptions)
 {
-    QVariantList list;
-    for (const auto &item : items) {
-        if (!item)
-            continue;
-        list.append(QVariantMap{{QStringLiteral("currentLocation"), item->isCurrentLocation()},
-                                {QStringLiteral("name"), item->name()},
-                                {QStringLiteral("latitude"), item->placemark().coordinate.latitude},
-                                {QStringLiteral("longitude"), item->placemark().coordinate.longitude}});
-    }
-    OutsideApps::shared().deliver(
-        OutsideApps::kAppleMaps,
-        {{QStringLiteral("items"), list}, {QStringLiteral("launchOptions"), launchOptions}});
+    sdk::MapApps::recordMapsLaunch(items, launchOptions);
     return true;
 }

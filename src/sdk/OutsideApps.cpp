@@ -1,85 +1,199 @@
 #include "sdk/OutsideApps.h"
 
 #include "platform/Application.h"
-#include "platform/UserDefaults.h"
+#include "platform/Dispatch.h"
+#include "sdk/OutsideAppSheet.h"
+
+namespace sdk {
 
 OutsideApps &OutsideApps::shared()
 {
-    static OutsideApps s;
-    return s;
+    static OutsideApps *apps = new OutsideApps;
+    return *apps;
 }
 
-OutsideApps::OutsideApps()
+OutsideApps::OutsideApps() : QObject(nullptr)
 {
-    m_apps = {
-        {kAppleMaps, {QStringLiteral("maps")}, false},
-        {kPhone, {QStringLiteral("tel"), QStringLiteral("telprompt")}, false},
-        {kBaiduMap, {QStringLiteral("baidumap")}, true},
-        {kAMap, {QStringLiteral("iosamap")}, true},
-        {kTencentMap, {QStringLiteral("qqmap")}, true},
-    };
-}
-
-void OutsideApps::install()
-{
+    installDefaultPlayer();
+    // Outgoing URLs: an installed app answers to its schemes.
     platform::Application::shared().setUrlOpener(
-        [](const QUrl &url) { return OutsideApps::shared().canOpenURL(url); },
-        [](const QUrl &url) { return OutsideApps::shared().openURL(url); });
-}
-
-bool OutsideApps::isInstalled(const QString &app) const
-{
-    for (const App &a : m_apps) {
-        if (a.name != app)
-            continue;
-        if (!a.optional)
+        [this](const QUrl &url) {
+            const QString scheme = url.scheme().toLower();
+            for (const App &a : m_apps)
+                if (a.installed && a.schemes.contains(scheme, Qt::CaseInsensitive))
+                    return true;
+            return false;
+        },
+        [this](const QUrl &url) {
+            m_openedUrls.append(url);
+            emit urlOpened(url);
             return true;
-        if (m_installed)
-            return m_installed->contains(app);
-        const QVariant setting = platform::UserDefaults::standard().objectForKey(kInstalledAppsKey);
-        return !setting.isValid() || setting.toStringList().contains(app);
-    }
-    return false;
+        });
 }
 
-const OutsideApps::App *OutsideApps::appForScheme(const QString &scheme) const
+void OutsideApps::installDefaultPlayer()
+{
+    m_show = [](const OutsideAppRequest &request, Decide choose) {
+        OutsideAppSheet::present(request, std::move(choose));
+    };
+    m_hide = [](quint64 id) { OutsideAppSheet::dismiss(id); };
+}
+
+const OutsideApps::App *OutsideApps::find(const QString &appId) const
 {
     for (const App &a : m_apps)
-        if (a.schemes.contains(scheme.toLower()))
+        if (a.id == appId)
             return &a;
     return nullptr;
 }
 
-bool OutsideApps::canOpenURL(const QUrl &url) const
+OutsideApps::App *OutsideApps::find(const QString &appId)
 {
-    const App *a = appForScheme(url.scheme());
-    return a && isInstalled(a->name);
+    for (App &a : m_apps)
+        if (a.id == appId)
+            return &a;
+    return nullptr;
 }
 
-bool OutsideApps::openURL(const QUrl &url)
+void OutsideApps::registerApp(const App &app)
 {
-    if (!canOpenURL(url))
+    if (App *old = find(app.id)) {
+        const bool installed = old->installed;
+        *old = app;
+        old->installed = installed;
+        return;
+    }
+    m_apps.append(app);
+}
+
+std::optional<OutsideApps::App> OutsideApps::app(const QString &appId) const
+{
+    if (const App *a = find(appId))
+        return *a;
+    return std::nullopt;
+}
+
+bool OutsideApps::isInstalled(const QString &appId) const
+{
+    const App *a = find(appId);
+    return a && a->installed;
+}
+
+void OutsideApps::setInstalled(const QString &appId, bool installed)
+{
+    if (App *a = find(appId)) {
+        a->installed = installed;
+        return;
+    }
+    // Before its library registers it: the registration keeps this state.
+    App a;
+    a.id = appId;
+    a.installed = installed;
+    m_apps.append(a);
+}
+
+QString OutsideApps::bundleIdOf(const QString &appId) const
+{
+    const App *a = find(appId);
+    return a ? a->bundleId : QString();
+}
+
+bool OutsideApps::launch(OutsideAppRequest request, Decide decide)
+{
+    if (!isInstalled(request.appId))
         return false;
-    record({appForScheme(url.scheme())->name, url, {}});
+    request.id = m_nextId++;
+    m_launched.append(request);
+    for (int i = 0; i < m_scripted.size(); ++i) {
+        if (m_scripted[i].first != request.appId)
+            continue;
+        const QString outcome = m_scripted.takeAt(i).second;
+        // The answer comes back after the app has "left", as on a phone.
+        platform::Dispatch::toMain(this, [decide = std::move(decide), outcome] {
+            if (decide)
+                decide(outcome);
+        });
+        return true;
+    }
+    m_pending.append(Pending{request, std::move(decide)});
+    if (m_show) {
+        const quint64 id = request.id;
+        m_show(request, [this, id](const QString &outcome) { finish(id, outcome); });
+    }
     return true;
 }
 
-void OutsideApps::deliver(const QString &app, const QVariantMap &payload)
+void OutsideApps::finish(quint64 id, const QString &outcome)
 {
-    if (isInstalled(app))
-        record({app, QUrl(), payload});
+    for (int i = 0; i < m_pending.size(); ++i) {
+        if (m_pending[i].request.id != id)
+            continue;
+        Pending p = m_pending.takeAt(i);
+        if (m_hide)
+            m_hide(id);
+        platform::Dispatch::toMain(this, [decide = std::move(p.decide), outcome] {
+            if (decide)
+                decide(outcome);
+        });
+        return;
+    }
 }
 
-void OutsideApps::record(const Received &r)
+void OutsideApps::scriptOutcome(const QString &appId, const QString &outcome)
 {
-    m_received.append(r);
-    if (m_handler)
-        m_handler(r);
+    m_scripted.append({appId, outcome});
+}
+
+bool OutsideApps::answer(const QString &appId, const QString &outcome)
+{
+    for (const Pending &p : m_pending) {
+        if (p.request.appId == appId) {
+            finish(p.request.id, outcome);
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<OutsideAppRequest> OutsideApps::pendingRequests() const
+{
+    QList<OutsideAppRequest> out;
+    for (const Pending &p : m_pending)
+        out.append(p.request);
+    return out;
+}
+
+void OutsideApps::setPlayer(Show show, Hide hide)
+{
+    m_show = std::move(show);
+    m_hide = std::move(hide);
+}
+
+void OutsideApps::openInApp(const QString &appId, const QUrl &url)
+{
+    const QString source = bundleIdOf(appId);
+    platform::Dispatch::toMain(this, [url, source] {
+        platform::Application::shared().handleOpenUrl(url, platform::Application::OpenUrlOptions{source});
+    });
+}
+
+void OutsideApps::openUniversalLinkInApp(const QUrl &url)
+{
+    platform::Dispatch::toMain(this, [url] { platform::Application::shared().handleUniversalLink(url); });
 }
 
 void OutsideApps::reset()
 {
-    m_installed.reset();
-    m_received.clear();
-    m_handler = nullptr;
+    if (m_hide)
+        for (const Pending &p : m_pending)
+            m_hide(p.request.id);
+    m_pending.clear();
+    m_launched.clear();
+    m_scripted.clear();
+    m_openedUrls.clear();
+    for (App &a : m_apps)
+        a.installed = true;
+    installDefaultPlayer();
 }
+
+} // namespace sdk

@@ -1,5 +1,6 @@
 #include "venues/detail/QVStadiumDetailHead.h"
 
+#include "core/services/QVLocationManager.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
 #include "ui/UIButtonKXEdgeInsets.h"
@@ -8,7 +9,6 @@
 #include "ui/UIFontCustomFont.h"
 #include "venues/detail/QVStadiumActivityTypeCell.h"
 #include "venues/detail/QVStadiumDetailTopCell.h"
-#include "venues/detail/QVStadiumDistance.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -130,10 +130,10 @@ void QVStadiumDetailHead::reloadHead(const std::shared_ptr<QVMapStadiumItem> &it
 
     const platform::AttributedString::Attributes small{platform::Font::systemFont(12), Theme::textDarkGrayColor()};
     platform::AttributedString info(item ? item->area() : QString(), small);
-    if (QVStadiumDistance::enableDistance()) {
-        const qint64 metres = QVStadiumDistance::calculateDistanceFromMyLocation(
+    if (QVLocationManager::shared().enableDistance()) {
+        const qint64 metres = QVLocationManager::calculateDistanceFromMyLocationWithLatitude(
             item ? item->latitude().toFloat() : 0.f, item ? item->longitude().toFloat() : 0.f);
-        info.append(QStringLiteral("\n") + QVStadiumDistance::calculateDistanceDisplay(metres), small);
+        info.append(QStringLiteral("\n") + QVLocationManager::calculateDistanceDisplay(metres), small);
         info.setLineSpacing(5);
     }
     m_infoLabel->setAttributedText(info);
