@@ -1,6 +1,7 @@
 #include "sdk/MapView.h"
 
 #include "platform/ui/Image.h"
+#include "sdk/LocationService.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -112,6 +113,11 @@ void MapView::regionChanged(bool animated)
 void MapView::setShowsUserLocation(bool on)
 {
     m_showsUser = on;
+    // The provider's map finds the phone by itself.
+    if (on && !m_userLocation.m_known) {
+        m_userLocation.m_coordinate = LocationSimulator::shared().currentCoordinate();
+        m_userLocation.m_known = true;
+    }
     if (!on && m_userView) {
         recycle(m_userView);
         m_userView = nullptr;
