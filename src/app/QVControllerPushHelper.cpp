@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "sdk/OutsideApps.h"
 #include "ui/UIViewQVHUD.h"
 
 #include <QUrl>
@@ -39,5 +40,12 @@ void QVControllerPushHelper::displayCallWithTel(const QString &tel)
         return;
     }
     number.replace(QLatin1Char('#'), QStringLiteral("%23"));
+    // The phone app is always there; it asks before it dials.
+    if (!sdk::OutsideApps::shared().app(QStringLiteral("phone")))
+        sdk::OutsideApps::shared().registerApp({QStringLiteral("phone"),
+                                                QStringLiteral("电话"),
+                                                QStringLiteral("com.apple.mobilephone"),
+                                                {QStringLiteral("tel"), QStringLiteral("telprompt")},
+                                                true});
     platform::Application::shared().openURL(QUrl(QStringLiteral("telprompt://") + number));
 }

@@ -20,10 +20,7 @@ void QVPhotoPreviewChooseController::viewDidLoad()
     m_pages->setObjectName(QStringLiteral("photoPreviewPages"));
     m_pages->setPagingEnabled(true);
     m_pages->setShowsHorizontalScrollIndicator(false);
-    m_pages->setDidScrollHandler([this](platform::ScrollView *sv) {
-        if (sv->width() > 0 && std::fmod(sv->contentOffset().x(), sv->width()) == 0)
-            showPage(sv->currentPage());
-    });
+    m_pages->setDelegate(this);
     for (int i = 0; i < m_modelArray.size(); ++i) {
         auto *image = new platform::ImageView(m_pages->contentView());
         image->setObjectName(QStringLiteral("photoPreviewImage_%1").arg(i));
@@ -32,6 +29,7 @@ void QVPhotoPreviewChooseController::viewDidLoad()
             image->setImageWithURL(m_modelArray[i]->networkPhotoUrl());
     }
     root->setLayoutHandler([this](platform::View *v) {
+        m_layingOut = true;
         m_pages->setGeometry(v->rect());
         const int w = v->width(), h = v->height();
         m_pages->setContentSize(QSizeF(double(w) * m_modelArray.size(), h));
@@ -49,6 +47,7 @@ void QVPhotoPreviewChooseController::viewDidLoad()
         }
         if (m_shown >= 0)
             m_pages->setContentOffset(QPointF(double(m_shown) * w, 0));
+        m_layingOut = false;
     });
     if (!m_disableDelete) {
         m_deleteItem = new platform::BarButtonItem(
@@ -89,4 +88,14 @@ void QVPhotoPreviewChooseController::deleteCurrent()
             image->setObjectName(QStringLiteral("photoPreviewImage_%1").arg(i));
     showPage(std::min<int>(m_shown, std::max<int>(0, int(m_modelArray.size()) - 1)));
     view()->layoutSubviews();
+}
+
+void QVPhotoPreviewChooseController::scrollViewDidEndDragging(platform::ScrollView *scrollView, bool)
+{
+    showPage(std::clamp(scrollView->currentPage(), 0, std::max<int>(0, int(m_modelArray.size()) - 1)));
+}
+
+void QVPhotoPreviewChooseController::scrollViewDidEndDecelerating(platform::ScrollView *scrollView)
+{
+    scrollViewDidEndDragging(scrollView, false);
 }

@@ -11,7 +11,7 @@
 
 // The full-screen picture viewer: pages sideways through the items, titled
 // "position/count", each remote picture loaded from its URL.
-class QVPhotoPreviewChooseController : public platform::ViewController {
+class QVPhotoPreviewChooseController : public platform::ViewController, public platform::ScrollViewDelegate {
     Q_OBJECT
 public:
     explicit QVPhotoPreviewChooseController(QObject *parent = nullptr);
@@ -28,6 +28,9 @@ public:
     platform::ScrollView *pageScrollView() const { return m_pages; }
 
     void viewDidLoad() override;
+    // Paging ends on a picture: it becomes the current one.
+    void scrollViewDidEndDragging(platform::ScrollView *scrollView, bool decelerate) override;
+    void scrollViewDidEndDecelerating(platform::ScrollView *scrollView) override;
 
 private:
     void showPage(int index);
@@ -40,4 +43,5 @@ private:
     QPointer<platform::ScrollView> m_pages;
     QPointer<platform::BarButtonItem> m_deleteItem;
     int m_shown = -1;
+    bool m_layingOut = false;
 };

@@ -165,6 +165,7 @@ void CategoryTitleView::layoutSubviews()
     m_items->setGeometry(rect());
     if (m_topRadius > 0 && !rect().isEmpty()) {
         QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
         const QRectF r(rect());
         path.addRoundedRect(r, m_topRadius, m_topRadius);
         path.addRect(QRectF(0, r.height() / 2, r.width(), r.height() / 2));
