@@ -153,7 +153,9 @@ void QVMapNavigateController::layoutPage(platform::View *v)
         m_mapView->setGeometry(0, 0, w, h - panelHeight);
         m_routeButton->setGeometry(w - 10 - 42, 20, 42, 51);
         m_titleLabel->setGeometry(22, 26, m_routeButton->x() - 5 - 22, 20);
-        m_addressLabel->setGeometry(22, 54, m_routeButton->x() - 5 - 22, 13);
+        // 13 high, so one line shows; Noto CJK needs a little more for its descenders.
+        const int addressHeight = std::max(13, QFontMetrics(m_addressLabel->font()).height());
+        m_addressLabel->setGeometry(22, 54, m_routeButton->x() - 5 - 22, addressHeight);
     }
     m_locateButton->setGeometry(m_mapView->width() - 14 - 49, m_mapView->height() - 14 - 49, 49, 49);
     m_locateButton->raise();
@@ -183,8 +185,8 @@ void QVMapNavigateController::viewWillDisappear(bool animated)
     }
 }
 
-MapAnnotationView *QVMapNavigateController::viewForAnnotation(MapView *mapView,
-                                                              const std::shared_ptr<MapAnnotation> &annotation)
+MapAnnotationView *
+QVMapNavigateController::viewForAnnotation(MapView *mapView, const std::shared_ptr<MapAnnotation> &annotation)
 {
     if (!std::dynamic_pointer_cast<MapPointAnnotation>(annotation))
         return nullptr;
@@ -206,7 +208,8 @@ void QVMapNavigateController::locationServiceDidFail(LocationService *, const Lo
     QVHUD::qv_hideHUD(view());
 }
 
-void QVMapNavigateController::locationServiceDidUpdate(LocationService *service, const std::optional<LocationFix> &fix,
+void QVMapNavigateController::locationServiceDidUpdate(LocationService *service,
+                                                       const std::optional<LocationFix> &fix,
                                                        const std::optional<LocationReGeocode> &)
 {
     if (!fix)
@@ -252,21 +255,22 @@ void QVMapNavigateController::navigateHandle()
     QPointer<QVMapNavigateController> self(this);
     for (int i = 0; i < entries.size(); ++i) {
         const QString title = entries.at(i);
-        sheet->addAction(platform::AlertAction::actionWithTitle(
-            title, platform::AlertAction::Style::Default, [self, i, title](platform::AlertAction *) {
-                if (!self)
-                    return;
-                if (i == 0)
-                    self->openAppleMaps();
-                else if (title == kBaiduMap)
-                    self->openUrl(self->baiduMapUrl());
-                else if (title == kAMap)
-                    self->openUrl(self->aMapUrl());
-                else if (title == kTencentMap)
-                    self->openUrl(self->tencentMapUrl());
-            }));
+        sheet->addAction(platform::AlertAction::actionWithTitle(title, platform::AlertAction::Style::Default,
+                                                                [self, i, title](platform::AlertAction *) {
+                                                                    if (!self)
+                                                                        return;
+                                                                    if (i == 0)
+                                                                        self->openAppleMaps();
+                                                                    else if (title == kBaiduMap)
+                                                                        self->openUrl(self->baiduMapUrl());
+                                                                    else if (title == kAMap)
+                                                                        self->openUrl(self->aMapUrl());
+                                                                    else if (title == kTencentMap)
+                                                                        self->openUrl(self->tencentMapUrl());
+                                                                }));
     }
-    sheet->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
+    sheet->addAction(
+        platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
     presentViewController(sheet, true);
 }
 
@@ -280,14 +284,16 @@ void QVMapNavigateController::openAppleMaps()
     auto current = MapItem::mapItemForCurrentLocation();
     auto destination = std::make_shared<MapItem>(Placemark{m_destinationCoordinate, {}});
     destination->setName(routeName());
-    MapItem::openMapsWithItems({current, destination}, {{MKLaunchOptionsDirectionsModeKey, MKLaunchOptionsDirectionsModeDriving},
-                                                        {MKLaunchOptionsShowsTrafficKey, true}});
+    MapItem::openMapsWithItems({current, destination},
+                               {{MKLaunchOptionsDirectionsModeKey, MKLaunchOptionsDirectionsModeDriving},
+                                {MKLaunchOptionsShowsTrafficKey, true}});
 }
 
 QUrl QVMapNavigateController::baiduMapUrl() const
 {
     double bdLat = 0, bdLon = 0;
-    QVTransformGCJ02ToBD09(&bdLat, &bdLon, m_destinationCoordinate.latitude, m_destinationCoordinate.longitude);
+    QVTransformGCJ02ToBD09(&bdLat, &bdLon, m_destinationCoordinate.latitude,
+                           m_destinationCoordinate.longitude);
     // The name is a component inside the destination value, which is a component itself.
     const QString destination = QStringLiteral("name:") + QString::fromLatin1(component(routeName())) +
                                 QStringLiteral("|latlng:") + fixed6(bdLat) + QLatin1Char(',') + fixed6(bdLon);
@@ -299,8 +305,8 @@ QUrl QVMapNavigateController::baiduMapUrl() const
 QUrl QVMapNavigateController::aMapUrl() const
 {
     const QByteArray text = "iosamap://path?sourceApplication=applicationName&sid=BGVIS1&sname=" +
-                            component(QStringLiteral("我的位置")) + "&did=BGVIS2&dlat=" +
-                            component(fixed6(m_destinationCoordinate.latitude)) +
+                            component(QStringLiteral("我的位置")) +
+                            "&did=BGVIS2&dlat=" + component(fixed6(m_destinationCoordinate.latitude)) +
                             "&dlon=" + component(fixed6(m_destinationCoordinate.longitude)) +
                             "&dname=" + component(routeName()) + "&dev=0&m=0&t=0";
     return QUrl::fromEncoded(text, QUrl::StrictMode);
