@@ -9,7 +9,6 @@
 #include "ui/UIViewQVHUD.h"
 
 #include <QUrl>
-#include <algorithm>
 
 bool QVControllerPushHelper::presentLoginController(platform::ViewController *controller,
                                                     std::function<void()> presentCompletion)
@@ -30,16 +29,15 @@ void QVControllerPushHelper::displayCallWithTel(const QString &tel)
 {
     // Only what a dial pad can send goes into the URL.
     QString number;
-    for (const QChar c : tel.trimmed())
-        if (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('*') || c == QLatin1Char('#') ||
-            c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char('-'))
+    for (const QChar c : tel)
+        if ((c.isDigit() && c.unicode() < 128) || c == QLatin1Char('+') || c == QLatin1Char('*') ||
+            c == QLatin1Char('#') || c == QLatin1Char(','))
             number.append(c);
-    if (!std::any_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); })) {
+    if (number.isEmpty()) {
         QVHUD::qv_showMessageWithGestureEnable(platform::Window::keyWindow(),
                                                QStringLiteral("电话号码异常，请重新登录后重试"), 1.2);
         return;
     }
-    number.replace(QLatin1Char('#'), QStringLiteral("%23"));
     // The phone app is always there; it asks before it dials.
     if (!sdk::OutsideApps::shared().app(QStringLiteral("phone")))
         sdk::OutsideApps::shared().registerApp({QStringLiteral("phone"),

@@ -15,6 +15,7 @@
 #include "venues/route/QVMapNavigateController.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <cmath>
 
 using namespace vesmar::test;
@@ -263,9 +264,24 @@ TEST_F(VenueDetailTest, PhoneGoesThroughTheLoginGate)
         bool toast;
     } cases[] = {
         {QStringLiteral("101"), 0, true, QString(), false},
-        {QStringLiteral("101"), 1234, false, QStringLiteral("telprompt://0551-65558888"), false},
+        {QStringLiteral("101"), 1234, false, QStringLiteral("telprompt://055165558888"), false},
+        {QStringLiteral("hostile"), 1234, false, QStringLiteral("telprompt://0551655588881"), false},
+        {QStringLiteral("letters"), 1234, false, QString(), true},
         {QStringLiteral("103"), 1234, false, QString(), true},
     };
+    // Venues whose numbers carry more than a dial pad can send.
+    server.setHandler(kMethod, [this](const devserver::Request &r) {
+        const QString id = r.param(QStringLiteral("gym_id"));
+        QJsonObject venue =
+            server.fixture(QStringLiteral("venues")).toObject().value(QStringLiteral("101")).toObject();
+        if (id == QLatin1String("hostile"))
+            venue.insert(QStringLiteral("telephone"), QStringLiteral(" 0551 /../-6555 8888&x=1 "));
+        else if (id == QLatin1String("letters"))
+            venue.insert(QStringLiteral("telephone"), QStringLiteral("无"));
+        else
+            venue = server.fixture(QStringLiteral("venues")).toObject().value(id).toObject();
+        return devserver::Reply::ok(venue);
+    });
     for (const auto &c : cases) {
         sdk::OutsideApps::shared().reset();
         sdk::OutsideApps::shared().setPlayer({}, {});
@@ -318,6 +334,31 @@ TEST_F(VenueDetailTest, AReplyWithoutAVenueBuildsAnEmptyPage)
     auto *route = qobject_cast<QVMapNavigateController *>(nav->topViewController());
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->panelView(), nullptr) << "(0, 0) is no destination";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VenueDetailTest, GalleryPicturesLoadOverHttpOnly)
+{
+    const QString local = QStringLiteral("file://") + QStringLiteral(__FILE__);
+    server.setHandler(kMethod, [this, local](const devserver::Request &) {
+        QJsonObject venue =
+            server.fixture(QStringLiteral("venues")).toObject().value(QStringLiteral("101")).toObject();
+        venue.insert(QStringLiteral("gallery"),
+                     QJsonArray{server.httpBaseUrl() + QStringLiteral("/images/venue_101_1.svg"), local});
+        return devserver::Reply::ok(venue);
+    });
+    auto *detail = open(QStringLiteral("101"));
+    ASSERT_TRUE(waitBuilt(detail));
+    QVStadiumDetailTopCell *remote = galleryCell(detail->detailHead(), 0);
+    QVStadiumDetailTopCell *file = galleryCell(detail->detailHead(), 1);
+    ASSERT_TRUE(remote && file);
+    ASSERT_TRUE(pumpUntil([remote] { return remote->iconView()->imageName().isEmpty(); }));
+    pumpEvents();
+    EXPECT_EQ(file->iconView()->imageName(), QStringLiteral("icon_common_stadium_avatar"))
+        << "a file URL is not read";
 }
 
 } // namespace
