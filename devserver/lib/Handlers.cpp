@@ -6,6 +6,8 @@ void installAllHandlers(DevServer &server)
 {
     installBasicHandlers(server);
     installVenueHandlers(server);
+    installBookingHandlers(server);
+    installTeamHandlers(server);
 }
 
 } // namespace devserver

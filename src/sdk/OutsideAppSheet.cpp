@@ -22,13 +22,15 @@ struct AppLook {
 
 AppLook lookFor(const QString &appId)
 {
+    const auto app = OutsideApps::shared().app(appId);
+    const QString name = app && !app->name.isEmpty() ? app->name : appId;
     if (appId == QLatin1String("wechat"))
-        return {QColor(0x07, 0xC1, 0x60), QStringLiteral("微信")};
-    if (appId == QLatin1String("alipay"))
-        return {QColor(0x16, 0x77, 0xFF), QStringLiteral("支付宝")};
+        return {QColor(0x07, 0xC1, 0x60), name};
+    if (appId.startsWith(QLatin1String("alipay")))
+        return {QColor(0x16, 0x77, 0xFF), name};
     if (appId == QLatin1String("location"))
-        return {QColor(0x34, 0x78, 0xF6), QStringLiteral("定位服务")};
-    return {QColor(0x55, 0x55, 0x55), appId};
+        return {QColor(0x34, 0x78, 0xF6), name};
+    return {QColor(0x55, 0x55, 0x55), name};
 }
 
 QList<QPointer<OutsideAppSheet>> &sheets()
@@ -62,9 +64,8 @@ void OutsideAppSheet::dismiss(quint64 requestId)
             s->deleteLater();
         }
     }
-    sheets().removeIf([requestId](const QPointer<OutsideAppSheet> &s) {
-        return !s || s->m_requestId == requestId;
-    });
+    sheets().removeIf(
+        [requestId](const QPointer<OutsideAppSheet> &s) { return !s || s->m_requestId == requestId; });
 }
 
 OutsideAppSheet *OutsideAppSheet::sheetFor(quint64 requestId)
@@ -75,7 +76,8 @@ OutsideAppSheet *OutsideAppSheet::sheetFor(quint64 requestId)
     return nullptr;
 }
 
-OutsideAppSheet::OutsideAppSheet(const OutsideAppRequest &request, OutsideApps::Decide choose, QWidget *parent)
+OutsideAppSheet::OutsideAppSheet(const OutsideAppRequest &request, OutsideApps::Decide choose,
+                                 QWidget *parent)
     : QWidget(parent), m_requestId(request.id)
 {
     setObjectName(QStringLiteral("outsideAppSheet"));
@@ -90,7 +92,7 @@ OutsideAppSheet::OutsideAppSheet(const OutsideAppRequest &request, OutsideApps::
     m_panel->setPalette(pal);
 
     auto *layout = new QVBoxLayout(m_panel);
-    layout->setContentsMargins(20, 0, 20, 20 + int(platform::Screen::safeAreaInsets().bottom()));
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
     auto *header = new QLabel(look.name, m_panel);
@@ -101,7 +103,6 @@ OutsideAppSheet::OutsideAppSheet(const OutsideAppRequest &request, OutsideApps::
     header->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: bold; background: %1;")
                               .arg(look.accent.name()));
     layout->addWidget(header);
-    layout->setContentsMargins(0, 0, 0, 0);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 8, 20, 20 + int(platform::Screen::safeAreaInsets().bottom()));
@@ -133,11 +134,12 @@ OutsideAppSheet::OutsideAppSheet(const OutsideAppRequest &request, OutsideApps::
         QString t = c.title;
         b->setText(t.replace(QLatin1Char('&'), QStringLiteral("&&")));
         b->setFixedHeight(44);
-        b->setStyleSheet(first ? QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                                "border-radius: 6px; font-size: 16px; }")
-                                     .arg(look.accent.name())
-                               : QStringLiteral("QPushButton { background: white; color: #333333; border: 1px "
-                                                "solid #DDDDDD; border-radius: 6px; font-size: 16px; }"));
+        b->setStyleSheet(first
+                             ? QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                              "border-radius: 6px; font-size: 16px; }")
+                                   .arg(look.accent.name())
+                             : QStringLiteral("QPushButton { background: white; color: #333333; border: 1px "
+                                              "solid #DDDDDD; border-radius: 6px; font-size: 16px; }"));
         first = false;
         const QString outcome = c.outcome;
         connect(b, &QPushButton::clicked, this, [shared, outcome] {

@@ -1,4 +1,5 @@
 // The venue detail page against the local server's venues 101–103.
+#include "booking/grid/QVCourtSelectController.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CategoryTitleView.h"
@@ -227,31 +228,27 @@ TEST_F(VenueDetailTest, GalleryTapOpensTheViewerOnThatPicture)
 
 TEST_F(VenueDetailTest, SportTileOpensTheBookingGridWithThatSport)
 {
-    std::shared_ptr<QVMapStadiumItem> gridVenue;
-    std::shared_ptr<QVBaseBallItem> gridBall;
-    QVStadiumDetailController::setCourtSelectFactory(
-        [&](const std::shared_ptr<QVMapStadiumItem> &venue, const std::shared_ptr<QVBaseBallItem> &ball) {
-            gridVenue = venue;
-            gridBall = ball;
-            auto *grid = new platform::ViewController;
-            grid->setObjectName(QStringLiteral("QVCourtSelectController"));
-            return grid;
-        });
-    auto *detail = open(QStringLiteral("102"), QStringLiteral("1"));
+    auto *detail = open(QStringLiteral("102"), QStringLiteral("2"));
     ASSERT_TRUE(waitBuilt(detail));
     platform::CollectionView *strip = detail->detailHead()->dateCollectionView();
     EXPECT_EQ(strip->numberOfItemsInSection(0), 7);
     EXPECT_EQ(strip->visibleCells().size(), 5) << "five tiles across, the rest scroll sideways";
-    auto *tile = static_cast<QVStadiumActivityTypeCell *>(strip->cellForItem(platform::IndexPath{0, 3}));
+    auto *tile = static_cast<QVStadiumActivityTypeCell *>(strip->cellForItem(platform::IndexPath{0, 0}));
     ASSERT_NE(tile, nullptr);
-    EXPECT_EQ(tile->nameLabel()->text(), QStringLiteral("网球"));
+    EXPECT_EQ(tile->nameLabel()->text(), QStringLiteral("羽毛球"));
     ASSERT_TRUE(tap(tile->nameLabel()));
     pumpEvents();
-    EXPECT_EQ(nav->topViewController()->objectName(), QStringLiteral("QVCourtSelectController"));
-    EXPECT_EQ(gridVenue, detail->stadiumItem());
-    ASSERT_TRUE(gridBall);
-    EXPECT_EQ(gridBall->ballId(), QStringLiteral("4")) << "the tapped sport, not the opener's";
-    QVStadiumDetailController::setCourtSelectFactory({});
+    auto *grid = qobject_cast<QVCourtSelectController *>(nav->topViewController());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->stadiumItem(), detail->stadiumItem());
+    ASSERT_TRUE(grid->currentBallItem());
+    EXPECT_EQ(grid->currentBallItem()->ballId(), QStringLiteral("1")) << "the tapped sport, not the opener's";
+    // The grid loads the venue's courts for that sport from the local server.
+    const QString gridMethod = QStringLiteral("vm.placePart.getPlacePartList");
+    ASSERT_TRUE(pumpUntil([&] { return !grid->placeList().empty(); }));
+    EXPECT_EQ(server.lastRequest(gridMethod)->param(QStringLiteral("gym_id")), QStringLiteral("102"));
+    EXPECT_EQ(server.lastRequest(gridMethod)->param(QStringLiteral("ball_id")), QStringLiteral("1"));
+    EXPECT_EQ(grid->placeList().size(), 12u);
 }
 
 TEST_F(VenueDetailTest, PhoneGoesThroughTheLoginGate)

@@ -1,6 +1,7 @@
 #include "venues/detail/QVStadiumDetailController.h"
 
 #include "app/QVControllerPushHelper.h"
+#include "booking/grid/QVCourtSelectController.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
@@ -17,22 +18,11 @@ namespace {
 constexpr double kCategoryHeight = 58;
 const QString kDetailMethod = QStringLiteral("vm.basic.gymDetail");
 
-QVStadiumDetailController::CourtSelectFactory &courtSelectFactory()
-{
-    static QVStadiumDetailController::CourtSelectFactory f;
-    return f;
-}
-
 } // namespace
 
 QVStadiumDetailController::QVStadiumDetailController(QObject *parent) : platform::ViewController(parent) {}
 
 QVStadiumDetailController::~QVStadiumDetailController() = default;
-
-void QVStadiumDetailController::setCourtSelectFactory(CourtSelectFactory factory)
-{
-    courtSelectFactory() = std::move(factory);
-}
 
 void QVStadiumDetailController::viewDidLoad()
 {
@@ -180,10 +170,12 @@ void QVStadiumDetailController::callStadium(const std::shared_ptr<QVMapStadiumIt
 void QVStadiumDetailController::openCourtSelect(const std::shared_ptr<QVMapStadiumItem> &item,
                                                 const std::shared_ptr<QVBaseBallItem> &ball)
 {
-    if (!courtSelectFactory() || !navigationController())
+    if (!navigationController())
         return;
-    if (platform::ViewController *grid = courtSelectFactory()(item, ball))
-        navigationController()->pushViewController(grid, true);
+    auto *grid = new QVCourtSelectController;
+    grid->setStadiumItem(item);
+    grid->setCurrentBallItem(ball);
+    navigationController()->pushViewController(grid, true);
 }
 
 void QVStadiumDetailController::updateBackSwipe(int selectedIndex)
@@ -217,7 +209,8 @@ int QVStadiumDetailController::numberOfListsInPagerView(platform::PagerView *)
     return int(m_titles.size());
 }
 
-platform::PagerViewListViewDelegate *QVStadiumDetailController::initListAtIndex(platform::PagerView *, int index)
+platform::PagerViewListViewDelegate *QVStadiumDetailController::initListAtIndex(platform::PagerView *,
+                                                                                int index)
 {
     if (index == 0) {
         auto *list = new QVStadiumInfoController;
