@@ -61,6 +61,7 @@ protected:
 
 TEST_F(VenueDetailTest, LoadsTheVenueAndBuildsHeaderBarAndList)
 {
+    nav->setBackSwipeEnabled(false);
     auto *detail = open(QStringLiteral("101"), QStringLiteral("1"));
     EXPECT_EQ(detail->title(), QStringLiteral("场馆介绍"));
     EXPECT_EQ(detail->view()->findChild<QVStadiumDetailHead *>(), nullptr) << "nothing before the reply";
@@ -76,7 +77,7 @@ TEST_F(VenueDetailTest, LoadsTheVenueAndBuildsHeaderBarAndList)
     EXPECT_EQ(head->dateCollectionView()->numberOfItemsInSection(0), 2);
     EXPECT_EQ(detail->titles(), QStringList{QStringLiteral("门店信息")});
     EXPECT_EQ(detail->categoryView()->titleButton(0)->title(), QStringLiteral("门店信息"));
-    EXPECT_TRUE(nav->isBackSwipeEnabled());
+    EXPECT_TRUE(nav->isBackSwipeEnabled()) << "on once the page is built";
 
     // The layout the page measures out: carousel 6–200, buttons 250–294, strip 356–442.
     EXPECT_EQ(head->topView()->geometry(), QRect(0, 6, 375, 194));
