@@ -234,6 +234,10 @@ TEST_F(VenueDetailTest, SportTileOpensTheBookingGridWithThatSport)
     platform::CollectionView *strip = detail->detailHead()->dateCollectionView();
     EXPECT_EQ(strip->numberOfItemsInSection(0), 7);
     EXPECT_EQ(strip->visibleCells().size(), 5) << "five tiles across, the rest scroll sideways";
+    EXPECT_EQ(strip->contentSize().width(), 375.0 / 5 * 7);
+    strip->setContentOffset(strip->maximumContentOffset());
+    EXPECT_NE(strip->cellForItem(platform::IndexPath{0, 6}), nullptr);
+    strip->setContentOffset(QPointF(0, 0));
     auto *tile = static_cast<QVStadiumActivityTypeCell *>(strip->cellForItem(platform::IndexPath{0, 0}));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->nameLabel()->text(), QStringLiteral("羽毛球"));
