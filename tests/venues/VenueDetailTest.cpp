@@ -155,7 +155,7 @@ TEST_F(VenueDetailTest, ServerRefusesUnknownAndMissingIds)
 
 TEST_F(VenueDetailTest, AReplyAfterClosingChangesNothing)
 {
-    server.setDelay(kMethod, 0.3);
+    server.setDelay(kMethod, 0.1);
     QPointer<QVStadiumDetailController> detail = open(QStringLiteral("101"));
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kMethod) == 1; }));
     nav->popViewController(false);
@@ -163,8 +163,8 @@ TEST_F(VenueDetailTest, AReplyAfterClosingChangesNothing)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return detail.isNull();
     }));
-    // A second page's reply comes after the first one's: by then the first has been handled.
-    server.clearScript(kMethod);
+    // A second page whose reply is due later: once it is built, the first reply has come too.
+    server.setDelay(kMethod, 0.2);
     auto *second = open(QStringLiteral("103"));
     ASSERT_TRUE(waitBuilt(second));
     pumpEvents();
