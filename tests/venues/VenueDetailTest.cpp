@@ -178,6 +178,7 @@ TEST_F(VenueDetailTest, BadgeAndDistanceLine)
     ASSERT_TRUE(waitBuilt(noPictures));
     EXPECT_TRUE(noPictures->detailHead()->iconCountView()->isHidden());
     EXPECT_EQ(noPictures->detailHead()->topView()->numberOfPages(), 0);
+    saveScreenshot(&window, QStringLiteral("venue-detail-nopictures"));
 
     // Distances are measured from single-precision venue coordinates.
     QVStadiumDetailHead head;
@@ -235,6 +236,7 @@ TEST_F(VenueDetailTest, SportTileOpensTheBookingGridWithThatSport)
     EXPECT_EQ(strip->numberOfItemsInSection(0), 7);
     EXPECT_EQ(strip->visibleCells().size(), 5) << "five tiles across, the rest scroll sideways";
     EXPECT_EQ(strip->contentSize().width(), 375.0 / 5 * 7);
+    saveScreenshot(&window, QStringLiteral("venue-detail-sports"));
     strip->setContentOffset(strip->maximumContentOffset());
     EXPECT_NE(strip->cellForItem(platform::IndexPath{0, 6}), nullptr);
     strip->setContentOffset(QPointF(0, 0));
