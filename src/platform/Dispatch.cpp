@@ -142,6 +142,17 @@ void DispatchQueue::async(std::function<void()> fn)
     });
 }
 
+void DispatchQueue::waitForAllIdle()
+{
+    QList<std::shared_ptr<DispatchQueue>> all;
+    {
+        std::lock_guard<std::mutex> guard(g_queuesLock);
+        all = queues().values();
+    }
+    for (const auto &q : all)
+        q->waitForIdle();
+}
+
 void DispatchQueue::waitForIdle()
 {
     m_pool->waitForDone();
