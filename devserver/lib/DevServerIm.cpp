@@ -20,8 +20,7 @@ void DevServer::Impl::imReceived(quint64 peerId, const QByteArray &text)
 
 void DevServer::Impl::sendState(quint64 peerId, quint32 state)
 {
-    transport->send(peerId,
-                    imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}));
+    transport->send(peerId, imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}));
 }
 
 void DevServer::Impl::imLogin(quint64 peerId, const QString &text)
@@ -36,8 +35,7 @@ void DevServer::Impl::imLogin(quint64 peerId, const QString &text)
         std::lock_guard lock(mutex);
         imLoginTexts.append(text);
         const auto session = sessions.find(token);
-        const bool valid =
-            !token.isEmpty() && session != sessions.end() && uid > 0 && session->second == uid;
+        const bool valid = !token.isEmpty() && session != sessions.end() && uid > 0 && session->second == uid;
         if (imLoginState != kStateLoggedIn) {
             answer = imLoginState;
             imPeers.erase(peerId);

@@ -101,6 +101,8 @@ QVUdpNetwork::QVUdpNetwork()
 
 QVUdpNetwork::~QVUdpNetwork()
 {
+    if (m_queue)
+        m_queue->waitForIdle();
     if (m_reqClient)
         m_reqClient->setDelegate(nullptr);
     m_reqClient.reset();
@@ -179,8 +181,16 @@ void QVUdpNetwork::reqCancel(qint32 reqGuid)
         m_unstoredGuids.remove(reqGuid);
         task = m_mutableTaskDelegatesKeyedByGuid.take(guidKey(reqGuid));
     }
-    if (task)
+    if (!task)
+        return;
+    // On the main thread no completion can be half way between its check and its call,
+    // unless it is the one cancelling (and must not wait for itself).
+    if (platform::Dispatch::isMainThread()) {
         task->cancelled.store(true);
+        return;
+    }
+    std::lock_guard<std::mutex> call(task->callLock);
+    task->cancelled.store(true);
 }
 
 void QVUdpNetwork::onResponce(quint32 reqId, quint32 code, const QString &data)
@@ -218,7 +228,9 @@ void QVUdpNetwork::handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, qu
 void QVUdpNetwork::complete(const std::shared_ptr<QVUdpNetworkTask> &task, uint status, int code,
                             const QString &msg, const QJsonValue &data)
 {
-    // A cancel may have come after the reply was looked up.
+    // A cancel may have come after the reply was looked up; one from another thread waits
+    // here until the completion has returned.
+    std::lock_guard<std::mutex> call(task->callLock);
     if (task->completionHandler && !task->cancelled.load())
         task->completionHandler(status, code, msg, data);
 }

@@ -28,14 +28,17 @@ class QVUdpNetwork : public QObject, public ReqClientDelegate {
     Q_OBJECT
 public:
     static QVUdpNetwork &shared();
+    // Lets the request queue drain first, so a send in flight never meets a channel that is gone.
     ~QVUdpNetwork() override;
 
     // Returns the request id at once; -1 (and no completion) for an empty method name.
     // Any thread; the completion runs on the main thread.
     qint32 reqWithInterface(const QString &method, const Params &paramer = {},
                             QVUdpNetworkCompletion completionHandler = {});
-    // Drops the pending request: its completion never runs, also when the reply is
-    // already on its way to the main thread.
+    // Drops the pending request: once this returns its completion never runs, also when
+    // the reply is already on its way to the main thread. Any thread: called off the main
+    // thread while that completion is running, it waits for the completion to return (so
+    // a completion must not wait for the thread that cancels it).
     void reqCancel(qint32 reqGuid);
 
     // ReqClientDelegate: on the channel's thread.
