@@ -2,6 +2,7 @@
 
 #include "devserver/lib/DevServerImpl.h"
 #include "devserver/lib/Handlers.h"
+#include "platform/Numbers.h"
 #include "platform/ThreadHandoff.h"
 
 #include <QDate>
@@ -14,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTimeZone>
 #include <QVersionNumber>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -44,11 +46,18 @@ QString sessionFromCookie(const QString &cookie)
 
 } // namespace
 
+// Numbers past 64 bits clamp to its ends; what is no finite number is 0.
 qint64 detail::integerOf(const QJsonValue &v)
 {
-    if (v.isString())
-        return v.toString().toLongLong();
-    return v.toInteger();
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        return ok ? n : platform::finiteInt64(v.toString().trimmed().toDouble());
+    }
+    const double d = v.toDouble();
+    if (v.isDouble() && !(std::fabs(d) < 9.2e18))
+        return platform::finiteInt64(d);
+    return v.toInteger(); // exact for integers the parser kept as such
 }
 
 QByteArray detail::imMessage(const QString &type, QJsonObject fields)
@@ -74,8 +83,13 @@ QString Request::param(const QString &key) const
     if (v.isBool())
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     if (v.isDouble()) {
+        // Whole numbers inside 64 bits as integers; the others (1e300) in exponent form.
         const double n = v.toDouble();
-        return n == double(qint64(n)) ? QString::number(qint64(n)) : QString::number(n, 'g', 15);
+        if (!std::isfinite(n))
+            return QString();
+        if (std::trunc(n) == n && std::fabs(n) < 9223372036854775808.0)
+            return QString::number(v.toInteger(qint64(n)));
+        return QString::number(n, 'g', 15);
     }
     return QString();
 }

@@ -1,4 +1,5 @@
 #include "devserver/lib/DevServer.h"
+#include "devserver/lib/DevServerImpl.h"
 #include "devserver/lib/HttpFiles.h"
 #include "sdk/ConfigApi.h"
 #include "sdk/ReqClient.h"
@@ -16,8 +17,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <vector>
 
 using vesmar::test::pumpUntil;
 
@@ -253,6 +256,41 @@ TEST(DevServerProgram, RunsAndAnswers)
     ConfigApi::setServerOverride(QString(), QString());
     EXPECT_EQ(reply.value("code").toInt(-1), 0);
     EXPECT_EQ(reply.value("data").toObject().value("day").toArray().size(), 7);
+}
+
+} // namespace
+
+namespace {
+
+// Number parameters past 64 bits clamp to its ends; what is no finite number is none.
+TEST(DevServerNumbers, ParametersBeyondSixtyFourBitsClamp)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    struct Row {
+        const char *json; // the value of "n" in the parameters' JSON text
+        qint64 integer;
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {"1e300", kMax, "1e+300"},
+        {"-1e300", kMin, "-1e+300"},
+        {"99999999999999999999", kMax, "1e+20"},
+        {"\"99999999999999999999\"", kMax, "99999999999999999999"},
+        {"\"-1e300\"", kMin, "-1e300"},
+        {"\"nan\"", 0, "nan"},
+        {"9007199254740993", 9007199254740993LL, "9007199254740993"},
+        {"-42", -42, "-42"},
+        {"2.5", 0, "2.5"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.json);
+        devserver::Request r;
+        r.params = QJsonDocument::fromJson(QByteArray("{\"n\":") + row.json + "}").object();
+        ASSERT_TRUE(r.params.contains("n"));
+        EXPECT_EQ(devserver::detail::integerOf(r.params.value("n")), row.integer);
+        EXPECT_EQ(r.param("n"), row.text);
+    }
 }
 
 } // namespace
