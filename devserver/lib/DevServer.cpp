@@ -208,6 +208,12 @@ DevServer::DevServer(const Options &options, QObject *parent)
     d->transport = std::make_unique<ServerTransport>(ServerTransport::Hooks{
         [impl](Channel c, quint64 peer, const QByteArray &text) { impl->received(c, peer, text); },
         [impl](Channel c, quint64 peer) { impl->gone(c, peer); },
+        [impl](Channel c, quint64) {
+            if (c != Channel::Request)
+                return;
+            std::lock_guard lock(impl->mutex);
+            ++impl->reqConnections;
+        },
     });
     installAllHandlers(*this);
 }
@@ -413,6 +419,12 @@ int DevServer::requestCount(const QString &method) const
     std::lock_guard lock(d->mutex);
     const auto it = d->counts.find(method);
     return it == d->counts.end() ? 0 : it->second;
+}
+
+int DevServer::requestConnectionCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->reqConnections;
 }
 
 QList<Request> DevServer::requests() const

@@ -156,6 +156,8 @@ public:
     int imLoggedInCount(qint64 uid = 0) const; // connections logged in (for uid, or all)
     int imHeartbeatCount() const;
     int imLogoutCount() const;
+    QStringList imMessageTypes() const; // the "type" of every IM message received, in order
+    int requestConnectionCount() const; // request-channel connections accepted so far
 
     // A feature's state (its orders, teams, codes …), made on first use and kept for the
     // server's life. The DevServer's thread only, like the handlers that use it.

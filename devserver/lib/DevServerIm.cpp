@@ -4,12 +4,22 @@
 
 namespace devserver {
 
+namespace {
+constexpr int kMaxKeptImTypes = 2000;
+}
+
 // The login names its user by the session it carries; a uid without a matching
 // session is refused (state 2), whatever it claims.
 void DevServer::Impl::imReceived(quint64 peerId, const QByteArray &text)
 {
     const QJsonObject msg = QJsonDocument::fromJson(text).object();
     const QString type = msg.value(QLatin1String("type")).toString();
+    {
+        std::lock_guard lock(mutex);
+        imTypes.append(type);
+        if (imTypes.size() > kMaxKeptImTypes)
+            imTypes.removeFirst();
+    }
     if (type == QLatin1String("login"))
         imLogin(peerId, msg.value(QLatin1String("data")).toString());
     else if (type == QLatin1String("heartbeat"))
@@ -170,6 +180,12 @@ int DevServer::imHeartbeatCount() const
 {
     std::lock_guard lock(d->mutex);
     return d->imHeartbeats;
+}
+
+QStringList DevServer::imMessageTypes() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->imTypes;
 }
 
 int DevServer::imLogoutCount() const

@@ -61,6 +61,8 @@ struct DevServer::Impl {
     bool imHeartbeatReplies = true;
     int imHeartbeats = 0;
     int imLogouts = 0;
+    QStringList imTypes;
+    int reqConnections = 0;
 
     explicit Impl(DevServer *server, const Options &o);
 

@@ -180,6 +180,8 @@ void ServerTransport::service(ENetHost *host, Channel channel)
             const quint64 id = m_nextPeerId++;
             event.peer->data = reinterpret_cast<void *>(quintptr(id));
             m_peers.emplace(id, PeerEntry{event.peer, channel});
+            if (m_hooks.connected)
+                m_hooks.connected(channel, id);
             break;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {

@@ -27,6 +27,7 @@ public:
     struct Hooks {
         std::function<void(Channel, quint64 peerId, const QByteArray &)> received;
         std::function<void(Channel, quint64 peerId)> gone;
+        std::function<void(Channel, quint64 peerId)> connected; // optional
     };
 
     explicit ServerTransport(Hooks hooks);

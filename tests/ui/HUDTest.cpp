@@ -75,9 +75,11 @@ TEST_F(HUDTest, LongErrorBecomesThreeSecondMessageWhateverTheDuration)
         EXPECT_EQ(hud(), nullptr);
         EXPECT_TRUE(completed);
     }
-    // Seven characters still take the icon panel.
+    // Seven characters still take the icon panel; eight are a message.
     QVHUD::qv_showError(host.get(), QStringLiteral("1234567"), 1.0);
     EXPECT_EQ(hud()->mode(), ProgressHUD::Mode::CustomView);
+    QVHUD::qv_showError(host.get(), QStringLiteral("12345678"), 1.0);
+    EXPECT_EQ(hud()->mode(), ProgressHUD::Mode::Text);
 }
 
 TEST_F(HUDTest, ReusedPanelDropsTheHideScheduledForTheOldState)

@@ -3,7 +3,10 @@
 #include "core/link/QVUdpConfig.h"
 #include "core/util/Hash.h"
 #include "devserver/lib/DevServer.h"
+#include "platform/Application.h"
 #include "platform/Bundle.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
 #include "sdk/ConfigApi.h"
 #include "support/DevServerClient.h"
 #include "support/Pump.h"
@@ -372,6 +375,49 @@ TEST(QVUdpNetworkExit, SendsInFlightAtExitNeverMeetAGoneChannel)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The link's own guards, with the channel's drops out of the way: a request cancelled before
+// its entry is stored leaves no entry behind, and a reply delivered twice from the channel's
+// thread (both looked up before the main thread runs either) completes once.
+TEST_F(QVUdpNetworkTest, LinkGuardsHoldWithoutTheChannelsHelp)
+{
+    const int pendingBefore = link().pendingCount();
+    for (int i = 0; i < 50; ++i)
+        link().reqCancel(request(QStringLiteral("vm.test.early"), {{"i", QString::number(i)}}));
+    platform::DispatchQueue::concurrent(QStringLiteral("com.keltor.upd.common.req.queue"))->waitForIdle();
+    EXPECT_EQ(link().pendingCount(), pendingBefore);
+
+    const QString silent = QStringLiteral("vm.test.silent");
+    server.setNoReply(silent);
+    auto reply = newReply();
+    const qint32 id = request(silent, {}, recordInto(reply));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(silent) == 1; }));
+    std::thread channel([&] {
+        link().onResponce(quint32(id), 0, "{\"code\":0,\"data\":1}");
+        link().onResponce(quint32(id), 0, "{\"code\":0,\"data\":2}");
+    });
+    channel.join();
+    ASSERT_TRUE(waitFor(reply));
+    pumpEvents();
+    EXPECT_EQ(reply->calls, 1);
+    EXPECT_EQ(reply->data, QJsonValue(1));
+    EXPECT_EQ(link().pendingCount(), pendingBefore);
+}
+
+// Becoming active connects the request channel again when it was lost, before any request.
+TEST_F(QVUdpNetworkTest, BecomingActiveReconnectsTheChannel)
+{
+    auto first = send("vm.basic.getLatestVersion");
+    ASSERT_TRUE(waitFor(first));
+    const int connections = server.requestConnectionCount();
+    server.dropConnections();
+    // Posted until the channel has noticed the drop and connects again.
+    EXPECT_TRUE(pumpUntil([&] {
+        platform::NotificationCenter::defaultCenter().post(
+            platform::UIApplicationDidBecomeActiveNotification);
+        return server.requestConnectionCount() > connections;
+    }));
 }
 
 TEST_F(QVUdpNetworkTest, RepliesFromAnyThreadCompleteOnceOnTheMainThread)
