@@ -7,6 +7,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/UIViewQVHUD.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -196,6 +197,28 @@ TEST_F(HUDTest, FreshPanelBlocksTheScreenUntilTouchesAreLetThrough)
     EXPECT_EQ(under, button);
     QTest::mouseClick(under, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The panel owns a custom view from the moment it is given, shown or not.
+TEST_F(HUDTest, CustomViewIsOwnedAtOnceInEveryMode)
+{
+    QPointer<QWidget> icon;
+    {
+        ProgressHUD panel(host.get());
+        panel.setMode(ProgressHUD::Mode::Text);
+        icon = new QWidget;
+        panel.setCustomView(icon);
+        EXPECT_EQ(icon->parentWidget(), panel.bezelView());
+        EXPECT_FALSE(icon->isVisibleTo(&panel));
+        panel.setMode(ProgressHUD::Mode::CustomView);
+        EXPECT_TRUE(icon->isVisibleTo(&panel));
+        panel.setMode(ProgressHUD::Mode::Text);
+    }
+    EXPECT_TRUE(icon.isNull()) << "deleted with its panel";
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "platform/ui/Font.h"
 
+#include <QPainter>
 #include <QTextDocument>
+#include <QTextOption>
 
 namespace platform {
 
@@ -44,6 +46,25 @@ QString Label::text() const
 QString Label::renderedHtml() const
 {
     return m_attributed.toHtml(font(), textColor());
+}
+
+void Label::prepareDocument(QTextDocument &doc) const
+{
+    doc.setDefaultFont(font());
+    doc.setDocumentMargin(0);
+    if (m_wrapsAnywhere) {
+        QTextOption option = doc.defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        doc.setDefaultTextOption(option);
+    }
+    doc.setHtml(renderedHtml());
+}
+
+void Label::setWrapsAnywhere(bool anywhere)
+{
+    m_wrapsAnywhere = anywhere;
+    updateGeometry();
+    update();
 }
 
 void Label::setAttributedText(const AttributedString &text)
@@ -95,9 +116,7 @@ QSize Label::sizeThatFits(const QSize &room) const
     const int width = room.width() > 0 ? room.width() : QWIDGETSIZE_MAX;
     if (m_isAttributed) {
         QTextDocument doc;
-        doc.setDefaultFont(font());
-        doc.setDocumentMargin(0);
-        doc.setHtml(renderedHtml());
+        prepareDocument(doc);
         if (m_numberOfLines == 1) {
             return QSize(qCeil(doc.idealWidth()), qCeil(doc.size().height()));
         }
@@ -112,7 +131,7 @@ QSize Label::sizeThatFits(const QSize &room) const
     if (m_numberOfLines == 1)
         return QSize(qCeil(QFontMetricsF(font()).horizontalAdvance(m_plain)) + 1, fm.height());
     QRect r = fm.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX),
-                              Qt::TextWordWrap | int(alignment() & Qt::AlignHorizontal_Mask), m_plain);
+                              wrapFlag() | int(alignment() & Qt::AlignHorizontal_Mask), m_plain);
     int h = r.height();
     if (m_numberOfLines > 1)
         h = std::min(h, fm.lineSpacing() * m_numberOfLines);
@@ -127,6 +146,27 @@ QSize Label::sizeHint() const
 
 void Label::paintEvent(QPaintEvent *e)
 {
+    if (m_isAttributed && m_wrapsAnywhere && m_numberOfLines != 1) {
+        // QLabel's own rich text wraps at words only: lay the text out here instead.
+        paintBackground();
+        QPainter p(this);
+        QTextDocument doc;
+        prepareDocument(doc);
+        const QRect r = contentsRect();
+        doc.setTextWidth(r.width());
+        int top = r.y();
+        const int h = qCeil(doc.size().height());
+        if (alignment() & Qt::AlignVCenter)
+            top += (r.height() - h) / 2;
+        else if (alignment() & Qt::AlignBottom)
+            top += r.height() - h;
+        p.setClipRect(r);
+        p.translate(r.x(), top);
+        doc.drawContents(&p);
+        p.end();
+        paintBorder();
+        return;
+    }
     if (m_isAttributed) {
         ViewMixin<QLabel>::paintEvent(e);
         return;
@@ -143,7 +183,7 @@ void Label::paintEvent(QPaintEvent *e)
         p.drawText(r, int(alignment()) | Qt::TextSingleLine,
                    fm.elidedText(m_plain, Qt::ElideRight, r.width()));
     } else {
-        const int flags = Qt::TextWordWrap | int(alignment() & Qt::AlignHorizontal_Mask);
+        const int flags = wrapFlag() | int(alignment() & Qt::AlignHorizontal_Mask);
         int h = fm.boundingRect(QRect(0, 0, r.width(), QWIDGETSIZE_MAX), flags, m_plain).height();
         if (m_numberOfLines > 1)
             h = std::min(h, fm.lineSpacing() * m_numberOfLines);
