@@ -1,5 +1,7 @@
 #include "devserver/lib/ServerTransport.h"
 
+#include "sdk/EnetInit.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -14,17 +16,6 @@ constexpr int kWaitMs = 3;
 constexpr size_t kMaxPeersPerChannel = 64;
 // Requests are small (the client refuses over 64 KiB); replies may be long lists.
 constexpr size_t kMaxPacketBytes = 4 * 1024 * 1024;
-
-bool initializeEnet()
-{
-    static const bool ok = [] {
-        if (enet_initialize() != 0)
-            return false;
-        std::atexit(enet_deinitialize);
-        return true;
-    }();
-    return ok;
-}
 
 ENetHost *bindLoopback(quint16 port, quint16 *bound)
 {
@@ -58,7 +49,7 @@ bool ServerTransport::start(quint16 reqPort, quint16 imPort)
 {
     if (isRunning())
         return true;
-    if (!initializeEnet())
+    if (!vesmarInitializeEnet())
         return false;
     m_reqHost = bindLoopback(reqPort, &m_reqPort);
     m_imHost = m_reqHost ? bindLoopback(imPort, &m_imPort) : nullptr;

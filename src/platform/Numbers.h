@@ -27,4 +27,12 @@ inline qint64 finiteInt64(double d)
     return std::isfinite(d) ? clampedInt64(d) : 0;
 }
 
+// Seconds as QTimer's int milliseconds: a longer delay waits as long as it can count
+// instead of wrapping round to a negative interval, which Qt refuses.
+inline int timerMilliseconds(double seconds)
+{
+    const double ms = std::round(seconds * 1000);
+    return ms >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(ms);
+}
+
 } // namespace platform

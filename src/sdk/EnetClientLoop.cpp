@@ -1,5 +1,7 @@
 #include "sdk/EnetClientLoop.h"
 
+#include "sdk/EnetInit.h"
+
 #include <cstdlib>
 #include <enet/enet.h>
 
@@ -11,13 +13,7 @@ constexpr int kServiceWaitMs = 5;
 
 bool EnetClientLoop::initializeEnet()
 {
-    static const bool ok = [] {
-        if (enet_initialize() != 0)
-            return false;
-        std::atexit(enet_deinitialize);
-        return true;
-    }();
-    return ok;
+    return vesmarInitializeEnet();
 }
 
 bool EnetClientLoop::parseHostPort(const QString &text, QString *host, quint16 *port)
