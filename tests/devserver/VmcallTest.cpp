@@ -65,8 +65,12 @@ TEST(Vmcall, PrintsTheReplyAndExitsByItsStatus)
         QString errLacks;
     };
     const std::vector<Row> rows = {
-        {"reply", {"vm.test.echo", "a=1", "city=合肥"}, {}, 0,
-         {"status: 0\ncode: 0\nmsg: \ndata: {", "\"city\": \"合肥\""}, "no answer"},
+        {"reply",
+         {"vm.test.echo", "a=1", "city=合肥"},
+         {},
+         0,
+         {"status: 0\ncode: 0\nmsg: \ndata: {", "\"city\": \"合肥\""},
+         "no answer"},
         {"error code", {"vm.test.busy"}, {}, 1, {"status: 3\ncode: 500\nmsg: 服务繁忙\n"}, "no answer"},
         {"code the link keeps", {"vm.test.elsewhere"}, {}, 1, {"status: 3\ncode: 100010\n"}, "no answer"},
         {"session", {"vm.Member.User.getUserInfo"}, session, 0, {"\"guid\": 4242"}, "no answer"},

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 class DispatchQueue;
@@ -69,6 +70,8 @@ private:
     qint32 backReqGuid();
     std::shared_ptr<platform::DispatchQueue> requestQueue();
     void handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, quint32 code, const QString &data);
+    void handleIncoming();
+    void sendQueued();
     void udpParserData(const QByteArray &data, const FinishParser &finishParser);
     void complete(const std::shared_ptr<QVUdpNetworkTask> &task, uint status, int code, const QString &msg,
                   const QJsonValue &data);
@@ -84,6 +87,22 @@ private:
     // Ids handed out whose send block has not stored its entry yet; a cancel removes the
     // id here so that the block drops the request.
     QSet<qint32> m_unstoredGuids;
+
+    struct Outgoing {
+        qint32 guid;
+        QString method;
+        Params params;
+        QVUdpNetworkCompletion completion;
+    };
+    std::vector<Outgoing> m_outbox; // under m_lock: sends not yet taken by the request queue
+
+    struct Incoming {
+        std::shared_ptr<QVUdpNetworkTask> task;
+        quint32 code;
+        QString data;
+    };
+    std::mutex m_inboxLock; // "com.keltor.common.networking.inbox": replies not yet on the main thread
+    std::vector<Incoming> m_inbox;
 
     std::once_flag m_queueOnce;
     std::shared_ptr<platform::DispatchQueue> m_queue;
