@@ -113,6 +113,11 @@ public:
     // Handlers, keyed by method name; replaces the built-in one of the same name.
     void setHandler(const QString &method, Handler handler);
     void removeHandler(const QString &method); // back to the built-in (or unknown)
+    // A handler run on the server's network thread, without the hop to the DevServer's
+    // thread: the reply leaves as soon as the request is read. For methods that need no
+    // server state (the link benchmark's echo); scripts do not apply and the request is
+    // only counted (requestCount), not kept. Any thread.
+    void setNetworkThreadHandler(const QString &method, Handler handler);
     // Built-in answer for a method whose fixture file is devserver/fixtures/<method>.json.
     Reply fixtureReply(const QString &method) const;
     QJsonValue fixture(const QString &method) const; // the fixture's "data"

@@ -26,6 +26,7 @@ constexpr quint32 kStateLoggedOut = 3;
 constexpr quint32 kStateVersionRefused = 6;
 
 qint64 integerOf(const QJsonValue &v);
+bool readRequest(const QByteArray &text, Request *request);
 QByteArray imMessage(const QString &type, QJsonObject fields = {});
 
 } // namespace detail
@@ -47,6 +48,15 @@ struct DevServer::Impl {
     std::map<QString, Handler> handlers; // tests' replacements, over the built-ins
     std::unique_ptr<ServerTransport> transport;
     std::unique_ptr<HttpFiles> http;
+
+    // Requests read on the transport thread, waiting for the DevServer's thread.
+    std::mutex inboxLock; // "devserver.inbox"
+    std::vector<std::pair<quint64, Request>> inbox;
+    std::vector<ServerTransport::Outgoing> outbox; // the DevServer's thread: replies of one batch
+    void handleInbox();
+
+    mutable std::mutex networkHandlersLock; // "devserver.network.handlers"
+    std::map<QString, Handler> networkHandlers;
 
     mutable std::mutex mutex; // "devserver.state": everything below
     std::map<QString, qint64> sessions;

@@ -44,6 +44,12 @@ public:
     // Any thread.
     void post(std::function<void()> fn);
     void sendAt(quint64 peerId, QByteArray text, SteadyClock::time_point due);
+    struct Outgoing {
+        quint64 peerId;
+        QByteArray text;
+        SteadyClock::time_point due; // now or earlier: at once
+    };
+    void sendAllAt(std::vector<Outgoing> replies); // one hand-over for all
 
     // Transport thread only.
     bool send(quint64 peerId, const QByteArray &text);

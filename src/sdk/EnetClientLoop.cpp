@@ -17,8 +17,14 @@ constexpr int kTickWaitMs = 5;
 constexpr int kFailedSocketWaitMs = 5;
 // An idle connection pings this often (ENet's default is twice a second); a silent
 // server is still noticed within seconds (the peer's time-out).
-constexpr enet_uint32 kPingIntervalMs = 1000;
+constexpr enet_uint32 kPingIntervalMs = 2000;
 constexpr SteadyClock::rep kNever = std::numeric_limits<SteadyClock::rep>::max();
+// After traffic the loop wakes again within this time, so a request sent straight from
+// another thread right after (the next of a series) needs no wake-up of its own ...
+constexpr auto kLinger = std::chrono::milliseconds(200);
+// ... and one that finds the loop sleeping at most this much past its own deadline (a
+// resend of a lost datagram, a request's time-out) does not wake it either.
+constexpr auto kWakeTolerance = std::chrono::milliseconds(250);
 
 int msUntil(SteadyClock::time_point due)
 {
@@ -90,7 +96,8 @@ bool EnetClientLoop::withHost(const std::function<void()> &fn)
     const int ms = sleepMs();
     const SteadyClock::rep due =
         ms < 0 ? kNever : (SteadyClock::now() + std::chrono::milliseconds(ms)).time_since_epoch().count();
-    const bool sooner = due < m_sleepUntil.load();
+    const bool sooner =
+        due < m_sleepUntil.load() - std::chrono::duration_cast<SteadyClock::duration>(kWakeTolerance).count();
     lock.unlock();
     if (sooner)
         m_work.wake();
@@ -105,6 +112,8 @@ int EnetClientLoop::sleepMs() const
         ms = msUntil(m_hooks.nextDeadline());
     else if (m_hooks.tick)
         ms = kTickWaitMs;
+    if (m_activeUntil > SteadyClock::now())
+        ms = shorterWaitMs(ms, msUntil(m_activeUntil));
     if (m_hostFailed)
         return shorterWaitMs(ms, kFailedSocketWaitMs);
     if (m_host) {
@@ -189,6 +198,7 @@ void EnetClientLoop::serviceHost()
             }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
+            m_activeUntil = SteadyClock::now() + kLinger;
             if (event.peer == m_peer && m_hooks.received)
                 m_hooks.received(QByteArray(reinterpret_cast<const char *>(event.packet->data),
                                             qsizetype(event.packet->dataLength)));

@@ -17,7 +17,9 @@ struct _ENetPeer;
 // loop that also runs posted work and a tick. Every hook runs on that thread.
 // The loop sleeps on the host's socket and a wake-up counter together, until there is
 // work or a real deadline: ENet's own (a resend, a ping, a handshake) or the one the
-// nextDeadline hook names. An idle connected loop wakes about once a second.
+// nextDeadline hook names; for a moment after a message it also turns every 200 ms, so
+// work straight from other threads (withHost) seldom needs to wake it. An idle connected
+// loop wakes about once a second.
 class EnetClientLoop {
 public:
     using SteadyClock = std::chrono::steady_clock;
@@ -76,6 +78,7 @@ private:
     std::mutex m_hostLock; // "sdk.enet.host": the host, the peer and the hooks' state
     // When the loop means to wake next (steady-clock nanoseconds); max = only on events.
     std::atomic<SteadyClock::rep> m_sleepUntil{0};
+    SteadyClock::time_point m_activeUntil; // a short while after the last message: turns stay frequent
     _ENetHost *m_host = nullptr;
     _ENetPeer *m_peer = nullptr;
     QString m_target;

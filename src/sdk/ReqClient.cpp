@@ -2,6 +2,7 @@
 
 #include "sdk/ConfigApi.h"
 #include "sdk/EnetClientLoop.h"
+#include "sdk/JsonRead.h"
 #include "sdk/JsonText.h"
 #include "sdk/WireStrings.h"
 
@@ -36,9 +37,7 @@ bool acceptableData(const QString &data)
     const QByteArray bytes = data.toUtf8();
     if (bytes.size() > ReqClient::kMaxRequestBytes)
         return false;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    return error.error == QJsonParseError::NoError && doc.isObject();
+    return jsonread::isObjectText(bytes);
 }
 
 } // namespace
@@ -141,16 +140,28 @@ struct ReqClient::Impl {
 
     void received(const QByteArray &text)
     {
-        const QJsonObject reply = QJsonDocument::fromJson(text).object();
-        const QJsonValue idValue = reply.value(QLatin1String(wire::kId));
-        if (idValue.isUndefined())
-            return;
-        const qint32 id = qint32(idValue.toInteger());
+        qint32 id = 0;
+        QString body;
+        rapidjson::Document doc;
+        if (jsonread::parseObject(text, &doc)) {
+            const rapidjson::Value *idValue = jsonread::member(doc, wire::kId);
+            if (!idValue)
+                return;
+            id = qint32(jsonread::integer(idValue));
+            body = jsonread::text(jsonread::member(doc, wire::kBody));
+        } else {
+            const QJsonObject reply = QJsonDocument::fromJson(text).object();
+            const QJsonValue idValue = reply.value(QLatin1String(wire::kId));
+            if (idValue.isUndefined())
+                return;
+            id = qint32(idValue.toInteger());
+            body = reply.value(QLatin1String(wire::kBody)).toString();
+        }
         auto it = pending.find(id);
         if (it == pending.end())
             return; // cancelled, timed out, or never ours
         forget(it);
-        deliver(id, kCodeReply, reply.value(QLatin1String(wire::kBody)).toString());
+        deliver(id, kCodeReply, std::move(body));
     }
 
     void start(qint32 id, QByteArray packet, double timeout)

@@ -29,8 +29,9 @@ TEST(JsonText, ParametersAreWhatQJsonDocumentWrites)
     for (const QString &t : kTexts)
         cases.push_back({{QStringLiteral("k"), t}});
     QMap<QString, QString> keys;
-    const QStringList names = {"b",     "a",          "a10", "a2",        "B",       "\uffff", QStringLiteral("😀"),
-                               "\ue000", "city_id",   "",    "\"quoted\"", "tab\tkey", "中文"};
+    const QStringList names = {
+        "b",      "a",       "a10", "a2",         "B",        "\uffff", QStringLiteral("😀"),
+        "\ue000", "city_id", "",    "\"quoted\"", "tab\tkey", "中文"};
     for (const QString &n : names)
         keys.insert(n, n + QStringLiteral("值"));
     cases.push_back(keys);
@@ -53,7 +54,7 @@ TEST(JsonText, EnvelopesAreWhatQJsonDocumentWrites)
     rows.push_back({2147483647, "m", QString(), QString(), QString(), QString(), QString(), 0});
     for (const jsontext::Envelope &e : rows) {
         const QJsonObject object{
-            {"id", e.id},   {"cmd", e.cmd},       {"data", e.data},     {"project", e.project},
+            {"id", e.id},   {"cmd", e.cmd},       {"data", e.data},    {"project", e.project},
             {"env", e.env}, {"cookie", e.cookie}, {"ua", e.userAgent}, {"uid", e.uid},
         };
         const QByteArray expected = QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -62,6 +63,53 @@ TEST(JsonText, EnvelopesAreWhatQJsonDocumentWrites)
     for (const QString &t : kTexts) {
         const QJsonObject reply{{"id", 42}, {"body", t}};
         EXPECT_EQ(jsontext::replyEnvelope(42, t), QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    }
+}
+
+} // namespace
+
+#include "sdk/JsonRead.h"
+
+namespace {
+
+// The quick reader says what QJsonDocument says about every kind of text.
+TEST(JsonRead, ObjectTextIsJudgedAsQJsonDocumentJudgesIt)
+{
+    auto nested = [](int depth) {
+        return QByteArray("{\"a\":") + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + "}";
+    };
+    const std::vector<QByteArray> texts = {
+        "{}",
+        " {\"a\":\"1\"} ",
+        "{\"a\":1,\"a\":2}",
+        "[1]",
+        "\"x\"",
+        "1",
+        "null",
+        "",
+        "   ",
+        "{",
+        "{\"a\":1,}",
+        "{\"a\":01}",
+        "{\"a\":NaN}",
+        "{\"a\":1e400}",
+        "{} {}",
+        "{}x",
+        "{\"a\":\"\\ud800\"}",
+        "\xEF\xBB\xBF{}",
+        "{\"a\":\"\x01\"}",
+        "{/*c*/}",
+        "{\"a\":\"\\u0000\"}",
+        nested(1024),
+        nested(1025),
+        nested(3000),
+        QByteArray("{\"k\":\"") + QByteArray(60000, 'v') + "\"}",
+    };
+    for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+        EXPECT_EQ(jsonread::isObjectText(text), error.error == QJsonParseError::NoError && doc.isObject());
     }
 }
 
