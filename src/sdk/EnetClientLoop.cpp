@@ -85,8 +85,10 @@ void EnetClientLoop::post(std::function<void()> fn)
 
 bool EnetClientLoop::withHost(const std::function<void()> &fn)
 {
-    std::unique_lock lock(m_hostLock);
-    if (!m_running || m_quit)
+    // While the loop is in a turn (a burst of replies) the caller does not wait for it:
+    // its work goes with the loop's queue, taken together at the next turn.
+    std::unique_lock lock(m_hostLock, std::try_to_lock);
+    if (!lock.owns_lock() || !m_running || m_quit)
         return false;
     fn();
     if (m_host)

@@ -48,7 +48,8 @@ public:
     // Any thread: runs fn at once with the host locked, as the loop's own work would run
     // (fn may call the loop-thread functions below); what fn sends leaves before this
     // returns, and the loop wakes when fn made an earlier deadline. Hooks fn causes run
-    // on this thread too. False (fn not run) before start or after stop.
+    // on this thread too. False (fn not run) while the loop is in a turn, before start
+    // and after stop: then post() it.
     bool withHost(const std::function<void()> &fn);
 
     // Loop thread, or inside withHost.

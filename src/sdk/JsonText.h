@@ -16,64 +16,90 @@ namespace jsontext {
 inline void appendString(QByteArray &out, QStringView s)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.append('"');
-    const char16_t *p = s.utf16();
-    const char16_t *const end = p + s.size();
+    const char16_t *const begin = s.utf16();
+    const char16_t *const end = begin + s.size();
+    // Exact length first, so the text is written into place in one pass.
+    qsizetype length = 2;
+    for (const char16_t *p = begin; p != end; ++p) {
+        const char16_t u = *p;
+        if (u < 0x80)
+            length +=
+                (u >= 0x20 && u != '"' && u != '\\') ? 1
+                : (u == '"' || u == '\\' || u == 0x08 || u == 0x0c || u == 0x0a || u == 0x0d || u == 0x09)
+                    ? 2
+                    : 6;
+        else if (u < 0x800)
+            length += 2;
+        else if (QChar::isHighSurrogate(u) && p + 1 != end && QChar::isLowSurrogate(p[1]))
+            length += 4, ++p;
+        else if (QChar::isSurrogate(u))
+            length += 6;
+        else
+            length += 3;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    char *o = out.data() + start;
+    *o++ = '"';
+    const char16_t *p = begin;
     while (p != end) {
         const char16_t u = *p++;
         if (u < 0x80) {
             if (u >= 0x20 && u != '"' && u != '\\') {
-                out.append(char(u));
+                *o++ = char(u);
                 continue;
             }
-            out.append('\\');
+            *o++ = '\\';
             switch (u) {
             case '"':
-                out.append('"');
+                *o++ = '"';
                 break;
             case '\\':
-                out.append('\\');
+                *o++ = '\\';
                 break;
             case 0x08:
-                out.append('b');
+                *o++ = 'b';
                 break;
             case 0x0c:
-                out.append('f');
+                *o++ = 'f';
                 break;
             case 0x0a:
-                out.append('n');
+                *o++ = 'n';
                 break;
             case 0x0d:
-                out.append('r');
+                *o++ = 'r';
                 break;
             case 0x09:
-                out.append('t');
+                *o++ = 't';
                 break;
             default:
-                out.append("u00", 3);
-                out.append(kHex[u >> 4]);
-                out.append(kHex[u & 0xf]);
+                *o++ = 'u';
+                *o++ = '0';
+                *o++ = '0';
+                *o++ = kHex[u >> 4];
+                *o++ = kHex[u & 0xf];
             }
         } else if (u < 0x800) {
-            out.append(char(0xc0 | (u >> 6)));
-            out.append(char(0x80 | (u & 0x3f)));
+            *o++ = char(0xc0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3f));
         } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
             const char32_t c = QChar::surrogateToUcs4(u, *p++);
-            out.append(char(0xf0 | (c >> 18)));
-            out.append(char(0x80 | ((c >> 12) & 0x3f)));
-            out.append(char(0x80 | ((c >> 6) & 0x3f)));
-            out.append(char(0x80 | (c & 0x3f)));
+            *o++ = char(0xf0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3f));
+            *o++ = char(0x80 | ((c >> 6) & 0x3f));
+            *o++ = char(0x80 | (c & 0x3f));
         } else if (QChar::isSurrogate(u)) {
-            out.append("\\u", 2);
+            *o++ = '\\';
+            *o++ = 'u';
             for (int shift = 12; shift >= 0; shift -= 4)
-                out.append(kHex[(u >> shift) & 0xf]);
+                *o++ = kHex[(u >> shift) & 0xf];
         } else {
-            out.append(char(0xe0 | (u >> 12)));
-            out.append(char(0x80 | ((u >> 6) & 0x3f)));
-            out.append(char(0x80 | (u & 0x3f)));
+            *o++ = char(0xe0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
         }
     }
-    out.append('"');
+    *o++ = '"';
 }
 
 inline void appendKey(QByteArray &out, const char *key)

@@ -201,8 +201,9 @@ struct ReqClient::Impl {
 
     void keepAlive() { loop.ensureLink(ConfigApi::requestServer()); }
 
-    // Straight to the table (and the request out) on the caller's thread; before the loop
-    // runs, through its queue. A delivery this made waits for the library's thread.
+    // Straight to the table (and the request out) on the caller's thread; while the loop is
+    // in a turn or before it runs, through its queue. A delivery this made waits for the
+    // library's thread.
     void now(std::function<void()> fn)
     {
         if (!loop.withHost(fn)) {
