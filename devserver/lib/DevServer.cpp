@@ -72,7 +72,8 @@ QByteArray detail::imMessage(const QString &type, QJsonObject fields)
 bool detail::readRequest(const QByteArray &text, Request *r)
 {
     QByteArray data;
-    rapidjson::Document doc;
+    jsonread::SmallDocument small;
+    rapidjson::Document &doc = small.doc();
     if (jsonread::parseObject(text, &doc)) {
         const rapidjson::Value *cmd = jsonread::member(doc, wire::kCmd);
         const rapidjson::Value *id = jsonread::member(doc, wire::kId);
@@ -170,9 +171,45 @@ QString Reply::body() const
 {
     if (rawBody)
         return *rawBody;
-    const QJsonObject envelope{
-        {QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}, {QStringLiteral("data"), data}};
-    return QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+    // QJsonDocument's compact text of {"code","msg","data"}, without building the envelope
+    // object: keys in its order, an undefined data left out as it leaves it out.
+    QByteArray out;
+    out.reserve(48 + msg.size() * 3);
+    out.append("{\"code\":", 8);
+    out.append(QByteArray::number(code));
+    switch (data.type()) {
+    case QJsonValue::Undefined:
+        break;
+    case QJsonValue::Null:
+        out.append(",\"data\":null", 12);
+        break;
+    case QJsonValue::Bool:
+        out.append(data.toBool() ? QByteArrayView(",\"data\":true") : QByteArrayView(",\"data\":false"));
+        break;
+    case QJsonValue::String:
+        out.append(",\"data\":", 8);
+        jsontext::appendString(out, data.toString());
+        break;
+    case QJsonValue::Object:
+        out.append(",\"data\":", 8);
+        out.append(QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact));
+        break;
+    case QJsonValue::Array:
+        out.append(",\"data\":", 8);
+        out.append(QJsonDocument(data.toArray()).toJson(QJsonDocument::Compact));
+        break;
+    case QJsonValue::Double: {
+        // Numbers as QJsonDocument writes them.
+        const QByteArray one = QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact);
+        out.append(",\"data\":", 8);
+        out.append(one.mid(1, one.size() - 2));
+        break;
+    }
+    }
+    out.append(",\"msg\":", 7);
+    jsontext::appendString(out, msg);
+    out.append('}');
+    return QString::fromUtf8(out);
 }
 
 DevServer::Impl::Impl(DevServer *server, const Options &o) : q(server), options(o)

@@ -61,6 +61,21 @@ inline bool isObjectText(const QByteArray &text)
     return error.error == QJsonParseError::NoError && doc.isObject();
 }
 
+// A document whose first few kilobytes live on the stack: the wire's texts are small, and
+// RapidJSON would otherwise take a 64 KiB block from the heap for each.
+class SmallDocument {
+public:
+    SmallDocument() : m_values(m_valueBuffer, sizeof m_valueBuffer), m_doc(&m_values) {}
+    SmallDocument(const SmallDocument &) = delete;
+    SmallDocument &operator=(const SmallDocument &) = delete;
+    rapidjson::Document &doc() { return m_doc; }
+
+private:
+    char m_valueBuffer[4096];
+    rapidjson::MemoryPoolAllocator<> m_values;
+    rapidjson::Document m_doc;
+};
+
 // A parsed object, or false (then the caller reads the text with QJsonDocument).
 inline bool parseObject(const QByteArray &text, rapidjson::Document *doc)
 {

@@ -142,7 +142,8 @@ struct ReqClient::Impl {
     {
         qint32 id = 0;
         QString body;
-        rapidjson::Document doc;
+        jsonread::SmallDocument small;
+        rapidjson::Document &doc = small.doc();
         if (jsonread::parseObject(text, &doc)) {
             const rapidjson::Value *idValue = jsonread::member(doc, wire::kId);
             if (!idValue)

@@ -299,6 +299,36 @@ TEST(DevServerEnvelope, QuickAndQtReadersAgree)
     }
 }
 
+// Reply bodies are QJsonDocument's text of the envelope, byte for byte.
+TEST(DevServerEnvelope, ReplyBodyIsQJsonDocumentsText)
+{
+    const std::vector<QJsonValue> datas = {
+        QJsonValue(QJsonValue::Undefined),
+        QJsonValue::Null,
+        true,
+        false,
+        0,
+        -7,
+        1.5,
+        1e300,
+        9007199254740993LL,
+        QString(),
+        QStringLiteral("文本\"\\\n\u0001😀"),
+        QJsonObject{{"b", 1}, {"a", QJsonArray{1, "x", QJsonValue::Null}}},
+        QJsonArray{},
+        QJsonObject{},
+    };
+    for (const QJsonValue &data : datas) {
+        for (const devserver::Reply &reply :
+             {devserver::Reply::ok(data), devserver::Reply::error(500, QStringLiteral("服务\"繁忙\"\t"))}) {
+            devserver::Reply r = reply;
+            r.data = data;
+            const QJsonObject envelope{{"code", r.code}, {"msg", r.msg}, {"data", r.data}};
+            EXPECT_EQ(r.body(), QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact)));
+        }
+    }
+}
+
 // A network-thread handler answers without the DevServer's thread: no events are pumped.
 TEST(DevServerEnvelope, NetworkThreadHandlerAnswersWithoutTheMainThread)
 {
