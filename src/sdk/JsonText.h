@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sdk/WireStrings.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -152,30 +154,27 @@ inline QByteArray requestEnvelope(const Envelope &e)
 {
     QByteArray out;
     out.reserve(96 + e.data.size() + e.cmd.size() + e.cookie.size() + e.userAgent.size());
-    out.append('{');
-    appendKey(out, "cmd");
-    appendString(out, e.cmd);
-    out.append(',');
-    appendKey(out, "cookie");
-    appendString(out, e.cookie);
-    out.append(',');
-    appendKey(out, "data");
-    appendString(out, e.data);
-    out.append(',');
-    appendKey(out, "env");
-    appendString(out, e.env);
-    out.append(',');
-    appendKey(out, "id");
-    out.append(QByteArray::number(e.id));
-    out.append(',');
-    appendKey(out, "project");
-    appendString(out, e.project);
-    out.append(',');
-    appendKey(out, "ua");
-    appendString(out, e.userAgent);
-    out.append(',');
-    appendKey(out, "uid");
-    out.append(QByteArray::number(e.uid));
+    char separator = '{';
+    auto text = [&](const char *key, QStringView value) {
+        out.append(separator);
+        separator = ',';
+        appendKey(out, key);
+        appendString(out, value);
+    };
+    auto number = [&](const char *key, qint64 value) {
+        out.append(separator);
+        separator = ',';
+        appendKey(out, key);
+        out.append(QByteArray::number(value));
+    };
+    text(wire::kCmd, e.cmd);
+    text(wire::kCookie, e.cookie);
+    text(wire::kData, e.data);
+    text(wire::kEnv, e.env);
+    number(wire::kId, e.id);
+    text(wire::kProject, e.project);
+    text(wire::kUa, e.userAgent);
+    number(wire::kUid, e.uid);
     out.append('}');
     return out;
 }
@@ -186,10 +185,10 @@ inline QByteArray replyEnvelope(qint32 id, QStringView body)
     QByteArray out;
     out.reserve(24 + body.size() * 5 / 4);
     out.append('{');
-    appendKey(out, "body");
+    appendKey(out, wire::kBody);
     appendString(out, body);
     out.append(',');
-    appendKey(out, "id");
+    appendKey(out, wire::kId);
     out.append(QByteArray::number(id));
     out.append('}');
     return out;
