@@ -34,7 +34,8 @@ public:
     }
 
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &indexPath) override;
     void scrollViewDidScroll(platform::ScrollView *scrollView) override;
 
 private:
