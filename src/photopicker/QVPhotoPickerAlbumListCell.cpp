@@ -13,7 +13,8 @@ QVPhotoPickerAlbumListCell::QVPhotoPickerAlbumListCell(const QString &reuseIdent
     m_thumbView->setObjectName(QStringLiteral("thumbView"));
     m_thumbView->setContentMode(platform::ContentMode::ScaleAspectFill);
     m_thumbView->setClipsToBounds(true);
-    m_indicatorView = new platform::ImageView(QStringLiteral("icon_common_cell_indicator_gray"), contentView());
+    m_indicatorView =
+        new platform::ImageView(QStringLiteral("icon_common_cell_indicator_gray"), contentView());
     m_indicatorView->setObjectName(QStringLiteral("indicatorView"));
     m_titleLabel = new platform::Label(contentView());
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));

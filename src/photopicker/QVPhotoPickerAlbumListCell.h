@@ -13,7 +13,8 @@ class QVPhotoPickerAlbumListCell : public platform::TableViewCell {
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("QVPhotoPickerAlbumListCell");
 
-    explicit QVPhotoPickerAlbumListCell(const QString &reuseIdentifier = kReuseIdentifier, QWidget *parent = nullptr);
+    explicit QVPhotoPickerAlbumListCell(const QString &reuseIdentifier = kReuseIdentifier,
+                                        QWidget *parent = nullptr);
     ~QVPhotoPickerAlbumListCell() override;
 
     platform::ImageView *thumbView() const { return m_thumbView; }

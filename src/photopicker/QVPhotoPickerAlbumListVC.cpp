@@ -58,9 +58,11 @@ int QVPhotoPickerAlbumListVC::numberOfRowsInSection(platform::TableView *, int)
     return int(m_albumItemArray.size());
 }
 
-platform::TableViewCell *QVPhotoPickerAlbumListVC::cellForRow(platform::TableView *tv, const platform::IndexPath &ip)
+platform::TableViewCell *QVPhotoPickerAlbumListVC::cellForRow(platform::TableView *tv,
+                                                              const platform::IndexPath &ip)
 {
-    auto *cell = qobject_cast<QVPhotoPickerAlbumListCell *>(tv->dequeueReusableCell(QVPhotoPickerAlbumListCell::kReuseIdentifier));
+    auto *cell = qobject_cast<QVPhotoPickerAlbumListCell *>(
+        tv->dequeueReusableCell(QVPhotoPickerAlbumListCell::kReuseIdentifier));
     if (!cell)
         cell = new QVPhotoPickerAlbumListCell;
     cell->setSeparatorInsetLeft(100);
@@ -69,7 +71,8 @@ platform::TableViewCell *QVPhotoPickerAlbumListVC::cellForRow(platform::TableVie
     return cell;
 }
 
-std::optional<double> QVPhotoPickerAlbumListVC::heightForRow(platform::TableView *, const platform::IndexPath &)
+std::optional<double> QVPhotoPickerAlbumListVC::heightForRow(platform::TableView *,
+                                                             const platform::IndexPath &)
 {
     return 80.0;
 }

@@ -27,7 +27,8 @@ QColor badgeColour(const std::shared_ptr<QVPhotoPickerConfig> &config, bool enab
 } // namespace
 
 QVPhotoPickerBarView::QVPhotoPickerBarView(const QRect &frame, bool preViewBtnHidden, bool isEditEnable,
-                                           const std::shared_ptr<QVPhotoPickerConfig> &config, QWidget *parent)
+                                           const std::shared_ptr<QVPhotoPickerConfig> &config,
+                                           QWidget *parent)
     : platform::View(parent), m_config(config), m_preViewHidden(preViewBtnHidden)
 {
     setObjectName(QStringLiteral("bottomBarView"));
@@ -50,7 +51,8 @@ Button *QVPhotoPickerBarView::preViewBtn()
         m_preViewBtn = new Button;
         m_preViewBtn->setObjectName(QStringLiteral("preViewBtn"));
         m_preViewBtn->setTitleFont(platform::Font::systemFont(15));
-        m_preViewBtn->setBackgroundImage(colourImage(Theme::buttonNormalBackgroundColor()), ControlState::Normal);
+        m_preViewBtn->setBackgroundImage(colourImage(Theme::buttonNormalBackgroundColor()),
+                                         ControlState::Normal);
         m_preViewBtn->setBackgroundImage(colourImage(Theme::buttonHighlightedBackgroundColor()),
                                          ControlState::Highlighted);
         m_preViewBtn->setTitle(QStringLiteral("预览"));
@@ -91,10 +93,12 @@ Button *QVPhotoPickerBarView::originalBtn()
         m_originalBtn->setTitleColor(Theme::buttonNormalBackgroundColor(), ControlState::Normal);
         m_originalBtn->setTitleColor(Theme::buttonHighlightedBackgroundColor(), ControlState::Highlighted);
         m_originalBtn->setTitleColor(Theme::buttonDisableBackgroundColor(), ControlState::Disabled);
-        m_originalBtn->setImageNamed(QStringLiteral("icon_photo_picker_original_normal"), ControlState::Normal);
+        m_originalBtn->setImageNamed(QStringLiteral("icon_photo_picker_original_normal"),
+                                     ControlState::Normal);
         m_originalBtn->setImageNamed(QStringLiteral("icon_photo_picker_original_selected"),
                                      ControlState::Highlighted);
-        m_originalBtn->setImageNamed(QStringLiteral("icon_photo_picker_original_selected"), ControlState::Selected);
+        m_originalBtn->setImageNamed(QStringLiteral("icon_photo_picker_original_selected"),
+                                     ControlState::Selected);
         m_originalBtn->setImageEdgeInsets(QMarginsF(-3, 0, 3, 0));
         m_originalBtn->setTitleEdgeInsets(QMarginsF(3, 0, -3, 0));
         m_originalBtn->setClickedHandler([this] { originalBtnClick(); });
@@ -108,7 +112,8 @@ Button *QVPhotoPickerBarView::doneBtn()
         m_doneBtn = new Button;
         m_doneBtn->setObjectName(QStringLiteral("doneBtn"));
         m_doneBtn->setTitleFont(platform::Font::systemFont(15));
-        m_doneBtn->setBackgroundImage(colourImage(Theme::buttonNormalBackgroundColor()), ControlState::Normal);
+        m_doneBtn->setBackgroundImage(colourImage(Theme::buttonNormalBackgroundColor()),
+                                      ControlState::Normal);
         m_doneBtn->setBackgroundImage(colourImage(Theme::buttonHighlightedBackgroundColor()),
                                       ControlState::Highlighted);
         const auto c = config();

@@ -36,7 +36,10 @@ public:
     static QString saveSmallImageData(const QByteArray &data, const QString &name);
     static QString contentTypeForImageData(const QByteArray &data);
     static QSizeF calculateDisplaySize(const QSizeF &imageSize);
-    static QSizeF calculateDisplaySize(const QImage &image) { return calculateDisplaySize(QSizeF(image.size())); }
+    static QSizeF calculateDisplaySize(const QImage &image)
+    {
+        return calculateDisplaySize(QSizeF(image.size()));
+    }
     static QString getBytesFromDataLength(qint64 dataLength);
     static QString getVideoTimeFromDurationSecond(qint64 duration);
     static QString transFormAlbumTitle(const QString &title);
@@ -44,8 +47,9 @@ public:
     // One-shot pictures (no network).
     static RequestID getPhotoImage(const PhotoItemPtr &item,
                                    std::function<void(const QImage &, const PhotoItemPtr &)> completion);
-    static RequestID getPhotoOriginalImage(const PhotoItemPtr &item,
-                                           std::function<void(const QImage &, const PhotoItemPtr &)> completion);
+    static RequestID
+    getPhotoOriginalImage(const PhotoItemPtr &item,
+                          std::function<void(const QImage &, const PhotoItemPtr &)> completion);
     static RequestID getPhotoForPHAsset(const platform::photos::AssetPtr &asset, const QSizeF &size,
                                         std::function<void(const QImage &, const Info &)> completion);
     static RequestID getPhotoWithAlbum(const AlbumItemPtr &album, const QSizeF &size,
@@ -72,7 +76,8 @@ public:
 
     // The total size of the items' data as a byte text, on the main thread; never called
     // back for an empty list.
-    static void calculatePhotosBytes(const QList<PhotoItemPtr> &items, std::function<void(const QString &)> completion);
+    static void calculatePhotosBytes(const QList<PhotoItemPtr> &items,
+                                     std::function<void(const QString &)> completion);
 
     static void cancelImageRequest(RequestID requestID);
 };

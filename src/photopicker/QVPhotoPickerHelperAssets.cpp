@@ -43,23 +43,23 @@ QVPhotoPickerHelper::getPhotoImage(const PhotoItemPtr &item,
 {
     ImageRequestOptions o;
     o.resizeMode = platform::photos::ResizeModeFast;
-    return manager().requestImage(item->asset(), item->requestSize(), platform::photos::ContentModeAspectFill, o,
-                                  [item, completion](const QImage &img, const ImageRequestInfo &info) {
+    return manager().requestImage(item->asset(), item->requestSize(), platform::photos::ContentModeAspectFill,
+                                  o, [item, completion](const QImage &img, const ImageRequestInfo &info) {
                                       if (!deliverable(img, info) || !completion)
                                           return;
                                       Dispatch::toMain([completion, img, item] { completion(img, item); });
                                   });
 }
 
-QVPhotoPickerHelper::RequestID
-QVPhotoPickerHelper::getPhotoOriginalImage(const PhotoItemPtr &item,
-                                           std::function<void(const QImage &, const PhotoItemPtr &)> completion)
+QVPhotoPickerHelper::RequestID QVPhotoPickerHelper::getPhotoOriginalImage(
+    const PhotoItemPtr &item, std::function<void(const QImage &, const PhotoItemPtr &)> completion)
 {
     ImageRequestOptions o;
     o.resizeMode = platform::photos::ResizeModeNone;
     o.synchronous = true;
-    return manager().requestImage(item->asset(), ImageManager::maximumSize(), platform::photos::ContentModeAspectFill,
-                                  o, [item, completion](const QImage &img, const ImageRequestInfo &info) {
+    return manager().requestImage(item->asset(), ImageManager::maximumSize(),
+                                  platform::photos::ContentModeAspectFill, o,
+                                  [item, completion](const QImage &img, const ImageRequestInfo &info) {
                                       if (!deliverable(img, info) || !completion)
                                           return;
                                       Dispatch::toMain([completion, img, item] { completion(img, item); });
@@ -119,13 +119,14 @@ QVPhotoPickerHelper::RequestID QVPhotoPickerHelper::getHighQualityFormatPhoto(
         }
     };
     return manager().requestImage(
-        asset, size, platform::photos::ContentModeAspectFill, options(), [=](const QImage &img, const Info &info) {
+        asset, size, platform::photos::ContentModeAspectFill, options(),
+        [=](const QImage &img, const Info &info) {
             if (usable(!img.isNull(), info)) {
                 if (completion)
                     Dispatch::toMain([completion, img] { completion(img); });
             } else if (info.inCloud && !info.cancelled) {
-                const RequestID id =
-                    manager().requestImage(asset, size, platform::photos::ContentModeAspectFill, options(), second);
+                const RequestID id = manager().requestImage(
+                    asset, size, platform::photos::ContentModeAspectFill, options(), second);
                 if (startRequestIcloud)
                     Dispatch::toMain([startRequestIcloud, id] { startRequestIcloud(id); });
             } else if (failed) {
@@ -163,7 +164,8 @@ QVPhotoPickerHelper::getImageData(const AssetPtr &asset, std::function<void(Requ
         }
     };
     return manager().requestImageData(
-        asset, options(true), [=](const QByteArray &data, const QString &, int orientation, const Info &info) {
+        asset, options(true),
+        [=](const QByteArray &data, const QString &, int orientation, const Info &info) {
             if (usable(!data.isEmpty(), info)) {
                 if (completion)
                     Dispatch::toMain([completion, data, orientation] { completion(data, orientation); });
@@ -223,7 +225,8 @@ QVPhotoPickerHelper::RequestID QVPhotoPickerHelper::getImageDataWithModel(
     };
     item->setICloudDownloading(true);
     const RequestID id = manager().requestImageData(
-        item->asset(), options(true), [=](const QByteArray &data, const QString &, int orientation, const Info &info) {
+        item->asset(), options(true),
+        [=](const QByteArray &data, const QString &, int orientation, const Info &info) {
             if (usable(!data.isEmpty(), info)) {
                 succeed(data, orientation);
             } else if (info.inCloud && !info.cancelled && !info.error) {
@@ -272,10 +275,9 @@ void QVPhotoPickerHelper::calculatePhotosBytes(const QList<PhotoItemPtr> &items,
             }
             add(data.size());
         } else {
-            manager().requestImageData(item->asset(), ImageRequestOptions{},
-                                       [add](const QByteArray &data, const QString &, int, const Info &) {
-                                           add(data.size());
-                                       });
+            manager().requestImageData(
+                item->asset(), ImageRequestOptions{},
+                [add](const QByteArray &data, const QString &, int, const Info &) { add(data.size()); });
         }
     }
 }

@@ -59,7 +59,8 @@ void QVPhotoPickerManager::getAllPhotoAlbums(std::function<void(const AlbumItemP
     }
     PhotoLibrary &lib = PhotoLibrary::shared();
     const FetchOptions options = fetchOptions();
-    const auto smart = lib.fetchAssetCollections(AssetCollectionTypeSmartAlbum, kAssetCollectionSubtypeAlbumRegular);
+    const auto smart =
+        lib.fetchAssetCollections(AssetCollectionTypeSmartAlbum, kAssetCollectionSubtypeAlbumRegular);
     for (const AssetCollectionPtr &c : smart) {
         if (isFirst) {
             if (c->subtype != kAssetCollectionSubtypeSmartAlbumUserLibrary)
@@ -112,7 +113,8 @@ void QVPhotoPickerManager::getAllPhotoAlbums(std::function<void(const AlbumItemP
         albumsHandler(out);
 }
 
-void QVPhotoPickerManager::getPhotoListWithAlbum(const AlbumItemPtr &album, const ListHandler &completeHandler)
+void QVPhotoPickerManager::getPhotoListWithAlbum(const AlbumItemPtr &album,
+                                                 const ListHandler &completeHandler)
 {
     ItemList all, preview, photos, videos;
     PhotoItemPtr firstSelected;
@@ -126,8 +128,9 @@ void QVPhotoPickerManager::getPhotoListWithAlbum(const AlbumItemPtr &album, cons
         auto item = std::make_shared<QVPhotoItem>(asset);
         item->setClarityScale(config->clarityScale());
         if (asset->valueForKey(QStringLiteral("isCloudPlaceholder")).toBool()) {
-            const bool downloaded = std::any_of(cloudDone.begin(), cloudDone.end(),
-                                                [&](const PhotoItemPtr &d) { return sameAsset(d->asset(), asset); });
+            const bool downloaded =
+                std::any_of(cloudDone.begin(), cloudDone.end(),
+                            [&](const PhotoItemPtr &d) { return sameAsset(d->asset(), asset); });
             item->setIsICloud(!downloaded);
         }
         const auto old = std::find_if(pending.begin(), pending.end(),
@@ -258,8 +261,10 @@ QString QVPhotoPickerManager::maximumOfJudgment(const PhotoItemPtr &item)
         return QString::asprintf("最多只能选择%lld张照片", static_cast<long long>(c->maxNum()));
     const unsigned t = item->type();
     const bool isVideo = t == QVPhotoItem::kTypeVideo || t == QVPhotoItem::kTypeCameraVideo;
-    const QString photoLimit = QString::asprintf("最多只能选择%lld张图片", static_cast<long long>(c->photoMaxNum()));
-    const QString videoLimit = QString::asprintf("最多只能选择%lld个视频", static_cast<long long>(c->videoMaxNum()));
+    const QString photoLimit =
+        QString::asprintf("最多只能选择%lld张图片", static_cast<long long>(c->photoMaxNum()));
+    const QString videoLimit =
+        QString::asprintf("最多只能选择%lld个视频", static_cast<long long>(c->videoMaxNum()));
     switch (c->type()) {
     case 2:
         if (!isVideo) {

@@ -20,7 +20,12 @@ public:
     using ItemList = QList<PhotoItemPtr>;
 
     // What may still be selected.
-    enum SelectedStatus : unsigned { StatusAny = 0, StatusFull = 1, StatusPhotosOnly = 2, StatusVideosOnly = 3 };
+    enum SelectedStatus : unsigned {
+        StatusAny = 0,
+        StatusFull = 1,
+        StatusPhotosOnly = 2,
+        StatusVideosOnly = 3
+    };
 
     QVPhotoPickerManager();
 
@@ -36,8 +41,9 @@ public:
     void getAllPhotoAlbums(std::function<void(const AlbumItemPtr &)> firstAlbum,
                            std::function<void(const QList<AlbumItemPtr> &)> albums, bool isFirst);
     // all, previewable, pictures, videos, first item found already selected.
-    using ListHandler = std::function<void(const ItemList &all, const ItemList &preview, const ItemList &photos,
-                                           const ItemList &videos, const PhotoItemPtr &firstSelected)>;
+    using ListHandler =
+        std::function<void(const ItemList &all, const ItemList &preview, const ItemList &photos,
+                           const ItemList &videos, const PhotoItemPtr &firstSelected)>;
     void getPhotoListWithAlbum(const AlbumItemPtr &album, const ListHandler &completeHandler);
 
     void addLocalImagePhotoWithList(const ItemList &list);

@@ -187,8 +187,8 @@ void QVPhotoPickerPicListCell::placeBadge()
     selectIndexLabel()->setFrame(QRectF(0, 0, s, s));
 }
 
-void QVPhotoPickerPicListCell::configPicListCell(const std::shared_ptr<QVPhotoItem> &item, unsigned selectedStatus,
-                                                 unsigned selectedViewStatusType)
+void QVPhotoPickerPicListCell::configPicListCell(const std::shared_ptr<QVPhotoItem> &item,
+                                                 unsigned selectedStatus, unsigned selectedViewStatusType)
 {
     if (const auto m = manager())
         selectIndexLabel()->setTextColor(m->configuration()->badgeNumColor());
@@ -198,10 +198,11 @@ void QVPhotoPickerPicListCell::configPicListCell(const std::shared_ptr<QVPhotoIt
         imageView()->setImage(QPixmap::fromImage(item->thumbPhoto()));
     if (item->asset()) {
         QPointer<QVPhotoPickerPicListCell> self(this);
-        m_requestID = QVPhotoPickerHelper::getPhotoImage(item, [self](const QImage &img, const PhotoItemPtr &asked) {
-            if (self && self->m_photoItem == asked)
-                self->imageView()->setImage(QPixmap::fromImage(img));
-        });
+        m_requestID =
+            QVPhotoPickerHelper::getPhotoImage(item, [self](const QImage &img, const PhotoItemPtr &asked) {
+                if (self && self->m_photoItem == asked)
+                    self->imageView()->setImage(QPixmap::fromImage(img));
+            });
     }
     QString kind;
     if (item->type() == QVPhotoItem::kTypeGif)
@@ -240,8 +241,8 @@ void QVPhotoPickerPicListCell::configPicListCell(const std::shared_ptr<QVPhotoIt
 
 void QVPhotoPickerPicListCell::configSelectedStatus(bool selected, unsigned selectedViewStatusType)
 {
-    const bool hide = selectedViewStatusType == 2 || (selectedViewStatusType == 1 && m_photoItem &&
-                                                      m_photoItem->subType() == 1);
+    const bool hide = selectedViewStatusType == 2 ||
+                      (selectedViewStatusType == 1 && m_photoItem && m_photoItem->subType() == 1);
     if (hide) {
         selectStatusView()->setHidden(true);
         return;

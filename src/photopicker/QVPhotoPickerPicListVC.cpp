@@ -39,9 +39,11 @@ void registerSettingsApp()
     if (done)
         return;
     done = true;
-    sdk::OutsideApps::shared().registerApp(
-        {QStringLiteral("settings"), QStringLiteral("设置"), QStringLiteral("com.apple.Preferences"),
-         {QStringLiteral("app-settings")}, true});
+    sdk::OutsideApps::shared().registerApp({QStringLiteral("settings"),
+                                            QStringLiteral("设置"),
+                                            QStringLiteral("com.apple.Preferences"),
+                                            {QStringLiteral("app-settings")},
+                                            true});
 }
 
 QImage imageFromData(const QByteArray &data)
@@ -102,7 +104,8 @@ void QVPhotoPickerPicListVC::viewDidLoad()
     auto *albums = new platform::Button;
     albums->setObjectName(QStringLiteral("navRightBtn"));
     albums->setFixedSize(44, 44);
-    albums->setImageNamed(QStringLiteral("icon_photo_picker_nav_brand_normal"), platform::ControlState::Normal);
+    albums->setImageNamed(QStringLiteral("icon_photo_picker_nav_brand_normal"),
+                          platform::ControlState::Normal);
     albums->setImageNamed(QStringLiteral("icon_photo_picker_nav_brand_selected"),
                           platform::ControlState::Highlighted);
     albums->setImageEdgeInsets(QMarginsF());
@@ -149,7 +152,8 @@ void QVPhotoPickerPicListVC::createUI()
     layout.itemSize = QSizeF(side, side);
     layout.minimumLineSpacing = 3;
     // The phone's flow layout spreads what is left of a row over its gaps.
-    layout.minimumInteritemSpacing = n > 1 ? std::max(0.0, (W - 4 - side * double(n)) / double(n - 1) - 0.001) : 0;
+    layout.minimumInteritemSpacing =
+        n > 1 ? std::max(0.0, (W - 4 - side * double(n)) / double(n - 1) - 0.001) : 0;
     layout.sectionInset = QMarginsF(2, 0, 2, 0);
     layout.headerReferenceSize = QSizeF(W, 3);
     layout.footerReferenceSize = QSizeF(W, 3);
@@ -212,7 +216,8 @@ void QVPhotoPickerPicListVC::showAccessRefused()
     navigationItem()->setTitle(QStringLiteral("所有照片"));
     navigationItem()->setRightBarButtonItem(nullptr);
     UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
-        view(), QVPlaceholderTypeNoData, QStringLiteral("无法访问相册 请在设置-隐私-相册中允许访问相册"), nullptr);
+        view(), QVPlaceholderTypeNoData, QStringLiteral("无法访问相册 请在设置-隐私-相册中允许访问相册"),
+        nullptr);
     registerSettingsApp();
     auto *alert = platform::AlertController::alertControllerWithTitle(
         QStringLiteral("无法访问相册"), QStringLiteral("请在设置-隐私-相册中允许访问相册"),
@@ -257,14 +262,15 @@ void QVPhotoPickerPicListVC::getAlbumItemListWithFirstLoad(bool isFirst)
 void QVPhotoPickerPicListVC::getPhotoList()
 {
     QPointer<QVPhotoPickerPicListVC> self(this);
-    m_manager->getPhotoListWithAlbum(m_albumItem, [self](const QList<PhotoItemPtr> &all, const QList<PhotoItemPtr> &,
-                                                         const QList<PhotoItemPtr> &, const QList<PhotoItemPtr> &,
-                                                         const PhotoItemPtr &first) {
-        platform::Dispatch::toMain([self, all, first] {
-            if (self)
-                self->showList(all, first);
-        });
-    });
+    m_manager->getPhotoListWithAlbum(m_albumItem,
+                                     [self](const QList<PhotoItemPtr> &all, const QList<PhotoItemPtr> &,
+                                            const QList<PhotoItemPtr> &, const QList<PhotoItemPtr> &,
+                                            const PhotoItemPtr &first) {
+                                         platform::Dispatch::toMain([self, all, first] {
+                                             if (self)
+                                                 self->showList(all, first);
+                                         });
+                                     });
 }
 
 void QVPhotoPickerPicListVC::showList(const QList<PhotoItemPtr> &all, const PhotoItemPtr &firstSelected)
@@ -303,10 +309,12 @@ int QVPhotoPickerPicListVC::numberOfItemsInSection(platform::CollectionView *, i
     return int(m_allArray.size());
 }
 
-platform::CollectionViewCell *QVPhotoPickerPicListVC::cellForItem(platform::CollectionView *cv, const IndexPath &ip)
+platform::CollectionViewCell *QVPhotoPickerPicListVC::cellForItem(platform::CollectionView *cv,
+                                                                  const IndexPath &ip)
 {
     const PhotoItemPtr item = m_allArray.value(ip.row);
-    auto *cell = qobject_cast<QVPhotoPickerPicListCell *>(cv->dequeueReusableCell(QVPhotoPickerPicListCell::kReuseIdentifier));
+    auto *cell = qobject_cast<QVPhotoPickerPicListCell *>(
+        cv->dequeueReusableCell(QVPhotoPickerPicListCell::kReuseIdentifier));
     if (!cell || !item)
         return cell;
     item->setRowCount(m_config->rowCount());
@@ -317,8 +325,8 @@ platform::CollectionViewCell *QVPhotoPickerPicListVC::cellForItem(platform::Coll
     return cell;
 }
 
-void QVPhotoPickerPicListVC::didEndDisplayingCell(platform::CollectionView *, platform::CollectionViewCell *cell,
-                                                  const IndexPath &)
+void QVPhotoPickerPicListVC::didEndDisplayingCell(platform::CollectionView *,
+                                                  platform::CollectionViewCell *cell, const IndexPath &)
 {
     if (auto *c = qobject_cast<QVPhotoPickerPicListCell *>(cell))
         c->cancelRequest();
@@ -334,16 +342,15 @@ void QVPhotoPickerPicListVC::showLimitAlert(const QString &title)
 {
     if (m_warningAlertCtl)
         return;
-    auto *alert = platform::AlertController::alertControllerWithTitle(title, QString(),
-                                                                      platform::AlertController::Style::Alert);
+    auto *alert = platform::AlertController::alertControllerWithTitle(
+        title, QString(), platform::AlertController::Style::Alert);
     alert->setObjectName(QStringLiteral("warningAlertCtl"));
     QPointer<QVPhotoPickerPicListVC> self(this);
-    alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("我知道了"),
-                                                            platform::AlertAction::Style::Default,
-                                                            [self](platform::AlertAction *) {
-                                                                if (self)
-                                                                    self->m_warningAlertCtl = nullptr;
-                                                            }));
+    alert->addAction(platform::AlertAction::actionWithTitle(
+        QStringLiteral("我知道了"), platform::AlertAction::Style::Default, [self](platform::AlertAction *) {
+            if (self)
+                self->m_warningAlertCtl = nullptr;
+        }));
     m_warningAlertCtl = alert;
     presentViewController(alert, true);
 }
@@ -360,7 +367,8 @@ void QVPhotoPickerPicListVC::tapItem(const IndexPath &ip)
             if (!item->iCloudDownloading() && cell)
                 cell->startRequestICloudAsset();
         } else {
-            QVHUD::qv_showError(view(), QStringLiteral("尚未从iCloud上下载，请至系统相册下载完毕后选择"), 1.2);
+            QVHUD::qv_showError(view(), QStringLiteral("尚未从iCloud上下载，请至系统相册下载完毕后选择"),
+                                1.2);
         }
         return;
     }
@@ -390,7 +398,8 @@ void QVPhotoPickerPicListVC::tapItem(const IndexPath &ip)
         return;
     if (status == QVPhotoPickerManager::StatusFull) {
         if (m_config->selectTogether() || m_config->type() == 0 || m_config->type() == 1)
-            showLimitAlert(QString::asprintf("你最多只能选择%lld张照片", static_cast<long long>(m_config->maxNum())));
+            showLimitAlert(
+                QString::asprintf("你最多只能选择%lld张照片", static_cast<long long>(m_config->maxNum())));
         else
             showLimitAlert(QStringLiteral("已达到最大选择上限"));
         return;
@@ -411,7 +420,8 @@ void QVPhotoPickerPicListVC::onPanForSelection(platform::GestureRecognizer::Stat
         return;
     for (const IndexPath &ip : m_photoListView->indexPathsForVisibleItems()) {
         const QRectF f = m_photoListView->frameForItem(ip);
-        const bool inside = p.x() >= f.left() && p.x() <= f.right() && p.y() >= f.top() && p.y() <= f.bottom();
+        const bool inside =
+            p.x() >= f.left() && p.x() <= f.right() && p.y() >= f.top() && p.y() <= f.bottom();
         if (!inside)
             continue;
         if (!m_lastGesIndexPath || !(*m_lastGesIndexPath == ip))
@@ -431,9 +441,9 @@ void QVPhotoPickerPicListVC::refreshBar()
 {
     if (!m_bottomBarView)
         return;
-    m_bottomBarView->refreshBarViewStateWithAllListCount(m_manager->selectedCount(), m_manager->selectedPhotoCount(),
-                                                         m_manager->selectedVideoArray().size(),
-                                                         m_config->photoCanEdit(), m_config->videoCanEdit());
+    m_bottomBarView->refreshBarViewStateWithAllListCount(
+        m_manager->selectedCount(), m_manager->selectedPhotoCount(), m_manager->selectedVideoArray().size(),
+        m_config->photoCanEdit(), m_config->videoCanEdit());
 }
 
 void QVPhotoPickerPicListVC::navRightClick()
@@ -576,7 +586,8 @@ void QVPhotoPickerPicListVC::finishNormally()
                 if (QVPhotoPickerHelper::contentTypeForImageData(main) == QLatin1String("HEIC"))
                     main = QVImageHelper::jpegData(imageFromData(main), 0.83);
                 const QString type = QVPhotoPickerHelper::contentTypeForImageData(main);
-                const QString name = QVPhotoPickerHelper::createHashName(QStringLiteral("%1.%2").arg(i).arg(type));
+                const QString name =
+                    QVPhotoPickerHelper::createHashName(QStringLiteral("%1.%2").arg(i).arg(type));
                 const QString path = QVPhotoPickerHelper::saveImageData(main, name);
                 if (path.isEmpty() || main.isEmpty()) {
                     leave(); // nothing on disk: the item is left out rather than handed on
@@ -615,10 +626,12 @@ void QVPhotoPickerPicListVC::finishWithoutOperation()
             name = QVPhotoPickerHelper::createHashName(QStringLiteral("video_%1").arg(std::rand() % 1000)) +
                    QStringLiteral(".mp4");
             if (!data.isEmpty())
-                QVPhotoPickerHelper::saveSmallImageData(data, QString(name).replace(QStringLiteral(".mp4"), QStringLiteral(".PNG")));
+                QVPhotoPickerHelper::saveSmallImageData(
+                    data, QString(name).replace(QStringLiteral(".mp4"), QStringLiteral(".PNG")));
         } else {
             // Without a picture there is nothing to inspect; the name says PNG like the rest.
-            const QString type = data.isEmpty() ? QStringLiteral("PNG") : QVPhotoPickerHelper::contentTypeForImageData(data);
+            const QString type =
+                data.isEmpty() ? QStringLiteral("PNG") : QVPhotoPickerHelper::contentTypeForImageData(data);
             name = QVPhotoPickerHelper::createHashName(QStringLiteral("%1.%2").arg(i).arg(type));
             if (!data.isEmpty())
                 QVPhotoPickerHelper::saveSmallImageData(data, name);

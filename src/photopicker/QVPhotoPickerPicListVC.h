@@ -7,9 +7,9 @@
 #include "photopicker/QVPhotoPickerBarView.h"
 #include "photopicker/QVPhotoPickerConfig.h"
 #include "photopicker/QVPhotoPickerPicListCell.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -26,9 +26,13 @@ class QVPhotoPickerPicListVCDelegate {
 public:
     virtual ~QVPhotoPickerPicListVCDelegate() = default;
     // The saved pictures, in the order they were selected.
-    virtual void photoPickerFinishSelectPhotos(const QList<std::shared_ptr<QVPhotoItem>> &items) { Q_UNUSED(items); }
-    virtual void photoPickerFinishSelectPhotosWithoutOperation(const QList<std::shared_ptr<QVPhotoItem>> &items,
-                                                               bool isOriginal)
+    virtual void photoPickerFinishSelectPhotos(const QList<std::shared_ptr<QVPhotoItem>> &items)
+    {
+        Q_UNUSED(items);
+    }
+    virtual void
+    photoPickerFinishSelectPhotosWithoutOperation(const QList<std::shared_ptr<QVPhotoItem>> &items,
+                                                  bool isOriginal)
     {
         Q_UNUSED(items);
         Q_UNUSED(isOriginal);
@@ -86,7 +90,8 @@ public:
     // Collection view.
     std::optional<int> numberOfSections(platform::CollectionView *cv) override;
     int numberOfItemsInSection(platform::CollectionView *cv, int section) override;
-    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv, const platform::IndexPath &ip) override;
+    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,
+                                              const platform::IndexPath &ip) override;
     void didEndDisplayingCell(platform::CollectionView *cv, platform::CollectionViewCell *cell,
                               const platform::IndexPath &ip) override;
     void didSelectItem(platform::CollectionView *cv, const platform::IndexPath &ip) override;
@@ -101,7 +106,8 @@ public:
 
 private:
     void showAccessRefused();
-    void showList(const QList<std::shared_ptr<QVPhotoItem>> &all, const std::shared_ptr<QVPhotoItem> &firstSelected);
+    void showList(const QList<std::shared_ptr<QVPhotoItem>> &all,
+                  const std::shared_ptr<QVPhotoItem> &firstSelected);
     void tapItem(const platform::IndexPath &ip);
     void showLimitAlert(const QString &title);
     void reloadVisibleItems();

@@ -81,7 +81,8 @@ protected:
         root = vesmar::test::sandboxHome() + QStringLiteral("/Library");
         QDir().mkpath(root);
         platform::photos::ImageManager::defaultManager().reset();
-        platform::photos::PhotoLibrary::setAuthorizationStatus(platform::photos::AuthorizationStatusAuthorized);
+        platform::photos::PhotoLibrary::setAuthorizationStatus(
+            platform::photos::AuthorizationStatusAuthorized);
         platform::photos::PhotoLibrary::shared().clear();
         platform::Screen::setTestWidth(0);
         platform::Screen::setProfile(platform::Screen::Profile::Notched);

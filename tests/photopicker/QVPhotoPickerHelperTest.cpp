@@ -1,8 +1,8 @@
+#include "photopicker/QVPhotoPickerHelper.h"
+#include "PickerTestSupport.h"
 #include "core/util/QVCurrentUser.h"
 #include "core/util/QVFileManagerHelper.h"
 #include "photopicker/QVPhotoPickerConfig.h"
-#include "photopicker/QVPhotoPickerHelper.h"
-#include "PickerTestSupport.h"
 
 #include <QRegularExpression>
 
@@ -15,7 +15,8 @@ TEST(QVPhotoPickerHelperTest, HashedNamesFollowTheClockAndKeepTheLastPart)
         QString proposal;
         QString tail;
     } cases[] = {
-        {"3.JPG", ".JPG"}, {"abc", ".abc"}, {"a.b.c", ".c"}, {".PNG", ".PNG"}, {"video_2", ".video_2"}, {QString(), "."},
+        {"3.JPG", ".JPG"}, {"abc", ".abc"},         {"a.b.c", ".c"},
+        {".PNG", ".PNG"},  {"video_2", ".video_2"}, {QString(), "."},
     };
     for (const auto &c : cases) {
         const QString name = QVPhotoPickerHelper::createHashName(c.proposal);
@@ -58,12 +59,14 @@ TEST(QVPhotoPickerHelperTest, FormatWordsFromTheFirstBytes)
 TEST(QVPhotoPickerHelperTest, ByteAndTimeTexts)
 {
     const std::pair<qint64, const char *> bytes[] = {
-        {0, "0B"}, {1023, "1023B"}, {1024, "1K"}, {104857, "102K"}, {104858, "0.1M"}, {1048576, "1.0M"}, {5767168, "5.5M"},
+        {0, "0B"},        {1023, "1023B"},   {1024, "1K"},      {104857, "102K"},
+        {104858, "0.1M"}, {1048576, "1.0M"}, {5767168, "5.5M"},
     };
     for (const auto &[n, text] : bytes)
         EXPECT_EQ(QVPhotoPickerHelper::getBytesFromDataLength(n), QString::fromLatin1(text)) << n;
     const std::pair<qint64, const char *> times[] = {
-        {0, "00:00"}, {7, "00:07"}, {10, "00:10"}, {42, "00:42"}, {60, "1:00"}, {65, "1:05"}, {754, "12:34"}, {3600, "60:00"},
+        {0, "00:00"}, {7, "00:07"}, {10, "00:10"},  {42, "00:42"},
+        {60, "1:00"}, {65, "1:05"}, {754, "12:34"}, {3600, "60:00"},
     };
     for (const auto &[s, text] : times)
         EXPECT_EQ(QVPhotoPickerHelper::getVideoTimeFromDurationSecond(s), QString::fromLatin1(text)) << s;
@@ -75,7 +78,7 @@ TEST(QVPhotoPickerHelperTest, DisplaySizesOnAClassicScreen)
     const struct {
         QSizeF in, out;
     } cases[] = {
-        {{100, 100}, {100, 100}},   {{750, 1334}, {375, 667}}, {{3000, 1000}, {375, 125}},
+        {{100, 100}, {100, 100}},   {{750, 1334}, {375, 667}},  {{3000, 1000}, {375, 125}},
         {{200, 1000}, {375, 1875}}, {{100, 1000}, {66.7, 667}}, {{500, 300}, {375, 225}},
         {{300, 900}, {375, 1125}},
     };
@@ -90,8 +93,12 @@ TEST(QVPhotoPickerHelperTest, DisplaySizesOnAClassicScreen)
 TEST(QVPhotoPickerHelperTest, AlbumTitlesExactOnly)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"Camera Roll", "相机胶卷"}, {"camera roll", "camera roll"}, {"Recently Deleted", "最近删除"},
-        {"All Photos", "所有照片"},  {"Favorites", "个人收藏"},       {"Screenshots ", "Screenshots "},
+        {"Camera Roll", "相机胶卷"},
+        {"camera roll", "camera roll"},
+        {"Recently Deleted", "最近删除"},
+        {"All Photos", "所有照片"},
+        {"Favorites", "个人收藏"},
+        {"Screenshots ", "Screenshots "},
         {"运动", "运动"},
     };
     for (const auto &[in, out] : cases)
@@ -109,8 +116,10 @@ TEST_F(PhotosTest, SavedFilesLandInTheUsersFoldersAndAFailedWriteGivesNoPath)
     // A name that would leave the folder keeps only its file name.
     EXPECT_TRUE(QVPhotoPickerHelper::saveImageData("d", "../../y.JPEG").endsWith("/1001/imagecache/y.JPEG"));
     // A folder that cannot be written: no path, so nobody uploads a missing file.
-    QFile::setPermissions(QVFileManagerHelper::imageDirectoryPathWithUid(1001), QFile::ReadOwner | QFile::ExeOwner);
-    if (QFile f(QVFileManagerHelper::imageDirectoryPathWithUid(1001) + "/probe"); !f.open(QIODevice::WriteOnly))
+    QFile::setPermissions(QVFileManagerHelper::imageDirectoryPathWithUid(1001),
+                          QFile::ReadOwner | QFile::ExeOwner);
+    if (QFile f(QVFileManagerHelper::imageDirectoryPathWithUid(1001) + "/probe");
+        !f.open(QIODevice::WriteOnly))
         EXPECT_TRUE(QVPhotoPickerHelper::saveImageData("abc", "z.JPEG").isEmpty());
     QFile::setPermissions(QVFileManagerHelper::imageDirectoryPathWithUid(1001),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -123,7 +123,8 @@ bool writeClip(const QString &path, double seconds, int width, int height, int s
             for (int y = 0; y < height / 2; ++y)
                 for (int x = 0; x < width / 2; ++x) {
                     vf->data[1][y * vf->linesize[1] + x] = uint8_t(128 + 60 * std::sin((x + vi) * 0.05));
-                    vf->data[2][y * vf->linesize[2] + x] = uint8_t(128 + 60 * std::cos((y + seed * 7) * 0.05));
+                    vf->data[2][y * vf->linesize[2] + x] =
+                        uint8_t(128 + 60 * std::cos((y + seed * 7) * 0.05));
                 }
             vf->pts = vi++;
             if (!drain(o, o.venc, o.vs, vf))

@@ -149,7 +149,8 @@ QByteArray heicData(const QImage &imageIn)
         heif_encoder_set_lossy_quality(enc, 60);
         const QImage image = imageIn.convertToFormat(QImage::Format_RGB888);
         heif_image *img = nullptr;
-        heif_image_create(image.width(), image.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &img);
+        heif_image_create(image.width(), image.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                          &img);
         heif_image_add_plane(img, heif_channel_interleaved, image.width(), image.height(), 8);
         int stride = 0;
         uint8_t *dst = heif_image_get_plane(img, heif_channel_interleaved, &stride);

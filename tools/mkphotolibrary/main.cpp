@@ -6,6 +6,7 @@
 #include "Clip.h"
 #include "Pictures.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
-#include <QBuffer>
 #include <QTimeZone>
 #include <cstdio>
 
@@ -36,7 +36,8 @@ void meta(const QString &rel, QJsonObject extra = {})
 }
 
 // A JPEG padded after its end marker to exactly `size` bytes (readers ignore the tail).
-bool jpegOfSize(const QString &root, const QString &rel, const QImage &img, qint64 size, QJsonObject extra = {})
+bool jpegOfSize(const QString &root, const QString &rel, const QImage &img, qint64 size,
+                QJsonObject extra = {})
 {
     QByteArray data = jpegWithin(img, size);
     if (data.size() < size)
@@ -88,10 +89,10 @@ int main(int argc, char **argv)
         ok &= jpegOfSize(root, rel, patternImage(1200, 900, ++seed, QString::number(i)), size);
     }
     // Two originals only in the cloud, one picture in the bin.
-    ok &= jpegOfSize(root, QStringLiteral("IMG_0101.JPG"), patternImage(1200, 900, ++seed, "iCloud 1"), 140000,
-                     QJsonObject{{"cloud", true}});
-    ok &= jpegOfSize(root, QStringLiteral("IMG_0102.JPG"), patternImage(900, 1200, ++seed, "iCloud 2"), 140000,
-                     QJsonObject{{"cloud", true}});
+    ok &= jpegOfSize(root, QStringLiteral("IMG_0101.JPG"), patternImage(1200, 900, ++seed, "iCloud 1"),
+                     140000, QJsonObject{{"cloud", true}});
+    ok &= jpegOfSize(root, QStringLiteral("IMG_0102.JPG"), patternImage(900, 1200, ++seed, "iCloud 2"),
+                     140000, QJsonObject{{"cloud", true}});
     ok &= jpegOfSize(root, QStringLiteral("IMG_0199.JPG"), patternImage(800, 600, ++seed, "deleted"), 90000,
                      QJsonObject{{"deleted", true}});
     // A PNG, a GIF and a HEIC.
@@ -125,8 +126,8 @@ int main(int argc, char **argv)
     ok &= jpegOfSize(root, QStringLiteral("IMG_0301.JPG"), patternImage(1200, 900, ++seed, "Live"), 120000,
                      QJsonObject{{"live", "IMG_0301.MOV"}, {"subtypes", 8}});
     ok &= writeClip(QDir(root).filePath("IMG_0301.MOV"), 2.0, 240, 180, seed);
-    ok &= jpegOfSize(root, QStringLiteral("IMG_0302.JPG"), patternImage(1200, 900, ++seed, "Live HDR"), 120000,
-                     QJsonObject{{"live", "IMG_0302.MOV"}, {"subtypes", 8 | 2}});
+    ok &= jpegOfSize(root, QStringLiteral("IMG_0302.JPG"), patternImage(1200, 900, ++seed, "Live HDR"),
+                     120000, QJsonObject{{"live", "IMG_0302.MOV"}, {"subtypes", 8 | 2}});
     ok &= writeClip(QDir(root).filePath("IMG_0302.MOV"), 2.0, 240, 180, seed);
     // Clips of 2, 5 and 12 seconds.
     for (double s : {2.0, 5.0, 12.0}) {
@@ -137,11 +138,13 @@ int main(int argc, char **argv)
     // Three user albums.
     for (int i = 1; i <= 8; ++i) {
         const QString rel = QStringLiteral("运动/SPORT_%1.JPG").arg(i, 2, 10, QChar('0'));
-        ok &= jpegOfSize(root, rel, patternImage(1080, 1440, ++seed, QStringLiteral("运动 %1").arg(i)), 150000);
+        ok &=
+            jpegOfSize(root, rel, patternImage(1080, 1440, ++seed, QStringLiteral("运动 %1").arg(i)), 150000);
     }
     for (int i = 1; i <= 6; ++i) {
         const QString rel = QStringLiteral("场馆/COURT_%1.JPG").arg(i, 2, 10, QChar('0'));
-        ok &= jpegOfSize(root, rel, patternImage(1440, 1080, ++seed, QStringLiteral("场馆 %1").arg(i)), 150000);
+        ok &=
+            jpegOfSize(root, rel, patternImage(1440, 1080, ++seed, QStringLiteral("场馆 %1").arg(i)), 150000);
     }
     for (int i = 1; i <= 3; ++i) {
         const QString rel = QStringLiteral("Screenshots/SHOT_%1.PNG").arg(i);
@@ -159,7 +162,8 @@ int main(int argc, char **argv)
         QJsonObject{{"title", "个人收藏"},
                     {"subtype", 203},
                     {"assets", QJsonArray{"IMG_0001.JPG", "IMG_0202.GIF", "运动/SPORT_01.JPG"}}},
-        QJsonObject{{"title", "实况照片"}, {"subtype", 213}, {"assets", QJsonArray{"IMG_0301.JPG", "IMG_0302.JPG"}}},
+        QJsonObject{
+            {"title", "实况照片"}, {"subtype", 213}, {"assets", QJsonArray{"IMG_0301.JPG", "IMG_0302.JPG"}}},
         QJsonObject{{"title", "最近删除"}, {"subtype", 1000000201}, {"deleted", true}},
         QJsonObject{{"title", "全景照片"}, {"subtype", 201}, {"assets", QJsonArray{}}},
     };

@@ -25,10 +25,10 @@ struct Asset {
     unsigned mediaSubtypes = 0;
     int pixelWidth = 0;
     int pixelHeight = 0;
-    double duration = 0; // seconds, videos only
+    double duration = 0;     // seconds, videos only
     double creationDate = 0; // seconds since 1970
     QString filename;
-    QString format; // "JPEG", "PNG", "GIF", "HEIC", "TIFF", "MP4", "MOV"
+    QString format;                // "JPEG", "PNG", "GIF", "HEIC", "TIFF", "MP4", "MOV"
     bool cloudPlaceholder = false; // the original lives only in the cloud
     qint64 fileSize = 0;
     QString livePairPath; // the movie of a live photo

@@ -55,8 +55,10 @@ QSize fitSize(QSize full, const QSizeF &target, int contentMode)
     if (full.isEmpty() || target.width() <= 0 || target.height() <= 0)
         return full;
     const double sx = target.width() / full.width(), sy = target.height() / full.height();
-    const double s = std::min(1.0, contentMode == ContentModeAspectFill ? std::max(sx, sy) : std::min(sx, sy));
-    return QSize(std::max(1, int(std::ceil(full.width() * s))), std::max(1, int(std::ceil(full.height() * s))));
+    const double s =
+        std::min(1.0, contentMode == ContentModeAspectFill ? std::max(sx, sy) : std::min(sx, sy));
+    return QSize(std::max(1, int(std::ceil(full.width() * s))),
+                 std::max(1, int(std::ceil(full.height() * s))));
 }
 
 } // namespace
@@ -227,7 +229,13 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
             if (handler)
                 handler({}, info);
         } else {
-            post(req, [handler, info] { if (handler) handler({}, info); }, true);
+            post(
+                req,
+                [handler, info] {
+                    if (handler)
+                        handler({}, info);
+                },
+                true);
         }
         return id;
     }
@@ -249,21 +257,35 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
             handler({}, info);
     };
     const bool opportunistic = options.deliveryMode == DeliveryModeOpportunistic;
-    auto decodeAndPost = [this, req, asset, targetSize, contentMode, handler, opportunistic](bool degradedFirst) {
+    auto decodeAndPost = [this, req, asset, targetSize, contentMode, handler,
+                          opportunistic](bool degradedFirst) {
         m_pool->start([this, req, asset, targetSize, contentMode, handler, degradedFirst] {
             if (req->cancelled)
                 return;
             if (degradedFirst) {
-                const QSizeF small(std::max(8.0, targetSize.width() / 4), std::max(8.0, targetSize.height() / 4));
+                const QSizeF small(std::max(8.0, targetSize.width() / 4),
+                                   std::max(8.0, targetSize.height() / 4));
                 QImage low = decode(*asset, targetSize.width() > 0 ? small : QSizeF(128, 128), contentMode);
                 ImageRequestInfo info;
                 info.degraded = true;
-                post(req, [handler, low, info] { if (handler) handler(low, info); }, false);
+                post(
+                    req,
+                    [handler, low, info] {
+                        if (handler)
+                            handler(low, info);
+                    },
+                    false);
             }
             QImage img = cachedOrDecode(*asset, targetSize, contentMode);
             ImageRequestInfo info;
             info.error = img.isNull();
-            post(req, [handler, img, info] { if (handler) handler(img, info); }, true);
+            post(
+                req,
+                [handler, img, info] {
+                    if (handler)
+                        handler(img, info);
+                },
+                true);
         });
         Q_UNUSED(opportunistic);
     };
@@ -286,17 +308,30 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
             if (req->cancelled)
                 return;
             if (opportunistic) {
-                QImage low = decode(*asset, QSizeF(std::max(8.0, targetSize.width() / 4),
-                                                   std::max(8.0, targetSize.height() / 4)),
-                                    contentMode);
+                QImage low = decode(
+                    *asset,
+                    QSizeF(std::max(8.0, targetSize.width() / 4), std::max(8.0, targetSize.height() / 4)),
+                    contentMode);
                 ImageRequestInfo info;
                 info.degraded = true;
                 info.inCloud = true;
-                post(req, [handler, low, info] { if (handler) handler(low, info); }, false);
+                post(
+                    req,
+                    [handler, low, info] {
+                        if (handler)
+                            handler(low, info);
+                    },
+                    false);
             }
             ImageRequestInfo info;
             info.inCloud = true;
-            post(req, [handler, info] { if (handler) handler({}, info); }, true);
+            post(
+                req,
+                [handler, info] {
+                    if (handler)
+                        handler({}, info);
+                },
+                true);
         });
         return id;
     }
@@ -308,7 +343,13 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
         } else {
             ImageRequestInfo info;
             info.error = true;
-            post(req, [handler, info] { if (handler) handler({}, info); }, true);
+            post(
+                req,
+                [handler, info] {
+                    if (handler)
+                        handler({}, info);
+                },
+                true);
         }
     });
     return id;
@@ -326,7 +367,13 @@ ImageRequestID ImageManager::requestImageData(const AssetPtr &asset, const Image
     if (!asset) {
         ImageRequestInfo info;
         info.error = true;
-        post(req, [handler, info] { if (handler) handler({}, {}, 0, info); }, true);
+        post(
+            req,
+            [handler, info] {
+                if (handler)
+                    handler({}, {}, 0, info);
+            },
+            true);
         return id;
     }
     auto readAndPost = [this, req, asset, handler] {
@@ -337,7 +384,13 @@ ImageRequestID ImageManager::requestImageData(const AssetPtr &asset, const Image
             const QByteArray data = originalData(*asset, &uti);
             ImageRequestInfo info;
             info.error = data.isEmpty();
-            post(req, [handler, data, uti, info] { if (handler) handler(data, uti, 0, info); }, true);
+            post(
+                req,
+                [handler, data, uti, info] {
+                    if (handler)
+                        handler(data, uti, 0, info);
+                },
+                true);
         });
     };
     const bool local = !asset->cloudPlaceholder || isDownloaded(asset->localIdentifier);
@@ -348,7 +401,13 @@ ImageRequestID ImageManager::requestImageData(const AssetPtr &asset, const Image
     if (!options.networkAccessAllowed) {
         ImageRequestInfo info;
         info.inCloud = true;
-        post(req, [handler, info] { if (handler) handler({}, {}, 0, info); }, true);
+        post(
+            req,
+            [handler, info] {
+                if (handler)
+                    handler({}, {}, 0, info);
+            },
+            true);
         return id;
     }
     if (auto progress = options.progressHandler)
@@ -359,7 +418,13 @@ ImageRequestID ImageManager::requestImageData(const AssetPtr &asset, const Image
         } else {
             ImageRequestInfo info;
             info.error = true;
-            post(req, [handler, info] { if (handler) handler({}, {}, 0, info); }, true);
+            post(
+                req,
+                [handler, info] {
+                    if (handler)
+                        handler({}, {}, 0, info);
+                },
+                true);
         }
     });
     return id;

@@ -79,7 +79,8 @@ public:
     // targetSize in pixels; maximumSize() for the full picture.
     ImageRequestID requestImage(const AssetPtr &asset, const QSizeF &targetSize, int contentMode,
                                 const ImageRequestOptions &options, ImageHandler handler);
-    ImageRequestID requestImageData(const AssetPtr &asset, const ImageRequestOptions &options, DataHandler handler);
+    ImageRequestID requestImageData(const AssetPtr &asset, const ImageRequestOptions &options,
+                                    DataHandler handler);
     void cancelImageRequest(ImageRequestID requestID);
 
     void scriptDownload(const QString &localIdentifier, const DownloadScript &script);
@@ -106,7 +107,8 @@ private:
     struct Request;
     std::shared_ptr<Request> makeRequest();
     void post(const std::shared_ptr<Request> &req, std::function<void()> deliver, bool final);
-    void startDownload(const std::shared_ptr<Request> &req, const AssetPtr &asset, std::function<void()> then);
+    void startDownload(const std::shared_ptr<Request> &req, const AssetPtr &asset,
+                       std::function<void()> then);
     void finish(ImageRequestID id);
     QImage cachedOrDecode(const Asset &asset, const QSizeF &target, int contentMode);
 

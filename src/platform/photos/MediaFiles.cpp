@@ -83,9 +83,9 @@ QImage videoFirstFrame(const QString &path)
                 got = avcodec_receive_frame(dec, frame) >= 0;
             if (got && frame->width > 0 && frame->height > 0) {
                 out = QImage(frame->width, frame->height, QImage::Format_RGB888);
-                SwsContext *sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
-                                                 frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR,
-                                                 nullptr, nullptr, nullptr);
+                SwsContext *sws =
+                    sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                                   frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
                 if (sws) {
                     uint8_t *dst[1] = {out.bits()};
                     int stride[1] = {int(out.bytesPerLine())};
@@ -133,7 +133,8 @@ QSize heifSize(const QString &path)
 {
     heif_context *ctx = heif_context_alloc();
     QSize size;
-    if (heif_context_read_from_file(ctx, QFile::encodeName(path).constData(), nullptr).code == heif_error_Ok) {
+    if (heif_context_read_from_file(ctx, QFile::encodeName(path).constData(), nullptr).code ==
+        heif_error_Ok) {
         heif_image_handle *handle = nullptr;
         if (heif_context_get_primary_image_handle(ctx, &handle).code == heif_error_Ok) {
             size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
@@ -158,8 +159,8 @@ QImage decodeHeif(const QByteArray &data)
 {
     heif_context *ctx = heif_context_alloc();
     QImage out;
-    if (heif_context_read_from_memory_without_copy(ctx, data.constData(), size_t(data.size()), nullptr).code ==
-        heif_error_Ok)
+    if (heif_context_read_from_memory_without_copy(ctx, data.constData(), size_t(data.size()), nullptr)
+            .code == heif_error_Ok)
         out = decodeHeifContext(ctx);
     heif_context_free(ctx);
     return out;

@@ -95,7 +95,8 @@ void PhotoLibrary::load(const QString &root)
             const QString abs = it.next();
             const QFileInfo fi(abs);
             const QString rel = QDir::cleanPath(rootDir.relativeFilePath(abs));
-            if (rel == QLatin1String("library.json") || fi.fileName().startsWith('.') || pairMovies.contains(rel))
+            if (rel == QLatin1String("library.json") || fi.fileName().startsWith('.') ||
+                pairMovies.contains(rel))
                 continue;
             const AssetProbe probe = probeFile(abs);
             if (probe.mediaType == MediaTypeUnknown)
@@ -118,8 +119,7 @@ void PhotoLibrary::load(const QString &root)
                 a->livePairPath = rootDir.filePath(live);
             const QDateTime date =
                 QDateTime::fromString(m.value(QStringLiteral("date")).toString(), Qt::ISODate);
-            a->creationDate =
-                date.isValid() ? date.toSecsSinceEpoch() : fi.lastModified().toSecsSinceEpoch();
+            a->creationDate = date.isValid() ? date.toSecsSinceEpoch() : fi.lastModified().toSecsSinceEpoch();
             byRel.insert(rel, a);
             if (m.value(QStringLiteral("deleted")).toBool()) {
                 deleted.append(a);
@@ -235,8 +235,9 @@ FetchResult PhotoLibrary::fetchAssets(const AssetCollection &collection, const F
         if (!options.mediaType || a->mediaType == *options.mediaType)
             out.append(a);
     if (options.sortByCreationDateAscending)
-        std::stable_sort(out.begin(), out.end(),
-                         [](const AssetPtr &a, const AssetPtr &b) { return a->creationDate < b->creationDate; });
+        std::stable_sort(out.begin(), out.end(), [](const AssetPtr &a, const AssetPtr &b) {
+            return a->creationDate < b->creationDate;
+        });
     return out;
 }
 

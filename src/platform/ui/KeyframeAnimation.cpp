@@ -8,8 +8,8 @@
 
 namespace platform {
 
-KeyframeAnimation::KeyframeAnimation(QList<double> values, double duration, bool autoreverses, double repeatCount,
-                                     QObject *parent)
+KeyframeAnimation::KeyframeAnimation(QList<double> values, double duration, bool autoreverses,
+                                     double repeatCount, QObject *parent)
     : QObject(parent), m_values(std::move(values)), m_duration(duration), m_autoreverses(autoreverses),
       m_repeatCount(repeatCount)
 {
