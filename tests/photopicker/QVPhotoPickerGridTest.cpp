@@ -96,6 +96,8 @@ protected:
         grid->setConfig(config);
         grid->setDelegate(host);
         nav = new platform::NavigationController(grid);
+        // The app's navigation controller is presented full screen.
+        nav->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
         host->presentViewController(nav, true);
         platform::Clock::advance(0.5);
         vesmar::test::pumpEvents();
@@ -106,7 +108,8 @@ protected:
     }
     QVPhotoPickerPicListCell *cellAt(int row)
     {
-        return qobject_cast<QVPhotoPickerPicListCell *>(grid->photoListView()->cellForItem(IndexPath{0, row}));
+        return qobject_cast<QVPhotoPickerPicListCell *>(
+            grid->photoListView()->cellForItem(IndexPath{0, row}));
     }
     int rowOf(const QString &filename)
     {
@@ -125,9 +128,10 @@ protected:
     {
         return qobject_cast<platform::AlertController *>(grid->presentedViewController());
     }
-    QString shot(const QString &name)
+    QString shot(const QString &name, bool letAnimationsEnd = true)
     {
-        platform::Clock::advance(1.0);
+        if (letAnimationsEnd)
+            platform::Clock::advance(1.0);
         settle();
         return vesmar::test::saveScreenshot(window.get(), name);
     }
@@ -142,7 +146,8 @@ protected:
 TEST_F(GridTest, RefusedOrLimitedAccessShowsThePlaceholderAndLinksToTheSettings)
 {
     writeKinds();
-    for (int status : {AuthorizationStatusDenied, AuthorizationStatusLimited, AuthorizationStatusRestricted}) {
+    for (int status :
+         {AuthorizationStatusDenied, AuthorizationStatusLimited, AuthorizationStatusRestricted}) {
         PhotoLibrary::setAuthorizationStatus(status);
         open(hostConfig(), false);
         ASSERT_TRUE(vesmar::test::pumpUntil([&] { return presentedAlert() != nullptr; }));
@@ -219,7 +224,8 @@ TEST_F(GridTest, TapsNumberTheBadgesAndOneLimitAlertAtATime)
     EXPECT_EQ(alert->title(), "最多只能选择3张照片");
     shot(QStringLiteral("picker-limit-alert"));
     tapRow(rowOf("P5.JPG"));
-    grid->onPanForSelection(platform::GestureRecognizer::State::Began, grid->photoListView()->frameForItem({0, p4}).center());
+    grid->onPanForSelection(platform::GestureRecognizer::State::Began,
+                            grid->photoListView()->frameForItem({0, p4}).center());
     EXPECT_EQ(presentedAlert(), alert); // the same one, no second
     alert->tapAction(0);
     platform::Clock::advance(1.0);
@@ -244,7 +250,7 @@ TEST_F(GridTest, MixedLimitsDimWhatMayNotBeAdded)
     const int v = rowOf("V.MP4"), p1 = rowOf("P1.JPG");
     EXPECT_EQ(cellAt(v)->stateLb()->text(), "00:12");
     tapRow(v);
-    EXPECT_EQ(grid->manager()->selectedStatus(), 2u); // only photos now
+    EXPECT_EQ(grid->manager()->selectedStatus(), 2u);            // only photos now
     EXPECT_TRUE(cellAt(v)->unableSelectMaskLayer()->isHidden()); // selected: never dimmed
     EXPECT_TRUE(cellAt(p1)->unableSelectMaskLayer()->isHidden());
     // Photos only when a video is in: other videos dimmed (a second video in the tree).
@@ -266,7 +272,9 @@ TEST_F(GridTest, SweepTogglesEachItemOnceAsItEntersIt)
     writeKinds();
     open(hostConfig(9));
     ASSERT_TRUE(grid->panRecognizer());
-    auto centre = [&](const QString &n) { return grid->photoListView()->frameForItem({0, rowOf(n)}).center(); };
+    auto centre = [&](const QString &n) {
+        return grid->photoListView()->frameForItem({0, rowOf(n)}).center();
+    };
     using S = platform::GestureRecognizer::State;
     grid->onPanForSelection(S::Began, centre("P1.JPG"));
     grid->onPanForSelection(S::Changed, centre("P1.JPG") + QPointF(5, 5));
@@ -312,7 +320,7 @@ TEST_F(GridTest, CloudDownloadBookkeepingFailureCancelAndResume)
     settle();
     EXPECT_EQ(cell->downloadView()->progressLabel()->text(), "50%");
     EXPECT_DOUBLE_EQ(cell->photoItem()->iCloudProgress(), 0.5);
-    shot(QStringLiteral("picker-download-overlay"));
+    shot(QStringLiteral("picker-download-overlay"), false);
     platform::Clock::advance(0.5);
     settle();
     EXPECT_FALSE(grid->allArray()[c]->isICloud());
@@ -385,10 +393,12 @@ TEST_F(GridTest, DoneSavesThePicturesInSelectionOrderAndCloses)
     put(root, "B.JPG", picker_test::jpegOfSize(153601, 2));
     picker_test::copySample(root, "IMG_0202.GIF", "G.GIF");
     picker_test::copySample(root, "IMG_0203.HEIC", "H.HEIC");
-    picker_test::writeMeta(root, QJsonObject{{"assets", QJsonObject{{"A.JPG", QJsonObject{{"date", "2026-01-01T08:00:00+08:00"}}},
-                                                                   {"B.JPG", QJsonObject{{"date", "2026-01-02T08:00:00+08:00"}}},
-                                                                   {"G.GIF", QJsonObject{{"date", "2026-01-03T08:00:00+08:00"}}},
-                                                                   {"H.HEIC", QJsonObject{{"date", "2026-01-04T08:00:00+08:00"}}}}}});
+    picker_test::writeMeta(
+        root,
+        QJsonObject{{"assets", QJsonObject{{"A.JPG", QJsonObject{{"date", "2026-01-01T08:00:00+08:00"}}},
+                                           {"B.JPG", QJsonObject{{"date", "2026-01-02T08:00:00+08:00"}}},
+                                           {"G.GIF", QJsonObject{{"date", "2026-01-03T08:00:00+08:00"}}},
+                                           {"H.HEIC", QJsonObject{{"date", "2026-01-04T08:00:00+08:00"}}}}}});
     load();
     for (bool original : {false, true}) {
         platform::UserDefaults::standard().setBool(original, KXUserDefaultsKeyOfPhotoPickerOrigianl);
@@ -502,6 +512,7 @@ TEST_F(GridTest, MarksAndBadgesOnBothProfiles)
     writeKinds();
     for (auto profile : {platform::Screen::Profile::Notched, platform::Screen::Profile::Classic}) {
         platform::Screen::setProfile(profile);
+        ImageManager::defaultManager().reset(); // the cloud picture is in the cloud again
         window = std::make_unique<platform::Window>();
         host = new TestHost;
         window->setRootViewController(host);
@@ -526,10 +537,12 @@ TEST_F(GridTest, MarksAndBadgesOnBothProfiles)
         tapRow(rowOf("V.MP4")); // the third: everything else dims
         shot(QStringLiteral("picker-dimming") + suffix);
         EXPECT_FALSE(cellAt(rowOf("P1.JPG"))->unableSelectMaskLayer()->isHidden());
+        tapRow(rowOf("P2.JPG")); // back to two: the dimming goes
         tapRow(rowOf("C.JPG"));
         platform::Clock::advance(0.5);
         settle();
-        shot(QStringLiteral("picker-marks") + suffix);
+        EXPECT_FALSE(cellAt(rowOf("C.JPG"))->downloadView()->isHidden());
+        shot(QStringLiteral("picker-marks") + suffix, false);
         grid->navLeftClick();
         platform::Clock::advance(2.0);
         vesmar::test::pumpEvents();
