@@ -299,7 +299,10 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
                                           .arg(int(targetSize.height()))
                                           .arg(contentMode));
         }
-        decodeAndPost(opportunistic && !cached);
+        // Small thumbnails come straight from a reduced decode; only large pictures are worth
+        // a quick degraded answer first.
+        const bool large = targetSize.width() <= 0 || targetSize.width() > 400 || targetSize.height() > 400;
+        decodeAndPost(opportunistic && !cached && large);
         return id;
     }
     if (!options.networkAccessAllowed) {

@@ -152,21 +152,23 @@ TEST_F(PhotosTest, OpportunisticSynchronousAndCancelledDeliveries)
     auto record = [&](const QImage &img, const ImageRequestInfo &info) {
         answers.append({img.size(), info, platform::Dispatch::isMainThread()});
     };
-    m.requestImage(byName(all, "a.JPG"), QSizeF(200, 200), ContentModeAspectFill, ImageRequestOptions{},
+    m.requestImage(byName(all, "a.JPG"), QSizeF(600, 600), ContentModeAspectFill, ImageRequestOptions{},
                    record);
     settle();
     ASSERT_EQ(answers.size(), 2);
     EXPECT_TRUE(answers[0].info.degraded);
     EXPECT_FALSE(answers[1].info.degraded);
-    EXPECT_EQ(answers[1].size, QSize(267, 200)); // aspect fill, never the full picture
+    EXPECT_EQ(answers[1].size, QSize(800, 600)); // aspect fill, never enlarged
     EXPECT_TRUE(answers[0].main && answers[1].main);
-    // Asked again: the final picture is at hand, one answer.
+    // A grid thumbnail: one answer from a reduced decode, kept for the next time.
     answers.clear();
     m.requestImage(byName(all, "a.JPG"), QSizeF(200, 200), ContentModeAspectFill, ImageRequestOptions{},
                    record);
     settle();
     ASSERT_EQ(answers.size(), 1);
     EXPECT_FALSE(answers[0].info.degraded);
+    EXPECT_EQ(answers[0].size, QSize(267, 200));
+    EXPECT_GT(m.cacheBytes(), 0);
     // Synchronous: answered before the call returns.
     answers.clear();
     ImageRequestOptions sync;
