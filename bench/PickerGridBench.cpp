@@ -128,7 +128,8 @@ int main(int argc, char **argv)
         if (images.pendingRequestCount() != 0)
             return false;
         for (auto *c : cv->visibleCells())
-            if (auto *cell = qobject_cast<QVPhotoPickerPicListCell *>(c); cell && cell->imageView()->image().isNull())
+            if (auto *cell = qobject_cast<QVPhotoPickerPicListCell *>(c);
+                cell && cell->imageView()->image().isNull())
                 return false;
         return true;
     };
@@ -167,7 +168,8 @@ int main(int argc, char **argv)
     auto decode = [&](int index) {
         QImageReader reader(QDir(libraryDir()).filePath(files[index]));
         const QSize full = reader.size();
-        const double sc = std::min(1.0, std::max(target.width() / full.width(), target.height() / full.height()));
+        const double sc =
+            std::min(1.0, std::max(target.width() / full.width(), target.height() / full.height()));
         reader.setScaledSize(QSize(int(std::ceil(full.width() * sc)), int(std::ceil(full.height() * sc))));
         return reader.read();
     };
@@ -191,6 +193,7 @@ int main(int argc, char **argv)
     }
     const double floorMs = double(f.nsecsElapsed()) / 1e6 / steps;
     std::printf("steps %d, grid %.2f ms, floor %.2f ms per step\n", steps, gridMs, floorMs);
-    std::printf("grid/floor ratio %.2f (step %.2f ms, thumbnails %.1f MiB)\n", gridMs / floorMs, gridMs, cacheMiB);
+    std::printf("grid/floor ratio %.2f (step %.2f ms, thumbnails %.1f MiB)\n", gridMs / floorMs, gridMs,
+                cacheMiB);
     return 0;
 }

@@ -101,8 +101,9 @@ protected:
         host->presentViewController(nav, true);
         platform::Clock::advance(0.5);
         vesmar::test::pumpEvents();
-        if (waitForList)
+        if (waitForList) {
             EXPECT_TRUE(vesmar::test::pumpUntil([&] { return !grid->allArray().isEmpty(); }));
+        }
         settle();
         return grid;
     }
