@@ -549,3 +549,47 @@ TEST_F(GridTest, MarksAndBadgesOnBothProfiles)
         vesmar::test::pumpEvents();
     }
 }
+
+TEST_F(GridTest, TheResultFollowsTheSelectionOrderWhateverFinishesFirst)
+{
+    put(root, "A.JPG", picker_test::jpeg(300, 200, 1));
+    put(root, "C.JPG", picker_test::jpeg(300, 200, 2));
+    picker_test::writeMeta(root,
+                           QJsonObject{{"assets", QJsonObject{{"C.JPG", QJsonObject{{"cloud", true}}}}}});
+    load();
+    AssetPtr cloud;
+    for (const auto &a : PhotoLibrary::shared().fetchAssetCollections(2, 2)[0]->assets)
+        if (a->filename == "C.JPG")
+            cloud = a;
+    ASSERT_TRUE(cloud);
+    // Chosen before: a camera picture with its file, and a picture whose original is in the cloud.
+    auto camera = QVPhotoItem::photoModelWithImage(QImage(40, 30, QImage::Format_RGB32));
+    auto fromCloud = QVPhotoItem::photoModelWithPHAsset(cloud);
+    grid = nullptr;
+    auto *g = new QVPhotoPickerPicListVC;
+    g->setConfig(hostConfig(4));
+    g->setDelegate(host);
+    g->setLastSelectedList({fromCloud, camera});
+    grid = g;
+    nav = new platform::NavigationController(g);
+    nav->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
+    host->presentViewController(nav, true);
+    platform::Clock::advance(0.5);
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] { return !grid->allArray().isEmpty(); }));
+    settle();
+    EXPECT_EQ(grid->bottomBarView()->countLabel()->text(), "2");
+    tapRow(rowOf("A.JPG"));
+    grid->bottomBarDidClickDoneBtn();
+    settle();
+    EXPECT_EQ(host->calls, 0); // the cloud original is still on its way
+    platform::Clock::advance(1.0);
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] {
+        ImageManager::defaultManager().waitForPool();
+        return host->calls == 1;
+    }));
+    ASSERT_EQ(host->received.size(), 3);
+    EXPECT_EQ(host->received[0], camera); // handed in first, so first selected
+    EXPECT_EQ(host->received[1]->asset(), cloud);
+    EXPECT_EQ(host->received[2]->asset()->filename, "A.JPG");
+    EXPECT_EQ(camera->filename().mid(12), ".PNG");
+}

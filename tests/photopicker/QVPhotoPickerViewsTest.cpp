@@ -103,8 +103,10 @@ TEST(QVPhotoPickerBarViewTest, LayoutAndStates)
         qint64 all, photos, videos;
         bool photoEditable, videoEditable, edit;
     } cases[] = {
-        {3, 3, 0, true, true, false}, {1, 1, 0, true, false, true},
-        {1, 0, 1, true, false, false}, {1, 0, 1, false, true, true},
+        {3, 3, 0, true, true, false},
+        {1, 1, 0, true, false, true},
+        {1, 0, 1, true, false, false},
+        {1, 0, 1, false, true, true},
     };
     for (const auto &c : cases) {
         bar.refreshBarViewStateWithAllListCount(c.all, c.photos, c.videos, c.photoEditable, c.videoEditable);

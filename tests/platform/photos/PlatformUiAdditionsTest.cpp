@@ -14,7 +14,8 @@ struct Grid : platform::CollectionViewDataSource, platform::CollectionViewDelega
     int count = 100;
     QList<int> ended;
     int numberOfItemsInSection(platform::CollectionView *, int) override { return count; }
-    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv, const platform::IndexPath &) override
+    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,
+                                              const platform::IndexPath &) override
     {
         return cv->dequeueReusableCell("c");
     }
@@ -33,7 +34,8 @@ TEST(PlatformUiAdditionsTest, SpringAndKeyFramesFollowTheTestClock)
     QObject context;
     QList<double> values;
     bool done = false;
-    platform::Animator::animateSpring(0.7, 0.4, 0.4, &context, [&](double v) { values << v; }, [&] { done = true; });
+    platform::Animator::animateSpring(
+        0.7, 0.4, 0.4, &context, [&](double v) { values << v; }, [&] { done = true; });
     EXPECT_EQ(values, QList<double>{0.0});
     platform::Clock::advance(0.35);
     EXPECT_FALSE(done);
@@ -78,7 +80,8 @@ TEST(PlatformUiAdditionsTest, CellsThatLeaveAreReportedAndItemsScrollIntoPlace)
     cv.reloadData();
     grid.ended.clear(); // a reload ends the display of what showed before
     cv.setContentOffset(QPointF(0, 500));
-    EXPECT_TRUE(grid.ended.contains(0)) << cv.contentOffset().y() << " " << cv.contentSize().height() << " " << grid.ended.size() << " " << cv.visibleCells().size();
+    EXPECT_TRUE(grid.ended.contains(0)) << cv.contentOffset().y() << " " << cv.contentSize().height() << " "
+                                        << grid.ended.size() << " " << cv.visibleCells().size();
     EXPECT_FALSE(grid.ended.contains(20));
     grid.ended.clear();
     cv.reloadItems({platform::IndexPath{0, 16}});
