@@ -77,8 +77,7 @@ void LocationService::startUpdatingLocation()
     m_updating = true;
     const quint64 generation = ++m_generation;
     auto &sim = LocationSimulator::shared();
-    if (sdk::SystemLocationManager::authorizationStatus() ==
-            sdk::LocationAuthorizationStatus::NotDetermined &&
+    if (sdk::SystemLocationManager::authorizationStatus() == sdk::LocationAuthorizationStatus::NotDetermined &&
         m_delegate)
         m_delegate->locationServiceRequiresAuthorization(this);
     if (sim.isScripted())
@@ -88,8 +87,7 @@ void LocationService::startUpdatingLocation()
         if (!m_updating || generation != m_generation)
             return;
         const auto status = sdk::SystemLocationManager::authorizationStatus();
-        if (status == sdk::LocationAuthorizationStatus::Denied ||
-            status == sdk::LocationAuthorizationStatus::Restricted ||
+        if (status == sdk::LocationAuthorizationStatus::Denied || status == sdk::LocationAuthorizationStatus::Restricted ||
             !sdk::SystemLocationManager::locationServicesEnabled())
             deliverFailure({kLocationErrorDenied, QStringLiteral("定位权限被拒绝")});
         else

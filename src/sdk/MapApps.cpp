@@ -50,11 +50,8 @@ void registerApps()
         return;
     done = true;
     auto &apps = OutsideApps::shared();
-    apps.registerApp({kAppleMapsId,
-                      QStringLiteral("苹果地图"),
-                      QStringLiteral("com.apple.Maps"),
-                      {QStringLiteral("maps")},
-                      true});
+    apps.registerApp({kAppleMapsId, QStringLiteral("苹果地图"), QStringLiteral("com.apple.Maps"),
+                      {QStringLiteral("maps")}, true});
     const QVariant setting = platform::UserDefaults::standard().objectForKey(kInstalledMapAppsKey);
     for (const RouteApp &a : routeApps()) {
         apps.registerApp({a.id, a.name, QStringLiteral("vesmar.outside.") + a.id, {a.scheme}, true});

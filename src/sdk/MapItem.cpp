@@ -12,8 +12,7 @@ std::shared_ptr<MapItem> MapItem::mapItemForCurrentLocation()
 
 MapItem::MapItem(const Placemark &placemark) : m_placemark(placemark) {}
 
-bool MapItem::openMapsWithItems(const QList<std::shared_ptr<MapItem>> &items,
-                                const QVariantMap &launchOptions)
+bool MapItem::openMapsWithItems(const QList<std::shared_ptr<MapItem>> &items, const QVariantMap &launchOptions)
 {
     sdk::MapApps::recordMapsLaunch(items, launchOptions);
     return true;

@@ -54,8 +54,7 @@ void registerLocationApp()
 
 bool isGranted(LocationAuthorizationStatus s)
 {
-    return s == LocationAuthorizationStatus::AuthorizedAlways ||
-           s == LocationAuthorizationStatus::AuthorizedWhenInUse;
+    return s == LocationAuthorizationStatus::AuthorizedAlways || s == LocationAuthorizationStatus::AuthorizedWhenInUse;
 }
 
 MapLocationError errorWithCode(int code)
@@ -225,8 +224,7 @@ void MapLocationManager::locateNow()
     });
 }
 
-void MapLocationManager::complete(const std::optional<Location> &l,
-                                  const std::optional<MapLocationReGeocode> &r,
+void MapLocationManager::complete(const std::optional<Location> &l, const std::optional<MapLocationReGeocode> &r,
                                   const std::optional<MapLocationError> &e)
 {
     Completion c = std::exchange(m_pending, nullptr);

@@ -136,8 +136,7 @@ public:
     static MapLocationReGeocode simulatedPlace();
     // Tests: the permission as the app finds it at launch (no change is reported),
     // services on, the default fix (Hefei).
-    static void
-    resetSimulation(LocationAuthorizationStatus status = LocationAuthorizationStatus::NotDetermined);
+    static void resetSimulation(LocationAuthorizationStatus status = LocationAuthorizationStatus::NotDetermined);
     // Outcome keys of the "location" outside app.
     static inline const QString kOutcomeFix = QStringLiteral("fix");
     static inline const QString kOutcomeAlways = QStringLiteral("always");

@@ -62,8 +62,9 @@ void OutsideAppSheet::dismiss(quint64 requestId)
             s->deleteLater();
         }
     }
-    sheets().removeIf(
-        [requestId](const QPointer<OutsideAppSheet> &s) { return !s || s->m_requestId == requestId; });
+    sheets().removeIf([requestId](const QPointer<OutsideAppSheet> &s) {
+        return !s || s->m_requestId == requestId;
+    });
 }
 
 OutsideAppSheet *OutsideAppSheet::sheetFor(quint64 requestId)
@@ -74,8 +75,7 @@ OutsideAppSheet *OutsideAppSheet::sheetFor(quint64 requestId)
     return nullptr;
 }
 
-OutsideAppSheet::OutsideAppSheet(const OutsideAppRequest &request, OutsideApps::Decide choose,
-                                 QWidget *parent)
+OutsideAppSheet::OutsideAppSheet(const OutsideAppRequest &request, OutsideApps::Decide choose, QWidget *parent)
     : QWidget(parent), m_requestId(request.id)
 {
     setObjectName(QStringLiteral("outsideAppSheet"));
@@ -133,12 +133,11 @@ OutsideAppSheet::OutsideAppSheet(const OutsideAppRequest &request, OutsideApps::
         QString t = c.title;
         b->setText(t.replace(QLatin1Char('&'), QStringLiteral("&&")));
         b->setFixedHeight(44);
-        b->setStyleSheet(first
-                             ? QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                              "border-radius: 6px; font-size: 16px; }")
-                                   .arg(look.accent.name())
-                             : QStringLiteral("QPushButton { background: white; color: #333333; border: 1px "
-                                              "solid #DDDDDD; border-radius: 6px; font-size: 16px; }"));
+        b->setStyleSheet(first ? QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                                "border-radius: 6px; font-size: 16px; }")
+                                     .arg(look.accent.name())
+                               : QStringLiteral("QPushButton { background: white; color: #333333; border: 1px "
+                                                "solid #DDDDDD; border-radius: 6px; font-size: 16px; }"));
         first = false;
         const QString outcome = c.outcome;
         connect(b, &QPushButton::clicked, this, [shared, outcome] {

@@ -36,8 +36,8 @@ class OutsideApps : public QObject {
 public:
     struct App {
         QString id;
-        QString name;        // shown on its sheet
-        QString bundleId;    // the source application of the URLs it opens in this app
+        QString name;       // shown on its sheet
+        QString bundleId;   // the source application of the URLs it opens in this app
         QStringList schemes; // URL schemes it answers to (canOpenURL)
         bool installed = true;
     };

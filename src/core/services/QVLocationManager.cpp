@@ -276,8 +276,8 @@ void QVLocationManager::mapLocationManagerDoRequireLocationAuth(sdk::MapLocation
         locationManager->requestAlwaysAuthorization();
 }
 
-void QVLocationManager::mapLocationManagerDidChangeAuthorizationStatus(
-    sdk::MapLocationManager *, sdk::LocationAuthorizationStatus status)
+void QVLocationManager::mapLocationManagerDidChangeAuthorizationStatus(sdk::MapLocationManager *,
+                                                                       sdk::LocationAuthorizationStatus status)
 {
     // While a request waits on the prompt, its own answer reports the outcome once.
     if (m_locating)

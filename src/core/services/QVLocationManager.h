@@ -74,8 +74,8 @@ public:
     void startLocation();
     bool isLocating() const { return m_locating; }
     // Stores a place (located, or picked on the home page) and makes it current.
-    void cacheUserLocationInfo(const QString &provinceName, const QString &cityName,
-                               const QString &addressName, double latitude, double longitude);
+    void cacheUserLocationInfo(const QString &provinceName, const QString &cityName, const QString &addressName,
+                               double latitude, double longitude);
 
     // Metres from the current place, truncated; 0 when no city is known.
     static qint64 calculateDistanceFromMyLocationWithLatitude(double latitude, double longitude);

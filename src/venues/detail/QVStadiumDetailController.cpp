@@ -217,8 +217,7 @@ int QVStadiumDetailController::numberOfListsInPagerView(platform::PagerView *)
     return int(m_titles.size());
 }
 
-platform::PagerViewListViewDelegate *QVStadiumDetailController::initListAtIndex(platform::PagerView *,
-                                                                                int index)
+platform::PagerViewListViewDelegate *QVStadiumDetailController::initListAtIndex(platform::PagerView *, int index)
 {
     if (index == 0) {
         auto *list = new QVStadiumInfoController;

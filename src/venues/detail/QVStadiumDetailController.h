@@ -39,8 +39,8 @@ public:
     int buildCount() const { return m_buildCount; }
 
     // The booking grid for a venue and a sport, made by whoever provides it.
-    using CourtSelectFactory = std::function<platform::ViewController *(
-        const std::shared_ptr<QVMapStadiumItem> &, const std::shared_ptr<QVBaseBallItem> &)>;
+    using CourtSelectFactory = std::function<platform::ViewController *(const std::shared_ptr<QVMapStadiumItem> &,
+                                                                         const std::shared_ptr<QVBaseBallItem> &)>;
     static void setCourtSelectFactory(CourtSelectFactory factory);
 
     void viewDidLoad() override;
@@ -63,8 +63,7 @@ private:
     void openPhotoBrowser(int index, const QStringList &gallery);
     void openNavigation(const std::shared_ptr<QVMapStadiumItem> &item);
     void callStadium(const std::shared_ptr<QVMapStadiumItem> &item);
-    void openCourtSelect(const std::shared_ptr<QVMapStadiumItem> &item,
-                         const std::shared_ptr<QVBaseBallItem> &ball);
+    void openCourtSelect(const std::shared_ptr<QVMapStadiumItem> &item, const std::shared_ptr<QVBaseBallItem> &ball);
     void updateBackSwipe(int selectedIndex);
 
     QString m_stadiumId;

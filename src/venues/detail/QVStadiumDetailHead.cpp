@@ -30,8 +30,7 @@ QRegion roundedMask(const QRect &r, double radius, bool top)
     return QRegion(path.simplified().toFillPolygon().toPolygon());
 }
 
-platform::Button *makeActionButton(QWidget *parent, const QString &name, const QString &image,
-                                   const QString &title)
+platform::Button *makeActionButton(QWidget *parent, const QString &name, const QString &image, const QString &title)
 {
     auto *b = new platform::Button(parent);
     b->setObjectName(name);
@@ -93,8 +92,8 @@ QVStadiumDetailHead::QVStadiumDetailHead(QWidget *parent) : platform::View(paren
     m_callBtn = makeActionButton(this, QStringLiteral("callBtn"), QStringLiteral("icon_stadium_detail_call"),
                                  QStringLiteral("电话"));
     m_callBtn->setClickedHandler([this] { clickCallBtn(); });
-    m_navigationBtn = makeActionButton(this, QStringLiteral("navigationBtn"),
-                                       QStringLiteral("icon_stadium_detail_map"), QStringLiteral("地图"));
+    m_navigationBtn = makeActionButton(this, QStringLiteral("navigationBtn"), QStringLiteral("icon_stadium_detail_map"),
+                                       QStringLiteral("地图"));
     m_navigationBtn->setClickedHandler([this] { clickMapBtn(); });
 
     m_separator = new platform::View(this);
@@ -129,8 +128,7 @@ void QVStadiumDetailHead::reloadHead(const std::shared_ptr<QVMapStadiumItem> &it
     m_stadiumItem = item;
     m_nameLabel->setText(item ? item->stadiumName() : QString());
 
-    const platform::AttributedString::Attributes small{platform::Font::systemFont(12),
-                                                       Theme::textDarkGrayColor()};
+    const platform::AttributedString::Attributes small{platform::Font::systemFont(12), Theme::textDarkGrayColor()};
     platform::AttributedString info(item ? item->area() : QString(), small);
     if (QVLocationManager::shared().enableDistance()) {
         const qint64 metres = QVLocationManager::calculateDistanceFromMyLocationWithLatitude(
@@ -142,8 +140,8 @@ void QVStadiumDetailHead::reloadHead(const std::shared_ptr<QVMapStadiumItem> &it
 
     const int pictures = item ? int(item->galleryList().size()) : 0;
     const QFont countFont = CustomFont::kvRegularOfSize(12).value_or(platform::Font::systemFont(12));
-    m_iconCountLabel->setAttributedText(platform::AttributedString(
-        QStringLiteral(" ") + QString::number(pictures), {countFont, QColor(Qt::white)}));
+    m_iconCountLabel->setAttributedText(
+        platform::AttributedString(QStringLiteral(" ") + QString::number(pictures), {countFont, QColor(Qt::white)}));
     m_iconCountView->setHidden(pictures == 0);
 
     m_topView->reloadData();
@@ -168,8 +166,7 @@ int QVStadiumDetailHead::numberOfPagesInFlowView(platform::PagedFlowView *)
     return m_stadiumItem ? int(m_stadiumItem->galleryList().size()) : 0;
 }
 
-platform::PagedFlowViewCell *QVStadiumDetailHead::cellForPageAtIndex(platform::PagedFlowView *flowView,
-                                                                     int index)
+platform::PagedFlowViewCell *QVStadiumDetailHead::cellForPageAtIndex(platform::PagedFlowView *flowView, int index)
 {
     auto *cell = qobject_cast<QVStadiumDetailTopCell *>(flowView->dequeueReusableCell());
     if (!cell)
@@ -200,10 +197,9 @@ int QVStadiumDetailHead::numberOfItemsInSection(platform::CollectionView *, int)
 platform::CollectionViewCell *QVStadiumDetailHead::cellForItem(platform::CollectionView *cv,
                                                                const platform::IndexPath &indexPath)
 {
-    auto *cell = static_cast<QVStadiumActivityTypeCell *>(
-        cv->dequeueReusableCell(QVStadiumActivityTypeCell::kReuseIdentifier));
-    const auto balls =
-        m_stadiumItem ? m_stadiumItem->ballList() : std::vector<std::shared_ptr<QVBaseBallItem>>();
+    auto *cell =
+        static_cast<QVStadiumActivityTypeCell *>(cv->dequeueReusableCell(QVStadiumActivityTypeCell::kReuseIdentifier));
+    const auto balls = m_stadiumItem ? m_stadiumItem->ballList() : std::vector<std::shared_ptr<QVBaseBallItem>>();
     if (indexPath.row >= 0 && size_t(indexPath.row) < balls.size())
         cell->configList(balls[size_t(indexPath.row)]);
     return cell;
@@ -216,8 +212,7 @@ void QVStadiumDetailHead::didSelectItem(platform::CollectionView *, const platfo
 
 void QVStadiumDetailHead::chooseBall(int index)
 {
-    const auto balls =
-        m_stadiumItem ? m_stadiumItem->ballList() : std::vector<std::shared_ptr<QVBaseBallItem>>();
+    const auto balls = m_stadiumItem ? m_stadiumItem->ballList() : std::vector<std::shared_ptr<QVBaseBallItem>>();
     if (index >= 0 && size_t(index) < balls.size() && clickChooseBallBlock)
         clickChooseBallBlock(m_stadiumItem, balls[size_t(index)]);
 }
@@ -228,8 +223,7 @@ void QVStadiumDetailHead::layoutSubviews()
     const double topBottom = kTopY + kTopHeight; // 200
     m_topView->setGeometry(0, int(kTopY), w, int(kTopHeight));
 
-    const double labelWidth =
-        QFontMetricsF(m_iconCountLabel->font()).horizontalAdvance(m_iconCountLabel->text());
+    const double labelWidth = QFontMetricsF(m_iconCountLabel->font()).horizontalAdvance(m_iconCountLabel->text());
     const int badgeWidth = int(std::ceil(6 + 12 + labelWidth + 6));
     m_iconCountView->setGeometry(w - 22 - badgeWidth, int(topBottom - 6 - 20), badgeWidth, 20);
     m_iconCountImage->setGeometry(6, (20 - 11) / 2 + 1, 12, 11);
@@ -252,7 +246,6 @@ void QVStadiumDetailHead::layoutSubviews()
     const double stripY = sectionY + 22; // 356
     m_dateCollectionView->setGeometry(0, int(stripY), w, int(kStripHeight));
     m_dateCollectionView->setMask(roundedMask(m_dateCollectionView->rect(), 10, false));
-    m_bottomBand->setGeometry(0, int(stripY + kStripHeight - 20), w,
-                              int(kHeight - (stripY + kStripHeight - 20)));
+    m_bottomBand->setGeometry(0, int(stripY + kStripHeight - 20), w, int(kHeight - (stripY + kStripHeight - 20)));
     m_bottomBand->lower();
 }

@@ -54,8 +54,7 @@ public:
     void didSelectCell(platform::PagedFlowViewCell *cell, int index) override;
     // Sports strip.
     int numberOfItemsInSection(platform::CollectionView *cv, int section) override;
-    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,
-                                              const platform::IndexPath &indexPath) override;
+    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv, const platform::IndexPath &indexPath) override;
     void didSelectItem(platform::CollectionView *cv, const platform::IndexPath &indexPath) override;
 
     void layoutSubviews() override;

@@ -2,10 +2,7 @@
 
 #include "ui/UIColorTheme.h"
 
-QVStadiumEvaluationController::QVStadiumEvaluationController(QObject *parent)
-    : platform::ViewController(parent)
-{
-}
+QVStadiumEvaluationController::QVStadiumEvaluationController(QObject *parent) : platform::ViewController(parent) {}
 
 void QVStadiumEvaluationController::viewDidLoad()
 {

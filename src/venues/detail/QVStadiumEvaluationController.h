@@ -34,8 +34,7 @@ public:
     }
 
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView,
-                                        const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     void scrollViewDidScroll(platform::ScrollView *scrollView) override;
 
 private:

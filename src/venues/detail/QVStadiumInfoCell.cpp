@@ -117,13 +117,12 @@ platform::AttributedString QVStadiumInfoCell::bookingText(const std::shared_ptr<
                 rules += rule->text() + QLatin1Char('\n');
         rules.chop(1);
     }
-    text.append(rules.isEmpty() ? QStringLiteral("退订规则：不可退")
-                                : QStringLiteral("退订规则：%1").arg(rules));
+    text.append(rules.isEmpty() ? QStringLiteral("退订规则：不可退") : QStringLiteral("退订规则：%1").arg(rules));
     return text;
 }
 
-void QVStadiumInfoCell::configList(const std::shared_ptr<QVMapStadiumItem> &item,
-                                   const QString &currentBallId, const platform::IndexPath &indexPath)
+void QVStadiumInfoCell::configList(const std::shared_ptr<QVMapStadiumItem> &item, const QString &currentBallId,
+                                   const platform::IndexPath &indexPath)
 {
     const bool titled = indexPath.row == 0 && (indexPath.section == 0 || indexPath.section == 1);
     const int rows = item && !item->stadiumServiceList().empty() ? 3 : 2;

@@ -75,8 +75,8 @@ int QVStadiumInfoController::numberOfRowsInSection(platform::TableView *, int se
 platform::TableViewCell *QVStadiumInfoController::cellForRow(platform::TableView *tableView,
                                                              const platform::IndexPath &indexPath)
 {
-    const QString id = indexPath.section == 2 ? QVStadiumInfoServiceCell::kReuseIdentifier
-                                              : QVStadiumInfoCell::kReuseIdentifier;
+    const QString id =
+        indexPath.section == 2 ? QVStadiumInfoServiceCell::kReuseIdentifier : QVStadiumInfoCell::kReuseIdentifier;
     platform::TableViewCell *cell = tableView->dequeueReusableCell(id);
     fill(cell, indexPath);
     return cell;
@@ -87,8 +87,7 @@ void QVStadiumInfoController::fill(platform::TableViewCell *cell, const platform
     if (auto *service = qobject_cast<QVStadiumInfoServiceCell *>(cell))
         service->configList(m_stadiumItem);
     else if (auto *info = qobject_cast<QVStadiumInfoCell *>(cell))
-        info->configList(m_stadiumItem, m_currentBallItem ? m_currentBallItem->ballId() : QString(),
-                         indexPath);
+        info->configList(m_stadiumItem, m_currentBallItem ? m_currentBallItem->ballId() : QString(), indexPath);
 }
 
 std::optional<double> QVStadiumInfoController::heightForRow(platform::TableView *tableView,

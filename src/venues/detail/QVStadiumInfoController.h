@@ -47,10 +47,8 @@ public:
     // Table.
     std::optional<int> numberOfSections(platform::TableView *tableView) override;
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView,
-                                        const platform::IndexPath &indexPath) override;
-    std::optional<double> heightForRow(platform::TableView *tableView,
-                                       const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    std::optional<double> heightForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     void scrollViewDidScroll(platform::ScrollView *scrollView) override;
 
 private:

@@ -10,8 +10,7 @@ constexpr int kInsetH = 16;
 constexpr int kInsetV = 5;
 } // namespace
 
-QVStadiumInfoServiceCell::QVStadiumInfoServiceCell(QWidget *parent)
-    : platform::TableViewCell(kReuseIdentifier, parent)
+QVStadiumInfoServiceCell::QVStadiumInfoServiceCell(QWidget *parent) : platform::TableViewCell(kReuseIdentifier, parent)
 {
     setObjectName(QStringLiteral("QVStadiumInfoServiceCell"));
     setSelectionStyle(SelectionStyle::None);

@@ -183,8 +183,8 @@ void QVMapNavigateController::viewWillDisappear(bool animated)
     }
 }
 
-MapAnnotationView *
-QVMapNavigateController::viewForAnnotation(MapView *mapView, const std::shared_ptr<MapAnnotation> &annotation)
+MapAnnotationView *QVMapNavigateController::viewForAnnotation(MapView *mapView,
+                                                              const std::shared_ptr<MapAnnotation> &annotation)
 {
     if (!std::dynamic_pointer_cast<MapPointAnnotation>(annotation))
         return nullptr;
@@ -206,8 +206,7 @@ void QVMapNavigateController::locationServiceDidFail(LocationService *, const Lo
     QVHUD::qv_hideHUD(view());
 }
 
-void QVMapNavigateController::locationServiceDidUpdate(LocationService *service,
-                                                       const std::optional<LocationFix> &fix,
+void QVMapNavigateController::locationServiceDidUpdate(LocationService *service, const std::optional<LocationFix> &fix,
                                                        const std::optional<LocationReGeocode> &)
 {
     if (!fix)
@@ -253,22 +252,21 @@ void QVMapNavigateController::navigateHandle()
     QPointer<QVMapNavigateController> self(this);
     for (int i = 0; i < entries.size(); ++i) {
         const QString title = entries.at(i);
-        sheet->addAction(platform::AlertAction::actionWithTitle(title, platform::AlertAction::Style::Default,
-                                                                [self, i, title](platform::AlertAction *) {
-                                                                    if (!self)
-                                                                        return;
-                                                                    if (i == 0)
-                                                                        self->openAppleMaps();
-                                                                    else if (title == kBaiduMap)
-                                                                        self->openUrl(self->baiduMapUrl());
-                                                                    else if (title == kAMap)
-                                                                        self->openUrl(self->aMapUrl());
-                                                                    else if (title == kTencentMap)
-                                                                        self->openUrl(self->tencentMapUrl());
-                                                                }));
+        sheet->addAction(platform::AlertAction::actionWithTitle(
+            title, platform::AlertAction::Style::Default, [self, i, title](platform::AlertAction *) {
+                if (!self)
+                    return;
+                if (i == 0)
+                    self->openAppleMaps();
+                else if (title == kBaiduMap)
+                    self->openUrl(self->baiduMapUrl());
+                else if (title == kAMap)
+                    self->openUrl(self->aMapUrl());
+                else if (title == kTencentMap)
+                    self->openUrl(self->tencentMapUrl());
+            }));
     }
-    sheet->addAction(
-        platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
+    sheet->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
     presentViewController(sheet, true);
 }
 
@@ -282,16 +280,14 @@ void QVMapNavigateController::openAppleMaps()
     auto current = MapItem::mapItemForCurrentLocation();
     auto destination = std::make_shared<MapItem>(Placemark{m_destinationCoordinate, {}});
     destination->setName(routeName());
-    MapItem::openMapsWithItems({current, destination},
-                               {{MKLaunchOptionsDirectionsModeKey, MKLaunchOptionsDirectionsModeDriving},
-                                {MKLaunchOptionsShowsTrafficKey, true}});
+    MapItem::openMapsWithItems({current, destination}, {{MKLaunchOptionsDirectionsModeKey, MKLaunchOptionsDirectionsModeDriving},
+                                                        {MKLaunchOptionsShowsTrafficKey, true}});
 }
 
 QUrl QVMapNavigateController::baiduMapUrl() const
 {
     double bdLat = 0, bdLon = 0;
-    QVTransformGCJ02ToBD09(&bdLat, &bdLon, m_destinationCoordinate.latitude,
-                           m_destinationCoordinate.longitude);
+    QVTransformGCJ02ToBD09(&bdLat, &bdLon, m_destinationCoordinate.latitude, m_destinationCoordinate.longitude);
     // The name is a component inside the destination value, which is a component itself.
     const QString destination = QStringLiteral("name:") + QString::fromLatin1(component(routeName())) +
                                 QStringLiteral("|latlng:") + fixed6(bdLat) + QLatin1Char(',') + fixed6(bdLon);
@@ -303,8 +299,8 @@ QUrl QVMapNavigateController::baiduMapUrl() const
 QUrl QVMapNavigateController::aMapUrl() const
 {
     const QByteArray text = "iosamap://path?sourceApplication=applicationName&sid=BGVIS1&sname=" +
-                            component(QStringLiteral("我的位置")) +
-                            "&did=BGVIS2&dlat=" + component(fixed6(m_destinationCoordinate.latitude)) +
+                            component(QStringLiteral("我的位置")) + "&did=BGVIS2&dlat=" +
+                            component(fixed6(m_destinationCoordinate.latitude)) +
                             "&dlon=" + component(fixed6(m_destinationCoordinate.longitude)) +
                             "&dname=" + component(routeName()) + "&dev=0&m=0&t=0";
     return QUrl::fromEncoded(text, QUrl::StrictMode);

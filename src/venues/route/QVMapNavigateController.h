@@ -55,8 +55,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
     // Map view.
-    MapAnnotationView *viewForAnnotation(MapView *mapView,
-                                         const std::shared_ptr<MapAnnotation> &annotation) override;
+    MapAnnotationView *viewForAnnotation(MapView *mapView, const std::shared_ptr<MapAnnotation> &annotation) override;
     // Location service.
     void locationServiceRequiresAuthorization(LocationService *service) override;
     void locationServiceDidFail(LocationService *service, const LocationError &error) override;

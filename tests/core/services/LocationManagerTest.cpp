@@ -83,13 +83,13 @@ TEST_F(LocationManagerTest, CachedPlacesMapToTheTableAndUnmatchedNamesClearTheOl
     };
     // Each place is cached after the previous one: an unmatched name must not keep its ids.
     const Case cases[] = {
-        {"上海市", "上海市", "4", "4", 10}, // a municipality: its areas are the province's children
+        {"上海市", "上海市", "4", "4", 10},    // a municipality: its areas are the province's children
         {"江苏省", "苏州市", "5", "503", 4},
-        {"安徽省", "不存在市", "7", "", 0}, // province matches, city does not
-        {"重庆", "渝中区", "10", "10", 8},  // names match by containment
-        {"火星省", "合肥市", "", "", 0},    // nothing matches
+        {"安徽省", "不存在市", "7", "", 0},    // province matches, city does not
+        {"重庆", "渝中区", "10", "10", 8},     // names match by containment
+        {"火星省", "合肥市", "", "", 0},       // nothing matches
         {"安徽省", "合肥市", "7", "701", 9},
-        {"", "", "", "", 0}, // an empty name matches nothing
+        {"", "", "", "", 0},                   // an empty name matches nothing
     };
     for (const Case &c : cases) {
         manager().cacheUserLocationInfo(c.province, c.city, c.city, 30.5, 120.25);
@@ -116,9 +116,9 @@ TEST_F(LocationManagerTest, CachedCoordinatesComeBackAtDoublePrecision)
 
 TEST_F(LocationManagerTest, DistanceTexts)
 {
-    const std::pair<qint64, QString> cases[] = {{-3, "0m"},      {0, "0m"},       {1, "1m"},
-                                                {350, "350m"},   {999, "999m"},   {1000, "1.0km"},
-                                                {1049, "1.0km"}, {1051, "1.1km"}, {12345, "12.3km"}};
+    const std::pair<qint64, QString> cases[] = {{-3, "0m"},       {0, "0m"},       {1, "1m"},
+                                                {350, "350m"},    {999, "999m"},   {1000, "1.0km"},
+                                                {1049, "1.0km"},  {1051, "1.1km"}, {12345, "12.3km"}};
     for (const auto &[m, text] : cases)
         EXPECT_EQ(QVLocationManager::calculateDistanceDisplay(m), text) << m;
 }
@@ -126,8 +126,7 @@ TEST_F(LocationManagerTest, DistanceTexts)
 TEST_F(LocationManagerTest, DistanceFromTheCurrentPlaceIsZeroWithoutACity)
 {
     // 0.01° of latitude is about 1112 m anywhere.
-    EXPECT_NEAR(QVLocationManager::calculateDistanceFromMyLocationWithLatitude(31.830567, 117.227267), 1112,
-                2);
+    EXPECT_NEAR(QVLocationManager::calculateDistanceFromMyLocationWithLatitude(31.830567, 117.227267), 1112, 2);
     EXPECT_EQ(QVLocationManager::calculateDistanceWithLatitude(31.820567, 117.227267), "0m");
     manager().setCityName("");
     EXPECT_EQ(QVLocationManager::calculateDistanceFromMyLocationWithLatitude(40.0, 116.0), 0);
@@ -267,8 +266,7 @@ TEST_F(LocationManagerTest, ThePromptAndTheFixArePlayedBySheets)
     ASSERT_TRUE(tapByName(sheet, "outsideAppChoice_whenInUse"));
     ASSERT_TRUE(pumpUntil([&] { return OutsideApps::shared().pendingRequests().size() == 1; }));
     pumpEvents();
-    EXPECT_EQ(sdk::SystemLocationManager::authorizationStatus(),
-              LocationAuthorizationStatus::AuthorizedWhenInUse);
+    EXPECT_EQ(sdk::SystemLocationManager::authorizationStatus(), LocationAuthorizationStatus::AuthorizedWhenInUse);
     auto sheets = findAllVisibleByName<sdk::OutsideAppSheet>(&window, "outsideAppSheet");
     ASSERT_EQ(sheets.size(), 1);
     auto *fixSheet = sheets.first();
