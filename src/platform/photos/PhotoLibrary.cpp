@@ -1,6 +1,7 @@
 #include "platform/photos/PhotoLibrary.h"
 
 #include "platform/Sandbox.h"
+#include "platform/UserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,7 +20,8 @@ namespace platform::photos {
 
 namespace {
 
-std::atomic<int> g_status{AuthorizationStatusAuthorized};
+// -1: not set by a test, the app's setting answers.
+std::atomic<int> g_status{-1};
 std::atomic<int> g_notDeterminedAnswer{AuthorizationStatusAuthorized};
 
 bool earlier(const AssetPtr &a, const AssetPtr &b)
@@ -243,7 +245,11 @@ FetchResult PhotoLibrary::fetchAssets(const AssetCollection &collection, const F
 
 int PhotoLibrary::authorizationStatus()
 {
-    return g_status.load();
+    const int s = g_status.load();
+    if (s >= 0)
+        return s;
+    const QVariant setting = UserDefaults::standard().objectForKey(kAuthorizationSettingKey);
+    return setting.isValid() ? setting.toInt() : AuthorizationStatusAuthorized;
 }
 
 void PhotoLibrary::setAuthorizationStatus(int status)
@@ -259,8 +265,9 @@ void PhotoLibrary::setNotDeterminedAnswer(int status)
 void PhotoLibrary::requestAuthorization(std::function<void(int)> handler)
 {
     // The system answers on a thread of its own.
-    QThread *t = QThread::create([handler = std::move(handler)] {
-        int status = g_status.load();
+    const int current = authorizationStatus(); // the setting is read here, on the caller's thread
+    QThread *t = QThread::create([handler = std::move(handler), current] {
+        int status = current;
         if (status == AuthorizationStatusNotDetermined) {
             status = g_notDeterminedAnswer.load();
             g_status = status;

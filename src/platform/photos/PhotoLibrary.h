@@ -48,8 +48,10 @@ public:
     QList<AssetCollectionPtr> fetchAssetCollections(int type, int subtype) const;
     FetchResult fetchAssets(const AssetCollection &collection, const FetchOptions &options) const;
 
-    // Access, as the system asks the user. Tests set the status; a request while it is
-    // not determined answers the scripted answer, on another thread, and keeps it.
+    // Access, as the system asks the user. Tests set the status; in the app it is the
+    // user-defaults setting below (authorised when missing). A request while it is not
+    // determined answers the scripted answer, on another thread, and keeps it.
+    static inline const QString kAuthorizationSettingKey = QStringLiteral("VesmarPhotoLibraryAuthorization");
     static int authorizationStatus();
     static void setAuthorizationStatus(int status);
     static void setNotDeterminedAnswer(int status);

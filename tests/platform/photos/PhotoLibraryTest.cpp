@@ -1,4 +1,5 @@
 #include "../../photopicker/PickerTestSupport.h"
+#include "platform/UserDefaults.h"
 #include "platform/photos/MediaFiles.h"
 
 #include <QJsonArray>
@@ -133,6 +134,14 @@ TEST_F(PhotosTest, AuthorisationSetByTestsAnsweredOnAnotherThread)
     EXPECT_FALSE(onMain.load());
     EXPECT_EQ(PhotoLibrary::authorizationStatus(), AuthorizationStatusDenied); // kept
     PhotoLibrary::setNotDeterminedAnswer(AuthorizationStatusAuthorized);
+    // Not set by a test: the app's setting, authorised when missing.
+    PhotoLibrary::setAuthorizationStatus(-1);
+    EXPECT_EQ(PhotoLibrary::authorizationStatus(), AuthorizationStatusAuthorized);
+    platform::UserDefaults::standard().setObject(int(AuthorizationStatusDenied),
+                                                 PhotoLibrary::kAuthorizationSettingKey);
+    EXPECT_EQ(PhotoLibrary::authorizationStatus(), AuthorizationStatusDenied);
+    platform::UserDefaults::standard().removeObjectForKey(PhotoLibrary::kAuthorizationSettingKey);
+    PhotoLibrary::setAuthorizationStatus(AuthorizationStatusAuthorized);
 }
 
 TEST_F(PhotosTest, OpportunisticSynchronousAndCancelledDeliveries)
