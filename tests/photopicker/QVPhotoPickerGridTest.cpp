@@ -593,3 +593,44 @@ TEST_F(GridTest, TheResultFollowsTheSelectionOrderWhateverFinishesFirst)
     EXPECT_EQ(host->received[2]->asset()->filename, "A.JPG");
     EXPECT_EQ(camera->filename().mid(12), ".PNG");
 }
+
+TEST_F(GridTest, TheGridOpensAtItsEndOrNewestFirstAtItsTop)
+{
+    QJsonObject assets;
+    for (int i = 0; i < 40; ++i) {
+        const QString n = QStringLiteral("P%1.JPG").arg(i, 2, 10, QChar('0'));
+        put(root, n, picker_test::jpeg(80, 60, i));
+        assets.insert(
+            n, QJsonObject{{"date", QStringLiteral("2026-01-01T08:%1:00+08:00").arg(i, 2, 10, QChar('0'))}});
+    }
+    picker_test::writeMeta(root, QJsonObject{{"assets", assets}});
+    load();
+    open(hostConfig());
+    auto *cv = grid->photoListView();
+    EXPECT_GT(cv->maximumContentOffset().y(), 0);
+    // The last item's bottom on the grid's bottom edge (the 3-point footer stays below).
+    EXPECT_NEAR(cv->contentOffset().y(), cv->frameForItem({0, 39}).bottom() - cv->height(), 0.5);
+    grid->navLeftClick();
+    platform::Clock::advance(1.0);
+    vesmar::test::pumpEvents();
+    auto c = hostConfig();
+    c->setReverseDate(true);
+    open(c);
+    EXPECT_DOUBLE_EQ(grid->photoListView()->contentOffset().y(), 0);
+    EXPECT_EQ(grid->allArray().first()->asset()->filename, "P39.JPG");
+}
+
+TEST_F(GridTest, AnEmptyLibraryShowsAnEmptyGrid)
+{
+    load();
+    open(hostConfig(), false);
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] {
+        auto *hud = ProgressHUD::HUDForView(grid->view());
+        return !hud || !hud->isVisible();
+    }));
+    platform::Clock::advance(1.0);
+    settle();
+    EXPECT_EQ(grid->photoListView()->numberOfItemsInSection(0), 0);
+    EXPECT_DOUBLE_EQ(grid->photoListView()->contentOffset().y(), 0);
+    EXPECT_EQ(grid->albumItem()->count(), 0);
+}
