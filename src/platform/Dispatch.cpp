@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 
 namespace platform {
@@ -140,6 +141,21 @@ void DispatchQueue::async(std::function<void()> fn)
         (*job)();
         ThreadHandoff::release(this);
     });
+}
+
+void DispatchQueue::sync(std::function<void()> fn)
+{
+    std::mutex lock; // "dispatch.sync"
+    std::condition_variable doneChanged;
+    bool done = false;
+    async([&] {
+        fn();
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+        doneChanged.notify_one();
+    });
+    std::unique_lock<std::mutex> guard(lock);
+    doneChanged.wait(guard, [&] { return done; });
 }
 
 void DispatchQueue::waitForIdle()
