@@ -42,12 +42,14 @@ inline QImage photoPicture(int w, int h)
     return img;
 }
 
-// One stroke on the painting layer through its steps, at layer points.
+// One stroke on the painting layer through its steps, at layer points, with a display
+// after each step as the screen's refresh would do.
 inline void strokeOnLayer(KXPaintLayer *layer, std::initializer_list<QPointF> points)
 {
     bool first = true;
     for (const QPointF &p : points) {
         layer->strokeStep(first ? KXPaintLayer::Step::Began : KXPaintLayer::Step::Changed, p);
+        layer->displayIfNeeded();
         first = false;
     }
     layer->strokeStep(KXPaintLayer::Step::Ended, *(points.end() - 1));
