@@ -37,9 +37,14 @@ protected:
     }
     int snapshotFiles() const
     {
-        return int(QDir(KXPaintImageManager::cacheFolder()).entryList({QStringLiteral("*.png")}, QDir::Files).size());
+        return int(QDir(KXPaintImageManager::cacheFolder())
+                       .entryList({QStringLiteral("*.png")}, QDir::Files)
+                       .size());
     }
-    void settleStore() { KXPaintImageManager::sharedImageManger().imageIOQueue()->sync([] {}); }
+    void settleStore()
+    {
+        KXPaintImageManager::sharedImageManger().imageIOQueue()->sync([] {});
+    }
     KXPaintLayer *layer() const { return canvas->paintingLayer(); }
     std::unique_ptr<KXPaintView> canvas;
 };

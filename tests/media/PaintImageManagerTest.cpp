@@ -7,8 +7,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <atomic>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 

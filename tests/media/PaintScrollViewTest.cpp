@@ -30,12 +30,12 @@ TEST_F(PaintScrollView, CanvasSizesAndMaximumZoomOnA375By667Screen)
         double maximumZoom;
     };
     const Case cases[] = {
-        {{3000, 4000}, {375, 500}, 12},        // tall and larger: by height, then by width; k 24
-        {{4000, 3000}, {375, 281.25}, 16},     // wider: fit the width; k 32
-        {{300, 2000}, {85.05, 567}, 2},        // too tall: fit the height
-        {{200, 100}, {200, 100}, 3},           // fits: its own size; k = 667 / 100 -> 6 -> 3
-        {{400, 600}, {375, 562.5}, 2},         // k 3.2 gives the floor of 2
-        {{3000, 1000}, {375, 125}, 12},        // wide display: k = max(24, 667 / 125)
+        {{3000, 4000}, {375, 500}, 12},    // tall and larger: by height, then by width; k 24
+        {{4000, 3000}, {375, 281.25}, 16}, // wider: fit the width; k 32
+        {{300, 2000}, {85.05, 567}, 2},    // too tall: fit the height
+        {{200, 100}, {200, 100}, 3},       // fits: its own size; k = 667 / 100 -> 6 -> 3
+        {{400, 600}, {375, 562.5}, 2},     // k 3.2 gives the floor of 2
+        {{3000, 1000}, {375, 125}, 12},    // wide display: k = max(24, 667 / 125)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.picture.width()).arg(c.picture.height()).toStdString());
@@ -59,10 +59,10 @@ TEST_F(PaintScrollView, MaximumZoomRule)
     // k = iw x 3 / dw, widened by SH / dh for wide display sizes, then halved in whole numbers.
     EXPECT_DOUBLE_EQ(KXPaintScrollView::maximumZoomScaleFor(3000, {375, 500}), 12);
     EXPECT_DOUBLE_EQ(KXPaintScrollView::maximumZoomScaleFor(400, {375, 562.5}), 2);
-    EXPECT_DOUBLE_EQ(KXPaintScrollView::maximumZoomScaleFor(1200, {375, 600}), 4);  // 9.6 -> 9 -> 4
-    EXPECT_DOUBLE_EQ(KXPaintScrollView::maximumZoomScaleFor(100, {100, 10}), 33);   // 667 / 10
-    EXPECT_DOUBLE_EQ(KXPaintScrollView::maximumZoomScaleFor(500, {375, 700}), 2);   // 4 x 0.5 is 2
-    EXPECT_DOUBLE_EQ(KXPaintScrollView::maximumZoomScaleFor(520, {375, 700}), 2);   // 4.16 -> 4 -> 2
+    EXPECT_DOUBLE_EQ(KXPaintScrollView::maximumZoomScaleFor(1200, {375, 600}), 4); // 9.6 -> 9 -> 4
+    EXPECT_DOUBLE_EQ(KXPaintScrollView::maximumZoomScaleFor(100, {100, 10}), 33);  // 667 / 10
+    EXPECT_DOUBLE_EQ(KXPaintScrollView::maximumZoomScaleFor(500, {375, 700}), 2);  // 4 x 0.5 is 2
+    EXPECT_DOUBLE_EQ(KXPaintScrollView::maximumZoomScaleFor(520, {375, 700}), 2);  // 4.16 -> 4 -> 2
 }
 
 TEST_F(PaintScrollView, APinchZoomsTheCanvasWithinItsLimitsAndNeverScalesTheScrollView)
@@ -78,7 +78,7 @@ TEST_F(PaintScrollView, APinchZoomsTheCanvasWithinItsLimitsAndNeverScalesTheScro
     EXPECT_DOUBLE_EQ(sv->zoomScale(), 2.0);
     EXPECT_EQ(canvas->frameF().size(), QSizeF(750, 1000));
     EXPECT_EQ(sv->contentSize(), QSizeF(750, 1000));
-    EXPECT_EQ(canvas->center(), QPointF(375, 500)); // centred in its content
+    EXPECT_EQ(canvas->center(), QPointF(375, 500));    // centred in its content
     EXPECT_EQ(canvas->boundsSize(), QSizeF(375, 500)); // its own points stay
     pinch->change(100, QPointF(187.5, 283.5));
     EXPECT_DOUBLE_EQ(sv->zoomScale(), 12);
