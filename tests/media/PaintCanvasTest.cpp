@@ -2,11 +2,14 @@
 #include "media/paint/KXPaintImageManager.h"
 #include "media/paint/KXPaintLayer.h"
 #include "media/paint/KXPaintView.h"
+#include "media/paint/KXPencilBrust.h"
 #include "platform/Dispatch.h"
 #include "platform/Screen.h"
 #include "tests/media/PaintTestSupport.h"
 
 #include <QDir>
+#include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +189,57 @@ TEST_F(PaintCanvas, LeavingTheScreenEmptiesTheHistory)
     canvas->removeFromSuperview();
     EXPECT_EQ(snapshotFiles(), 0);
     EXPECT_FALSE(KXPaintImageManager::sharedImageManger().canRedo());
+}
+
+} // namespace
+
+namespace {
+
+// The canvas redraws only what each step marks and strokes only the pieces of the path
+// that reach it; what it keeps must be the whole path stroked at once.
+TEST_F(PaintCanvas, StepByStepStrokeEqualsTheWholePathStrokedAtOnce)
+{
+    auto pencil = std::make_shared<KXPencilBrust>();
+    pencil->setLineWidth(9);
+    pencil->setLineColor(kRed);
+    canvas->setPaintBrush(pencil);
+    std::vector<QPointF> pts;
+    for (int i = 0; i < 60; ++i)
+        pts.emplace_back(20 + i * 4.5, 200 + 150 * std::sin(i * 0.35) * std::cos(i * 0.11));
+    // Horizontal runs too: their pieces have boxes of height 0.
+    for (int i = 0; i < 10; ++i)
+        pts.emplace_back(290 - i * 25, 380);
+
+    KXPencilBrust reference;
+    reference.setLineWidth(9);
+    reference.setLineColor(kRed);
+    layer()->strokeStep(KXPaintLayer::Step::Began, pts[0]);
+    reference.beginAtPoint(pts[0]);
+    layer()->displayIfNeeded();
+    for (size_t i = 1; i < pts.size(); ++i) {
+        layer()->strokeStep(KXPaintLayer::Step::Changed, pts[i]);
+        reference.moveToPoint(pts[i]);
+        layer()->displayIfNeeded();
+    }
+    QImage whole(layer()->backingStore().size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    whole.setDevicePixelRatio(3);
+    {
+        QPainter p(&whole);
+        reference.drawInContext(&p);
+    }
+    layer()->strokeStep(KXPaintLayer::Step::Ended, pts.back());
+    const QImage kept = layer()->bitmap().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(kept.size(), whole.size());
+    int differing = 0, painted = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            const QColor a = kept.pixelColor(x, y), b = whole.pixelColor(x, y);
+            painted += b.alpha() > 0;
+            differing += !near(a, b, 24);
+        }
+    EXPECT_GT(painted, 10000);
+    EXPECT_LT(differing, painted / 1000) << differing << " of " << painted;
 }
 
 } // namespace

@@ -57,7 +57,7 @@ protected:
     QString profileName() const
     {
         return GetParam() == platform::Screen::Profile::Notched ? QStringLiteral("notched")
-                                                                 : QStringLiteral("classic");
+                                                                : QStringLiteral("classic");
     }
     void shot(const QString &state)
     {
@@ -88,8 +88,16 @@ protected:
     // A wavy stroke from left to right around height y.
     void strokeAcross(double y)
     {
-        drag({{40, y}, {60, y - 12}, {90, y - 20}, {120, y - 8}, {150, y + 10}, {180, y + 20}, {210, y + 8},
-              {240, y - 10}, {270, y - 18}, {300, y - 4}});
+        drag({{40, y},
+              {60, y - 12},
+              {90, y - 20},
+              {120, y - 8},
+              {150, y + 10},
+              {180, y + 20},
+              {210, y + 8},
+              {240, y - 10},
+              {270, y - 18},
+              {300, y - 4}});
     }
     platform::AlertController *alert() const
     {
@@ -157,11 +165,12 @@ TEST_P(PaintEditorPage, LayoutOfTheMenusOnThisPhone)
     EXPECT_EQ(pageView->paintingScrollView()->geometry(), QRect(0, 0, 375, int(H - 100)));
     EXPECT_EQ(button(QStringLiteral("cancelBtn"))->geometry(), QRect(15, 9, 69, 31));
     EXPECT_EQ(button(QStringLiteral("sendBtn"))->geometry(), QRect(375 - 84, 9, 69, 31));
-    EXPECT_EQ(button(QStringLiteral("brustBtn"))->geometry(), QRect(126, 5, 40, 40));   // x 125.5
-    EXPECT_EQ(button(QStringLiteral("colorBtn"))->geometry(), QRect(210, 5, 40, 40));   // x 209.5
+    EXPECT_EQ(button(QStringLiteral("brustBtn"))->geometry(), QRect(126, 5, 40, 40)); // x 125.5
+    EXPECT_EQ(button(QStringLiteral("colorBtn"))->geometry(), QRect(210, 5, 40, 40)); // x 209.5
     // On a 375-point screen the brush menu's entries sit at x 30, 167.5 and 305.
     const double xs[] = {30, 167.5, 305};
-    const QString names[] = {QStringLiteral("undoBtn"), QStringLiteral("eraserBtn"), QStringLiteral("paintBtn")};
+    const QString names[] = {QStringLiteral("undoBtn"), QStringLiteral("eraserBtn"),
+                             QStringLiteral("paintBtn")};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(KXPaintControllerView::brustMenuButtonFrame(i), QRectF(xs[i], 5, 40, 40));
         EXPECT_EQ(button(names[i])->x(), qRound(xs[i]));
@@ -308,7 +317,8 @@ TEST_P(PaintEditorPage, PaintUndoRedoAndSendHandsOverTheStrokes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PaintEditorPage,
-                         ::testing::Values(platform::Screen::Profile::Notched, platform::Screen::Profile::Classic),
+                         ::testing::Values(platform::Screen::Profile::Notched,
+                                           platform::Screen::Profile::Classic),
                          [](const auto &info) {
                              return info.param == platform::Screen::Profile::Notched ? "Notched" : "Classic";
                          });

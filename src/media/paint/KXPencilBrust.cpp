@@ -12,6 +12,8 @@ void KXPencilBrust::beginAtPoint(const QPointF &point)
     // The short segment makes a tap without movement a round dot of the line's width (Qt's
     // stroker drops a segment of length 0, so it is a thousandth of a point long).
     m_path->lineTo(point + QPointF(0.001, 0));
+    m_pieces.clear();
+    m_pieces.push_back({point, point, point + QPointF(0.001, 0), QRectF(point, QSizeF(0.001, 0))});
 }
 
 void KXPencilBrust::moveToPoint(const QPointF &point)
@@ -27,7 +29,14 @@ void KXPencilBrust::moveToPoint(const QPointF &point)
     m_needsDraw = true;
     m_previousMiddlePoint = m_currentMiddlePoint;
     m_currentMiddlePoint = QPointF((m_lastPoint.x() + point.x()) * 0.5, (m_lastPoint.y() + point.y()) * 0.5);
+    const QPointF from = m_path->currentPosition();
     m_path->quadTo(m_lastPoint, m_currentMiddlePoint);
+    const double left = std::min({from.x(), m_lastPoint.x(), m_currentMiddlePoint.x()});
+    const double right = std::max({from.x(), m_lastPoint.x(), m_currentMiddlePoint.x()});
+    const double top = std::min({from.y(), m_lastPoint.y(), m_currentMiddlePoint.y()});
+    const double bottom = std::max({from.y(), m_lastPoint.y(), m_currentMiddlePoint.y()});
+    m_pieces.push_back(
+        {from, m_lastPoint, m_currentMiddlePoint, QRectF(QPointF(left, top), QPointF(right, bottom))});
     m_controlPoint = m_lastPoint;
     m_lastPoint = point;
 }
@@ -35,14 +44,35 @@ void KXPencilBrust::moveToPoint(const QPointF &point)
 void KXPencilBrust::end()
 {
     m_path.reset();
+    m_pieces.clear();
     m_needsDraw = false;
 }
 
 void KXPencilBrust::configureContext(QPainter *context, QPainterPath &currentPath)
 {
     KXBaseBrust::configureContext(context, currentPath);
-    if (m_path)
+    if (!m_path)
+        return;
+    if (!context->hasClipping()) {
         currentPath.addPath(*m_path);
+        return;
+    }
+    const double half = m_lineWidth / 2 + 1; // a pixel more for the antialiased edge
+    const QRectF clip = context->clipBoundingRect();
+    bool joined = false;
+    for (const Piece &piece : m_pieces) {
+        if (!piece.box.adjusted(-half, -half, half, half).intersects(clip)) {
+            joined = false;
+            continue;
+        }
+        if (!joined)
+            currentPath.moveTo(piece.from);
+        if (piece.control == piece.from)
+            currentPath.lineTo(piece.to);
+        else
+            currentPath.quadTo(piece.control, piece.to);
+        joined = true;
+    }
 }
 
 QRectF KXPencilBrust::redrawRect() const
