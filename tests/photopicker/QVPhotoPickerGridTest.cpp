@@ -106,7 +106,8 @@ protected:
     }
     QVPhotoPickerPicListCell *cellAt(int row)
     {
-        return qobject_cast<QVPhotoPickerPicListCell *>(grid->photoListView()->cellForItem(IndexPath{0, row}));
+        return qobject_cast<QVPhotoPickerPicListCell *>(
+            grid->photoListView()->cellForItem(IndexPath{0, row}));
     }
     int rowOf(const QString &filename)
     {
@@ -142,7 +143,8 @@ protected:
 TEST_F(GridTest, RefusedOrLimitedAccessShowsThePlaceholderAndLinksToTheSettings)
 {
     writeKinds();
-    for (int status : {AuthorizationStatusDenied, AuthorizationStatusLimited, AuthorizationStatusRestricted}) {
+    for (int status :
+         {AuthorizationStatusDenied, AuthorizationStatusLimited, AuthorizationStatusRestricted}) {
         PhotoLibrary::setAuthorizationStatus(status);
         open(hostConfig(), false);
         ASSERT_TRUE(vesmar::test::pumpUntil([&] { return presentedAlert() != nullptr; }));
@@ -219,7 +221,8 @@ TEST_F(GridTest, TapsNumberTheBadgesAndOneLimitAlertAtATime)
     EXPECT_EQ(alert->title(), "最多只能选择3张照片");
     shot(QStringLiteral("picker-limit-alert"));
     tapRow(rowOf("P5.JPG"));
-    grid->onPanForSelection(platform::GestureRecognizer::State::Began, grid->photoListView()->frameForItem({0, p4}).center());
+    grid->onPanForSelection(platform::GestureRecognizer::State::Began,
+                            grid->photoListView()->frameForItem({0, p4}).center());
     EXPECT_EQ(presentedAlert(), alert); // the same one, no second
     alert->tapAction(0);
     platform::Clock::advance(1.0);
@@ -244,7 +247,7 @@ TEST_F(GridTest, MixedLimitsDimWhatMayNotBeAdded)
     const int v = rowOf("V.MP4"), p1 = rowOf("P1.JPG");
     EXPECT_EQ(cellAt(v)->stateLb()->text(), "00:12");
     tapRow(v);
-    EXPECT_EQ(grid->manager()->selectedStatus(), 2u); // only photos now
+    EXPECT_EQ(grid->manager()->selectedStatus(), 2u);            // only photos now
     EXPECT_TRUE(cellAt(v)->unableSelectMaskLayer()->isHidden()); // selected: never dimmed
     EXPECT_TRUE(cellAt(p1)->unableSelectMaskLayer()->isHidden());
     // Photos only when a video is in: other videos dimmed (a second video in the tree).
@@ -266,7 +269,9 @@ TEST_F(GridTest, SweepTogglesEachItemOnceAsItEntersIt)
     writeKinds();
     open(hostConfig(9));
     ASSERT_TRUE(grid->panRecognizer());
-    auto centre = [&](const QString &n) { return grid->photoListView()->frameForItem({0, rowOf(n)}).center(); };
+    auto centre = [&](const QString &n) {
+        return grid->photoListView()->frameForItem({0, rowOf(n)}).center();
+    };
     using S = platform::GestureRecognizer::State;
     grid->onPanForSelection(S::Began, centre("P1.JPG"));
     grid->onPanForSelection(S::Changed, centre("P1.JPG") + QPointF(5, 5));
@@ -385,10 +390,12 @@ TEST_F(GridTest, DoneSavesThePicturesInSelectionOrderAndCloses)
     put(root, "B.JPG", picker_test::jpegOfSize(153601, 2));
     picker_test::copySample(root, "IMG_0202.GIF", "G.GIF");
     picker_test::copySample(root, "IMG_0203.HEIC", "H.HEIC");
-    picker_test::writeMeta(root, QJsonObject{{"assets", QJsonObject{{"A.JPG", QJsonObject{{"date", "2026-01-01T08:00:00+08:00"}}},
-                                                                   {"B.JPG", QJsonObject{{"date", "2026-01-02T08:00:00+08:00"}}},
-                                                                   {"G.GIF", QJsonObject{{"date", "2026-01-03T08:00:00+08:00"}}},
-                                                                   {"H.HEIC", QJsonObject{{"date", "2026-01-04T08:00:00+08:00"}}}}}});
+    picker_test::writeMeta(
+        root,
+        QJsonObject{{"assets", QJsonObject{{"A.JPG", QJsonObject{{"date", "2026-01-01T08:00:00+08:00"}}},
+                                           {"B.JPG", QJsonObject{{"date", "2026-01-02T08:00:00+08:00"}}},
+                                           {"G.GIF", QJsonObject{{"date", "2026-01-03T08:00:00+08:00"}}},
+                                           {"H.HEIC", QJsonObject{{"date", "2026-01-04T08:00:00+08:00"}}}}}});
     load();
     for (bool original : {false, true}) {
         platform::UserDefaults::standard().setBool(original, KXUserDefaultsKeyOfPhotoPickerOrigianl);

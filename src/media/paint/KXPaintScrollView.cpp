@@ -2,6 +2,7 @@
 
 #include "media/paint/KXPaintView.h"
 #include "media/paint/PaintPinchRecognizer.h"
+#include "photopicker/QVPhotoPickerHelper.h"
 #include "platform/Screen.h"
 
 #include <algorithm>
@@ -36,28 +37,6 @@ KXPaintScrollView::KXPaintScrollView(const QRectF &frame, QWidget *parent) : pla
         zoomWithPinch(p);
         didRecognizedPinchGes(p);
     });
-}
-
-QSizeF KXPaintScrollView::displaySizeForImage(const QImage &image)
-{
-    const QSizeF size = pointSize(image);
-    const double W = size.width(), H = size.height();
-    const double SW = platform::Screen::width(), SH = platform::Screen::height();
-    if (W <= 0 || H <= 0)
-        return size;
-    if (H / W >= 2.5 && W >= SW / 3)
-        return QSizeF(SW, SW * H / W);
-    if (W > SW && H > SH) {
-        if (H <= W)
-            return QSizeF(SW, H * SW / W);
-        const double w = W * SH / H;
-        return w <= SW ? QSizeF(w, SH) : QSizeF(SW, H * SW / W);
-    }
-    if (W > SW)
-        return QSizeF(SW, H * SW / W);
-    if (H > SH)
-        return QSizeF(W * SH / H, SH);
-    return size;
 }
 
 double KXPaintScrollView::maximumZoomScaleFor(double iw, const QSizeF &display)
@@ -98,7 +77,8 @@ void KXPaintScrollView::setContentImage(const QImage &image)
     m_contentImage = image;
     changeImageViewSizeWithImage(image);
     m_paintingView->setBackgroundImage(image);
-    m_maximumZoomScale = maximumZoomScaleFor(pointSize(image).width(), displaySizeForImage(image));
+    m_maximumZoomScale = maximumZoomScaleFor(pointSize(image).width(),
+                                             QVPhotoPickerHelper::calculateDisplaySize(pointSize(image)));
 }
 
 void KXPaintScrollView::changeImageViewSizeWithImage(const QImage &image)

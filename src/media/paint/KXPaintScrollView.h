@@ -44,8 +44,6 @@ public:
     void didRecognizedPinchGes(paint::PaintPinchRecognizer *pinch);
     paint::PaintPinchRecognizer *pinchRecognizer() const { return m_pinch; }
 
-    // The size at which a picture is shown full screen (the picker's sizing rule).
-    static QSizeF displaySizeForImage(const QImage &image);
     // The maximum zoom for a picture iw points wide shown at the display size.
     static double maximumZoomScaleFor(double imageWidth, const QSizeF &displaySize);
     // The canvas size for a picture of that size in points.

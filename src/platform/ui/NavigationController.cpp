@@ -42,7 +42,8 @@ protected:
             ViewController *top = m_nav->topViewController();
             m_candidate = e->button() == Qt::LeftButton && m_nav->m_backSwipeEnabled &&
                           !(top && top->interactivePopDisabled()) && m_nav->viewControllers().size() > 1 &&
-                          !m_nav->m_transitioning && allowedFrom(w) && withinStartDistance(e->globalPosition());
+                          !m_nav->m_transitioning && allowedFrom(w) &&
+                          withinStartDistance(e->globalPosition());
             m_start = pos;
             return false;
         }
