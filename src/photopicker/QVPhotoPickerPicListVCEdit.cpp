@@ -15,22 +15,23 @@ void QVPhotoPickerPicListVC::bottomBarDidClickEditBtn()
     if (selected.isEmpty())
         return;
     QPointer<QVPhotoPickerPicListVC> self(this);
-    QVPhotoPickerHelper::getPhotoOriginalImage(selected.first(), [self](const QImage &image, const PhotoItemPtr &) {
-        if (!self || image.isNull())
-            return;
-        platform::NavigationController *nav = self->navigationController();
-        if (!nav)
-            return;
-        auto *editor = new KXPaintMainController;
-        editor->setEditImage(image);
-        nav->pushViewController(editor, true);
-        editor->didClickSendPaintedImageBlock = [self](const QImage &painted) {
-            if (!self)
+    QVPhotoPickerHelper::getPhotoOriginalImage(
+        selected.first(), [self](const QImage &image, const PhotoItemPtr &) {
+            if (!self || image.isNull())
                 return;
-            self->handOverEditedPhoto(painted);
-            self->close();
-        };
-    });
+            platform::NavigationController *nav = self->navigationController();
+            if (!nav)
+                return;
+            auto *editor = new KXPaintMainController;
+            editor->setEditImage(image);
+            nav->pushViewController(editor, true);
+            editor->didClickSendPaintedImageBlock = [self](const QImage &painted) {
+                if (!self)
+                    return;
+                self->handOverEditedPhoto(painted);
+                self->close();
+            };
+        });
 }
 
 void QVPhotoPickerPicListVC::photoPickerPreviewDidSendEdit(const QImage &image)

@@ -115,8 +115,9 @@ TEST_F(PaintCanvas, UndoRedoAndTheFlagsTheViewPassesOn)
     EXPECT_TRUE(canvas->canUndo());
     EXPECT_FALSE(canvas->canRedo());
     EXPECT_TRUE(near(pixelAt(canvas->getPaintedImage(), {60, 20}), kRed));
-    // Told on every set, also when the value stays: stroke, undo, redo.
-    EXPECT_EQ(undoNotices, (QList<bool>{true, false, true}));
+    // Told on every set, also when the value stays: stroke, undo, redo, another stroke.
+    strokeOnLayer(layer(), {{20, 60}, {60, 60}, {100, 60}});
+    EXPECT_EQ(undoNotices, (QList<bool>{true, false, true, true}));
 }
 
 TEST_F(PaintCanvas, DragFromOutsideThePictureOrWithoutABrushPaintsAndStoresNothing)

@@ -1,11 +1,11 @@
 // The picker grid's edit button hands the picked picture to the paint editor and the
 // painted picture to the host.
+#include "core/util/QVCurrentUser.h"
+#include "core/util/QVFileManagerHelper.h"
 #include "media/paint/KXPaintControllerView.h"
 #include "media/paint/KXPaintMainController.h"
 #include "media/paint/KXPaintScrollView.h"
 #include "media/paint/KXPaintView.h"
-#include "core/util/QVCurrentUser.h"
-#include "core/util/QVFileManagerHelper.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "platform/ui/Button.h"
 #include "tests/media/PaintTestSupport.h"
