@@ -103,6 +103,17 @@ TEST_F(PaintScrollView, APinchZoomsTheCanvasWithinItsLimitsAndNeverScalesTheScro
     send(Qt::ZoomNativeGesture, 1.0); // doubles
     send(Qt::EndNativeGesture, 0);
     EXPECT_DOUBLE_EQ(sv->zoomScale(), 1.0);
+    // Also when the fingers are over the canvas.
+    auto sendToCanvas = [&](Qt::NativeGestureType type, double value) {
+        const QPointF at(100, 100);
+        QNativeGestureEvent e(type, device, 2, at, canvas->mapToGlobal(at), canvas->mapToGlobal(at), value,
+                              QPointF(), 0);
+        QApplication::sendEvent(canvas, &e);
+    };
+    sendToCanvas(Qt::BeginNativeGesture, 0);
+    sendToCanvas(Qt::ZoomNativeGesture, 0.5);
+    sendToCanvas(Qt::EndNativeGesture, 0);
+    EXPECT_DOUBLE_EQ(sv->zoomScale(), 1.5);
 }
 
 TEST_F(PaintScrollView, DrawingOnAZoomedCanvasLandsUnderTheFinger)
