@@ -45,6 +45,12 @@ KXPaintControllerView::KXPaintControllerView(const QRectF &frame, const QImage &
     setupPaintBrush();
 }
 
+KXPaintControllerView::~KXPaintControllerView()
+{
+    // Before the children go: the canvas clears its flags as it leaves.
+    removeObserver();
+}
+
 double KXPaintControllerView::bottomInset()
 {
     return platform::Device::isPhone() && platform::Screen::safeAreaInsets().bottom() > 0

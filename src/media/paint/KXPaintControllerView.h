@@ -24,6 +24,7 @@ class KXPaintControllerView : public platform::View {
     Q_OBJECT
 public:
     KXPaintControllerView(const QRectF &frame, const QImage &editImage, QWidget *parent = nullptr);
+    ~KXPaintControllerView() override;
 
     std::function<void(bool canUndo)> didClickCancelBlock;
     std::function<void(const QImage &painted)> didClickSendBlock;

@@ -97,12 +97,8 @@ void KXPaintLayer::strokeStep(Step step, const QPointF &p)
 
 void KXPaintLayer::drawInContext(QPainter *context)
 {
-    if (!m_bitmap.isNull()) {
-        // Stored snapshots come back without their scale; they are always at ours.
-        QImage shown = m_bitmap;
-        shown.setDevicePixelRatio(contentsScale());
-        context->drawImage(bounds().topLeft(), shown);
-    }
+    if (!m_bitmap.isNull())
+        context->drawImage(bounds().topLeft(), m_bitmap);
     if (m_brushShouldDraw && m_paintBrush)
         m_paintBrush->drawInContext(context);
 }
@@ -113,6 +109,8 @@ void KXPaintLayer::undo()
         return;
     auto &store = KXPaintImageManager::sharedImageManger();
     m_bitmap = store.imageForUndo();
+    // Stored snapshots come back without their scale; they are always at ours.
+    m_bitmap.setDevicePixelRatio(contentsScale());
     setCanUndo(store.canUndo());
     setCanRedo(true);
     setNeedsDisplay();
@@ -124,6 +122,7 @@ void KXPaintLayer::redo()
         return;
     auto &store = KXPaintImageManager::sharedImageManger();
     m_bitmap = store.imageForRedo();
+    m_bitmap.setDevicePixelRatio(contentsScale());
     setCanRedo(store.canRedo());
     setCanUndo(true);
     setNeedsDisplay();
