@@ -490,11 +490,6 @@ void QVPhotoPickerPicListVC::picListCellRequestICloudAssetComplete(QVPhotoPicker
     m_manager->addICloudModel(item);
 }
 
-void QVPhotoPickerPicListVC::bottomBarDidClickEditBtn()
-{
-    // Every host switches editing off; the paint editor hand-off comes with the editor.
-}
-
 void QVPhotoPickerPicListVC::bottomBarDidClickOriginalBtn()
 {
     m_manager->setIsOriginal(!m_manager->isOriginal());

@@ -100,6 +100,8 @@ public:
     void didAlbumListSelectAlbum(const std::shared_ptr<QVAlbumItem> &album) override;
     void picListCellRequestICloudAssetComplete(QVPhotoPickerPicListCell *cell) override;
     void bottomBarDidClickEditBtn() override;
+    // The preview's report of a painted picture: the host gets it; the preview closes the picker.
+    void photoPickerPreviewDidSendEdit(const QImage &image);
     void bottomBarDidClickOriginalBtn() override;
     void bottomBarDidClickDoneBtn() override;
     std::optional<bool> bottomBarDidClickPreviewBtn() override;
@@ -114,6 +116,7 @@ private:
     void refreshBar();
     void layoutScreen();
     void close();
+    void handOverEditedPhoto(const QImage &image);
     void finishNormally();
     void finishWithoutOperation();
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 
 namespace platform {
@@ -149,6 +150,21 @@ void DispatchQueue::waitForAllIdle()
     }
     for (const auto &q : all)
         q->waitForIdle();
+}
+
+void DispatchQueue::sync(std::function<void()> fn)
+{
+    std::mutex lock; // "dispatch.sync"
+    std::condition_variable doneChanged;
+    bool done = false;
+    async([&] {
+        fn();
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+        doneChanged.notify_one();
+    });
+    std::unique_lock<std::mutex> guard(lock);
+    doneChanged.wait(guard, [&] { return done; });
 }
 
 void DispatchQueue::waitForIdle()

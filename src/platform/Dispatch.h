@@ -31,6 +31,9 @@ public:
     static std::shared_ptr<DispatchQueue> serial(const QString &label);
 
     void async(std::function<void()> fn);
+    // Runs fn on the queue and waits for it; on a serial queue that is after everything
+    // submitted before. Never call it from work running on the same serial queue.
+    void sync(std::function<void()> fn);
     // Blocks until everything submitted so far has run (tests and shutdown only).
     void waitForIdle();
     // waitForIdle on every named queue. Called before the application object goes, so no

@@ -39,8 +39,10 @@ protected:
         const QPointF pos = e->globalPosition();
         if (t == QEvent::MouseButtonPress) {
             m_active = false;
+            ViewController *top = m_nav->topViewController();
             m_candidate = e->button() == Qt::LeftButton && m_nav->m_backSwipeEnabled &&
-                          m_nav->viewControllers().size() > 1 && !m_nav->m_transitioning && allowedFrom(w) &&
+                          !(top && top->interactivePopDisabled()) && m_nav->viewControllers().size() > 1 &&
+                          !m_nav->m_transitioning && allowedFrom(w) &&
                           withinStartDistance(e->globalPosition());
             m_start = pos;
             return false;
@@ -138,9 +140,10 @@ void NavigationController::layoutContent()
     if (!isViewLoaded())
         return;
     View *v = view();
-    const int barH = m_barHidden ? 0 : NavigationBar::barHeight();
+    const bool hidden = barHiddenNow();
+    const int barH = hidden ? 0 : NavigationBar::barHeight();
     m_bar->setGeometry(0, 0, v->width(), NavigationBar::barHeight());
-    m_bar->setHidden(m_barHidden);
+    m_bar->setHidden(hidden);
     m_bar->raise();
     m_content->setGeometry(0, barH, v->width(), std::max(0, v->height() - barH));
     if (!m_transitioning) {
@@ -180,10 +183,18 @@ QList<ViewController *> NavigationController::childViewControllersForAppearance(
     return top ? QList<ViewController *>{top} : QList<ViewController *>{};
 }
 
+bool NavigationController::barHiddenNow() const
+{
+    ViewController *top = topViewController();
+    return m_barHidden || (top && top->prefersNavigationBarHidden());
+}
+
 void NavigationController::updateBar()
 {
     if (!m_bar)
         return;
+    if (m_bar->isHidden() != barHiddenNow())
+        layoutContent();
     ViewController *top = topViewController();
     m_bar->showItem(top ? top->navigationItem() : nullptr, viewControllers().size() > 1);
 }

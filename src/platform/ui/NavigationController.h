@@ -54,6 +54,9 @@ protected:
 
 private:
     void layoutContent();
+    // The explicit setting, or the top screen's own wish to hide the bar.
+    bool barHiddenNow() const;
+    friend class ViewController;
     void showTop(ViewController *from, ViewController *to, bool animated, bool forward,
                  QList<ViewController *> removed);
     void updateBar();

@@ -80,6 +80,13 @@ void ViewController::setView(View *v)
         v->setObjectName(QString::fromLatin1(metaObject()->className()) + QStringLiteral(".view"));
 }
 
+void ViewController::setPrefersNavigationBarHidden(bool on)
+{
+    m_prefersNavigationBarHidden = on;
+    if (NavigationController *nav = navigationController(); nav && nav->topViewController() == this)
+        nav->updateBar();
+}
+
 void ViewController::setTitle(const QString &t)
 {
     m_title = t;

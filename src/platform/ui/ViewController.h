@@ -117,6 +117,13 @@ public:
     virtual bool prefersStatusBarHidden() const { return false; }
     virtual int preferredStatusBarStyle() const { return 0; }
 
+    // Per-screen answers of the full-screen back-swipe facility: while this screen is on
+    // top of a navigation stack the stack's bar is hidden and its back swipe does not start.
+    bool prefersNavigationBarHidden() const { return m_prefersNavigationBarHidden; }
+    void setPrefersNavigationBarHidden(bool on);
+    bool interactivePopDisabled() const { return m_interactivePopDisabled; }
+    void setInteractivePopDisabled(bool on) { m_interactivePopDisabled = on; }
+
     // The child whose screen shows (navigation: top, tab frame: selected); nullptr for
     // plain screens. Used by look-ups.
     virtual ViewController *visibleChildViewController() const { return nullptr; }
@@ -161,6 +168,8 @@ private:
     bool m_beingDismissed = false;
     bool m_hidesPresenter = false;
     ModalPresentationStyle m_style = ModalPresentationStyle::Automatic;
+    bool m_prefersNavigationBarHidden = false;
+    bool m_interactivePopDisabled = false;
 };
 
 } // namespace platform

@@ -1,0 +1,3 @@
+#include "media/paint/KXPaintBtn.h"
+
+KXPaintBtn::KXPaintBtn(QWidget *parent) : platform::Button(parent) {}
