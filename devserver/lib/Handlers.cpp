@@ -5,6 +5,7 @@ namespace devserver {
 void installAllHandlers(DevServer &server)
 {
     installBasicHandlers(server);
+    installVenueHandlers(server);
 }
 
 } // namespace devserver
