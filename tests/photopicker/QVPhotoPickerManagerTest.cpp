@@ -1,5 +1,5 @@
-#include "PickerTestSupport.h"
 #include "photopicker/QVPhotoPickerManager.h"
+#include "PickerTestSupport.h"
 
 #include <QJsonArray>
 
@@ -18,8 +18,8 @@ struct Listing {
 Listing list(QVPhotoPickerManager &m, const std::shared_ptr<QVAlbumItem> &album)
 {
     Listing out;
-    m.getPhotoListWithAlbum(album, [&](const auto &all, const auto &preview, const auto &photos, const auto &videos,
-                                       const auto &first) {
+    m.getPhotoListWithAlbum(album, [&](const auto &all, const auto &preview, const auto &photos,
+                                       const auto &videos, const auto &first) {
         out = {all, preview, photos, videos, first};
     });
     return out;
@@ -35,7 +35,8 @@ std::shared_ptr<QVAlbumItem> firstAlbum(QVPhotoPickerManager &m)
 QList<std::shared_ptr<QVAlbumItem>> allAlbums(QVPhotoPickerManager &m)
 {
     QList<std::shared_ptr<QVAlbumItem>> out;
-    m.getAllPhotoAlbums(nullptr, [&](const auto &a) { out = a; }, false);
+    m.getAllPhotoAlbums(
+        nullptr, [&](const auto &a) { out = a; }, false);
     return out;
 }
 
@@ -76,18 +77,24 @@ protected:
         put(root, "bin.JPG", picker_test::jpeg(60, 40, 9));
         QJsonObject assets;
         int day = 1;
-        for (const char *n : {"1.JPG", "2.gif", "3.GIF", "4.JPG", "5.JPG", "6.JPG", "7.MP4", "Screenshots/8.JPG"})
-            assets.insert(n, QJsonObject{{"date", QStringLiteral("2026-01-%1T08:00:00+08:00").arg(day++, 2, 10, QChar('0'))}});
+        for (const char *n :
+             {"1.JPG", "2.gif", "3.GIF", "4.JPG", "5.JPG", "6.JPG", "7.MP4", "Screenshots/8.JPG"})
+            assets.insert(
+                n, QJsonObject{
+                       {"date", QStringLiteral("2026-01-%1T08:00:00+08:00").arg(day++, 2, 10, QChar('0'))}});
         assets.insert("4.JPG", QJsonObject{{"date", "2026-01-04T08:00:00+08:00"}, {"subtypes", 8}});
         assets.insert("5.JPG", QJsonObject{{"date", "2026-01-05T08:00:00+08:00"}, {"subtypes", 10}});
         assets.insert("6.JPG", QJsonObject{{"date", "2026-01-06T08:00:00+08:00"}, {"cloud", true}});
         assets.insert("bin.JPG", QJsonObject{{"deleted", true}});
         picker_test::writeMeta(
-            root, QJsonObject{{"smartAlbums", QJsonArray{QJsonObject{{"title", "视频"}, {"subtype", 202}, {"mediaType", 2}},
-                                                         QJsonObject{{"title", "所有照片"}, {"subtype", 209}},
-                                                         QJsonObject{{"title", "Recently Deleted"}, {"subtype", 100}, {"deleted", true}},
-                                                         QJsonObject{{"title", "全景照片"}, {"subtype", 201}}}},
-                              {"assets", assets}});
+            root,
+            QJsonObject{
+                {"smartAlbums",
+                 QJsonArray{QJsonObject{{"title", "视频"}, {"subtype", 202}, {"mediaType", 2}},
+                            QJsonObject{{"title", "所有照片"}, {"subtype", 209}},
+                            QJsonObject{{"title", "Recently Deleted"}, {"subtype", 100}, {"deleted", true}},
+                            QJsonObject{{"title", "全景照片"}, {"subtype", 201}}}},
+                {"assets", assets}});
         load();
         config = std::make_shared<QVPhotoPickerConfig>();
         manager.setConfiguration(config);
@@ -119,7 +126,8 @@ TEST_F(ManagerTest, ListingTypesItemsAndFollowsTheFetchPredicate)
     config->setType(2);
     config->setLookLivePhoto(true);
     Listing l = list(manager, firstAlbum(manager));
-    EXPECT_EQ(names(l.all), (QStringList{"1.JPG", "2.gif", "3.GIF", "4.JPG", "5.JPG", "6.JPG", "7.MP4", "8.JPG"}));
+    EXPECT_EQ(names(l.all),
+              (QStringList{"1.JPG", "2.gif", "3.GIF", "4.JPG", "5.JPG", "6.JPG", "7.MP4", "8.JPG"}));
     const auto typeOf = [&](const QString &n) {
         for (const auto &i : l.all)
             if (i->asset()->filename == n)
@@ -243,10 +251,10 @@ TEST(QVPhotoPickerManagerLimitsTest, SelectedStatusFromTheMix)
         QList<unsigned> selected;
         unsigned status;
     } cases[] = {
-        {0, 3, 0, true, {0, 0}, 0},       {0, 3, 0, true, {0, 0, 0}, 1}, {1, 5, 1, true, {3}, 1},
-        {2, 10, 1, true, {}, 0},          {2, 10, 1, true, {3}, 2},      {2, 10, 1, true, {0}, 0},
-        {2, 10, 2, false, {0}, 2},        {2, 3, 1, false, {0, 0}, 1},   {2, 10, 2, false, {3}, 3},
-        {2, 10, 1, false, {3}, 1},        {2, 10, 1, false, {}, 0},      {2, 2, 1, true, {0, 3}, 1},
+        {0, 3, 0, true, {0, 0}, 0}, {0, 3, 0, true, {0, 0, 0}, 1}, {1, 5, 1, true, {3}, 1},
+        {2, 10, 1, true, {}, 0},    {2, 10, 1, true, {3}, 2},      {2, 10, 1, true, {0}, 0},
+        {2, 10, 2, false, {0}, 2},  {2, 3, 1, false, {0, 0}, 1},   {2, 10, 2, false, {3}, 3},
+        {2, 10, 1, false, {3}, 1},  {2, 10, 1, false, {}, 0},      {2, 2, 1, true, {0, 3}, 1},
     };
     for (const auto &c : cases) {
         auto config = std::make_shared<QVPhotoPickerConfig>();
@@ -259,7 +267,8 @@ TEST(QVPhotoPickerManagerLimitsTest, SelectedStatusFromTheMix)
         for (unsigned t : c.selected)
             m.selectedListAddPhotoModel(item(t));
         m.configPhotoSelectedStatus();
-        EXPECT_EQ(m.selectedStatus(), c.status) << c.configType << " " << c.selected.size() << " " << c.together;
+        EXPECT_EQ(m.selectedStatus(), c.status)
+            << c.configType << " " << c.selected.size() << " " << c.together;
     }
 }
 

@@ -22,7 +22,8 @@ std::shared_ptr<KXAssetWriterCoordinator> KXAssetWriterCoordinator::initWithURL(
 }
 
 KXAssetWriterCoordinator::KXAssetWriterCoordinator(const QUrl &url)
-    : m_writingQueue(std::make_shared<DispatchQueue>(QStringLiteral("com.mq.kx.assetwriter.writing"), true)), m_url(url)
+    : m_writingQueue(std::make_shared<DispatchQueue>(QStringLiteral("com.mq.kx.assetwriter.writing"), true)),
+      m_url(url)
 {
 }
 
@@ -46,7 +47,7 @@ AssetWriterRef KXAssetWriterCoordinator::assetWriter() const
 }
 
 void KXAssetWriterCoordinator::addVideoTrackWithSourceFormatDescription(const FormatDescriptionRef &format,
-                                                                         const QVariantMap &settings)
+                                                                        const QVariantMap &settings)
 {
     if (!format) {
         qWarning() << "NULL format description";
@@ -67,7 +68,7 @@ void KXAssetWriterCoordinator::addVideoTrackWithSourceFormatDescription(const Fo
 }
 
 void KXAssetWriterCoordinator::addAudioTrackWithSourceFormatDescription(const FormatDescriptionRef &format,
-                                                                         const QVariantMap &settings)
+                                                                        const QVariantMap &settings)
 {
     if (!format) {
         qWarning() << "NULL format description";
@@ -155,10 +156,12 @@ void KXAssetWriterCoordinator::prepare()
         transitionToStatus(Recording, nullptr);
 }
 
-bool KXAssetWriterCoordinator::setupAssetWriterVideoInput(const FormatDescriptionRef &format, const QTransform &transform,
+bool KXAssetWriterCoordinator::setupAssetWriterVideoInput(const FormatDescriptionRef &format,
+                                                          const QTransform &transform,
                                                           const QVariantMap &given, MediaErrorRef *error)
 {
-    const QVariantMap settings = given.isEmpty() ? fallbackVideoSettingsForSourceFormatDescription(format) : given;
+    const QVariantMap settings =
+        given.isEmpty() ? fallbackVideoSettingsForSourceFormatDescription(format) : given;
     if (m_assetWriter->canApplyOutputSettings(settings, MediaType::Video)) {
         auto input = std::make_shared<AssetWriterInput>(MediaType::Video, settings, format);
         input->expectsMediaDataInRealTime = true;
@@ -173,10 +176,11 @@ bool KXAssetWriterCoordinator::setupAssetWriterVideoInput(const FormatDescriptio
     return false;
 }
 
-bool KXAssetWriterCoordinator::setupAssetWriterAudioInput(const FormatDescriptionRef &format, const QVariantMap &given,
-                                                          MediaErrorRef *error)
+bool KXAssetWriterCoordinator::setupAssetWriterAudioInput(const FormatDescriptionRef &format,
+                                                          const QVariantMap &given, MediaErrorRef *error)
 {
-    const QVariantMap settings = given.isEmpty() ? QVariantMap{{MediaKeys::FormatID, MediaKeys::FormatMPEG4AAC}} : given;
+    const QVariantMap settings =
+        given.isEmpty() ? QVariantMap{{MediaKeys::FormatID, MediaKeys::FormatMPEG4AAC}} : given;
     if (m_assetWriter->canApplyOutputSettings(settings, MediaType::Audio)) {
         auto input = std::make_shared<AssetWriterInput>(MediaType::Audio, settings, format);
         input->expectsMediaDataInRealTime = true;
@@ -190,7 +194,8 @@ bool KXAssetWriterCoordinator::setupAssetWriterAudioInput(const FormatDescriptio
     return false;
 }
 
-QVariantMap KXAssetWriterCoordinator::fallbackVideoSettingsForSourceFormatDescription(const FormatDescriptionRef &format)
+QVariantMap
+KXAssetWriterCoordinator::fallbackVideoSettingsForSourceFormatDescription(const FormatDescriptionRef &format)
 {
     qInfo() << "No video settings provided, using default settings";
     const int w = format ? format->width : 0;
@@ -201,10 +206,9 @@ QVariantMap KXAssetWriterCoordinator::fallbackVideoSettingsForSourceFormatDescri
     return {{MediaKeys::VideoCodec, MediaKeys::VideoCodecH264},
             {MediaKeys::VideoWidth, w},
             {MediaKeys::VideoHeight, h},
-            {MediaKeys::VideoCompressionProperties,
-             QVariantMap{{MediaKeys::AverageBitRate, bitRate},
-                         {MediaKeys::ExpectedSourceFrameRate, 30},
-                         {MediaKeys::MaxKeyFrameInterval, 30}}}};
+            {MediaKeys::VideoCompressionProperties, QVariantMap{{MediaKeys::AverageBitRate, bitRate},
+                                                                {MediaKeys::ExpectedSourceFrameRate, 30},
+                                                                {MediaKeys::MaxKeyFrameInterval, 30}}}};
 }
 
 MediaErrorRef KXAssetWriterCoordinator::cannotSetupInputError()
@@ -266,11 +270,12 @@ void KXAssetWriterCoordinator::appendSampleBuffer(const SampleBufferRef &buffer,
         }
         if (!input->appendSampleBuffer(buffer)) {
             std::lock_guard<std::mutex> g(self->m_lock);
-            self->transitionToStatus(Failed, writer->error() ? writer->error()
-                                                             : makeMediaError(QStringLiteral("AVFoundationErrorDomain"),
-                                                                              -11800,
-                                                                              QStringLiteral("The operation could not be completed"),
-                                                                              QStringLiteral("The buffer could not be appended.")));
+            self->transitionToStatus(
+                Failed, writer->error()
+                            ? writer->error()
+                            : makeMediaError(QStringLiteral("AVFoundationErrorDomain"), -11800,
+                                             QStringLiteral("The operation could not be completed"),
+                                             QStringLiteral("The buffer could not be appended.")));
         }
     });
 }
@@ -306,7 +311,8 @@ void KXAssetWriterCoordinator::finishRecording()
         if (m_assetWriter)
             m_assetWriter->cancelWriting();
         transitionToStatus(Failed, makeMediaError(QStringLiteral("com.mq.kx.assetwriter"), 0,
-                                                  localized("Recording finish abnormal"), localized("Not recording")));
+                                                  localized("Recording finish abnormal"),
+                                                  localized("Not recording")));
         break;
     }
     case Failed:

@@ -24,17 +24,28 @@ public:
 // Writes one MPEG-4 movie from live sample buffers; made for one recording, then dropped.
 class KXAssetWriterCoordinator : public std::enable_shared_from_this<KXAssetWriterCoordinator> {
 public:
-    enum Status { Idle = 0, Preparing = 1, Recording = 2, FinishingDraining = 3, FinishingClosing = 4, Finished = 5, Failed = 6 };
+    enum Status {
+        Idle = 0,
+        Preparing = 1,
+        Recording = 2,
+        FinishingDraining = 3,
+        FinishingClosing = 4,
+        Finished = 5,
+        Failed = 6
+    };
 
     static std::shared_ptr<KXAssetWriterCoordinator> initWithURL(const QUrl &url);
     ~KXAssetWriterCoordinator();
 
-    void addVideoTrackWithSourceFormatDescription(const platform::FormatDescriptionRef &format, const QVariantMap &settings);
-    void addAudioTrackWithSourceFormatDescription(const platform::FormatDescriptionRef &format, const QVariantMap &settings);
+    void addVideoTrackWithSourceFormatDescription(const platform::FormatDescriptionRef &format,
+                                                  const QVariantMap &settings);
+    void addAudioTrackWithSourceFormatDescription(const platform::FormatDescriptionRef &format,
+                                                  const QVariantMap &settings);
     void setVideoTrackTransform(const QTransform &t);
     QTransform videoTrackTransform() const;
     // The delegate is held weakly through its QObject guard.
-    void setDelegate(KXAssetWriterCoordinatorDelegate *delegate, QObject *guard, const platform::CallbackQueue &queue);
+    void setDelegate(KXAssetWriterCoordinatorDelegate *delegate, QObject *guard,
+                     const platform::CallbackQueue &queue);
     void prepareToRecord();
     void appendVideoSampleBuffer(const platform::SampleBufferRef &buffer);
     void appendAudioSampleBuffer(const platform::SampleBufferRef &buffer);
@@ -45,7 +56,8 @@ public:
     std::shared_ptr<platform::DispatchQueue> writingQueue() const { return m_writingQueue; }
     platform::AssetWriterRef assetWriter() const;
 
-    static QVariantMap fallbackVideoSettingsForSourceFormatDescription(const platform::FormatDescriptionRef &format);
+    static QVariantMap
+    fallbackVideoSettingsForSourceFormatDescription(const platform::FormatDescriptionRef &format);
     static platform::MediaErrorRef cannotSetupInputError();
 
 private:

@@ -47,7 +47,8 @@ void KXCaptureSessionAssetWriterCoordinator::addDataOutputsToCaptureSession(Capt
     m_audioDataOutput = std::make_shared<CaptureDataOutput>(MediaType::Audio);
     m_audioDataOutput->setSampleBufferDelegate(this, m_audioDataOutputQueue);
     addOutput(m_videoDataOutput, session);
-    if (auto *c = m_videoDataOutput->connectionWithMediaType(MediaType::Video); c && c->isVideoStabilizationSupported())
+    if (auto *c = m_videoDataOutput->connectionWithMediaType(MediaType::Video);
+        c && c->isVideoStabilizationSupported())
         c->setPreferredVideoStabilizationMode(2);
     addOutput(m_audioDataOutput, session);
     setCompressionSettings();
@@ -71,14 +72,16 @@ void KXCaptureSessionAssetWriterCoordinator::setCompressionSettings()
         {MediaKeys::VideoScalingMode, MediaKeys::ScalingResizeAspectFill},
         {MediaKeys::VideoWidth, width},
         {MediaKeys::VideoHeight, height},
-        {MediaKeys::VideoCompressionProperties, QVariantMap{{MediaKeys::AverageBitRate, bitRate},
-                                                            {MediaKeys::ExpectedSourceFrameRate, 15},
-                                                            {MediaKeys::MaxKeyFrameInterval, 30},
-                                                            {MediaKeys::ProfileLevel, MediaKeys::ProfileH264BaselineAuto}}}};
+        {MediaKeys::VideoCompressionProperties,
+         QVariantMap{{MediaKeys::AverageBitRate, bitRate},
+                     {MediaKeys::ExpectedSourceFrameRate, 15},
+                     {MediaKeys::MaxKeyFrameInterval, 30},
+                     {MediaKeys::ProfileLevel, MediaKeys::ProfileH264BaselineAuto}}}};
     m_audioCompressionSettings = m_audioDataOutput->recommendedAudioSettingsForAssetWriter();
 }
 
-void KXCaptureSessionAssetWriterCoordinator::setupVideoPipelineWithInputFormatDescription(const FormatDescriptionRef &format)
+void KXCaptureSessionAssetWriterCoordinator::setupVideoPipelineWithInputFormatDescription(
+    const FormatDescriptionRef &format)
 {
     std::lock_guard<std::mutex> g(m_formatLock);
     m_outputVideoFormatDescription = format;
@@ -115,13 +118,15 @@ QUrl KXCaptureSessionAssetWriterCoordinator::recordingURL() const
     return m_recordingURL;
 }
 
-std::shared_ptr<KXAssetWriterCoordinator> KXCaptureSessionAssetWriterCoordinator::assetWriterCoordinator() const
+std::shared_ptr<KXAssetWriterCoordinator>
+KXCaptureSessionAssetWriterCoordinator::assetWriterCoordinator() const
 {
     std::lock_guard<std::mutex> g(m_lock);
     return m_assetWriterCoordinator;
 }
 
-void KXCaptureSessionAssetWriterCoordinator::captureOutput(CaptureOutput *output, const SampleBufferRef &buffer,
+void KXCaptureSessionAssetWriterCoordinator::captureOutput(CaptureOutput *output,
+                                                           const SampleBufferRef &buffer,
                                                            CaptureConnection *connection)
 {
     if (output == m_videoDataOutput.get() && connection &&
@@ -149,15 +154,24 @@ void KXCaptureSessionAssetWriterCoordinator::captureOutput(CaptureOutput *output
     }
 }
 
-QTransform KXCaptureSessionAssetWriterCoordinator::videoTransformFor(CaptureDevicePosition position, int orientation)
+QTransform KXCaptureSessionAssetWriterCoordinator::videoTransformFor(CaptureDevicePosition position,
+                                                                     int orientation)
 {
     using namespace Transforms;
     QTransform rotation;
     switch (orientation) {
-    case 4: rotation = rotatePi(); break;
-    case 3: rotation = identity(); break;
-    case 2: rotation = rotateThreeHalfPi(); break;
-    default: rotation = rotateHalfPi(); break;
+    case 4:
+        rotation = rotatePi();
+        break;
+    case 3:
+        rotation = identity();
+        break;
+    case 2:
+        rotation = rotateThreeHalfPi();
+        break;
+    default:
+        rotation = rotateHalfPi();
+        break;
     }
     if (position != CaptureDevicePosition::Front)
         return rotation;
@@ -179,7 +193,8 @@ void KXCaptureSessionAssetWriterCoordinator::startRecordingToOutputFileURL(const
         writer = KXAssetWriterCoordinator::initWithURL(url);
         m_assetWriterCoordinator = writer;
     }
-    const auto position = cameraDeviceInput() ? cameraDeviceInput()->device()->position() : CaptureDevicePosition::Unspecified;
+    const auto position =
+        cameraDeviceInput() ? cameraDeviceInput()->device()->position() : CaptureDevicePosition::Unspecified;
     writer->setVideoTrackTransform(videoTransformFor(position, m_startCaptureOrientation.load()));
     stopUpdateAccelerometer();
     if (auto audio = outputAudioFormatDescription())
@@ -198,7 +213,8 @@ void KXCaptureSessionAssetWriterCoordinator::startRecordingToOutputFileURL(const
         return;
     }
     writer->addVideoTrackWithSourceFormatDescription(video, m_videoCompressionSettings);
-    writer->setDelegate(this, this, CallbackQueue::serial(QStringLiteral("com.mq.kx.capturesession.writercallback")));
+    writer->setDelegate(this, this,
+                        CallbackQueue::serial(QStringLiteral("com.mq.kx.capturesession.writercallback")));
     writer->prepareToRecord();
 }
 
@@ -243,7 +259,8 @@ void KXCaptureSessionAssetWriterCoordinator::writerCoordinatorDidFinishRecording
     transitionToRecordingStatus(Idle, nullptr);
 }
 
-void KXCaptureSessionAssetWriterCoordinator::transitionToRecordingStatus(int status, const MediaErrorRef &error)
+void KXCaptureSessionAssetWriterCoordinator::transitionToRecordingStatus(int status,
+                                                                         const MediaErrorRef &error)
 {
     const int old = m_recordingStatus;
     m_recordingStatus = status;
@@ -323,7 +340,8 @@ int KXCaptureSessionAssetWriterCoordinator::currentVideoOrientation() const
 
 void KXCaptureSessionAssetWriterCoordinator::capturePhoto(PhotoCompletion completion)
 {
-    CaptureConnection *connection = m_stillImageOutput ? m_stillImageOutput->connectionWithMediaType(MediaType::Video) : nullptr;
+    CaptureConnection *connection =
+        m_stillImageOutput ? m_stillImageOutput->connectionWithMediaType(MediaType::Video) : nullptr;
     if (!connection) {
         if (completion)
             completion(makeMediaError(QStringLiteral("DEDadirEzodovev"), 200,
@@ -334,7 +352,8 @@ void KXCaptureSessionAssetWriterCoordinator::capturePhoto(PhotoCompletion comple
     connection->setVideoScaleAndCropFactor(1.0);
     if (connection->isVideoOrientationSupported())
         connection->setVideoOrientation(VideoOrientation(currentVideoOrientation()));
-    const bool front = cameraDeviceInput() && cameraDeviceInput()->device()->position() == CaptureDevicePosition::Front;
+    const bool front =
+        cameraDeviceInput() && cameraDeviceInput()->device()->position() == CaptureDevicePosition::Front;
     connection->setAutomaticallyAdjustsVideoMirroring(false);
     connection->setVideoMirrored(front);
     m_stillImageOutput->captureStillImageAsynchronouslyFromConnection(

@@ -5,7 +5,8 @@
 using namespace platform;
 
 KXCaptureSessionCoordinator::KXCaptureSessionCoordinator(QObject *parent)
-    : QObject(parent), m_sessionQueue(std::make_shared<DispatchQueue>(QStringLiteral("com.mq.kx.capturesession.session"), true))
+    : QObject(parent), m_sessionQueue(std::make_shared<DispatchQueue>(
+                           QStringLiteral("com.mq.kx.capturesession.session"), true))
 {
     m_captureSession = setupCaptureSession();
 }
@@ -140,7 +141,8 @@ bool KXCaptureSessionCoordinator::addInput(const CaptureDeviceInputRef &input, C
         session->addInput(input);
         return true;
     }
-    qWarning().noquote() << QStringLiteral("can't add input: %1").arg(input ? input->device()->uniqueID() : QStringLiteral("(null)"));
+    qWarning().noquote() << QStringLiteral("can't add input: %1")
+                                .arg(input ? input->device()->uniqueID() : QStringLiteral("(null)"));
     return false;
 }
 
@@ -154,7 +156,8 @@ bool KXCaptureSessionCoordinator::addOutput(const CaptureOutputRef &output, Capt
     return false;
 }
 
-CaptureDeviceRef KXCaptureSessionCoordinator::deviceWithMediaType(MediaType type, CaptureDevicePosition position)
+CaptureDeviceRef KXCaptureSessionCoordinator::deviceWithMediaType(MediaType type,
+                                                                  CaptureDevicePosition position)
 {
     const auto list = CaptureDevice::devices(type);
     for (const auto &d : list)
@@ -165,10 +168,12 @@ CaptureDeviceRef KXCaptureSessionCoordinator::deviceWithMediaType(MediaType type
 
 void KXCaptureSessionCoordinator::swapFrontAndBackCameras()
 {
-    const auto current = m_cameraDeviceInput ? m_cameraDeviceInput->device()->position() : CaptureDevicePosition::Unspecified;
-    const auto position = (current == CaptureDevicePosition::Unspecified || current == CaptureDevicePosition::Front)
-                              ? CaptureDevicePosition::Back
-                              : CaptureDevicePosition::Front;
+    const auto current =
+        m_cameraDeviceInput ? m_cameraDeviceInput->device()->position() : CaptureDevicePosition::Unspecified;
+    const auto position =
+        (current == CaptureDevicePosition::Unspecified || current == CaptureDevicePosition::Front)
+            ? CaptureDevicePosition::Back
+            : CaptureDevicePosition::Front;
     auto input = CaptureDeviceInput::make(deviceWithMediaType(MediaType::Video, position));
     m_captureSession->beginConfiguration();
     if (m_cameraDeviceInput)

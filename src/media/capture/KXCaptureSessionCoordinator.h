@@ -20,7 +20,10 @@ public:
                                                               const QUrl &outputFileURL,
                                                               const platform::MediaErrorRef &error) = 0;
     // Optional: sent only when respondsToCoordinatorDidBeginRecording says yes.
-    virtual void coordinatorDidBeginRecording(KXCaptureSessionCoordinator *coordinator) { Q_UNUSED(coordinator); }
+    virtual void coordinatorDidBeginRecording(KXCaptureSessionCoordinator *coordinator)
+    {
+        Q_UNUSED(coordinator);
+    }
     virtual bool respondsToCoordinatorDidBeginRecording() const { return false; }
 };
 

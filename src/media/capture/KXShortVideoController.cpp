@@ -2,6 +2,7 @@
 
 #include "core/util/Hash.h"
 #include "core/util/QVFileManagerHelper.h"
+#include "photopicker/QVPhotoPickerHelper.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -62,17 +63,21 @@ KXShortVideoController::~KXShortVideoController()
 
 QString KXShortVideoController::qv_createHashName(const QString &name)
 {
-    const QStringList parts = name.split(QLatin1Char('.'));
     const QString folder = QVFileManagerHelper::videoDirectoryPathOfCurrentUser();
-    // The time text seeds the hash; a name already taken in the folder (the clock has not
-    // moved) is seeded again a microsecond on.
-    for (int n = 0;; ++n) {
+    const QString first = QVPhotoPickerHelper::createHashName(name);
+    if (!QFileInfo::exists(QDir(folder).filePath(first)))
+        return first;
+    // The clock has not moved since the name was last made (a recording and its
+    // re-encoding in the same microsecond): seed again a microsecond on, so the second
+    // file never lands on the first.
+    const QStringList parts = name.split(QLatin1Char('.'));
+    for (int n = 1; n < 1000; ++n) {
         const QString time = QString::asprintf("%f", Clock::now() + n * 1e-6);
-        const QString digest = Hash::Hash(parts.first() + time).left(12);
-        const QString candidate = digest + QLatin1Char('.') + (parts.size() > 1 ? parts.last() : parts.first());
-        if (!QFileInfo::exists(QDir(folder).filePath(candidate)) || n > 1000)
+        const QString candidate = Hash::Hash(parts.first() + time).left(12) + QLatin1Char('.') + parts.last();
+        if (!QFileInfo::exists(QDir(folder).filePath(candidate)))
             return candidate;
     }
+    return first;
 }
 
 KXShortVideoView *KXShortVideoController::shortVideoView()
@@ -140,7 +145,8 @@ void KXShortVideoController::viewDidLoad()
             return;
         const QRect b = v->bounds();
         for (QWidget *w : {static_cast<QWidget *>(self->m_captureCoordinator->previewLayer()),
-                           static_cast<QWidget *>(self->m_maskLayer), static_cast<QWidget *>(self->m_shortVideoView.data()),
+                           static_cast<QWidget *>(self->m_maskLayer),
+                           static_cast<QWidget *>(self->m_shortVideoView.data()),
                            static_cast<QWidget *>(self->m_videoPreviewView.data()),
                            static_cast<QWidget *>(self->m_previewImageView.data())})
             if (w)
@@ -156,9 +162,8 @@ void KXShortVideoController::viewWillAppear(bool animated)
     // The camera picture fades in from behind the black cover.
     m_maskLayer->setAlpha(1.0);
     QPointer<View> mask(m_maskLayer);
-    Dispatch::after(0.65, m_maskLayer, [mask] {
-        Animator::animate(1.0, mask, [mask](double t) { mask->setAlpha(1.0 - t); });
-    });
+    Dispatch::after(0.65, m_maskLayer,
+                    [mask] { Animator::animate(1.0, mask, [mask](double t) { mask->setAlpha(1.0 - t); }); });
 }
 
 void KXShortVideoController::viewDidAppear(bool animated)
@@ -244,7 +249,8 @@ void KXShortVideoController::makeDisplayLink()
         m_displayLink->invalidate();
         m_displayLink->deleteLater();
     }
-    m_displayLink = new DisplayLink(this, [this](DisplayLink *l) { displayDidRefresh(l); }, this);
+    m_displayLink = new DisplayLink(
+        this, [this](DisplayLink *l) { displayDidRefresh(l); }, this);
     m_displayLink->preferredFramesPerSecond = 60;
     m_displayLink->setPaused(true);
     m_displayLink->addToRunLoop();
@@ -288,7 +294,8 @@ void KXShortVideoController::returnToReady(bool restartEngine)
     m_endCapturing = false;
 }
 
-void KXShortVideoController::coordinatorDidFinishRecordingToOutputFileURL(KXCaptureSessionCoordinator *, const QUrl &url,
+void KXShortVideoController::coordinatorDidFinishRecordingToOutputFileURL(KXCaptureSessionCoordinator *,
+                                                                          const QUrl &url,
                                                                           const MediaErrorRef &error)
 {
     if (error) {
@@ -455,7 +462,8 @@ QImage KXShortVideoController::captureLastFrameFromVideoURL(const QUrl &url, dou
     generator.requestedTimeToleranceAfter = MediaTime::make(0, 600);
     MediaTime actual;
     MediaErrorRef error;
-    const QImage image = generator.copyCGImageAtTime(MediaTime::fromSeconds(videoDuration, 600), &actual, &error);
+    const QImage image =
+        generator.copyCGImageAtTime(MediaTime::fromSeconds(videoDuration, 600), &actual, &error);
     if (error)
         qWarning().noquote() << QStringLiteral("截取视频图片失败:%1").arg(error->failureReason);
     qInfo() << "frame time" << actual.seconds();
@@ -469,8 +477,9 @@ void KXShortVideoController::addDeviceRotateObserver()
         return;
     m_observingRotation = true;
     DeviceOrientation::beginGeneratingDeviceOrientationNotifications();
-    NotificationCenter::defaultCenter().addObserver(this, UIDeviceOrientationDidChangeNotification,
-                                                    [this](const Notification &) { handleDeviceOrientationChange(); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, UIDeviceOrientationDidChangeNotification,
+        [this](const Notification &) { handleDeviceOrientationChange(); });
 }
 
 void KXShortVideoController::removeDeviceRotateObserver()
@@ -486,13 +495,23 @@ void KXShortVideoController::handleDeviceOrientationChange()
 {
     const int o = DeviceOrientation::orientation();
     switch (o) {
-    case 0: qInfo() << "未知方向"; break;
+    case 0:
+        qInfo() << "未知方向";
+        break;
     case 1:
     case 2:
     case 3:
-    case 4: shortVideoView()->cameraImageRotateToOrientation(o); break;
-    case 5: qInfo() << "屏幕朝上平躺"; break;
-    case 6: qInfo() << "屏幕朝下平躺"; break;
-    default: qInfo() << "无法辨识"; break;
+    case 4:
+        shortVideoView()->cameraImageRotateToOrientation(o);
+        break;
+    case 5:
+        qInfo() << "屏幕朝上平躺";
+        break;
+    case 6:
+        qInfo() << "屏幕朝下平躺";
+        break;
+    default:
+        qInfo() << "无法辨识";
+        break;
     }
 }

@@ -48,7 +48,8 @@ public:
     // KXCaptureSessionCoordinatorDelegate
     void coordinatorDidBeginRecording(KXCaptureSessionCoordinator *coordinator) override;
     bool respondsToCoordinatorDidBeginRecording() const override { return true; }
-    void coordinatorDidFinishRecordingToOutputFileURL(KXCaptureSessionCoordinator *coordinator, const QUrl &url,
+    void coordinatorDidFinishRecordingToOutputFileURL(KXCaptureSessionCoordinator *coordinator,
+                                                      const QUrl &url,
                                                       const platform::MediaErrorRef &error) override;
 
     void captureImage();

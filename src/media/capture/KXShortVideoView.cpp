@@ -81,13 +81,16 @@ KXShortVideoView::KXShortVideoView(QWidget *parent) : View(parent)
         b->setClickedHandler(std::move(action));
         return b;
     };
-    m_revokeBtn = makeButton(QStringLiteral("revokeBtn"), QStringLiteral("btn_withdraw"), [this] { revokeAction(); });
+    m_revokeBtn =
+        makeButton(QStringLiteral("revokeBtn"), QStringLiteral("btn_withdraw"), [this] { revokeAction(); });
     m_revokeBtn->setHidden(true);
-    m_confirmBtn = makeButton(QStringLiteral("confirmBtn"), QStringLiteral("btn_confirm"), [this] { confirmAction(); });
+    m_confirmBtn =
+        makeButton(QStringLiteral("confirmBtn"), QStringLiteral("btn_confirm"), [this] { confirmAction(); });
     m_confirmBtn->setHidden(true);
     m_controlView = new KXSwitchProgressView(this);
     m_controlView->setDelegate(this);
-    m_backBtn = makeButton(QStringLiteral("backBtn"), QStringLiteral("btn_white_downArrow"), [this] { backAction(); });
+    m_backBtn = makeButton(QStringLiteral("backBtn"), QStringLiteral("btn_white_downArrow"),
+                           [this] { backAction(); });
     m_tipLabel = new KXShadowLabel(this);
     m_tipLabel->setObjectName(QStringLiteral("tipLabel"));
     m_tipLabel->setFont(Font::systemFont(14));
@@ -154,7 +157,8 @@ void KXShortVideoView::layoutSubviews()
     const QSizeF icon = Image::pointSize(m_cameraView->image());
     const QPointF iconCentre(W - 30, full ? 51 : 39);
     m_cameraView->setFrame(QRectF(iconCentre.x() - icon.width() / 2 - m_swapBtn->x(),
-                                  iconCentre.y() - icon.height() / 2 - m_swapBtn->y(), icon.width(), icon.height()));
+                                  iconCentre.y() - icon.height() / 2 - m_swapBtn->y(), icon.width(),
+                                  icon.height()));
     const QRectF record((W - kRecordSize) / 2, H - 50 - kRecordSize, kRecordSize, kRecordSize);
     m_controlView->setLayoutFrame(record.toRect());
     const QPointF rc = record.center();
@@ -169,7 +173,8 @@ void KXShortVideoView::layoutSubviews()
     place(m_revokeBtn, 40 + rw / 2);
     place(m_confirmBtn, W - 40 - cw / 2);
     const QSize tip = QFontMetrics(m_tipLabel->font()).size(0, m_tipLabel->text()) + QSize(8, 6);
-    m_tipLabel->setFrame(QRectF((W - tip.width()) / 2, record.top() - 25 - tip.height(), tip.width(), tip.height()));
+    m_tipLabel->setFrame(
+        QRectF((W - tip.width()) / 2, record.top() - 25 - tip.height(), tip.width(), tip.height()));
     m_gestureView->setFrame(QRectF(0, 0, W, m_tipLabel->y()));
     if (m_focusImageView) {
         const double s = 65 * m_focusScale;
@@ -263,10 +268,18 @@ void KXShortVideoView::cameraImageRotateToOrientation(int orientation)
 {
     double angle = 0;
     switch (orientation) {
-    case 2: angle = M_PI; break;
-    case 3: angle = M_PI / 2; break;
-    case 4: angle = -M_PI / 2; break;
-    default: angle = 0; break;
+    case 2:
+        angle = M_PI;
+        break;
+    case 3:
+        angle = M_PI / 2;
+        break;
+    case 4:
+        angle = -M_PI / 2;
+        break;
+    default:
+        angle = 0;
+        break;
     }
     const double from = m_cameraView->rotation;
     QPointer<KXCameraIconView> icon(m_cameraView);

@@ -15,8 +15,16 @@ class KXShortVideoViewDelegate {
 public:
     virtual ~KXShortVideoViewDelegate() = default;
     virtual void shortVideoViewAction(KXShortVideoView *view, int action) = 0;
-    virtual void shortVideoViewZoomLens(KXShortVideoView *view, double zoom) { Q_UNUSED(view); Q_UNUSED(zoom); }
-    virtual void shortVideoViewFocusAtPoint(KXShortVideoView *view, const QPointF &point) { Q_UNUSED(view); Q_UNUSED(point); }
+    virtual void shortVideoViewZoomLens(KXShortVideoView *view, double zoom)
+    {
+        Q_UNUSED(view);
+        Q_UNUSED(zoom);
+    }
+    virtual void shortVideoViewFocusAtPoint(KXShortVideoView *view, const QPointF &point)
+    {
+        Q_UNUSED(view);
+        Q_UNUSED(point);
+    }
 };
 
 class KXCameraIconView;
@@ -26,7 +34,15 @@ class KXCameraIconView;
 class KXShortVideoView : public platform::View, public KXSwitchProgressViewDelegate {
     Q_OBJECT
 public:
-    enum Action { Back = 0, Swap = 1, TakePhoto = 2, StartRecording = 3, StopRecording = 4, Revoke = 5, Confirm = 6 };
+    enum Action {
+        Back = 0,
+        Swap = 1,
+        TakePhoto = 2,
+        StartRecording = 3,
+        StopRecording = 4,
+        Revoke = 5,
+        Confirm = 6
+    };
 
     explicit KXShortVideoView(QWidget *parent = nullptr);
 
@@ -46,7 +62,8 @@ public:
     void tapHandle(platform::GestureRecognizer *g);
     void pinchHandle(platform::PinchGestureRecognizer *g);
     bool gestureRecognizerShouldBegin(platform::GestureRecognizer *g);
-    void switchProgressView(KXSwitchProgressView *view, platform::GestureRecognizer *gestureRecognizer) override;
+    void switchProgressView(KXSwitchProgressView *view,
+                            platform::GestureRecognizer *gestureRecognizer) override;
 
     platform::Button *swapBtn() const { return m_swapBtn; }
     platform::Button *backBtn() const { return m_backBtn; }

@@ -10,7 +10,8 @@ class KXSwitchProgressView;
 class KXSwitchProgressViewDelegate {
 public:
     virtual ~KXSwitchProgressViewDelegate() = default;
-    virtual void switchProgressView(KXSwitchProgressView *view, platform::GestureRecognizer *gestureRecognizer) = 0;
+    virtual void switchProgressView(KXSwitchProgressView *view,
+                                    platform::GestureRecognizer *gestureRecognizer) = 0;
 };
 
 // The round record button: grey disc, white inner disc, green progress ring; tap and hold.

@@ -122,11 +122,13 @@ void KXVideoPreviewView::currentItemChanged()
     if (!item)
         return;
     QPointer<PlayerItem> watched(item);
-    center.addObserver(this, AVPlayerItemDidPlayToEndTimeNotification, [this, watched](const Notification &n) {
-        if (watched && n.object.value<QObject *>() == watched.data())
-            playReachedEnd();
-    });
-    center.addObserver(this, UIApplicationDidBecomeActiveNotification, [this](const Notification &) { appBecomeActive(); });
+    center.addObserver(this, AVPlayerItemDidPlayToEndTimeNotification,
+                       [this, watched](const Notification &n) {
+                           if (watched && n.object.value<QObject *>() == watched.data())
+                               playReachedEnd();
+                       });
+    center.addObserver(this, UIApplicationDidBecomeActiveNotification,
+                       [this](const Notification &) { appBecomeActive(); });
     center.addObserver(this, UIApplicationWillResignActiveNotification,
                        [this](const Notification &) { appWillResignActive(); });
     m_observedItem = item;

@@ -35,7 +35,8 @@ InputPtr openInput(const QString &path)
 QTransform transformOf(const AVStream *st)
 {
     size_t size = 0;
-    const auto *m = reinterpret_cast<const int32_t *>(av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    const auto *m =
+        reinterpret_cast<const int32_t *>(av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size));
     if (!m || size < sizeof(int32_t) * 9)
         return Transforms::identity();
     auto fx = [](int32_t v) { return double(v) / 65536.0; };
@@ -54,7 +55,8 @@ bool indexBeforeData(const QString &path)
         const QByteArray head = f.read(16);
         if (head.size() < 8)
             break;
-        quint64 size = (quint8(head[0]) << 24) | (quint8(head[1]) << 16) | (quint8(head[2]) << 8) | quint8(head[3]);
+        quint64 size =
+            (quint8(head[0]) << 24) | (quint8(head[1]) << 16) | (quint8(head[2]) << 8) | quint8(head[3]);
         const QByteArray type = head.mid(4, 4);
         if (size == 1 && head.size() >= 16) {
             size = 0;
@@ -111,7 +113,8 @@ QList<AssetTrack> Asset::tracksWithMediaType(MediaType t) const
     return out;
 }
 
-QImage AssetImageGenerator::copyCGImageAtTime(MediaTime time, MediaTime *actualTime, MediaErrorRef *error) const
+QImage AssetImageGenerator::copyCGImageAtTime(MediaTime time, MediaTime *actualTime,
+                                              MediaErrorRef *error) const
 {
     auto failWith = [&](const QString &why) {
         if (error)
@@ -130,7 +133,8 @@ QImage AssetImageGenerator::copyCGImageAtTime(MediaTime time, MediaTime *actualT
     AVCodecContext *c = codec ? avcodec_alloc_context3(codec) : nullptr;
     if (!c)
         return failWith(QStringLiteral("No decoder for the movie's pictures."));
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext *)> cguard(c, [](AVCodecContext *p) { avcodec_free_context(&p); });
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext *)> cguard(
+        c, [](AVCodecContext *p) { avcodec_free_context(&p); });
     avcodec_parameters_to_context(c, st->codecpar);
     if (avcodec_open2(c, codec, nullptr) < 0)
         return failWith(QStringLiteral("The decoder could not be opened."));
@@ -141,15 +145,19 @@ QImage AssetImageGenerator::copyCGImageAtTime(MediaTime time, MediaTime *actualT
     double got = 0;
     auto take = [&]() {
         while (avcodec_receive_frame(c, frame) == 0) {
-            const int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-            double t = ts == AV_NOPTS_VALUE ? 0 : (ts - (st->start_time != AV_NOPTS_VALUE ? st->start_time : 0)) * av_q2d(st->time_base);
+            const int64_t ts =
+                frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+            double t = ts == AV_NOPTS_VALUE ? 0
+                                            : (ts - (st->start_time != AV_NOPTS_VALUE ? st->start_time : 0)) *
+                                                  av_q2d(st->time_base);
             if (t + 1e-6 < want) {
                 av_frame_unref(frame);
                 continue;
             }
             QImage img(frame->width, frame->height, QImage::Format_RGB32);
-            SwsContext *sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                             frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            SwsContext *sws =
+                sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                               frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
             uint8_t *dst[1] = {img.bits()};
             int dstStride[1] = {int(img.bytesPerLine())};
             sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
@@ -202,7 +210,8 @@ void AssetExportSession::exportAsynchronously(std::function<void()> completion)
             if (completion)
                 completion();
         };
-        if (outputFileType != MediaKeys::FileTypeMPEG4 || outputPath.isEmpty() || QFileInfo::exists(outputPath))
+        if (outputFileType != MediaKeys::FileTypeMPEG4 || outputPath.isEmpty() ||
+            QFileInfo::exists(outputPath))
             return finish(Status::Failed, QStringLiteral("The output file cannot be written."));
         InputPtr in = openInput(m_source);
         if (!in)
@@ -218,7 +227,8 @@ void AssetExportSession::exportAsynchronously(std::function<void()> completion)
         std::vector<int> map(in->nb_streams, -1);
         for (unsigned i = 0; i < in->nb_streams; ++i) {
             AVStream *is = in->streams[i];
-            if (is->codecpar->codec_type != AVMEDIA_TYPE_VIDEO && is->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            if (is->codecpar->codec_type != AVMEDIA_TYPE_VIDEO &&
+                is->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
                 continue;
             AVStream *os = avformat_new_stream(out, nullptr);
             avcodec_parameters_copy(os->codecpar, is->codecpar);
@@ -244,7 +254,8 @@ void AssetExportSession::exportAsynchronously(std::function<void()> completion)
         while (av_read_frame(in.get(), pkt) >= 0) {
             const int oi = map[pkt->stream_index];
             if (oi >= 0) {
-                av_packet_rescale_ts(pkt, in->streams[pkt->stream_index]->time_base, out->streams[oi]->time_base);
+                av_packet_rescale_ts(pkt, in->streams[pkt->stream_index]->time_base,
+                                     out->streams[oi]->time_base);
                 pkt->stream_index = oi;
                 pkt->pos = -1;
                 av_interleaved_write_frame(out, pkt);

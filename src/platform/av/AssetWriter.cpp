@@ -1,7 +1,7 @@
 #include "platform/av/AssetWriter.h"
 
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -112,7 +112,8 @@ struct AssetWriter::Impl {
 
 // ---- input
 
-AssetWriterInput::AssetWriterInput(MediaType type, const QVariantMap &outputSettings, FormatDescriptionRef hint)
+AssetWriterInput::AssetWriterInput(MediaType type, const QVariantMap &outputSettings,
+                                   FormatDescriptionRef hint)
     : m_type(type), m_settings(outputSettings), m_hint(std::move(hint))
 {
 }
@@ -135,7 +136,8 @@ bool AssetWriterInput::appendSampleBuffer(const SampleBufferRef &buffer)
 
 AssetWriter::AssetWriter(const QString &path) : m_path(path), m_impl(std::make_unique<Impl>()) {}
 
-std::shared_ptr<AssetWriter> AssetWriter::make(const QString &path, const QString &fileType, MediaErrorRef *error)
+std::shared_ptr<AssetWriter> AssetWriter::make(const QString &path, const QString &fileType,
+                                               MediaErrorRef *error)
 {
     auto refuse = [&](int code, const QString &why) -> std::shared_ptr<AssetWriter> {
         if (error)
@@ -177,8 +179,8 @@ bool AssetWriter::canApplyOutputSettings(const QVariantMap &settings, MediaType 
     if (type == MediaType::Video) {
         const int w = settingInt(settings, MediaKeys::VideoWidth, 0);
         const int h = settingInt(settings, MediaKeys::VideoHeight, 0);
-        return settings.value(MediaKeys::VideoCodec).toString() == MediaKeys::VideoCodecH264 && w > 0 && h > 0 &&
-               w % 2 == 0 && h % 2 == 0 && w <= 4096 && h <= 4096;
+        return settings.value(MediaKeys::VideoCodec).toString() == MediaKeys::VideoCodecH264 && w > 0 &&
+               h > 0 && w % 2 == 0 && h % 2 == 0 && w <= 4096 && h <= 4096;
     }
     return settingInt(settings, MediaKeys::FormatID, 0) == MediaKeys::FormatMPEG4AAC;
 }
@@ -211,7 +213,8 @@ void AssetWriter::fail(const QString &why)
 {
     std::lock_guard<std::mutex> g(m_lock);
     if (!m_error)
-        m_error = makeMediaError(kErrorDomain, -11800, QStringLiteral("The operation could not be completed"), why);
+        m_error =
+            makeMediaError(kErrorDomain, -11800, QStringLiteral("The operation could not be completed"), why);
     m_status = Status::Failed;
 }
 
@@ -331,8 +334,8 @@ bool AssetWriter::enqueue(AssetWriterInput *input, const SampleBufferRef &buffer
         std::lock_guard<std::mutex> g(m_lock);
         if (m_status.load() != Status::Writing || m_stop)
             return false;
-        const int limit =
-            input->mediaType() == MediaType::Video ? AssetWriterInput::kVideoQueueLimit : AssetWriterInput::kAudioQueueLimit;
+        const int limit = input->mediaType() == MediaType::Video ? AssetWriterInput::kVideoQueueLimit
+                                                                 : AssetWriterInput::kAudioQueueLimit;
         if (input->m_queued.load() >= limit) {
             ++m_dropped;
             return false;
@@ -405,14 +408,17 @@ void AssetWriter::run()
             const SampleBufferRef b = job.buffer;
             if (!failed && start.isValid() && b->mediaType == MediaType::Video && job.input == d.videoInput &&
                 !b->image.isNull()) {
-                const int64_t pts = av_rescale_q(b->presentationTime.value - av_rescale(start.value, b->presentationTime.timescale, start.timescale),
-                                                 AVRational{1, b->presentationTime.timescale}, d.video->time_base);
+                const int64_t pts =
+                    av_rescale_q(b->presentationTime.value -
+                                     av_rescale(start.value, b->presentationTime.timescale, start.timescale),
+                                 AVRational{1, b->presentationTime.timescale}, d.video->time_base);
                 if (b->duration.isValid())
-                    d.videoFrameDuration =
-                        std::max<int64_t>(1, av_rescale_q(b->duration.value, AVRational{1, b->duration.timescale},
-                                                          d.video->time_base));
+                    d.videoFrameDuration = std::max<int64_t>(
+                        1, av_rescale_q(b->duration.value, AVRational{1, b->duration.timescale},
+                                        d.video->time_base));
                 if (pts >= 0 && pts > d.lastVideoPts) {
-                    QImage img = b->image.format() == QImage::Format_RGB32 || b->image.format() == QImage::Format_ARGB32
+                    QImage img = b->image.format() == QImage::Format_RGB32 ||
+                                         b->image.format() == QImage::Format_ARGB32
                                      ? b->image
                                      : b->image.convertToFormat(QImage::Format_RGB32);
                     if (!d.sws || d.swsSrcW != img.width() || d.swsSrcH != img.height()) {
@@ -431,7 +437,8 @@ void AssetWriter::run()
                         d.swsSrcH = img.height();
                     }
                     av_frame_make_writable(d.frame);
-                    const uint8_t *src[1] = {img.constBits() + d.crop.y() * img.bytesPerLine() + d.crop.x() * 4};
+                    const uint8_t *src[1] = {img.constBits() + d.crop.y() * img.bytesPerLine() +
+                                             d.crop.x() * 4};
                     const int srcStride[1] = {int(img.bytesPerLine())};
                     sws_scale(d.sws, src, srcStride, 0, d.crop.height(), d.frame->data, d.frame->linesize);
                     d.frame->pts = pts;
@@ -439,7 +446,8 @@ void AssetWriter::run()
                     check(d.encode(d.video, d.videoStream, d.frame), "Video encoding failed: ");
                     ++m_videoFrames;
                 }
-            } else if (!failed && start.isValid() && b->mediaType == MediaType::Audio && job.input == d.audioInput) {
+            } else if (!failed && start.isValid() && b->mediaType == MediaType::Audio &&
+                       job.input == d.audioInput) {
                 const int rate = d.audio->sample_rate;
                 int64_t first = av_rescale(b->presentationTime.value, rate, b->presentationTime.timescale) -
                                 av_rescale(start.value, rate, start.timescale);
@@ -456,7 +464,8 @@ void AssetWriter::run()
                 const size_t fs = size_t(d.audio->frame_size);
                 while (d.audioFifo.size() >= fs && !failed) {
                     av_frame_make_writable(d.audioFrame);
-                    std::copy(d.audioFifo.begin(), d.audioFifo.begin() + fs, reinterpret_cast<float *>(d.audioFrame->data[0]));
+                    std::copy(d.audioFifo.begin(), d.audioFifo.begin() + fs,
+                              reinterpret_cast<float *>(d.audioFrame->data[0]));
                     d.audioFifo.erase(d.audioFifo.begin(), d.audioFifo.begin() + fs);
                     d.audioFrame->pts = d.audioNextPts;
                     d.audioNextPts += int64_t(fs);

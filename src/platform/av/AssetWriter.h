@@ -20,7 +20,8 @@ class AssetWriter;
 // "Ready for more data" is a bounded queue in front of the encoder.
 class AssetWriterInput {
 public:
-    AssetWriterInput(MediaType type, const QVariantMap &outputSettings, FormatDescriptionRef sourceFormatHint);
+    AssetWriterInput(MediaType type, const QVariantMap &outputSettings,
+                     FormatDescriptionRef sourceFormatHint);
     MediaType mediaType() const { return m_type; }
     QVariantMap outputSettings() const { return m_settings; }
     FormatDescriptionRef sourceFormatHint() const { return m_hint; }
@@ -50,7 +51,8 @@ public:
     enum class Status { Unknown = 0, Writing = 1, Completed = 2, Failed = 3, Cancelled = 4 };
 
     // nullptr with an error when the file cannot be made (a bad folder, an unknown type).
-    static std::shared_ptr<AssetWriter> make(const QString &path, const QString &fileType, MediaErrorRef *error);
+    static std::shared_ptr<AssetWriter> make(const QString &path, const QString &fileType,
+                                             MediaErrorRef *error);
     ~AssetWriter();
 
     QString path() const { return m_path; }

@@ -25,7 +25,10 @@ public:
         return q;
     }
     // A new serial queue of its own under that label.
-    static CallbackQueue serial(const QString &label) { return of(std::make_shared<DispatchQueue>(label, true)); }
+    static CallbackQueue serial(const QString &label)
+    {
+        return of(std::make_shared<DispatchQueue>(label, true));
+    }
     bool isSet() const { return m_main || m_queue; }
     bool isMain() const { return m_main; }
     std::shared_ptr<DispatchQueue> queue() const { return m_queue; }

@@ -14,9 +14,11 @@ QList<CaptureDeviceRef> &allDevices()
     static bool made = false;
     if (!made) {
         made = true;
-        list = {std::make_shared<CaptureDevice>("camera.back", MediaType::Video, CaptureDevicePosition::Back),
-                std::make_shared<CaptureDevice>("camera.front", MediaType::Video, CaptureDevicePosition::Front),
-                std::make_shared<CaptureDevice>("microphone", MediaType::Audio, CaptureDevicePosition::Unspecified)};
+        list = {
+            std::make_shared<CaptureDevice>("camera.back", MediaType::Video, CaptureDevicePosition::Back),
+            std::make_shared<CaptureDevice>("camera.front", MediaType::Video, CaptureDevicePosition::Front),
+            std::make_shared<CaptureDevice>("microphone", MediaType::Audio,
+                                            CaptureDevicePosition::Unspecified)};
     }
     return list;
 }
@@ -220,7 +222,8 @@ void CaptureDevice::requestAccess(MediaType type, std::function<void(bool)> hand
         if (status == AuthorizationStatus::NotDetermined)
             statuses()[int(type)] = answer ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
     }
-    const bool granted = status == AuthorizationStatus::NotDetermined ? answer : status == AuthorizationStatus::Authorized;
+    const bool granted =
+        status == AuthorizationStatus::NotDetermined ? answer : status == AuthorizationStatus::Authorized;
     // The platform answers on a queue of its own, never on the caller's thread.
     DispatchQueue::serial(QStringLiteral("platform.capture.authorization"))->async([handler, granted] {
         if (handler)

@@ -79,10 +79,17 @@ void CaptureStillImageOutput::captureStillImageAsynchronouslyFromConnection(Capt
         // The sensor is upright in landscape right; turn the still for the asked orientation.
         QTransform t;
         switch (o) {
-        case VideoOrientation::Portrait: t = Transforms::rotateHalfPi(); break;
-        case VideoOrientation::PortraitUpsideDown: t = Transforms::rotateThreeHalfPi(); break;
-        case VideoOrientation::LandscapeLeft: t = Transforms::rotatePi(); break;
-        case VideoOrientation::LandscapeRight: break;
+        case VideoOrientation::Portrait:
+            t = Transforms::rotateHalfPi();
+            break;
+        case VideoOrientation::PortraitUpsideDown:
+            t = Transforms::rotateThreeHalfPi();
+            break;
+        case VideoOrientation::LandscapeLeft:
+            t = Transforms::rotatePi();
+            break;
+        case VideoOrientation::LandscapeRight:
+            break;
         }
         QImage still = frame->image.transformed(t);
         if (mirrored)
@@ -114,7 +121,8 @@ CaptureSession::CaptureSession(QObject *parent) : QObject(parent), m_timer(new T
 {
     m_videoFormat = std::make_shared<FormatDescription>(
         FormatDescription{MediaType::Video, kFrameWidth, kFrameHeight, 0, 0});
-    m_audioFormat = std::make_shared<FormatDescription>(FormatDescription{MediaType::Audio, 0, 0, kAudioSampleRate, 1});
+    m_audioFormat =
+        std::make_shared<FormatDescription>(FormatDescription{MediaType::Audio, 0, 0, kAudioSampleRate, 1});
 }
 
 CaptureSession::~CaptureSession()

@@ -55,7 +55,8 @@ private:
 class CaptureSampleBufferDelegate {
 public:
     virtual ~CaptureSampleBufferDelegate() = default;
-    virtual void captureOutput(CaptureOutput *output, const SampleBufferRef &buffer, CaptureConnection *connection) = 0;
+    virtual void captureOutput(CaptureOutput *output, const SampleBufferRef &buffer,
+                               CaptureConnection *connection) = 0;
 };
 
 class CaptureOutput {

@@ -28,7 +28,8 @@ QRectF CaptureVideoPreviewLayer::pictureRect() const
     QSizeF s(CaptureSession::kFrameHeight, CaptureSession::kFrameWidth);
     if (videoGravity == VideoGravity::Resize)
         return rect();
-    s.scale(size(), videoGravity == VideoGravity::ResizeAspectFill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    s.scale(size(), videoGravity == VideoGravity::ResizeAspectFill ? Qt::KeepAspectRatioByExpanding
+                                                                   : Qt::KeepAspectRatio);
     return QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
 }
 

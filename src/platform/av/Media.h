@@ -17,7 +17,10 @@ struct MediaTime {
     bool isValid() const { return timescale > 0; }
     double seconds() const { return isValid() ? double(value) / timescale : 0.0; }
     static MediaTime make(int64_t v, int32_t ts) { return MediaTime{v, ts}; }
-    static MediaTime fromSeconds(double s, int32_t ts) { return MediaTime{int64_t(s * ts + (s >= 0 ? 0.5 : -0.5)), ts}; }
+    static MediaTime fromSeconds(double s, int32_t ts)
+    {
+        return MediaTime{int64_t(s * ts + (s >= 0 ? 0.5 : -0.5)), ts};
+    }
 };
 
 enum class MediaType { Video, Audio };
@@ -66,11 +69,26 @@ inline MediaErrorRef makeMediaError(const QString &domain, int code, const QStri
 
 // Exact affine transforms (a, b, c, d, tx, ty) as the movie's track matrix uses them.
 namespace Transforms {
-inline QTransform identity() { return QTransform(1, 0, 0, 1, 0, 0); }
-inline QTransform rotateHalfPi() { return QTransform(0, 1, -1, 0, 0, 0); }      // π/2
-inline QTransform rotatePi() { return QTransform(-1, 0, 0, -1, 0, 0); }         // π
-inline QTransform rotateThreeHalfPi() { return QTransform(0, -1, 1, 0, 0, 0); } // 3π/2, also −π/2
-inline QTransform mirror() { return QTransform(-1, 0, 0, 1, 0, 0); }            // scale (−1, 1)
+inline QTransform identity()
+{
+    return QTransform(1, 0, 0, 1, 0, 0);
+}
+inline QTransform rotateHalfPi()
+{
+    return QTransform(0, 1, -1, 0, 0, 0);
+} // π/2
+inline QTransform rotatePi()
+{
+    return QTransform(-1, 0, 0, -1, 0, 0);
+} // π
+inline QTransform rotateThreeHalfPi()
+{
+    return QTransform(0, -1, 1, 0, 0, 0);
+} // 3π/2, also −π/2
+inline QTransform mirror()
+{
+    return QTransform(-1, 0, 0, 1, 0, 0);
+} // scale (−1, 1)
 inline bool same(const QTransform &x, const QTransform &y)
 {
     return x.m11() == y.m11() && x.m12() == y.m12() && x.m21() == y.m21() && x.m22() == y.m22() &&

@@ -65,8 +65,9 @@ struct Player::Decoder {
         while (true) {
             if (avcodec_receive_frame(codec, frame) == 0) {
                 QImage img(frame->width, frame->height, QImage::Format_RGB32);
-                sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                           frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format),
+                                           frame->width, frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR,
+                                           nullptr, nullptr, nullptr);
                 uint8_t *dst[1] = {img.bits()};
                 int stride[1] = {int(img.bytesPerLine())};
                 sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
@@ -130,7 +131,8 @@ void Player::openItem()
     const AVRational fr = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     m_frameInterval = fr.num > 0 ? double(fr.den) / fr.num : 1.0 / 30;
     size_t size = 0;
-    if (const auto *m = reinterpret_cast<const int32_t *>(av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    if (const auto *m =
+            reinterpret_cast<const int32_t *>(av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size));
         m && size >= 36)
         m_transform = QTransform(m[0] / 65536.0, m[1] / 65536.0, m[3] / 65536.0, m[4] / 65536.0, 0, 0);
     m_decoder = std::move(d);
@@ -241,7 +243,8 @@ void PlayerLayer::paintEvent(QPaintEvent *)
     QSizeF s = img.size();
     QRectF target = rect();
     if (videoGravity != VideoGravity::Resize) {
-        s.scale(size(), videoGravity == VideoGravity::ResizeAspectFill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+        s.scale(size(), videoGravity == VideoGravity::ResizeAspectFill ? Qt::KeepAspectRatioByExpanding
+                                                                       : Qt::KeepAspectRatio);
         target = QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -46,8 +46,8 @@ TEST_F(PhotosTest, FilesAreTypedByContentWithSizesFromTheirHeaders)
     load();
     const auto all = userLibrary()->assets;
     ASSERT_EQ(all.size(), 5);
-    const AssetPtr jpg = byName(all, "a.JPG"), fake = byName(all, "looks_like.JPG"), heic = byName(all, "p.HEIC"),
-                   clip = byName(all, "clip.MP4"), gif = byName(all, "g.GIF");
+    const AssetPtr jpg = byName(all, "a.JPG"), fake = byName(all, "looks_like.JPG"),
+                   heic = byName(all, "p.HEIC"), clip = byName(all, "clip.MP4"), gif = byName(all, "g.GIF");
     ASSERT_TRUE(jpg && fake && heic && clip && gif);
     EXPECT_EQ(jpg->format, "JPEG");
     EXPECT_EQ(QSize(jpg->pixelWidth, jpg->pixelHeight), QSize(800, 600));
@@ -77,15 +77,17 @@ TEST_F(PhotosTest, LibraryFileAddsDatesSmartAlbumsLivePairsCloudAndTheBin)
     put(root, "live.JPG", picker_test::jpeg(40, 40, 4));
     picker_test::copySample(root, "IMG_0301.MOV", "live.MOV");
     picker_test::writeMeta(
-        root,
-        QJsonObject{{"smartAlbums", QJsonArray{QJsonObject{{"title", "最近删除"}, {"subtype", 1000000201}, {"deleted", true}},
-                                               QJsonObject{{"title", "所有照片"}, {"subtype", 209}}}},
-                    {"assets", QJsonObject{{"b.JPG", QJsonObject{{"date", "2026-01-01T08:00:00+08:00"}, {"cloud", true}}},
-                                           {"a.JPG", QJsonObject{{"date", "2026-01-02T08:00:00+08:00"}}},
-                                           {"gone.JPG", QJsonObject{{"deleted", true}}},
-                                           {"live.JPG", QJsonObject{{"date", "2026-01-03T08:00:00+08:00"},
-                                                                    {"live", "live.MOV"},
-                                                                    {"subtypes", 8}}}}}});
+        root, QJsonObject{
+                  {"smartAlbums",
+                   QJsonArray{QJsonObject{{"title", "最近删除"}, {"subtype", 1000000201}, {"deleted", true}},
+                              QJsonObject{{"title", "所有照片"}, {"subtype", 209}}}},
+                  {"assets",
+                   QJsonObject{{"b.JPG", QJsonObject{{"date", "2026-01-01T08:00:00+08:00"}, {"cloud", true}}},
+                               {"a.JPG", QJsonObject{{"date", "2026-01-02T08:00:00+08:00"}}},
+                               {"gone.JPG", QJsonObject{{"deleted", true}}},
+                               {"live.JPG", QJsonObject{{"date", "2026-01-03T08:00:00+08:00"},
+                                                        {"live", "live.MOV"},
+                                                        {"subtypes", 8}}}}}});
     load();
     const auto smart = PhotoLibrary::shared().fetchAssetCollections(AssetCollectionTypeSmartAlbum, 2);
     ASSERT_EQ(smart.size(), 2);
@@ -106,7 +108,9 @@ TEST_F(PhotosTest, MoviesReachFFmpegOnlyThroughTheFileProtocolAndTheMp4Demuxer)
     picker_test::copySample(root, "VID_2s.MP4", "real.mp4");
     EXPECT_TRUE(probeVideo(root + "/real.mp4").ok);
     // A playlist named like a movie would make FFmpeg's other demuxers open what it lists.
-    put(root, "list.mp4", QStringLiteral("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nreal.mp4\n#EXT-X-ENDLIST\n").toUtf8());
+    put(root, "list.mp4",
+        QStringLiteral("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nreal.mp4\n#EXT-X-ENDLIST\n")
+            .toUtf8());
     put(root, "concat.mp4", QStringLiteral("ffconcat version 1.0\nfile 'real.mp4'\n").toUtf8());
     EXPECT_FALSE(probeVideo(root + "/list.mp4").ok);
     EXPECT_FALSE(probeVideo(root + "/concat.mp4").ok);
@@ -148,7 +152,8 @@ TEST_F(PhotosTest, OpportunisticSynchronousAndCancelledDeliveries)
     auto record = [&](const QImage &img, const ImageRequestInfo &info) {
         answers.append({img.size(), info, platform::Dispatch::isMainThread()});
     };
-    m.requestImage(byName(all, "a.JPG"), QSizeF(200, 200), ContentModeAspectFill, ImageRequestOptions{}, record);
+    m.requestImage(byName(all, "a.JPG"), QSizeF(200, 200), ContentModeAspectFill, ImageRequestOptions{},
+                   record);
     settle();
     ASSERT_EQ(answers.size(), 2);
     EXPECT_TRUE(answers[0].info.degraded);
@@ -157,7 +162,8 @@ TEST_F(PhotosTest, OpportunisticSynchronousAndCancelledDeliveries)
     EXPECT_TRUE(answers[0].main && answers[1].main);
     // Asked again: the final picture is at hand, one answer.
     answers.clear();
-    m.requestImage(byName(all, "a.JPG"), QSizeF(200, 200), ContentModeAspectFill, ImageRequestOptions{}, record);
+    m.requestImage(byName(all, "a.JPG"), QSizeF(200, 200), ContentModeAspectFill, ImageRequestOptions{},
+                   record);
     settle();
     ASSERT_EQ(answers.size(), 1);
     EXPECT_FALSE(answers[0].info.degraded);
@@ -186,8 +192,9 @@ TEST_F(PhotosTest, CloudOriginalsDownloadOnTheClockAsScripted)
 {
     put(root, "c.JPG", picker_test::jpeg(300, 300));
     put(root, "f.JPG", picker_test::jpeg(300, 300, 2));
-    picker_test::writeMeta(root, QJsonObject{{"assets", QJsonObject{{"c.JPG", QJsonObject{{"cloud", true}}},
-                                                                   {"f.JPG", QJsonObject{{"cloud", true}}}}}});
+    picker_test::writeMeta(root,
+                           QJsonObject{{"assets", QJsonObject{{"c.JPG", QJsonObject{{"cloud", true}}},
+                                                              {"f.JPG", QJsonObject{{"cloud", true}}}}}});
     load();
     const auto all = userLibrary()->assets;
     const AssetPtr c = byName(all, "c.JPG"), f = byName(all, "f.JPG");
