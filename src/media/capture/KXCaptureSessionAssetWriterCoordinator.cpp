@@ -158,13 +158,14 @@ QTransform KXCaptureSessionAssetWriterCoordinator::videoTransformFor(CaptureDevi
                                                                      int orientation)
 {
     using namespace Transforms;
+    const bool front = position == CaptureDevicePosition::Front;
     QTransform rotation;
     switch (orientation) {
     case 4:
-        rotation = rotatePi();
+        rotation = front ? identity() : rotatePi();
         break;
     case 3:
-        rotation = identity();
+        rotation = front ? rotatePi() : identity();
         break;
     case 2:
         rotation = rotateThreeHalfPi();
@@ -173,10 +174,8 @@ QTransform KXCaptureSessionAssetWriterCoordinator::videoTransformFor(CaptureDevi
         rotation = rotateHalfPi();
         break;
     }
-    if (position != CaptureDevicePosition::Front)
-        return rotation;
-    // Front camera: the picture is turned first, then mirrored.
-    return rotation * mirror();
+    // The front camera's picture is turned first, then mirrored.
+    return front ? rotation * mirror() : rotation;
 }
 
 void KXCaptureSessionAssetWriterCoordinator::startRecordingToOutputFileURL(const QUrl &url)

@@ -151,6 +151,11 @@ std::shared_ptr<AssetWriter> AssetWriter::make(const QString &path, const QStrin
         return refuse(-11800, QStringLiteral("The folder of the movie does not exist."));
     if (info.exists())
         return refuse(-11823, QStringLiteral("A file already exists at the movie's path."));
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_ERROR); // the encoders' banners are not the console's business
+        return true;
+    }();
+    Q_UNUSED(quiet);
     std::shared_ptr<AssetWriter> w(new AssetWriter(path));
     if (avformat_alloc_output_context2(&w->m_impl->fmt, nullptr, "mp4", path.toUtf8().constData()) < 0)
         return refuse(-11800, QStringLiteral("The movie container could not be made."));
