@@ -210,6 +210,14 @@ void KXShortVideoController::shortVideoViewAction(KXShortVideoView *, int action
             m_displayLink->setPaused(true);
         m_captureCoordinator->stopRecording();
         m_endCapturing = true;
+        if (m_failedWhileHolding) {
+            // The recording failed before the finger came up: the release must not hide
+            // the record button with nothing left to wait for.
+            m_failedWhileHolding = false;
+            QPointer<KXShortVideoController> self(this);
+            Dispatch::toMain(this,
+                             [self] { self->returnToReady(false); }); // after the view's own release step
+        }
         break;
     case KXShortVideoView::Revoke:
         revoke();
@@ -300,6 +308,7 @@ void KXShortVideoController::coordinatorDidFinishRecordingToOutputFileURL(KXCapt
 {
     if (error) {
         qWarning() << "文件录制失败" << error->description << error->failureReason;
+        m_failedWhileHolding = shortVideoView()->controlView()->holdRecognizer()->isHolding();
         returnToReady(false);
         return;
     }

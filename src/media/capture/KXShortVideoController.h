@@ -95,5 +95,6 @@ private:
     bool m_isCapturingImage = false;
     bool m_endCapturing = false;
     bool m_observingRotation = false;
+    bool m_failedWhileHolding = false;
     std::atomic<int> m_pendingWork{0};
 };

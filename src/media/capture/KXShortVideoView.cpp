@@ -129,7 +129,8 @@ void KXShortVideoView::sendZoom(double scale)
 void KXShortVideoView::setTipText(const QString &text)
 {
     m_tipLabel->setText(text);
-    layoutSubviews();
+    if (m_gestureView) // not while the controls are still being made
+        layoutSubviews();
 }
 
 void KXShortVideoView::setOnlyTakePhoto(bool on)

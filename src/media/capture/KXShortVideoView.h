@@ -99,7 +99,7 @@ private:
     KXSwitchProgressView *m_controlView;
     platform::Button *m_backBtn;
     platform::Label *m_tipLabel;
-    platform::View *m_gestureView;
+    platform::View *m_gestureView = nullptr;
     platform::ImageView *m_focusImageView = nullptr;
     platform::TapGestureRecognizer *m_tap;
     platform::PinchGestureRecognizer *m_pinch;
