@@ -63,8 +63,20 @@ void HoldGestureRecognizer::cancel()
     m_holding = false;
     setState(State::Cancelled); // the base forgets the press, so the release reports nothing
     m_reported = State::Cancelled;
+    m_swallowRelease = true;
     if (m_user)
         m_user(this);
+}
+
+bool HoldGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::MouseButtonPress)
+        m_swallowRelease = false;
+    if (m_swallowRelease && watched == view() && event->type() == QEvent::MouseButtonRelease) {
+        m_swallowRelease = false;
+        return true;
+    }
+    return LongPressGestureRecognizer::eventFilter(watched, event);
 }
 
 } // namespace platform

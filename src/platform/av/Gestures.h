@@ -38,8 +38,12 @@ public:
     bool isHolding() const { return m_holding; }
     void cancel();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Handler m_user;
+    bool m_swallowRelease = false; // a cancelled touch ends for every recogniser
     State m_reported = State::Possible;
     bool m_holding = false;
 };

@@ -30,7 +30,8 @@ public:
     void present()
     {
         host->presentViewController(page, false);
-        ASSERT_TRUE(vesmar::test::pumpUntil([&] { return page->appearance() == platform::ViewController::Appearance::Appeared; }));
+        ASSERT_TRUE(vesmar::test::pumpUntil(
+            [&] { return page->appearance() == platform::ViewController::Appearance::Appeared; }));
         ASSERT_TRUE(vesmar::test::pumpUntil([&] { return engine()->captureSession()->isRunning(); }));
         frames(1);
     }
@@ -38,7 +39,10 @@ public:
     KXShortVideoView *controls() const { return page->shortVideoView(); }
     void frames(int n) { stepFrames(engine(), n); }
     QPoint recordCentre() const { return controls()->controlView()->rect().center(); }
-    void tapRecord() { QTest::mouseClick(controls()->controlView(), Qt::LeftButton, Qt::NoModifier, recordCentre()); }
+    void tapRecord()
+    {
+        QTest::mouseClick(controls()->controlView(), Qt::LeftButton, Qt::NoModifier, recordCentre());
+    }
     // Press, and hold until the recording has begun.
     void beginHold(bool expectRecording = true)
     {
@@ -49,9 +53,13 @@ public:
         if (!expectRecording)
             return;
         ASSERT_TRUE(vesmar::test::pumpUntil(
-            [&] { return engine()->recordingStatus() == KXCaptureSessionAssetWriterCoordinator::Recording || page->endCapturing(); },
+            [&] {
+                return engine()->recordingStatus() == KXCaptureSessionAssetWriterCoordinator::Recording ||
+                       page->endCapturing();
+            },
             10000));
-        vesmar::test::pumpUntil([&] { return page->displayLink() && !page->displayLink()->isPaused(); }, 2000);
+        vesmar::test::pumpUntil([&] { return page->displayLink() && !page->displayLink()->isPaused(); },
+                                2000);
     }
     void release()
     {
@@ -64,7 +72,10 @@ public:
         const bool ok = vesmar::test::pumpUntil(cond, ms);
         return vesmar::test::pumpUntil([&] { return page->pendingWork() == 0; }, ms) && ok;
     }
-    bool waitForReview() { return waitFor([&] { return page->currentCaptureItem() && controls()->isReviewing(); }); }
+    bool waitForReview()
+    {
+        return waitFor([&] { return page->currentCaptureItem() && controls()->isReviewing(); });
+    }
     QString videoFolder() const { return QVFileManagerHelper::videoDirectoryPathOfCurrentUser(); }
     QStringList videoFiles() const { return QDir(videoFolder()).entryList(QDir::Files); }
 

@@ -259,7 +259,8 @@ TEST_F(CameraPageTest, FailuresBringBackTheReadyControlsAndTapToFocus)
     ASSERT_TRUE(vesmar::test::pumpUntil([&] { return h.engine()->recordingStatus() == 0; }));
     vesmar::test::pumpEvents(); // the failure report, queued with the status change
     h.release();
-    ASSERT_TRUE(h.waitFor([&] { return !h.controls()->isReviewing() && !h.controls()->controlView()->isHidden(); }));
+    ASSERT_TRUE(
+        h.waitFor([&] { return !h.controls()->isReviewing() && !h.controls()->controlView()->isHidden(); }));
     EXPECT_FALSE(h.page->endCapturing());
     EXPECT_FALSE(h.page->currentCaptureItem());
     Clock::advance(1.0);
