@@ -264,18 +264,20 @@ QImage CaptureSession::renderFrame(const CaptureDevice &camera, int64_t n)
     frame.fill(front ? QColor(0x6b, 0x4a, 0x3a) : QColor(0x24, 0x4a, 0x6e));
     QPainter p(&frame);
     p.setRenderHint(QPainter::Antialiasing, false);
-    // A floor of stripes and a ball crossing the picture, one second a sweep.
+    // A floor with stripes and a bouncing ball, one second a sweep. The sensor lies a
+    // quarter turn from upright portrait, so the floor is along its right edge.
     const int phase = int(n % kFramesPerSecond);
     p.setPen(Qt::NoPen);
     p.setBrush(front ? QColor(0x8c, 0x64, 0x50) : QColor(0x3a, 0x7a, 0x4a));
-    p.drawRect(0, kFrameHeight * 2 / 3, kFrameWidth, kFrameHeight / 3);
+    const int floorX = kFrameWidth * 3 / 4;
+    p.drawRect(floorX, 0, kFrameWidth - floorX, kFrameHeight);
     p.setBrush(QColor(255, 255, 255, 90));
-    for (int x = -240 + (phase * 8) % 240; x < kFrameWidth; x += 240)
-        p.drawRect(x, kFrameHeight * 2 / 3, 60, kFrameHeight / 3);
+    for (int y = -240 + (phase * 8) % 240; y < kFrameHeight; y += 240)
+        p.drawRect(floorX, y, kFrameWidth - floorX, 60);
     p.setBrush(front ? QColor(0xf2, 0xc1, 0x4e) : QColor(0xf5, 0xf5, 0xf5));
-    const int bx = 160 + (kFrameWidth - 320) * phase / kFramesPerSecond;
-    const int by = kFrameHeight / 3 + int(std::abs(std::sin(phase * M_PI / kFramesPerSecond)) * -200);
-    p.drawEllipse(QPoint(bx, by + 200), 90, 90);
+    const int by = 160 + (kFrameHeight - 320) * phase / kFramesPerSecond;
+    const int bx = floorX - 90 - int(std::abs(std::sin(phase * M_PI / kFramesPerSecond)) * 500);
+    p.drawEllipse(QPoint(bx, by), 90, 90);
     // A mark in the sensor's top-left corner shows which way the picture stands.
     p.setBrush(front ? QColor(0xe0, 0x40, 0x40) : QColor(0x07, 0xc1, 0x60));
     p.drawRect(40, 40, 200, 120);

@@ -14,9 +14,11 @@ namespace capturetest {
 // A host screen in a window that presents the camera page and drives it on the test clock.
 class CameraPageHarness {
 public:
-    CameraPageHarness()
+    explicit CameraPageHarness(platform::Screen::Profile profile = platform::Screen::Profile::Notched)
+        : profileFirst(profile)
     {
         resetPlatform();
+        platform::Screen::setProfile(profile);
         host = new platform::ViewController;
         window.setRootViewController(host);
         window.makeKeyAndVisible();
@@ -80,6 +82,13 @@ public:
     QStringList videoFiles() const { return QDir(videoFolder()).entryList(QDir::Files); }
 
     QObject keeper; // keeps the page across dismissals
+    struct ProfileFirst {
+        explicit ProfileFirst(platform::Screen::Profile p)
+        {
+            resetPlatform();
+            platform::Screen::setProfile(p);
+        }
+    } profileFirst; // the window takes the profile's size when made
     platform::Window window;
     platform::ViewController *host;
     KXShortVideoController *page;

@@ -85,7 +85,8 @@ TEST_F(CameraViewsTest, DragZoomWhileHoldingAndTheResetOnRelease)
     QTest::mouseMove(button, button->mapFrom(view.get(), QPoint(187, int(top / 2))));
     ASSERT_EQ(probe.zooms.size(), 1);
     EXPECT_NEAR(probe.zooms.last(), 1.0 + std::abs((int(top / 2) - top) / top * 4.0), 1e-9);
-    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, button->mapFrom(view.get(), QPoint(187, int(top / 2))));
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier,
+                        button->mapFrom(view.get(), QPoint(187, int(top / 2))));
     EXPECT_EQ(probe.actions, (QList<int>{3, 4}));
     EXPECT_TRUE(view->swapBtn()->isHidden());
     EXPECT_TRUE(button->isHidden());
