@@ -50,6 +50,7 @@ TEST_P(CameraScreenshots, EveryLookOfThePage)
     shoot(h, QStringLiteral("front"), suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, CameraScreenshots, ::testing::Values(Screen::Profile::Notched, Screen::Profile::Classic));
+INSTANTIATE_TEST_SUITE_P(Profiles, CameraScreenshots,
+                         ::testing::Values(Screen::Profile::Notched, Screen::Profile::Classic));
 
 } // namespace
