@@ -78,8 +78,8 @@ double encodeFloor(const std::vector<SampleBufferRef> &frames, int w, int h, int
     const QImage &first = frames[0]->image;
     const int ch = int(std::lround(first.width() / (double(w) / h))) & ~1;
     const int y0 = (first.height() - ch) / 2;
-    SwsContext *sws = sws_getContext(first.width(), ch, AV_PIX_FMT_RGB32, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                     nullptr, nullptr, nullptr);
+    SwsContext *sws = sws_getContext(first.width(), ch, AV_PIX_FMT_RGB32, w, h, AV_PIX_FMT_YUV420P,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
     QElapsedTimer t;
     t.start();
     for (int i = 1; i <= kFrames; ++i) {
@@ -146,8 +146,10 @@ int main(int argc, char **argv)
     const QVariantMap settings = engine.videoCompressionSettings();
     const int w = settings.value(MediaKeys::VideoWidth).toInt();
     const int h = settings.value(MediaKeys::VideoHeight).toInt();
-    const int bitRate =
-        settings.value(MediaKeys::VideoCompressionProperties).toMap().value(MediaKeys::AverageBitRate).toInt();
+    const int bitRate = settings.value(MediaKeys::VideoCompressionProperties)
+                            .toMap()
+                            .value(MediaKeys::AverageBitRate)
+                            .toInt();
 
     const double floorMs = encodeFloor(frames, w, h, bitRate);
 
@@ -165,7 +167,8 @@ int main(int argc, char **argv)
     t.start();
     for (int i = 1; i <= kFrames; ++i) {
         // As fast as the writer takes them: hand over the next frame once it has room.
-        while (AssetWriter::totalQueued() + output->pendingDeliveries() >= AssetWriterInput::kVideoQueueLimit - 1)
+        while (AssetWriter::totalQueued() + output->pendingDeliveries() >=
+               AssetWriterInput::kVideoQueueLimit - 1)
             QThread::usleep(50);
         output->deliver(frames[i]);
     }

@@ -269,6 +269,21 @@ TEST_F(CameraPageTest, FailuresBringBackTheReadyControlsAndTapToFocus)
     EXPECT_NE(camera->focusPointOfInterest(), again);
 }
 
+TEST_F(CameraPageTest, AShortTakeWithoutAFrameIsDeletedAndTheCameraIsReady)
+{
+    h.present();
+    const QString path = QDir(h.videoFolder()).filePath(QStringLiteral("broken.mp4"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a movie");
+    f.close();
+    h.page->coordinatorDidFinishRecordingToOutputFileURL(h.engine(), QUrl::fromLocalFile(path), nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return !QFileInfo::exists(path); }));
+    EXPECT_FALSE(h.page->currentCaptureItem());
+    EXPECT_FALSE(h.controls()->isReviewing());
+    EXPECT_FALSE(h.page->endCapturing());
+}
+
 TEST_F(CameraPageTest, SwapPinchAndOrientationReachTheEngine)
 {
     h.present();
