@@ -276,3 +276,46 @@ TEST(CaptureDevicePermission, ANotDeterminedRequestIsAnsweredOnAnotherThread)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CapturePreview, ScenesBrightnessAndThePointOfInterest)
+{
+    resetPlatform();
+    KXCaptureSessionAssetWriterCoordinator engine;
+    auto camera = engine.cameraDeviceInput()->device();
+    QImage white(64, 36, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    camera->setScene(white);
+    engine.startRunning();
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] { return engine.captureSession()->isRunning(); }));
+    stepFrames(&engine, 1);
+    auto frame = engine.captureSession()->latestVideoFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->image.size(), QSize(1920, 1080));
+    EXPECT_EQ(frame->image.pixelColor(960, 540), QColor(Qt::white));
+    const double bright = frame->attachments.value("{Exif}").toMap().value("BrightnessValue").toDouble();
+    QImage black(64, 36, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    camera->setScene(black);
+    stepFrames(&engine, 1);
+    frame = engine.captureSession()->latestVideoFrame();
+    const double dark = frame->attachments.value("{Exif}").toMap().value("BrightnessValue").toDouble();
+    EXPECT_GT(bright, dark + 10);
+
+    // Aspect fill on a 375 x 812 layer: the upright picture is 456.7 points wide, centred.
+    CaptureVideoPreviewLayer *layer = engine.previewLayer();
+    layer->videoGravity = VideoGravity::ResizeAspectFill;
+    layer->resize(375, 812);
+    const double cut = (1080 * 812 / 1920.0 - 375) / 2 / (1080 * 812 / 1920.0);
+    auto near = [](QPointF a, QPointF b) {
+        return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6;
+    };
+    EXPECT_TRUE(near(layer->captureDevicePointOfInterestForPoint(QPointF(187.5, 406)), QPointF(0.5, 0.5)));
+    EXPECT_TRUE(near(layer->captureDevicePointOfInterestForPoint(QPointF(0, 0)), QPointF(0, 1 - cut)));
+    EXPECT_TRUE(near(layer->captureDevicePointOfInterestForPoint(QPointF(375, 812)), QPointF(1, cut)));
+    engine.swapFrontAndBackCameras(); // the front picture is mirrored
+    EXPECT_TRUE(near(layer->captureDevicePointOfInterestForPoint(QPointF(0, 0)), QPointF(0, cut)));
+}
+
+} // namespace
