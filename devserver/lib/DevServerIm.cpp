@@ -20,8 +20,7 @@ void DevServer::Impl::imReceived(quint64 peerId, const QByteArray &text)
 
 void DevServer::Impl::sendState(quint64 peerId, quint32 state)
 {
-    transport->send(peerId,
-                    imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}));
+    transport->send(peerId, imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}));
 }
 
 void DevServer::Impl::imLogin(quint64 peerId, const QString &text)
@@ -36,8 +35,7 @@ void DevServer::Impl::imLogin(quint64 peerId, const QString &text)
         std::lock_guard lock(mutex);
         imLoginTexts.append(text);
         const auto session = sessions.find(token);
-        const bool valid =
-            !token.isEmpty() && session != sessions.end() && uid > 0 && session->second == uid;
+        const bool valid = !token.isEmpty() && session != sessions.end() && uid > 0 && session->second == uid;
         if (imLoginState != kStateLoggedIn) {
             answer = imLoginState;
             imPeers.erase(peerId);
@@ -54,7 +52,7 @@ void DevServer::Impl::imLogin(quint64 peerId, const QString &text)
                     ++it;
                 }
             }
-            imPeers[peerId] = ImPeer{uid, deviceId};
+            imPeers[peerId] = ImPeer{uid, deviceId, token};
         }
     }
     qInfo("devserver: IM login answered with state %u", answer);
@@ -84,8 +82,11 @@ void DevServer::Impl::imLogout(quint64 peerId)
         std::lock_guard lock(mutex);
         ++imLogouts;
         answer = imLogoutState;
-        if (answer == kStateLoggedOut)
+        if (answer == kStateLoggedOut) {
+            if (const auto it = imPeers.find(peerId); it != imPeers.end())
+                sessions.erase(it->second.token);
             imPeers.erase(peerId);
+        }
     }
     sendState(peerId, answer);
 }

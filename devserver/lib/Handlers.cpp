@@ -5,6 +5,7 @@ namespace devserver {
 void installAllHandlers(DevServer &server)
 {
     installBasicHandlers(server);
+    installAccountHandlers(server);
 }
 
 } // namespace devserver
