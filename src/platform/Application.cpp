@@ -65,6 +65,13 @@ void Application::setScreenBrightness(double b)
 
 bool Application::handleOpenUrl(const QUrl &url)
 {
+    return handleOpenUrl(url, OpenUrlOptions{});
+}
+
+bool Application::handleOpenUrl(const QUrl &url, const OpenUrlOptions &options)
+{
+    if (auto h = m_openUrlOptionsHandler)
+        return h(url, options);
     auto h = m_openUrlHandler;
     return h ? h(url) : false;
 }

@@ -53,6 +53,15 @@ public:
     void setUniversalLinkHandler(UrlHandler h) { m_universalLinkHandler = std::move(h); }
     bool handleOpenUrl(const QUrl &url);
     bool handleUniversalLink(const QUrl &url);
+    // The URL entry with its options: the source application is the bundle id of the
+    // app that opened the URL (outside apps of the sdk registry pass theirs). When this
+    // handler is set it takes every URL; otherwise the plain handler does.
+    struct OpenUrlOptions {
+        QString sourceApplication;
+    };
+    using OpenUrlOptionsHandler = std::function<bool(const QUrl &, const OpenUrlOptions &)>;
+    void setOpenUrlOptionsHandler(OpenUrlOptionsHandler h) { m_openUrlOptionsHandler = std::move(h); }
+    bool handleOpenUrl(const QUrl &url, const OpenUrlOptions &options);
 
     // Outgoing URLs: asked of the registry of simulated outside apps (a resolver set by
     // the sdk layer); unknown schemes cannot be opened.
@@ -77,6 +86,7 @@ private:
     bool m_idleTimerDisabled = false;
     UrlHandler m_openUrlHandler;
     UrlHandler m_universalLinkHandler;
+    OpenUrlOptionsHandler m_openUrlOptionsHandler;
     UrlOpener m_canOpen;
     UrlOpener m_open;
     std::function<void(int)> m_exitHook;
