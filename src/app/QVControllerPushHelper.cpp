@@ -22,7 +22,8 @@ QMap<QString, std::function<platform::ViewController *()>> &routePages()
 
 } // namespace
 
-bool QVControllerPushHelper::presentLoginController(platform::ViewController *vc, std::function<void()> completion)
+bool QVControllerPushHelper::presentLoginController(platform::ViewController *vc,
+                                                    std::function<void()> completion)
 {
     if (QVAccountManager::isLogin())
         return true;
@@ -33,7 +34,8 @@ bool QVControllerPushHelper::presentLoginController(platform::ViewController *vc
     return false;
 }
 
-void QVControllerPushHelper::registerRoutePage(const QString &pageKey, std::function<platform::ViewController *()> make)
+void QVControllerPushHelper::registerRoutePage(const QString &pageKey,
+                                               std::function<platform::ViewController *()> make)
 {
     routePages().insert(pageKey, std::move(make));
 }
@@ -104,7 +106,8 @@ platform::ViewController *QVControllerPushHelper::getTopDisplayCtl()
     return top ? top : getCurrentDisplayCtl();
 }
 
-void QVControllerPushHelper::getTargetControllerWithPushInfo(const QJsonObject &pushInfo, TargetHandler completionHandler)
+void QVControllerPushHelper::getTargetControllerWithPushInfo(const QJsonObject &pushInfo,
+                                                             TargetHandler completionHandler)
 {
     const QString page = pushInfo.value(QLatin1String("page")).toString();
     auto *tab = qobject_cast<platform::TabBarController *>(currentRootViewCtl());
@@ -164,7 +167,8 @@ QString QVControllerPushHelper::dialableTel(const QString &tel)
     for (const QChar c : tel)
         if (c.isDigit() && c.unicode() < 128)
             out += c;
-        else if (c == QLatin1Char('+') || c == QLatin1Char('*') || c == QLatin1Char('#') || c == QLatin1Char(','))
+        else if (c == QLatin1Char('+') || c == QLatin1Char('*') || c == QLatin1Char('#') ||
+                 c == QLatin1Char(','))
             out += c;
     return out;
 }

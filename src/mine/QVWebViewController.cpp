@@ -49,7 +49,8 @@ void QVWebViewController::viewDidLoad()
         share->setTitle(QStringLiteral("分享"));
         share->setTitleColor(Theme::textBlackColor());
         share->setTitleFont(platform::Font::systemFont(15));
-        share->setClickedHandler([this] { QVHUD::qv_showMessage(view(), QStringLiteral("暂不支持分享"), 1.2); });
+        share->setClickedHandler(
+            [this] { QVHUD::qv_showMessage(view(), QStringLiteral("暂不支持分享"), 1.2); });
         navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(share, navigationItem()));
     }
 

@@ -3,13 +3,13 @@
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
@@ -183,7 +183,8 @@ private:
             finish(codeResult(CarrierLoginService::kCodePreLoginExpired, QStringLiteral("预取号已失效")));
             return;
         }
-        QJsonObject result = codeResult(CarrierLoginService::kCodeLoginSuccess, QStringLiteral("获取token成功"));
+        QJsonObject result =
+            codeResult(CarrierLoginService::kCodeLoginSuccess, QStringLiteral("获取token成功"));
         result.insert(QStringLiteral("loginToken"), CarrierLoginService::makeLoginToken(s.simNumber));
         // A token is good once: a new login needs a new pre-login.
         s.preLoginValid = false;
@@ -336,11 +337,12 @@ QString CarrierLoginService::makeLoginToken(const QString &phone)
 {
     if (phone.isEmpty())
         return {};
-    const QJsonObject payload{{QStringLiteral("phone"), phone},
-                              {QStringLiteral("nonce"), QString::number(QRandomGenerator::system()->generate64(), 16)}};
-    const QByteArray body =
-        QJsonDocument(payload).toJson(QJsonDocument::Compact).toBase64(QByteArray::Base64UrlEncoding |
-                                                                       QByteArray::OmitTrailingEquals);
+    const QJsonObject payload{
+        {QStringLiteral("phone"), phone},
+        {QStringLiteral("nonce"), QString::number(QRandomGenerator::system()->generate64(), 16)}};
+    const QByteArray body = QJsonDocument(payload)
+                                .toJson(QJsonDocument::Compact)
+                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     const QByteArray sig = QMessageAuthenticationCode::hash(body, tokenKey(), QCryptographicHash::Sha256)
                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QString::fromLatin1(body + '.' + sig);

@@ -70,15 +70,18 @@ Reply sendCode(DevServer &server, const Request &r)
     if (type != QLatin1String("0") && type != QLatin1String("1"))
         return badParam(QStringLiteral("验证码类型错误"));
     AccountState &st = server.state<AccountState>();
-    if (const auto it = st.codes.find(phone); it != st.codes.end() && now() - it->second.sentAt < kResendSeconds)
+    if (const auto it = st.codes.find(phone);
+        it != st.codes.end() && now() - it->second.sentAt < kResendSeconds)
         return badParam(QStringLiteral("验证码发送过于频繁，请稍后再试"));
     PendingCode pending;
-    pending.code = QString::number(QRandomGenerator::system()->bounded(10000)).rightJustified(4, QLatin1Char('0'));
+    pending.code =
+        QString::number(QRandomGenerator::system()->bounded(10000)).rightJustified(4, QLatin1Char('0'));
     pending.sentAt = now();
     st.codes[phone] = pending;
     // The console plays the phone: the code is shown here and never sent in a reply.
     qInfo().noquote() << QStringLiteral("vesmar-devserver: %1 %2 → %3")
-                             .arg(type == QLatin1String("1") ? QStringLiteral("语音验证码") : QStringLiteral("短信验证码"),
+                             .arg(type == QLatin1String("1") ? QStringLiteral("语音验证码")
+                                                             : QStringLiteral("短信验证码"),
                                   pending.code, lastFour(phone));
     return Reply::ok(QJsonObject{});
 }
@@ -138,7 +141,8 @@ QString phoneOfToken(const QString &token)
     if (parts.size() != 2)
         return {};
     const QByteArray body = parts[0].toLatin1();
-    const QByteArray key = platform::Bundle::config().value(QStringLiteral("oneTapTokenKey")).toString().toUtf8();
+    const QByteArray key =
+        platform::Bundle::config().value(QStringLiteral("oneTapTokenKey")).toString().toUtf8();
     const QByteArray expected = QMessageAuthenticationCode::hash(body, key, QCryptographicHash::Sha256)
                                     .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     const QByteArray given = parts[1].toLatin1();

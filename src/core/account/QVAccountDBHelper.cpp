@@ -70,12 +70,26 @@ bool QVAccountDBHelper::insertOrReplaceAccount(const QVAccount &a)
                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .arg(kColumns)))
         return false;
-    for (const QVariant &v :
-         {QVariant(a.uid), text(a.realName), text(a.nickName), QVariant(qulonglong(a.gender)), text(a.phone),
-          text(a.avatarUrl), text(a.sessionId), text(a.userLevelName), text(a.balance), text(a.paymentName),
-          QVariant(a.totalNum), QVariant(a.winNum), text(a.winRate), QVariant(a.waitPayNum),
-          QVariant(a.notStartNum), QVariant(a.playingNum), QVariant(a.waitEvaluateNum), QVariant(a.refundNum),
-          QVariant(qlonglong(a.loginTime)), QVariant(a.isLogin)})
+    for (const QVariant &v : {QVariant(a.uid),
+                              text(a.realName),
+                              text(a.nickName),
+                              QVariant(qulonglong(a.gender)),
+                              text(a.phone),
+                              text(a.avatarUrl),
+                              text(a.sessionId),
+                              text(a.userLevelName),
+                              text(a.balance),
+                              text(a.paymentName),
+                              QVariant(a.totalNum),
+                              QVariant(a.winNum),
+                              text(a.winRate),
+                              QVariant(a.waitPayNum),
+                              QVariant(a.notStartNum),
+                              QVariant(a.playingNum),
+                              QVariant(a.waitEvaluateNum),
+                              QVariant(a.refundNum),
+                              QVariant(qlonglong(a.loginTime)),
+                              QVariant(a.isLogin)})
         q.addBindValue(v);
     return q.exec();
 }
@@ -86,14 +100,15 @@ bool QVAccountDBHelper::updateAccountInfo(const QVAccount &a)
     if (!db.isOpen())
         return false;
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("UPDATE AccountTable SET avatarUrl = ?, nickName = ?, gender = ?, realName = ?, "
-                                  "balance = ?, paymentName = ?, totalNum = ?, winNum = ?, winRate = ?, "
-                                  "waitPayNum = ?, notStartNum = ? WHERE uid = ?")))
+    if (!q.prepare(
+            QStringLiteral("UPDATE AccountTable SET avatarUrl = ?, nickName = ?, gender = ?, realName = ?, "
+                           "balance = ?, paymentName = ?, totalNum = ?, winNum = ?, winRate = ?, "
+                           "waitPayNum = ?, notStartNum = ? WHERE uid = ?")))
         return false;
-    for (const QVariant &v : {text(a.avatarUrl), text(a.nickName), QVariant(qulonglong(a.gender)),
-                              text(a.realName), text(a.balance), text(a.paymentName), QVariant(a.totalNum),
-                              QVariant(a.winNum), text(a.winRate), QVariant(a.waitPayNum),
-                              QVariant(a.notStartNum), QVariant(a.uid)})
+    for (const QVariant &v :
+         {text(a.avatarUrl), text(a.nickName), QVariant(qulonglong(a.gender)), text(a.realName),
+          text(a.balance), text(a.paymentName), QVariant(a.totalNum), QVariant(a.winNum), text(a.winRate),
+          QVariant(a.waitPayNum), QVariant(a.notStartNum), QVariant(a.uid)})
         q.addBindValue(v);
     return q.exec();
 }

@@ -92,27 +92,28 @@ void QVAccountManager::reqCurrentUserInfoComplicationBlock(std::function<void()>
     }
     const qint32 uid = asked->uid;
     Params p{{QStringLiteral("uid"), QString::number(uid)}, {QStringLiteral("is_all"), QStringLiteral("1")}};
-    self.m_requests.send(QStringLiteral("vm.Member.User.getUserInfo"), p,
-                         [&self, asked, uid, completion](uint status, int, const QString &, const QJsonValue &data) {
-                             const QVAccountPtr r = status == 0 ? QVAccount::jsonMapper().fromJson(data) : nullptr;
-                             // A late reply after a switch of user, or for another uid, is dropped.
-                             if (r && self.m_account == asked && r->uid == uid) {
-                                 asked->nickName = r->nickName;
-                                 asked->gender = r->gender;
-                                 asked->realName = r->realName;
-                                 asked->avatarUrl = r->avatarUrl;
-                                 asked->totalNum = r->totalNum;
-                                 asked->winNum = r->winNum;
-                                 asked->winRate = r->winRate;
-                                 asked->waitPayNum = r->waitPayNum;
-                                 asked->notStartNum = r->notStartNum;
-                                 asked->balance = r->balance;
-                                 asked->paymentName = r->paymentName;
-                                 QVAccountDBHelper::updateAccountInfo(*r);
-                             }
-                             if (completion)
-                                 completion();
-                         });
+    self.m_requests.send(
+        QStringLiteral("vm.Member.User.getUserInfo"), p,
+        [&self, asked, uid, completion](uint status, int, const QString &, const QJsonValue &data) {
+            const QVAccountPtr r = status == 0 ? QVAccount::jsonMapper().fromJson(data) : nullptr;
+            // A late reply after a switch of user, or for another uid, is dropped.
+            if (r && self.m_account == asked && r->uid == uid) {
+                asked->nickName = r->nickName;
+                asked->gender = r->gender;
+                asked->realName = r->realName;
+                asked->avatarUrl = r->avatarUrl;
+                asked->totalNum = r->totalNum;
+                asked->winNum = r->winNum;
+                asked->winRate = r->winRate;
+                asked->waitPayNum = r->waitPayNum;
+                asked->notStartNum = r->notStartNum;
+                asked->balance = r->balance;
+                asked->paymentName = r->paymentName;
+                QVAccountDBHelper::updateAccountInfo(*r);
+            }
+            if (completion)
+                completion();
+        });
 }
 
 void QVAccountManager::exitAccount()
@@ -143,7 +144,8 @@ void QVAccountManager::setupHomePageData(const QJsonObject &data)
     auto &defaults = platform::UserDefaults::standard();
     defaults.setObject(data.toVariantMap(), QVUserDefaultsOfHomePageDataInfo);
     defaults.synchronize();
-    sharedAccountManager().m_allBallList = QVBaseBallItem::jsonMapper().listFromJson(data.value(QLatin1String("ball")));
+    sharedAccountManager().m_allBallList =
+        QVBaseBallItem::jsonMapper().listFromJson(data.value(QLatin1String("ball")));
 }
 
 void QVAccountManager::setupAllDateList(const DateList &list)
@@ -173,7 +175,8 @@ void QVAccountManager::reqForLevelInfo()
         [](uint status, int, const QString &, const QJsonValue &data) {
             if (status != 0)
                 return;
-            const auto levels = QVMemberLevelItem::jsonMapper().listFromJson(data.toObject().value(QLatin1String("list")));
+            const auto levels =
+                QVMemberLevelItem::jsonMapper().listFromJson(data.toObject().value(QLatin1String("list")));
             if (levels.empty())
                 return;
             auto &defaults = platform::UserDefaults::standard();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/account/QVAccount.h"
-#include "core/account/QVBaseBallItem.h"
 #include "core/link/RequestScope.h"
+#include "teams/join/QVBaseBallItem.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -225,40 +225,41 @@ void QVAutoLoginController::authorizationResult(const QJsonObject &result)
 void QVAutoLoginController::oneClickTokenLoginHandle(const QString &token)
 {
     QVHUD::qv_showVIZMessage(m_oneClickAuthorView, QStringLiteral("正在登录"));
-    m_requests.send(QStringLiteral("vm.Member.AppLogin.jiguangLogin"), {{QStringLiteral("loginToken"), token}},
-                    [this](uint status, int, const QString &msg, const QJsonValue &data) {
-                        QPointer<QVAutoLoginController> self(this);
-                        auto retry = [self] {
-                            if (!self)
-                                return;
-                            CarrierLoginService::clearPreLoginCache();
-                            CarrierLoginService::dismissLoginControllerAnimated(true, [self] {
-                                if (self)
-                                    self->checkPreLogin();
-                            });
-                        };
-                        if (status != 0) {
-                            qInfo().noquote() << QStringLiteral("账号登陆退出_登陆失败=%1").arg(msg);
-                            QVHUD::qv_showError(m_oneClickAuthorView, msg, 1.2, retry);
-                            return;
-                        }
-                        QVAccountManager::exitAccount();
-                        if (!QVAccountManager::setupAccountInfo(data)) {
-                            qInfo().noquote() << QStringLiteral("账号登陆退出_登陆失败=%1")
-                                                     .arg(QStringLiteral("登录失败，请稍后重试"));
-                            QVHUD::qv_showError(m_oneClickAuthorView, QStringLiteral("登录失败，请稍后重试"), 1.2);
-                            return;
-                        }
-                        qInfo("账号登陆退出_登陆成功！！！");
-                        QVHUD::qv_hideHUD(m_oneClickAuthorView);
-                        m_retriedExpired = false;
-                        platform::NotificationCenter::defaultCenter().post(QVUserDidLoginSuccessNotification);
-                        CarrierLoginService::clearPreLoginCache();
-                        CarrierLoginService::dismissLoginControllerAnimated(false, [self] {
-                            if (self)
-                                self->finishFlow();
-                        });
-                    });
+    m_requests.send(
+        QStringLiteral("vm.Member.AppLogin.jiguangLogin"), {{QStringLiteral("loginToken"), token}},
+        [this](uint status, int, const QString &msg, const QJsonValue &data) {
+            QPointer<QVAutoLoginController> self(this);
+            auto retry = [self] {
+                if (!self)
+                    return;
+                CarrierLoginService::clearPreLoginCache();
+                CarrierLoginService::dismissLoginControllerAnimated(true, [self] {
+                    if (self)
+                        self->checkPreLogin();
+                });
+            };
+            if (status != 0) {
+                qInfo().noquote() << QStringLiteral("账号登陆退出_登陆失败=%1").arg(msg);
+                QVHUD::qv_showError(m_oneClickAuthorView, msg, 1.2, retry);
+                return;
+            }
+            QVAccountManager::exitAccount();
+            if (!QVAccountManager::setupAccountInfo(data)) {
+                qInfo().noquote()
+                    << QStringLiteral("账号登陆退出_登陆失败=%1").arg(QStringLiteral("登录失败，请稍后重试"));
+                QVHUD::qv_showError(m_oneClickAuthorView, QStringLiteral("登录失败，请稍后重试"), 1.2);
+                return;
+            }
+            qInfo("账号登陆退出_登陆成功！！！");
+            QVHUD::qv_hideHUD(m_oneClickAuthorView);
+            m_retriedExpired = false;
+            platform::NotificationCenter::defaultCenter().post(QVUserDidLoginSuccessNotification);
+            CarrierLoginService::clearPreLoginCache();
+            CarrierLoginService::dismissLoginControllerAnimated(false, [self] {
+                if (self)
+                    self->finishFlow();
+            });
+        });
 }
 
 void QVAutoLoginController::finishFlow()
@@ -288,7 +289,8 @@ void QVAutoLoginController::loginFromAutoClicked()
                 self->finishFlow();
         });
     });
-    if (auto *nav = qobject_cast<platform::NavigationController *>(QVControllerPushHelper::getTopPresentCtl()))
+    if (auto *nav =
+            qobject_cast<platform::NavigationController *>(QVControllerPushHelper::getTopPresentCtl()))
         nav->pushViewController(sms, true);
     else
         delete sms;

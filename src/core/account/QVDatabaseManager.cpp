@@ -38,13 +38,14 @@ QSqlDatabase openAt(const QString &connection, const QString &path)
     return db;
 }
 
-const char *kCreateAccountTable = "CREATE TABLE IF NOT EXISTS AccountTable ("
-                                  "uid INTEGER PRIMARY KEY, realName TEXT, nickName TEXT, gender INTEGER, "
-                                  "phone TEXT, avatarUrl TEXT, sessionId TEXT, userLevelName TEXT, "
-                                  "balance TEXT, paymentName TEXT, totalNum INTEGER, winNum INTEGER, "
-                                  "winRate TEXT, waitPayNum INTEGER, notStartNum INTEGER, playingNum INTEGER, "
-                                  "waitEvaluateNum INTEGER, refundNum INTEGER, loginTime INTEGER, "
-                                  "isLogin INTEGER)";
+const char *kCreateAccountTable =
+    "CREATE TABLE IF NOT EXISTS AccountTable ("
+    "uid INTEGER PRIMARY KEY, realName TEXT, nickName TEXT, gender INTEGER, "
+    "phone TEXT, avatarUrl TEXT, sessionId TEXT, userLevelName TEXT, "
+    "balance TEXT, paymentName TEXT, totalNum INTEGER, winNum INTEGER, "
+    "winRate TEXT, waitPayNum INTEGER, notStartNum INTEGER, playingNum INTEGER, "
+    "waitEvaluateNum INTEGER, refundNum INTEGER, loginTime INTEGER, "
+    "isLogin INTEGER)";
 
 } // namespace
 

@@ -145,8 +145,10 @@ void QVLoginAccountController::createUI()
 
     m_agreeBtn = new platform::Button(v);
     m_agreeBtn->setObjectName(QStringLiteral("agreeBtn"));
-    m_agreeBtn->setImageNamed(QStringLiteral("icon_login_protocol_agree_normal"), platform::ControlState::Normal);
-    m_agreeBtn->setImageNamed(QStringLiteral("icon_login_protocol_agree_selected"), platform::ControlState::Selected);
+    m_agreeBtn->setImageNamed(QStringLiteral("icon_login_protocol_agree_normal"),
+                              platform::ControlState::Normal);
+    m_agreeBtn->setImageNamed(QStringLiteral("icon_login_protocol_agree_selected"),
+                              platform::ControlState::Selected);
     m_agreeBtn->setSelected(false);
     m_agreeBtn->setClickedHandler([this] { clickAgreeBtn(); });
 
@@ -159,11 +161,10 @@ void QVLoginAccountController::createUI()
     m_agreementView->setText(kAgreementText);
     m_agreementView->textEdit()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_agreementView->textEdit()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_agreementView->setLinkRanges({{int(kAgreementText.indexOf(QStringLiteral("隐私协议"))), 4,
-                                     QStringLiteral("privateProtocol")},
-                                    {int(kAgreementText.indexOf(QStringLiteral("用户协议"))), 4,
-                                     QStringLiteral("userProtocol")}},
-                                   Theme::textLinkColor());
+    m_agreementView->setLinkRanges(
+        {{int(kAgreementText.indexOf(QStringLiteral("隐私协议"))), 4, QStringLiteral("privateProtocol")},
+         {int(kAgreementText.indexOf(QStringLiteral("用户协议"))), 4, QStringLiteral("userProtocol")}},
+        Theme::textLinkColor());
     m_agreementView->linkTapped = [this](const QString &url) { textViewShouldInteractWithURL(url); };
 
     m_loginBtn = new QVGradientButton(v);
@@ -227,7 +228,8 @@ QString QVLoginAccountController::removeNonDigits(const QString &text, int *curs
     return digits;
 }
 
-QString QVLoginAccountController::insertSpacesEveryFourDigitsIntoString(const QString &text, int *cursorPosition)
+QString QVLoginAccountController::insertSpacesEveryFourDigitsIntoString(const QString &text,
+                                                                        int *cursorPosition)
 {
     const int original = cursorPosition ? *cursorPosition : 0;
     QString out;
@@ -312,7 +314,8 @@ void QVLoginAccountController::beginCountBtn()
     layout();
     m_countBtn->setEnabled(false);
     QPointer<QVLoginAccountController> self(this);
-    m_countBtn->didChange([](platform::CountDownButton *, int left) { return QStringLiteral("剩余%1秒").arg(left); });
+    m_countBtn->didChange(
+        [](platform::CountDownButton *, int left) { return QStringLiteral("剩余%1秒").arg(left); });
     m_countBtn->didFinished([self](platform::CountDownButton *b, int) {
         b->setEnabled(true);
         if (self) {
@@ -355,7 +358,8 @@ void QVLoginAccountController::loginHandle()
     if (m_startLogining)
         return;
     m_startLogining = true;
-    QWidget *hudHost = navigationController() ? static_cast<QWidget *>(navigationController()->view()) : view();
+    QWidget *hudHost =
+        navigationController() ? static_cast<QWidget *>(navigationController()->view()) : view();
     QPointer<QWidget> host(hudHost);
     QVHUD::qv_showVIZMessage(hudHost, QStringLiteral("正在登录"));
     m_requests.send(

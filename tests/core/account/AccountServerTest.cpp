@@ -29,7 +29,10 @@ protected:
         EXPECT_TRUE(pumpUntil([a] { return a->done; }));
         return *a;
     }
-    Answer sendCode(const QString &phone) { return call("vm.Member.AppLogin.getVerificationCode", {{"phone", phone}, {"type", "0"}}); }
+    Answer sendCode(const QString &phone)
+    {
+        return call("vm.Member.AppLogin.getVerificationCode", {{"phone", phone}, {"type", "0"}});
+    }
     Answer login(const QString &phone, const QString &code)
     {
         return call("vm.Member.AppLogin.mobileLogin", {{"phone", phone}, {"verification_code", code}});

@@ -63,10 +63,12 @@ TEST(AccountTable, FirstUseCreatesAnOwnerOnlyFileWithNoSession)
     const QFileInfo file(QVDatabaseManager::sharedManager().commonDatabasePath());
     ASSERT_TRUE(file.exists());
     EXPECT_EQ(file.fileName(), QStringLiteral("CommonDB"));
-    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+    EXPECT_EQ(file.permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
     const QFileInfo folder(file.absolutePath());
-    EXPECT_EQ(folder.permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup),
+              QFile::Permissions());
 }
 
 TEST(AccountTable, RowRoundTripsAndReplaceChangesAllColumnsButNeverStoresIsAuth)

@@ -33,7 +33,9 @@ protected:
         sms->setLoginSuccessHandler([this] { ++handlerRuns; });
         nav = new QVNavigationController(sms);
         root->presentViewController(nav, false);
-        ASSERT_TRUE(pumpUntil([&] { return sms->isVisible() && sms->appearance() == platform::ViewController::Appearance::Appeared; }));
+        ASSERT_TRUE(pumpUntil([&] {
+            return sms->isVisible() && sms->appearance() == platform::ViewController::Appearance::Appeared;
+        }));
     }
     void typePhone(const QString &digits) { typeText(sms->phoneField(), digits); }
     void requestCode()
@@ -187,7 +189,8 @@ TEST_F(SmsLoginTest, RefusedLoginShowsTheServersTextAndStopsTheCount)
     typePhone("13800138000");
     requestCode();
     typeText(sms->codeView()->textField(), printedCode("13800138000") == "0000" ? "1111" : "0000");
-    ASSERT_TRUE(pumpUntil([&] { return server.requestCount("vm.Member.AppLogin.mobileLogin") == 1 && !sms->startLogining(); }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return server.requestCount("vm.Member.AppLogin.mobileLogin") == 1 && !sms->startLogining(); }));
     EXPECT_EQ(hudText(nav->view()), "验证码错误");
     EXPECT_EQ(sms->countBtn()->currentTitle(), "点击重新获取");
     EXPECT_EQ(sms->codeView()->text().size(), 4);
@@ -236,9 +239,17 @@ protected:
         autoLogin = qobject_cast<QVAutoLoginController *>(loginNav->topViewController());
         ASSERT_NE(autoLogin, nullptr);
     }
-    bool pageShown() { return pumpUntil([] { return CarrierLoginService::authorizationPage() != nullptr &&
-                                                      CarrierLoginService::authorizationPage()->isVisible(); }); }
-    QWidget *pageButton() { return findByName(CarrierLoginService::authorizationPage()->view(), "carrierLoginButton"); }
+    bool pageShown()
+    {
+        return pumpUntil([] {
+            return CarrierLoginService::authorizationPage() != nullptr &&
+                   CarrierLoginService::authorizationPage()->isVisible();
+        });
+    }
+    QWidget *pageButton()
+    {
+        return findByName(CarrierLoginService::authorizationPage()->view(), "carrierLoginButton");
+    }
     QPointer<platform::NavigationController> loginNav;
     QPointer<QVAutoLoginController> autoLogin;
 };
@@ -255,8 +266,9 @@ TEST_F(OneTapLoginTest, TokenLoginPostsBeforeTheFlowCloses)
     EXPECT_NE(findByName(page, "otherPhoneLoginButton"), nullptr);
     bool stillPresentedAtPost = false;
     platform::NotificationCenter::defaultCenter().addObserver(
-        &observer, "QVUserDidLoginSuccessNotification",
-        [&](const platform::Notification &) { stillPresentedAtPost = root->presentedViewController() != nullptr; });
+        &observer, "QVUserDidLoginSuccessNotification", [&](const platform::Notification &) {
+            stillPresentedAtPost = root->presentedViewController() != nullptr;
+        });
     ASSERT_TRUE(tap(pageButton()));
     ASSERT_TRUE(pumpUntil([&] { return loginPosts == 1 && root->presentedViewController() == nullptr; }));
     EXPECT_TRUE(stillPresentedAtPost);

@@ -19,8 +19,12 @@ class SessionTest : public AccountTest {
 protected:
     QJsonObject loginData(qint32 uid, const QString &session)
     {
-        return QJsonObject{{"guid", uid},          {"session_id", session}, {"nickname", "球友"},
-                           {"phone", "13800138000"}, {"user_level_name", "初级"}, {"conduct_num", 3}};
+        return QJsonObject{{"guid", uid},
+                           {"session_id", session},
+                           {"nickname", "球友"},
+                           {"phone", "13800138000"},
+                           {"user_level_name", "初级"},
+                           {"conduct_num", 3}};
     }
     // Signs uid in through the real server and the IM manager, as the tab frame would.
     void signIn(qint32 uid)
@@ -157,12 +161,13 @@ TEST_F(SessionTest, EachScreenSelectsSportsOnItsOwnCopies)
     auto first = QVAccountManager::allBallList();
     auto second = QVAccountManager::allBallList();
     ASSERT_EQ(first.size(), 2u);
-    first[0]->selected = true;
-    EXPECT_FALSE(second[0]->selected);
-    EXPECT_FALSE(QVAccountManager::allBallList()[0]->selected);
-    EXPECT_EQ(second[0]->placeNumber, 3);
-    EXPECT_EQ(second[1]->ballName, "足球");
-    EXPECT_TRUE(platform::UserDefaults::standard().objectForKey("QVUserDefaultsOfHomePageDataInfo").isValid());
+    first[0]->setSelected(true);
+    EXPECT_FALSE(second[0]->selected());
+    EXPECT_FALSE(QVAccountManager::allBallList()[0]->selected());
+    EXPECT_EQ(second[0]->placeNumber(), 3);
+    EXPECT_EQ(second[1]->ballName(), "足球");
+    EXPECT_TRUE(
+        platform::UserDefaults::standard().objectForKey("QVUserDefaultsOfHomePageDataInfo").isValid());
 }
 
 TEST_F(SessionTest, LevelListIsStoredOnlyWhenItHasLevels)
@@ -170,7 +175,9 @@ TEST_F(SessionTest, LevelListIsStoredOnlyWhenItHasLevels)
     QVAccountManager::reqForLevelInfo();
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount("vmadmin.Setting.getUserLevel") == 1; }));
     ASSERT_TRUE(pumpUntil([] {
-        return platform::UserDefaults::standard().objectForKey("QVUserDefaultsOfMemeberLevelListInfo").isValid();
+        return platform::UserDefaults::standard()
+            .objectForKey("QVUserDefaultsOfMemeberLevelListInfo")
+            .isValid();
     }));
     const QVariantMap stored =
         platform::UserDefaults::standard().objectForKey("QVUserDefaultsOfMemeberLevelListInfo").toMap();
