@@ -181,5 +181,10 @@ void QVControllerPushHelper::displayCallWithTel(const QString &tel)
                                                QStringLiteral("电话号码异常，请重新登录后重试"), 1.2);
         return;
     }
-    platform::Application::shared().openURL(QUrl(QStringLiteral("telprompt://") + number));
+    // "telprompt:" and the number as the URL's path: QUrl would read "//4001234567" as an
+    // IPv4 host and dial a different number.
+    QUrl url;
+    url.setScheme(QStringLiteral("telprompt"));
+    url.setPath(number);
+    platform::Application::shared().openURL(url);
 }

@@ -62,7 +62,7 @@ void QVVersionUpdateController::setupViews()
         close->setImageNamed(QStringLiteral("btn_circle_close_pre"), platform::ControlState::Highlighted);
         close->setClickedHandler([this] { colseClicked(); });
     }
-    view()->setLayoutHandler([=](platform::View *v) {
+    view()->setLayoutHandler([=, this](platform::View *v) {
         const QSizeF pic = platform::Image::pointSize(picture->image());
         const int cardW = v->width() - 70;
         const int picH = int(pic.height());
@@ -82,7 +82,8 @@ void QVVersionUpdateController::updateClicked()
 {
     // Only a secure download address is opened.
     const QUrl url(m_targetUrl);
-    if (!m_targetUrl.isEmpty() && url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty())
+    if (!m_targetUrl.isEmpty() && url.isValid() && url.scheme() == QLatin1String("https") &&
+        !url.host().isEmpty())
         platform::Application::shared().openURL(url);
     if (!m_forceUpdate)
         dismissViewController(false);

@@ -62,7 +62,7 @@ void QVMineController::viewDidLoad()
         b->setClickedHandler(r.action);
         buttons << b;
     }
-    v->setLayoutHandler([=](platform::View *view) {
+    v->setLayoutHandler([=, this](platform::View *view) {
         header->setGeometry(0, 0, view->width(), 100);
         m_avatar->setGeometry(16, 20, 60, 60);
         m_name->setGeometry(90, 28, view->width() - 106, 24);
@@ -71,8 +71,10 @@ void QVMineController::viewDidLoad()
             buttons[i]->setGeometry(0, 112 + i * 51, view->width(), 50);
     });
     auto &c = platform::NotificationCenter::defaultCenter();
-    c.addObserver(this, QVUserDidLoginSuccessNotification, [this](const platform::Notification &) { reloadListData(); });
-    c.addObserver(this, QVUserDidChangeInfoNotification, [this](const platform::Notification &) { reloadListData(); });
+    c.addObserver(this, QVUserDidLoginSuccessNotification,
+                  [this](const platform::Notification &) { reloadListData(); });
+    c.addObserver(this, QVUserDidChangeInfoNotification,
+                  [this](const platform::Notification &) { reloadListData(); });
     reloadListData();
 }
 

@@ -6,6 +6,7 @@
 #include "devserver/lib/DevServer.h"
 #include "platform/Animations.h"
 #include "platform/Application.h"
+#include "platform/Dispatch.h"
 #include "platform/Sandbox.h"
 #include "platform/ui/Window.h"
 #include "sdk/CarrierLoginService.h"
@@ -72,7 +73,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: vesmar-shots DIR\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(dir);
@@ -110,13 +112,16 @@ int main(int argc, char **argv)
     click(QStringLiteral("privacyAgreeButton"));
     waitFor([&] { return find(QStringLiteral("privacyCard")) == nullptr; });
     // The outside location app: allow while in use, then take the offered place.
-    for (const QString &outcome : {sdk::MapLocationManager::kOutcomeWhenInUse, sdk::MapLocationManager::kOutcomeFix}) {
-        waitFor([] {
-            for (const auto &r : sdk::OutsideApps::shared().pendingRequests())
-                if (r.appId == QLatin1String("location"))
-                    return true;
-            return false;
-        }, 2000);
+    for (const QString &outcome :
+         {sdk::MapLocationManager::kOutcomeWhenInUse, sdk::MapLocationManager::kOutcomeFix}) {
+        waitFor(
+            [] {
+                for (const auto &r : sdk::OutsideApps::shared().pendingRequests())
+                    if (r.appId == QLatin1String("location"))
+                        return true;
+                return false;
+            },
+            2000);
         sdk::OutsideApps::shared().answer(QStringLiteral("location"), outcome);
     }
 
@@ -141,5 +146,6 @@ int main(int argc, char **argv)
     tab->tapItem(3);
     shot(QStringLiteral("tab-mine"));
     std::printf("vesmar-shots: %d pictures in %s\n", saved, qPrintable(dir));
+    platform::DispatchQueue::concurrent(QStringLiteral("com.vesmar.image.decode"))->waitForIdle();
     return saved == 8 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 #include "app/QVTabBarController.h"
 #include "platform/Application.h"
+#include "platform/Dispatch.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -62,18 +63,21 @@ int main(int argc, char **argv)
     delegate.didFinishLaunchingWithOptions();
     platform::Application &application = platform::Application::shared();
     application.finishLaunching();
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [&application](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive && application.applicationState() != platform::Application::State::Active) {
-            if (application.applicationState() == platform::Application::State::Background)
-                application.enterForeground();
-            application.becomeActive();
-        } else if (s == Qt::ApplicationInactive && application.applicationState() == platform::Application::State::Active) {
-            application.resignActive();
-        } else if ((s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) &&
-                   application.applicationState() != platform::Application::State::Background) {
-            application.enterBackground();
-        }
-    });
+    QObject::connect(
+        &app, &QGuiApplication::applicationStateChanged, &app, [&application](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive &&
+                application.applicationState() != platform::Application::State::Active) {
+                if (application.applicationState() == platform::Application::State::Background)
+                    application.enterForeground();
+                application.becomeActive();
+            } else if (s == Qt::ApplicationInactive &&
+                       application.applicationState() == platform::Application::State::Active) {
+                application.resignActive();
+            } else if ((s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) &&
+                       application.applicationState() != platform::Application::State::Background) {
+                application.enterBackground();
+            }
+        });
     QTimer::singleShot(0, &app, [&application] {
         if (application.applicationState() != platform::Application::State::Active)
             application.becomeActive();
@@ -85,5 +89,8 @@ int main(int argc, char **argv)
         QWidget *target = tab ? static_cast<QWidget *>(tab->view()) : delegate.window();
         new FirstFrameGrabber(target, delegate.window(), parser.value(QStringLiteral("grab-first-frame")));
     }
-    return app.exec();
+    const int status = app.exec();
+    // Pictures still being decoded finish before Qt's image plugins go.
+    platform::DispatchQueue::concurrent(QStringLiteral("com.vesmar.image.decode"))->waitForIdle();
+    return status;
 }
