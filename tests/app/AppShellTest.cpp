@@ -7,20 +7,20 @@
 #include "core/link/QVMessageParserManager.h"
 #include "core/link/QVUdpNetwork.h"
 #include "mine/QVSettingController.h"
+#include "mine/QVWebViewController.h"
 #include "platform/Sandbox.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PageControl.h"
-#include "mine/QVWebViewController.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/TabBarItem.h"
 #include "sdk/LaunchGuideView.h"
 #include "sdk/QVBootingProtection.h"
 #include "sdk/QVProtectionController.h"
 #include "tests/app/AppTestSupport.h"
-#include "ui/UIBarItemHNBadge.h"
 #include "ui/HNBadge.h"
+#include "ui/UIBarItemHNBadge.h"
 
 using namespace vesmar::test;
 
@@ -191,8 +191,11 @@ TEST_F(AppShellTest, OrdersRedDotFollowsTheFlagsOnlyWhenSignedIn)
     struct Case {
         bool signedIn, place, team, dot;
     };
-    const QList<Case> cases{{true, true, false, true},  {true, false, true, true}, {true, false, false, false},
-                            {false, true, true, false}, {true, true, true, true}};
+    const QList<Case> cases{{true, true, false, true},
+                            {true, false, true, true},
+                            {true, false, false, false},
+                            {false, true, true, false},
+                            {true, true, true, true}};
     pastFirstStart();
     storeSession(10001);
     launch();
@@ -212,6 +215,40 @@ TEST_F(AppShellTest, OrdersRedDotFollowsTheFlagsOnlyWhenSignedIn)
     }
 }
 
+TEST_F(AppShellTest, MessageBurstResetsTheBadgeOnceAfterTheLast)
+{
+    pastFirstStart();
+    storeSession(10001);
+    launch();
+    platform::TabBarItem *orders = tab()->viewControllers()[2]->tabBarItem();
+    platform::UserDefaults::standard().setBool(true, QVUserDefaultsOfOrderPlaceCount);
+    platform::NotificationCenter::defaultCenter().post(QVPageRefreshOfOrderCountNotification);
+    pumpEvents();
+    ASSERT_FALSE(UIBarItemHNBadge::hn_badge(orders)->isHidden());
+    for (const QString &name :
+         {QVMessageCenterDidReceivedMessageNoti, QVMessageCenterDidReceivedNoticeMessageNoti,
+          QVMessageCenterSyncChatlistDataFinishNoti, QVMessageCenterUpdateUnReadCountNoti,
+          QVMessageCenterDidMessageReadNotification}) {
+        platform::NotificationCenter::defaultCenter().post(name);
+        pumpEvents();
+        platform::Clock::advance(0.3);
+    }
+    EXPECT_FALSE(UIBarItemHNBadge::hn_badge(orders)->isHidden()); // 0.3 s after the last
+    platform::Clock::advance(0.11);
+    EXPECT_TRUE(UIBarItemHNBadge::hn_badge(orders)->isHidden());
+}
+
+TEST_F(AppShellTest, ForbiddenAccountExitUsesTheNotificationsTitle)
+{
+    signedInStart();
+    platform::NotificationCenter::defaultCenter().post(QVMessageCenterOfForbiddenAccountNoti,
+                                                       QStringLiteral("账号已被禁用"));
+    ASSERT_TRUE(pumpUntil([&] { return alertOverLogin() != nullptr; }));
+    EXPECT_EQ(alertOverLogin()->title(), "账号已被禁用");
+    EXPECT_EQ(alertOverLogin()->actions()[0]->title(), "我知道了");
+    EXPECT_FALSE(QVAccountManager::isLogin());
+}
+
 TEST_F(AppShellTest, VersionReplies)
 {
     struct Case {
@@ -223,19 +260,32 @@ TEST_F(AppShellTest, VersionReplies)
     };
     const QList<Case> cases{
         {{{"version", ""}, {"force_up", 1}}, false, false, "", false},
-        {{{"version", "2.0.0"}, {"force_up", 1}, {"remark", "<b>说明</b>"}, {"download", "https://dl.example/a"}},
-         true, false, "是否升级到2.0.0版本？", true},
-        {{{"version", "2.0.1"}, {"force_up", 0}, {"download", "http://dl.example/a"}}, true, true, "是否升级到2.0.1版本？",
+        {{{"version", "2.0.0"},
+          {"force_up", 1},
+          {"remark", "<b>说明</b>"},
+          {"download", "https://dl.example/a"}},
+         true,
+         false,
+         "是否升级到2.0.0版本？",
+         true},
+        {{{"version", "2.0.1"}, {"force_up", 0}, {"download", "http://dl.example/a"}},
+         true,
+         true,
+         "是否升级到2.0.1版本？",
          false},
-        {{{"version", "2.0.2"}, {"force_up", "0"}, {"download", "javascript:alert(1)"}}, true, true,
-         "是否升级到2.0.2版本？", false},
+        {{{"version", "2.0.2"}, {"force_up", "0"}, {"download", "javascript:alert(1)"}},
+         true,
+         true,
+         "是否升级到2.0.2版本？",
+         false},
     };
     pastFirstStart();
     launch();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.data.value("version").toString().toStdString());
         opened.clear();
-        server.setHandler("vm.basic.getLatestVersion", [c](const devserver::Request &) { return devserver::Reply::ok(c.data); });
+        server.setHandler("vm.basic.getLatestVersion",
+                          [c](const devserver::Request &) { return devserver::Reply::ok(c.data); });
         platform::Application::shared().becomeActive();
         const int before = server.requestCount("vm.basic.getLatestVersion");
         ASSERT_TRUE(pumpUntil([&] { return server.requestCount("vm.basic.getLatestVersion") > before - 1; }));
@@ -285,11 +335,12 @@ TEST_F(AppShellTest, RoutesResolveOnlyThroughTheirTable)
         SCOPED_TRACE(c.info.value("page").toString().toStdString());
         bool called = false, ok = false;
         platform::ViewController *made = nullptr;
-        QVControllerPushHelper::getTargetControllerWithPushInfo(c.info, [&](bool k, platform::ViewController *vc) {
-            called = true;
-            ok = k;
-            made = vc;
-        });
+        QVControllerPushHelper::getTargetControllerWithPushInfo(c.info,
+                                                                [&](bool k, platform::ViewController *vc) {
+                                                                    called = true;
+                                                                    ok = k;
+                                                                    made = vc;
+                                                                });
         EXPECT_EQ(called, c.called);
         if (c.called) {
             EXPECT_EQ(ok, c.ok);

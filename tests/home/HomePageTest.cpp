@@ -73,7 +73,12 @@ TEST_F(HomePageTest, ManualPlaceChoiceOnlyAfterGuideAndConsentWithPermissionOffA
         {true, true, LocationAuthorizationStatus::Denied, true, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QString("%1 %2 %3 %4").arg(c.guide).arg(c.consent).arg(int(c.status)).arg(c.placeCached).toStdString());
+        SCOPED_TRACE(QString("%1 %2 %3 %4")
+                         .arg(c.guide)
+                         .arg(c.consent)
+                         .arg(int(c.status))
+                         .arg(c.placeCached)
+                         .toStdString());
         flags(c.guide, c.consent);
         platform::UserDefaults::standard().setBool(c.placeCached, QVLocationAllReadySetInfo);
         sdk::MapLocationManager::resetSimulation(c.status);
@@ -100,7 +105,8 @@ TEST_F(HomePageTest, TheChosenCityIsCachedAndTheHomeDataAskedAgain)
     EXPECT_TRUE(QVLocationManager::shared().userAddressSetted());
     EXPECT_EQ(QVLocationManager::shared().cityName(), "南京市");
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount("vm.basic.getIndexData") > before; }));
-    EXPECT_EQ(server.lastRequest("vm.basic.getIndexData")->param("city_id"), QVLocationManager::shared().cityId());
+    EXPECT_EQ(server.lastRequest("vm.basic.getIndexData")->param("city_id"),
+              QVLocationManager::shared().cityId());
 }
 
 TEST_F(HomePageTest, LoginAndLogoutReloadAndTheHomeDataIsCached)
@@ -123,8 +129,8 @@ TEST_F(HomePageTest, UnreadOrderFlagsAreStoredAndAnnounced)
     open();
     int posts = 0;
     QObject owner;
-    platform::NotificationCenter::defaultCenter().addObserver(&owner, QVPageRefreshOfOrderCountNotification,
-                                                             [&](const platform::Notification &) { ++posts; });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &owner, QVPageRefreshOfOrderCountNotification, [&](const platform::Notification &) { ++posts; });
     home->setupOrderReadInfo(true, false);
     pumpEvents();
     EXPECT_EQ(posts, 1);

@@ -90,3 +90,31 @@ TEST(Brightness, RampsToNinetyAndBackToWhereItWas)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WebView, BackClosesAPresentedStackOfItsOwnAndOtherwisePops)
+{
+    platform::Window window;
+    auto *root = new platform::ViewController;
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    auto *alone = new QVWebViewController;
+    alone->setUrl("https://www.vesmar.example/a.htm");
+    root->presentViewController(new QVNavigationController(alone), false);
+    ASSERT_TRUE(pumpUntil([&] { return root->presentedViewController() != nullptr && alone->isVisible(); }));
+    alone->navGoBack();
+    ASSERT_TRUE(pumpUntil([&] { return root->presentedViewController() == nullptr; }));
+
+    auto *base = new platform::ViewController;
+    auto *nav = new QVNavigationController(base);
+    window.setRootViewController(nav);
+    auto *pushed = new QVWebViewController;
+    pushed->setUrl("https://www.vesmar.example/b.htm");
+    nav->pushViewController(pushed, false);
+    pumpEvents();
+    pushed->navGoBack();
+    ASSERT_TRUE(pumpUntil([&] { return nav->viewControllers().size() == 1; }));
+}
+
+} // namespace
