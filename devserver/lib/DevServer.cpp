@@ -63,6 +63,7 @@ Options Options::forTests()
     o.reqPort = 0;
     o.imPort = 0;
     o.httpPort = 0;
+    o.uploadPort = 0;
     return o;
 }
 
@@ -195,6 +196,8 @@ DevServer::DevServer(const Options &options, QObject *parent)
         [impl](Channel c, quint64 peer, const QByteArray &text) { impl->received(c, peer, text); },
         [impl](Channel c, quint64 peer) { impl->gone(c, peer); },
     });
+    d->uploads = std::make_unique<UploadServer>(UploadServer::Config{
+        options.uploadDir, [this](const QString &session) { return uidForSession(session); }});
     installAllHandlers(*this);
 }
 
@@ -211,11 +214,16 @@ bool DevServer::start()
         return false;
     if (d->options.withHttp) {
         d->http = std::make_unique<HttpFiles>(d->httpRoot);
+        d->http->mount(QStringLiteral("uploads"), d->uploads->dataDir());
         d->httpPort = d->http->listen(d->options.httpPort);
         if (d->httpPort == 0) {
             stop();
             return false;
         }
+    }
+    if (!d->uploads->start(d->options.uploadPort, httpBaseUrl() + QStringLiteral("/uploads/"))) {
+        stop();
+        return false;
     }
     return true;
 }
@@ -223,6 +231,7 @@ bool DevServer::start()
 void DevServer::stop()
 {
     d->transport->stop();
+    d->uploads->stop();
     d->http.reset();
     d->httpPort = 0;
     std::lock_guard lock(d->mutex);
@@ -264,6 +273,18 @@ QString DevServer::fixturesDir() const
 QString DevServer::httpRoot() const
 {
     return d->httpRoot;
+}
+quint16 DevServer::uploadPort() const
+{
+    return d->uploads->port();
+}
+QString DevServer::uploadAddress() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(uploadPort());
+}
+UploadServer &DevServer::uploads()
+{
+    return *d->uploads;
 }
 
 void DevServer::setBuiltInHandler(const QString &method, Handler handler)

@@ -24,8 +24,10 @@
 // from the DevServer's thread; the observation getters from any thread.
 namespace devserver {
 
+class UploadServer;
+
 inline constexpr quint16 kDefaultReqPort = 9040;
-inline constexpr quint16 kDefaultUploadPort = 9041; // reserved for file upload
+inline constexpr quint16 kDefaultUploadPort = 9041; // the file server
 inline constexpr quint16 kDefaultImPort = 9042;
 inline constexpr quint16 kDefaultHttpPort = 9080;
 
@@ -39,11 +41,13 @@ struct Options {
     quint16 reqPort = kDefaultReqPort; // 0 = any free port
     quint16 imPort = kDefaultImPort;
     quint16 httpPort = kDefaultHttpPort;
+    quint16 uploadPort = kDefaultUploadPort;
+    QString uploadDir;   // where uploaded files are kept; empty = a temporary folder of the server's life
     QString fixturesDir; // empty = devserver/fixtures of the source tree
     QString httpRoot;    // empty = devserver/http of the source tree
     bool withHttp = true;
 
-    // Free ports for all three: what tests use.
+    // Free ports for all of them: what tests use.
     static Options forTests();
 };
 
@@ -107,6 +111,10 @@ public:
     QString httpBaseUrl() const; // "http://127.0.0.1:<port>"
     QString fixturesDir() const;
     QString httpRoot() const;
+    // The file server: uploads from a live session, served back at httpBaseUrl()/uploads/.
+    quint16 uploadPort() const;
+    QString uploadAddress() const; // "127.0.0.1:<port>"
+    UploadServer &uploads();
 
     // A feature's own answer to a method (each feature's handler file installs its own).
     void setBuiltInHandler(const QString &method, Handler handler);

@@ -6,6 +6,7 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/HttpFiles.h"
 #include "devserver/lib/ServerTransport.h"
+#include "devserver/lib/UploadServer.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -48,6 +49,7 @@ struct DevServer::Impl {
     std::map<QString, Handler> handlers; // tests' replacements, over the built-ins
     std::unique_ptr<ServerTransport> transport;
     std::unique_ptr<HttpFiles> http;
+    std::unique_ptr<UploadServer> uploads;
 
     mutable std::mutex mutex; // "devserver.state": everything below
     std::map<QString, qint64> sessions;

@@ -6,6 +6,8 @@ void installAllHandlers(DevServer &server)
 {
     installBasicHandlers(server);
     installAccountHandlers(server);
+    installBookingHandlers(server);
+    installTeamHandlers(server);
 }
 
 } // namespace devserver

@@ -8,6 +8,8 @@ class DevServer;
 // here once when the server is made.
 void installBasicHandlers(DevServer &server);
 void installAccountHandlers(DevServer &server);
+void installBookingHandlers(DevServer &server);
+void installTeamHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 

@@ -1,10 +1,13 @@
 #include "devserver/lib/HttpFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QHttpServerResponder>
 #include <QHttpServerResponse>
+#include <QMimeDatabase>
 #include <QUrl>
 
 namespace devserver {
@@ -19,7 +22,36 @@ QHttpServerResponse serve(const QString &root, const QString &path)
     return QHttpServerResponse::fromFile(file);
 }
 
+// Streams the file; a type that a browser could run is sent as plain bytes.
+void stream(const QString &root, const QString &path, QHttpServerResponder &&responder)
+{
+    const QString file = HttpFiles::resolve(root, path);
+    if (file.isEmpty()) {
+        responder.write(QHttpServerResponder::StatusCode::NotFound);
+        return;
+    }
+    QString type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name();
+    if (!type.startsWith(QLatin1String("image/")) && !type.startsWith(QLatin1String("audio/")) &&
+        !type.startsWith(QLatin1String("video/")))
+        type = QStringLiteral("application/octet-stream");
+    if (type == QLatin1String("image/svg+xml"))
+        type = QStringLiteral("application/octet-stream");
+    auto *device = new QFile(file);
+    if (!device->open(QIODevice::ReadOnly)) {
+        delete device;
+        responder.write(QHttpServerResponder::StatusCode::NotFound);
+        return;
+    }
+    // The responder owns the device and reads it piece by piece.
+    responder.write(device, {{"Content-Type", type.toLatin1()}, {"X-Content-Type-Options", "nosniff"}});
+}
+
 } // namespace
+
+void HttpFiles::mount(const QString &prefix, const QString &root)
+{
+    m_mounts.emplace_back(prefix, root);
+}
 
 HttpFiles::HttpFiles(const QString &root) : m_root(root) {}
 
@@ -53,6 +85,14 @@ quint16 HttpFiles::listen(quint16 port)
 {
     close();
     m_server = std::make_unique<QHttpServer>();
+    // Routes match in the order they were added: the mounts go before the catch-all.
+    for (const auto &[prefix, mountRoot] : m_mounts) {
+        const QString folder = mountRoot;
+        m_server->route(QLatin1Char('/') + prefix + QStringLiteral("/<arg>"),
+                        [folder](const QUrl &path, QHttpServerResponder &&responder) {
+                            stream(folder, path.path(), std::move(responder));
+                        });
+    }
     const QString root = m_root;
     m_server->route(QStringLiteral("/"), [root] { return serve(root, QString()); });
     m_server->route(QStringLiteral("/<arg>"), [root](const QUrl &path) { return serve(root, path.path()); });

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QHttpServer;
 
@@ -14,6 +16,9 @@ public:
     explicit HttpFiles(const QString &root);
     ~HttpFiles();
 
+    // Serves the files of root under "/<prefix>/", streamed in pieces; only pictures, audio
+    // and video keep their own content type. Takes effect at the next listen.
+    void mount(const QString &prefix, const QString &root);
     quint16 listen(quint16 port); // 0 = any free port; returns 0 on failure
     void close();
     // The file a request path names, or empty when there is none inside the root.
@@ -21,6 +26,7 @@ public:
 
 private:
     QString m_root;
+    std::vector<std::pair<QString, QString>> m_mounts;
     std::unique_ptr<QHttpServer> m_server;
 };
 

@@ -61,6 +61,10 @@ int main(int argc, char **argv)
          QStringLiteral("port")},
         {QStringLiteral("im-port"), QStringLiteral("IM port (default 9042)."), QStringLiteral("port")},
         {QStringLiteral("http-port"), QStringLiteral("HTTP port (default 9080)."), QStringLiteral("port")},
+        {QStringLiteral("upload-port"), QStringLiteral("File upload port (default 9041)."),
+         QStringLiteral("port")},
+        {QStringLiteral("upload-dir"),
+         QStringLiteral("Folder for uploaded files (default: a temporary one)."), QStringLiteral("dir")},
         {QStringLiteral("fixtures"), QStringLiteral("Folder of method fixtures."), QStringLiteral("dir")},
         {QStringLiteral("http-root"), QStringLiteral("Folder served over HTTP."), QStringLiteral("dir")},
     });
@@ -69,21 +73,24 @@ int main(int argc, char **argv)
     devserver::Options options;
     if (!portOption(parser, QStringLiteral("req-port"), &options.reqPort) ||
         !portOption(parser, QStringLiteral("im-port"), &options.imPort) ||
-        !portOption(parser, QStringLiteral("http-port"), &options.httpPort))
+        !portOption(parser, QStringLiteral("http-port"), &options.httpPort) ||
+        !portOption(parser, QStringLiteral("upload-port"), &options.uploadPort))
         return 2;
     options.fixturesDir = parser.value(QStringLiteral("fixtures"));
     options.httpRoot = parser.value(QStringLiteral("http-root"));
+    options.uploadDir = parser.value(QStringLiteral("upload-dir"));
 
     devserver::DevServer server(options);
     if (!server.start()) {
-        std::fprintf(stderr, "vesmar-devserver: could not bind 127.0.0.1 ports %u, %u, %u\n", options.reqPort,
-                     options.imPort, options.httpPort);
+        std::fprintf(stderr, "vesmar-devserver: could not bind 127.0.0.1 ports %u, %u, %u, %u\n",
+                     options.reqPort, options.imPort, options.httpPort, options.uploadPort);
         return 1;
     }
     std::printf("vesmar-devserver: request channel %s, IM %s, HTTP %s\n", qPrintable(server.reqAddress()),
                 qPrintable(server.imAddress()), qPrintable(server.httpBaseUrl()));
     std::printf("vesmar-devserver: fixtures %s, HTTP root %s\n", qPrintable(server.fixturesDir()),
                 qPrintable(server.httpRoot()));
+    std::printf("vesmar-devserver: file upload %s\n", qPrintable(server.uploadAddress()));
     std::fflush(stdout);
     quitOnSignals(app);
     return app.exec();

@@ -15,6 +15,10 @@ OutsideApps &OutsideApps::shared()
 OutsideApps::OutsideApps() : QObject(nullptr)
 {
     installDefaultPlayer();
+    // The running app can start without some outside apps: VESMAR_UNINSTALLED_APPS=wechat,alipay
+    for (const QString &id :
+         qEnvironmentVariable("VESMAR_UNINSTALLED_APPS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        setInstalled(id.trimmed(), false);
     // Outgoing URLs: an installed app answers to its schemes.
     platform::Application::shared().setUrlOpener(
         [this](const QUrl &url) {

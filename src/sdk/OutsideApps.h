@@ -30,7 +30,9 @@ struct OutsideAppRequest {
 // The registry of simulated outside apps, in-process. A request "leaves the app": it is
 // pending until its outcome is chosen (by a test, or in the running app by the sheet
 // that plays the outside app); the outcome then reaches the library that launched it,
-// which answers through Application's URL entry or its own callback.
+// which answers through Application's URL entry or its own callback. The running app
+// starts with every app installed except those named in VESMAR_UNINSTALLED_APPS
+// ("wechat,alipay").
 class OutsideApps : public QObject {
     Q_OBJECT
 public:

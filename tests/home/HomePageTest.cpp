@@ -14,6 +14,7 @@
 #include "support/DevServerClient.h"
 #include "support/Pump.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,14 @@ protected:
     {
         ASSERT_TRUE(server.start());
         useForClientLibrary(server);
+        // Sports without pictures: no download may outlive the test and decode at exit.
+        server.setHandler(QStringLiteral("vm.basic.getIndexData"), [](const devserver::Request &) {
+            QJsonArray balls;
+            for (const char *name : {"羽毛球", "篮球", "乒乓球", "网球"})
+                balls.append(QJsonObject{{QStringLiteral("ball_id"), QString::number(balls.size() + 1)},
+                                         {QStringLiteral("ball_name"), QString::fromUtf8(name)}});
+            return devserver::Reply::ok(QJsonObject{{QStringLiteral("ball"), balls}});
+        });
         sdk::MapLocationManager::resetSimulation(LocationAuthorizationStatus::Denied);
         window.makeKeyAndVisible();
     }
@@ -104,9 +113,14 @@ TEST_F(HomePageTest, TheChosenCityIsCachedAndTheHomeDataAskedAgain)
     choice->choose("江苏省", "南京市");
     EXPECT_TRUE(QVLocationManager::shared().userAddressSetted());
     EXPECT_EQ(QVLocationManager::shared().cityName(), "南京市");
-    ASSERT_TRUE(pumpUntil([&] { return server.requestCount("vm.basic.getIndexData") > before; }));
-    EXPECT_EQ(server.lastRequest("vm.basic.getIndexData")->param("city_id"),
-              QVLocationManager::shared().cityId());
+    const QString chosen = QVLocationManager::shared().cityId();
+    EXPECT_FALSE(chosen.isEmpty());
+    // The home data is asked for the chosen city.
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto last = server.lastRequest("vm.basic.getIndexData");
+        return server.requestCount("vm.basic.getIndexData") > before && last &&
+               last->param("city_id") == chosen;
+    }));
 }
 
 TEST_F(HomePageTest, LoginAndLogoutReloadAndTheHomeDataIsCached)

@@ -2,13 +2,15 @@
 
 #include "devserver/lib/DevServer.h"
 #include "sdk/ConfigApi.h"
+#include "sdk/QVFileTransfer.h"
 
 namespace vesmar::test {
 
-// Points this process's client library at the given local server.
+// Points this process's client library (requests, IM and uploads) at the given local server.
 inline void useForClientLibrary(const devserver::DevServer &server)
 {
     ConfigApi::setServerOverride(server.reqAddress(), server.imAddress());
+    QVFileTransfer::setServerOverride(server.uploadAddress());
 }
 
 } // namespace vesmar::test

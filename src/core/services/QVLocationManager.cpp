@@ -165,13 +165,14 @@ void QVLocationManager::startLocation()
     if (m_locating)
         return;
     QPointer<QVLocationManager> self(this);
-    m_locating = locationManager()->requestLocationWithReGeocode(
+    const bool sent = locationManager()->requestLocationWithReGeocode(
         true, [self](const std::optional<sdk::Location> &location,
                      const std::optional<sdk::MapLocationReGeocode> &place,
                      const std::optional<sdk::MapLocationError> &error) {
             if (self)
                 self->locationFinished(location, place, error);
         });
+    m_locating = m_locating || sent;
 }
 
 void QVLocationManager::locationFinished(const std::optional<sdk::Location> &location,

@@ -1,5 +1,19 @@
 #include "platform/ui/AttributedString.h"
 
+#include "platform/ui/Image.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextLayout>
+#include <QTextObjectInterface>
+#include <QUrl>
+
 namespace platform {
 
 AttributedString::Attributes AttributedString::Attributes::merged(const Attributes &over) const
@@ -17,6 +31,8 @@ AttributedString::Attributes AttributedString::Attributes::merged(const Attribut
         a.strikethrough = over.strikethrough;
     if (over.link)
         a.link = over.link;
+    if (over.baselineOffset)
+        a.baselineOffset = over.baselineOffset;
     return a;
 }
 
@@ -36,6 +52,117 @@ AttributedString &AttributedString::append(const AttributedString &other)
 {
     m_runs.append(other.m_runs);
     return *this;
+}
+
+AttributedString &AttributedString::appendImage(const QPixmap &image, const QSizeF &size,
+                                                double baselineOffset)
+{
+    if (size.isEmpty())
+        return *this;
+    Run run{QString(kAttachmentCharacter), {}, image, size};
+    if (baselineOffset != 0)
+        run.attributes.baselineOffset = baselineOffset;
+    m_runs.append(run);
+    return *this;
+}
+
+namespace {
+
+constexpr int kInlineImageObject = QTextFormat::UserObject + 17;
+constexpr int kInlineImagePixmap = QTextFormat::UserProperty + 1;
+constexpr int kInlineImageOffset = QTextFormat::UserProperty + 2;
+
+// Draws an inline picture with its bottom on the line's baseline, moved by its offset
+// (Qt's own images ignore baseline offsets).
+class InlineImageHandler : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    using QObject::QObject;
+    QSizeF intrinsicSize(QTextDocument *, int, const QTextFormat &format) override
+    {
+        const QTextImageFormat f = format.toImageFormat();
+        return QSizeF(f.width(), f.height());
+    }
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
+                    const QTextFormat &format) override
+    {
+        const QPixmap pic = format.property(kInlineImagePixmap).value<QPixmap>();
+        const double offset = format.doubleProperty(kInlineImageOffset);
+        double baseline = rect.bottom();
+        const QTextBlock block = doc->findBlock(posInDocument);
+        if (const QTextLayout *layout = block.layout()) {
+            const QTextLine line = layout->lineForTextPosition(posInDocument - block.position());
+            if (line.isValid())
+                baseline = layout->position().y() + line.y() + line.ascent();
+        }
+        painter->drawPixmap(QRectF(rect.x(), baseline - offset - rect.height(), rect.width(), rect.height()),
+                            pic, QRectF(pic.rect()));
+    }
+};
+
+} // namespace
+
+bool AttributedString::needsDocument() const
+{
+    for (const Run &r : m_runs)
+        if (r.isImage() || r.attributes.baselineOffset.value_or(0) != 0)
+            return true;
+    return false;
+}
+
+void AttributedString::writeTo(QTextDocument &document, const QFont &baseFont, const QColor &baseColor) const
+{
+    document.clear();
+    document.setDocumentMargin(0);
+    document.setDefaultFont(baseFont);
+    QTextCursor cursor(&document);
+    QTextBlockFormat block;
+    block.setAlignment(m_alignment & Qt::AlignHorizontal_Mask ? m_alignment & Qt::AlignHorizontal_Mask
+                                                              : Qt::AlignLeft);
+    if (m_lineSpacing > 0)
+        block.setLineHeight(m_lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    cursor.setBlockFormat(block);
+    bool hasImages = false;
+    for (const Run &run : m_runs) {
+        const Attributes &a = run.attributes;
+        const QFont font = a.font.value_or(baseFont);
+        QTextCharFormat f;
+        f.setFont(font);
+        f.setForeground(a.color.value_or(baseColor));
+        if (a.backgroundColor)
+            f.setBackground(*a.backgroundColor);
+        f.setFontUnderline(a.underline.value_or(false));
+        f.setFontStrikeOut(a.strikethrough.value_or(false));
+        if (a.link) {
+            f.setAnchor(true);
+            f.setAnchorHref(*a.link);
+        }
+        // Qt measures the offset in percent of the run's font height.
+        const double offset = a.baselineOffset.value_or(0);
+        if (run.isImage()) {
+            if (!hasImages) {
+                hasImages = true;
+                document.documentLayout()->registerHandler(kInlineImageObject,
+                                                           new InlineImageHandler(&document));
+            }
+            QTextImageFormat img;
+            img.setObjectType(kInlineImageObject);
+            img.setWidth(run.imageSize.width());
+            img.setHeight(run.imageSize.height());
+            img.setProperty(kInlineImagePixmap,
+                            run.image.isNull() ? Image::placeholder(run.imageSize.toSize()) : run.image);
+            img.setProperty(kInlineImageOffset, offset);
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), img);
+            continue;
+        }
+        if (offset != 0)
+            f.setBaselineOffset(100.0 * offset / QFontMetricsF(font).height());
+        QString text = run.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        cursor.insertText(text, f);
+    }
 }
 
 AttributedString &AttributedString::addAttributes(const Attributes &attributes, int start, int length)
@@ -143,6 +270,8 @@ QString AttributedString::toHtml(const QFont &baseFont, const QColor &baseColor)
     html += QStringLiteral("\" align=\"%1\">").arg(align);
     for (const Run &run : m_runs) {
         const Attributes &a = run.attributes;
+        if (run.isImage())
+            continue; // pictures draw through writeTo only
         QString style;
         if (a.font)
             style += cssFont(*a.font);
@@ -171,3 +300,5 @@ QString AttributedString::toHtml(const QFont &baseFont, const QColor &baseColor)
 }
 
 } // namespace platform
+
+#include "AttributedString.moc"

@@ -3,8 +3,12 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPixmap>
+#include <QSizeF>
 #include <QString>
 #include <optional>
+
+class QTextDocument;
 
 namespace platform {
 
@@ -19,19 +23,29 @@ public:
         std::optional<bool> underline;
         std::optional<bool> strikethrough;
         std::optional<QString> link; // an address reported to the label's link handler
+        // Points the run sits above (positive) or below (negative) the line's baseline.
+        std::optional<double> baselineOffset;
         // Later attributes win where they are set.
         Attributes merged(const Attributes &over) const;
     };
     struct Run {
         QString text;
         Attributes attributes;
+        // An inline picture (a text attachment): its text is U+FFFC; drawn at imageSize with
+        // its bottom on the baseline, moved by the run's baselineOffset.
+        QPixmap image;
+        QSizeF imageSize;
+        bool isImage() const { return !imageSize.isEmpty(); }
     };
+    static constexpr QChar kAttachmentCharacter = QChar(0xFFFC);
 
     AttributedString() = default;
     explicit AttributedString(const QString &text, const Attributes &attributes = {});
 
     AttributedString &append(const QString &text, const Attributes &attributes = {});
     AttributedString &append(const AttributedString &other);
+    // An inline picture of that size (a null picture draws the missing-image placeholder).
+    AttributedString &appendImage(const QPixmap &image, const QSizeF &size, double baselineOffset = 0);
     // Sets attributes over a range of characters (clipped to the text).
     AttributedString &addAttributes(const Attributes &attributes, int start, int length);
 
@@ -47,7 +61,13 @@ public:
     const QList<Run> &runs() const { return m_runs; }
 
     // Qt rich text for a label; base font and colour apply where a run sets none.
+    // Baseline offsets and pictures have no rich-text form: see needsDocument.
     QString toHtml(const QFont &baseFont, const QColor &baseColor) const;
+    // Some run has a baseline offset or is a picture: draw through writeTo.
+    bool needsDocument() const;
+    // Replaces the document's content by the runs, each with its own format (text still
+    // never read as markup).
+    void writeTo(QTextDocument &document, const QFont &baseFont, const QColor &baseColor) const;
 
 private:
     QList<Run> m_runs;

@@ -95,9 +95,7 @@ QSize Label::sizeThatFits(const QSize &room) const
     const int width = room.width() > 0 ? room.width() : QWIDGETSIZE_MAX;
     if (m_isAttributed) {
         QTextDocument doc;
-        doc.setDefaultFont(font());
-        doc.setDocumentMargin(0);
-        doc.setHtml(renderedHtml());
+        fillDocument(doc);
         if (m_numberOfLines == 1) {
             return QSize(qCeil(doc.idealWidth()), qCeil(doc.size().height()));
         }
@@ -125,8 +123,48 @@ QSize Label::sizeHint() const
         QSize(width() > 0 && m_numberOfLines != 1 ? width() : QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
+void Label::fillDocument(QTextDocument &doc) const
+{
+    if (m_attributed.needsDocument()) {
+        m_attributed.writeTo(doc, font(), textColor());
+        return;
+    }
+    doc.setDefaultFont(font());
+    doc.setDocumentMargin(0);
+    doc.setHtml(renderedHtml());
+}
+
 void Label::paintEvent(QPaintEvent *e)
 {
+    if (m_isAttributed && m_attributed.needsDocument()) {
+        // Baseline offsets and pictures: the label draws the document itself.
+        paintBackground();
+        QTextDocument doc;
+        fillDocument(doc);
+        const QRect r = contentsRect();
+        if (m_numberOfLines != 1)
+            doc.setTextWidth(r.width());
+        const double h = doc.size().height();
+        double y = r.y();
+        if (alignment() & Qt::AlignVCenter)
+            y += (r.height() - h) / 2.0;
+        else if (alignment() & Qt::AlignBottom)
+            y += r.height() - h;
+        double x = r.x();
+        if (m_numberOfLines == 1) {
+            const double w = doc.idealWidth();
+            if (alignment() & Qt::AlignHCenter)
+                x += (r.width() - w) / 2.0;
+            else if (alignment() & Qt::AlignRight)
+                x += r.width() - w;
+        }
+        QPainter p(this);
+        p.setClipRect(r);
+        p.translate(x, y);
+        doc.drawContents(&p);
+        paintBorder();
+        return;
+    }
     if (m_isAttributed) {
         ViewMixin<QLabel>::paintEvent(e);
         return;

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <functional>
 
+class QTextDocument;
+
 namespace platform {
 
 // A label. setText shows plain text: server text is never read as markup. Styled text
@@ -47,6 +49,7 @@ protected:
 
 private:
     QString renderedHtml() const;
+    void fillDocument(QTextDocument &doc) const;
     QString m_plain;
     AttributedString m_attributed;
     bool m_isAttributed = false;

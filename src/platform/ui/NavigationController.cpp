@@ -40,7 +40,8 @@ protected:
         if (t == QEvent::MouseButtonPress) {
             m_active = false;
             m_candidate = e->button() == Qt::LeftButton && m_nav->m_backSwipeEnabled &&
-                          m_nav->viewControllers().size() > 1 && !m_nav->m_transitioning && allowedFrom(w);
+                          m_nav->viewControllers().size() > 1 && !m_nav->m_transitioning && allowedFrom(w) &&
+                          withinStartDistance(e->globalPosition());
             m_start = pos;
             return false;
         }
@@ -71,6 +72,12 @@ protected:
     }
 
 private:
+    bool withinStartDistance(const QPointF &globalPos) const
+    {
+        ViewController *top = m_nav->topViewController();
+        const double limit = top ? top->interactivePopMaxAllowedInitialDistanceToLeftEdge() : 0;
+        return limit <= 0 || m_nav->m_content->mapFromGlobal(globalPos).x() <= limit;
+    }
     bool allowedFrom(QWidget *w) const
     {
         for (QWidget *p = w; p && p != m_nav->m_content; p = p->parentWidget())

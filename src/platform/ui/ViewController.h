@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "platform/ui/View.h"
+#include <algorithm>
 #include <functional>
 
 namespace platform {
@@ -78,6 +79,13 @@ public:
     TabBarController *tabBarController() const;
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBar; }
     void setHidesBottomBarWhenPushed(bool on) { m_hidesBottomBar = on; }
+    // How far from the left edge of the stack's content the back swipe may start on this
+    // screen, in points; 0 (the default) lets it start anywhere.
+    double interactivePopMaxAllowedInitialDistanceToLeftEdge() const { return m_popMaxStartDistance; }
+    void setInteractivePopMaxAllowedInitialDistanceToLeftEdge(double d)
+    {
+        m_popMaxStartDistance = std::max(0.0, d);
+    }
 
     // Presentation. The controller that presents is the top of this one's container chain;
     // it presents one controller at a time: a second request is refused (logged, no
@@ -145,6 +153,7 @@ private:
     QPointer<QObject> m_adopter;
     QList<QPointer<ViewController>> m_children;
     bool m_hidesBottomBar = false;
+    double m_popMaxStartDistance = 0;
     QPointer<ViewController> m_presented;
     QPointer<ViewController> m_presenting;
     QPointer<View> m_presentationHost;

@@ -94,6 +94,15 @@ public:
         applyTouches();
     }
 
+    // A fixed mask in the view's own coordinates, kept across resizes (the phone's layer
+    // mask): only what lies inside the path shows and takes touches. An empty path removes it.
+    QPainterPath maskPath() const { return m_maskPath; }
+    void setMaskPath(const QPainterPath &path)
+    {
+        m_maskPath = path;
+        applyMask();
+    }
+
     int tag() const { return m_tag; }
     void setTag(int t) { m_tag = t; }
 
@@ -214,6 +223,16 @@ private:
     }
     void applyMask()
     {
+        if (!m_maskPath.isEmpty()) {
+            QPainterPath path = m_maskPath;
+            if (m_clipsToBounds && m_cornerRadius > 0 && !Base::rect().isEmpty()) {
+                QPainterPath rounded;
+                rounded.addRoundedRect(QRectF(Base::rect()), m_cornerRadius, m_cornerRadius);
+                path = path.intersected(rounded);
+            }
+            Base::setMask(QRegion(path.toFillPolygon().toPolygon()));
+            return;
+        }
         if (m_clipsToBounds && m_cornerRadius > 0 && !Base::rect().isEmpty()) {
             QPainterPath path;
             path.addRoundedRect(QRectF(Base::rect()), m_cornerRadius, m_cornerRadius);
@@ -227,6 +246,7 @@ private:
         Base::setAttribute(Qt::WA_TransparentForMouseEvents, !m_userInteraction || m_alpha < 0.01);
     }
 
+    QPainterPath m_maskPath;
     QColor m_backgroundColor;
     QColor m_borderColor = QColor(Qt::black);
     double m_cornerRadius = 0;

@@ -223,6 +223,19 @@ TEST_F(PayManagerTest, ASecondPaymentEndsTheFirstWhoseLateReportIsDropped)
     ASSERT_TRUE(pumpUntil([&] { return !results.isEmpty(); }));
     EXPECT_EQ(results[0].message, "用户中途取消"); // Alipay's memo
 
+    // Without the app, Alipay's web cashier answers through the payment's own callback:
+    // the first payment's callback is not the second's, even with no trade number to tell.
+    OutsideApps::shared().setInstalled("alipay", false);
+    pay().aliPayWithOrder("app_id=1&sign=a", QJsonValue("OD"));
+    expectResults();
+    pay().aliPayWithOrder("app_id=1&sign=b", QJsonValue("OE"));
+    OutsideApps::shared().answer("alipay-web", "9000");
+    pumpEvents(5);
+    EXPECT_TRUE(results.isEmpty());
+    OutsideApps::shared().answer("alipay-web", "9000");
+    ASSERT_TRUE(pumpUntil([&] { return !results.isEmpty(); }));
+    EXPECT_TRUE(results[0].success);
+
     // A WeChat report while an Alipay payment is pending belongs to another payment.
     expectResults();
     pay().aliPayWithOrder(orderText("TC"), QJsonValue("OC"));

@@ -101,6 +101,18 @@ TEST_F(ShareManagerTest, ATextShareSendsTheTitleAsTextWithoutMedia)
     EXPECT_EQ(sent.scene, sdk::WXSceneSession);
 }
 
+TEST_F(ShareManagerTest, AnImageShareSendsThePictureAndNoThumbnail)
+{
+    const QVShareContentItem picture = item(1);
+    share(picture, 0);
+    EXPECT_TRUE(results.isEmpty());
+    ASSERT_EQ(WeChatApi::sentMessages().size(), 1);
+    const auto m = WeChatApi::sentMessages()[0].message;
+    EXPECT_EQ(m.kind, sdk::WXMediaMessage::Kind::Image);
+    EXPECT_TRUE(m.imageData == QVImageHelper::jpegData(picture.bigImage(), 1.0));
+    EXPECT_TRUE(m.thumbData.isEmpty());
+}
+
 TEST_F(ShareManagerTest, AWebPageToTheTimelineAndTheUsersAnswers)
 {
     const std::pair<QString, ShareResult> answers[] = {
