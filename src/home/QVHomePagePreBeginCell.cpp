@@ -13,6 +13,19 @@ QVHomePagePreBeginCell::QVHomePagePreBeginCell(const QString &reuseIdentifier, Q
     m_detail = new platform::Label(contentView());
     m_detail->setFont(platform::Font::systemFont(12));
     m_detail->setTextColor(Theme::textLightGrayColor());
+    m_countDownView = new QVCountDownView(QRectF(), contentView());
+    m_countDownView->setObjectName(QStringLiteral("preBeginCountDownView"));
+    m_countDownView->setDelegate(this);
+    m_countDownView->setHidden(true);
+}
+
+void QVHomePagePreBeginCell::configCountDownTimeInterval(double seconds)
+{
+    m_countDownView->setHidden(seconds <= 0);
+    if (seconds > 0)
+        m_countDownView->configCountDownTimeInterval(seconds);
+    else
+        m_countDownView->stopCountDown();
 }
 
 void QVHomePagePreBeginCell::setInfo(const QString &title, const QString &detail)
@@ -31,12 +44,14 @@ void QVHomePagePreBeginCell::layoutSubviews()
 {
     platform::TableViewCell::layoutSubviews();
     m_title->setGeometry(16, 12, width() - 32, 20);
-    m_detail->setGeometry(16, 36, width() - 32, 16);
+    m_detail->setGeometry(16, 36, width() - 32 - 150, 16);
+    m_countDownView->setGeometry(width() - 16 - 140, 34, 140, 20);
 }
 
 void QVHomePagePreBeginCell::prepareForReuse()
 {
     platform::TableViewCell::prepareForReuse();
     timeCountFinishBlock = {};
+    configCountDownTimeInterval(0);
     setInfo(QString(), QString());
 }

@@ -6,6 +6,7 @@
 #include "home/QVHomePageController.h"
 #include "home/QVHomePagePreBeginCell.h"
 #include "home/QVLocationChoiceController.h"
+#include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -161,9 +162,14 @@ TEST(HomePagePreBeginCell, CountdownEndCallsTheBlockWhenSet)
     cell.countDownShouldLayoutContainert();
     cell.countDownDidFinished();
     EXPECT_EQ(calls, 1);
+    // Its countdown reaching zero reports through the same road.
+    cell.configCountDownTimeInterval(2);
+    EXPECT_EQ(cell.countDownView()->delegate(), &cell);
+    platform::Clock::advance(3);
+    EXPECT_EQ(calls, 2);
     cell.prepareForReuse();
     cell.countDownDidFinished();
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, 2);
 }
 
 } // namespace
