@@ -6,6 +6,7 @@ void installAllHandlers(DevServer &server)
 {
     installBasicHandlers(server);
     installAccountHandlers(server);
+    installVenueHandlers(server);
     installBookingHandlers(server);
     installTeamHandlers(server);
 }

@@ -8,6 +8,7 @@ class DevServer;
 // here once when the server is made.
 void installBasicHandlers(DevServer &server);
 void installAccountHandlers(DevServer &server);
+void installVenueHandlers(DevServer &server);
 void installBookingHandlers(DevServer &server);
 void installTeamHandlers(DevServer &server);
 
