@@ -21,7 +21,7 @@ public:
     void setInfo(const QString &title, const QString &detail);
     // Seconds to the start; 0 or less hides the countdown.
     void configCountDownTimeInterval(double seconds);
-    QVCountDownView *countDownView() const { return m_countDownView; }
+    QVCountDownView *countDownView();
     // QVCountDownViewDelegate
     void countDownShouldLayoutContainert() override {}
     void countDownDidFinished() override;
@@ -34,5 +34,5 @@ public:
 private:
     platform::Label *m_title;
     platform::Label *m_detail;
-    QVCountDownView *m_countDownView;
+    QVCountDownView *m_countDownView = nullptr;
 };
