@@ -5,6 +5,7 @@ namespace devserver {
 void installAllHandlers(DevServer &server)
 {
     installBasicHandlers(server);
+    installAccountHandlers(server);
     installVenueHandlers(server);
     installBookingHandlers(server);
     installTeamHandlers(server);
