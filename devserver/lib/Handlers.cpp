@@ -7,6 +7,7 @@ void installAllHandlers(DevServer &server)
     installBasicHandlers(server);
     installBookingHandlers(server);
     installTeamHandlers(server);
+    installAccountHandlers(server);
 }
 
 } // namespace devserver

@@ -9,6 +9,7 @@ class DevServer;
 void installBasicHandlers(DevServer &server);
 void installBookingHandlers(DevServer &server);
 void installTeamHandlers(DevServer &server);
+void installAccountHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 
