@@ -130,15 +130,16 @@ int main(int argc, char **argv)
         const Sample bare = runChild({self, "--bare"}, env);
         const Sample launched = runChild({VESMAR_APP_BINARY, "--grab-first-frame", "-"}, env);
         if (bare.status != 0 || launched.status != 0) {
-            std::fprintf(stderr, "bench_launch: a run failed (bare %d, app %d)\n", bare.status, launched.status);
+            std::fprintf(stderr, "bench_launch: a run failed (bare %d, app %d)\n", bare.status,
+                         launched.status);
             return 1;
         }
         bareTimes.push_back(bare.seconds);
         appTimes.push_back(launched.seconds);
         bareMem.push_back(bare.maxRssKb);
         appMem.push_back(launched.maxRssKb);
-        std::printf("round %d: app %.1f ms %ld KiB, bare %.1f ms %ld KiB\n", round + 1, launched.seconds * 1e3,
-                    launched.maxRssKb, bare.seconds * 1e3, bare.maxRssKb);
+        std::printf("round %d: app %.1f ms %ld KiB, bare %.1f ms %ld KiB\n", round + 1,
+                    launched.seconds * 1e3, launched.maxRssKb, bare.seconds * 1e3, bare.maxRssKb);
     }
     const double app_ms = median(appTimes) * 1e3, bare_ms = median(bareTimes) * 1e3;
     const long app_kb = median(appMem), bare_kb = median(bareMem);

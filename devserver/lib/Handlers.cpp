@@ -8,6 +8,8 @@ void installAllHandlers(DevServer &server)
     installBookingHandlers(server);
     installTeamHandlers(server);
     installAccountHandlers(server);
+    installCourtOrderHandlers(server);
+    installPayHandlers(server);
 }
 
 } // namespace devserver

@@ -83,7 +83,8 @@ bool AppDelegate::didFinishLaunchingWithOptions()
     QVUdpNetwork::shared().setCallbackDelegate(this);
     platform::Application::shared().setApplicationIconBadgeNumber(0);
     platform::Application::shared().setOpenUrlHandler([this](const QUrl &url) { return openURL(url); });
-    platform::Application::shared().setUniversalLinkHandler([this](const QUrl &url) { return continueUserActivity(url); });
+    platform::Application::shared().setUniversalLinkHandler(
+        [this](const QUrl &url) { return continueUserActivity(url); });
     // The repair screen, when asked for, is what the user sees; the tab frame follows it.
     if (repair)
         showRepairScreen();
@@ -100,10 +101,11 @@ void AppDelegate::commonInit()
     KeyboardManager::sharedManager().setShouldResignOnTouchOutside(true);
     KeyboardManager::sharedManager().setKeyboardDistanceFromTextField(30);
     const QString version = platform::Bundle::shortVersion();
-    CrashReporter::startWithAppId(platform::Bundle::config().value(QStringLiteral("crashReporterAppId")).toString(),
-                                  config);
+    CrashReporter::startWithAppId(
+        platform::Bundle::config().value(QStringLiteral("crashReporterAppId")).toString(), config);
     CrashReporter::setAppVersion(version);
-    QVAccountManager::setUserIdentifierSink([](const QString &uid) { CrashReporter::setUserIdentifier(uid); });
+    QVAccountManager::setUserIdentifierSink(
+        [](const QString &uid) { CrashReporter::setUserIdentifier(uid); });
     if (!platform::UserDefaults::standard().boolForKey(QVUserDefaultsOfLaunchGuideDisplayed)) {
         QPointer<AppDelegate> self(this);
         platform::Dispatch::after(0.1, this, [self] {
@@ -158,11 +160,11 @@ void AppDelegate::displayLaunchGuide()
         return;
     const int W = m_window->width(), H = m_window->height();
     const bool notched = platform::Screen::safeAreaInsets().bottom() > 0;
-    auto *guide = new LaunchGuideView(
-        QRect(0, 0, W, H),
-        {QStringLiteral("icon_launch_guide_01"), QStringLiteral("icon_launch_guide_02"),
-         QStringLiteral("icon_launch_guide_03")},
-        {}, m_window);
+    auto *guide =
+        new LaunchGuideView(QRect(0, 0, W, H),
+                            {QStringLiteral("icon_launch_guide_01"), QStringLiteral("icon_launch_guide_02"),
+                             QStringLiteral("icon_launch_guide_03")},
+                            {}, m_window);
     guide->setPageControlFrame(QRect(W / 2 - 100, H - (notched ? 34 : 0) - 25, 200, 30));
     guide->pageControl()->setPageIndicatorTintColor(Theme::textPlaceholderColor());
     guide->pageControl()->setCurrentPageIndicatorTintColor(Theme::textDarkGrayColor());
@@ -196,7 +198,8 @@ bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication)
         sdk::AlipayService::defaultService().processOrderWithPaymentResult(
             url, sourceApplication,
             [](const QVariantMap &result) { QVPayManager::sharedPayManager().aliPayCallback(result); });
-        sdk::AlipayService::defaultService().processAuth_V2Result(url, sourceApplication, [](const QVariantMap &) {});
+        sdk::AlipayService::defaultService().processAuth_V2Result(url, sourceApplication,
+                                                                  [](const QVariantMap &) {});
         return true;
     }
     return QVShareManager::shareManagerHandleOpenURL(url, sourceApplication);

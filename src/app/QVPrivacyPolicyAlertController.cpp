@@ -23,12 +23,17 @@ const QString kPrivacyLink = QStringLiteral("《Vesmar隐私权政策》");
 const QString kUserLink = QStringLiteral("《Vesmar用户协议》");
 } // namespace
 
-QVPrivacyPolicyAlertController::QVPrivacyPolicyAlertController(QObject *parent) : platform::ViewController(parent) {}
+QVPrivacyPolicyAlertController::QVPrivacyPolicyAlertController(QObject *parent)
+    : platform::ViewController(parent)
+{
+}
 
 QString QVPrivacyPolicyAlertController::bodyText()
 {
-    return QStringLiteral("请您充分了解在注册后使用本软件过程中我们可能读取、使用或共享您的个人信息的情形，希望您着重关注：\n"
-                          "我们将严格遵守相关法律法规和隐私政策以保护您的个人信息。请您阅读并同意《Vesmar隐私权政策》和《Vesmar用户协议》。");
+    return QStringLiteral(
+        "请您充分了解在注册后使用本软件过程中我们可能读取、使用或共享您的个人信息的情形，希望您着重关注：\n"
+        "我们将严格遵守相关法律法规和隐私政策以保护您的个人信息。请您阅读并同意《Vesmar隐私权政策》和《Vesmar"
+        "用户协议》。");
 }
 
 void QVPrivacyPolicyAlertController::viewDidLoad()
@@ -69,9 +74,10 @@ void QVPrivacyPolicyAlertController::setupViews()
     body->setText(bodyText());
     body->textEdit()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QString text = bodyText();
-    body->setLinkRanges({{int(text.indexOf(kPrivacyLink)), int(kPrivacyLink.size()), QStringLiteral("privateProtocol")},
-                         {int(text.indexOf(kUserLink)), int(kUserLink.size()), QStringLiteral("userProtocol")}},
-                        Theme::textGreenColor());
+    body->setLinkRanges(
+        {{int(text.indexOf(kPrivacyLink)), int(kPrivacyLink.size()), QStringLiteral("privateProtocol")},
+         {int(text.indexOf(kUserLink)), int(kUserLink.size()), QStringLiteral("userProtocol")}},
+        Theme::textGreenColor());
     body->linkTapped = [this](const QString &url) { textViewShouldInteractWithURL(url); };
 
     auto *refuse = new platform::Button(card);

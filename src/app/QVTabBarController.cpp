@@ -86,8 +86,8 @@ QList<QVariantMap> QVTabBarController::tabBarItemsAttributesForTabBar()
                            {"selectedImageName", QStringLiteral("icon_tabbar_%1_selected").arg(n)},
                            {"titlePositionAdjustment", offset}};
     };
-    return {tab("首页", "home", {-6, -3.5}), tab("组队", "team", {-11, -3.5}), tab("订单", "order", {11, -3.5}),
-            tab("我的", "mine", {6, -3.5})};
+    return {tab("首页", "home", {-6, -3.5}), tab("组队", "team", {-11, -3.5}),
+            tab("订单", "order", {11, -3.5}), tab("我的", "mine", {6, -3.5})};
 }
 
 void QVTabBarController::customizeTabBarAppearanceWithTitlePositionAdjustment(const QPointF &offset)
@@ -146,20 +146,26 @@ void QVTabBarController::registerNotification()
 {
     auto &c = platform::NotificationCenter::defaultCenter();
     using N = platform::Notification;
-    c.addObserver(this, platform::UIApplicationWillEnterForegroundNotification, [this](const N &) { WillEnterForegroundHandle(); });
-    c.addObserver(this, platform::UIApplicationDidBecomeActiveNotification, [this](const N &) { becomeActiveHandle(); });
+    c.addObserver(this, platform::UIApplicationWillEnterForegroundNotification,
+                  [this](const N &) { WillEnterForegroundHandle(); });
+    c.addObserver(this, platform::UIApplicationDidBecomeActiveNotification,
+                  [this](const N &) { becomeActiveHandle(); });
     c.addObserver(this, QVUserDidUDPExistSuccessNotification, [this](const N &) { didExistAccountFinish(); });
     c.addObserver(this, QVUserDidExistForReqErrorNotification,
                   [this](const N &n) { didExistAccountForReqError(n.object.toString()); });
     c.addObserver(this, QVMessageCenterOfForbiddenAccountNoti,
                   [this](const N &n) { didExistAccountForForbid(n.object.toString()); });
-    c.addObserver(this, QVUserDidLoginSuccessNotification, [this](const N &) { didReceiveLoginAccountSuccessNoti(); });
-    c.addObserver(this, QVUserDidUDPLoginSuccessNotification, [this](const N &) { configAccountLoginFinish(); });
-    for (const QString &name : {QVMessageCenterDidReceivedMessageNoti, QVMessageCenterDidReceivedNoticeMessageNoti,
-                                QVMessageCenterSyncChatlistDataFinishNoti, QVMessageCenterUpdateUnReadCountNoti,
-                                QVMessageCenterDidMessageReadNotification})
+    c.addObserver(this, QVUserDidLoginSuccessNotification,
+                  [this](const N &) { didReceiveLoginAccountSuccessNoti(); });
+    c.addObserver(this, QVUserDidUDPLoginSuccessNotification,
+                  [this](const N &) { configAccountLoginFinish(); });
+    for (const QString &name :
+         {QVMessageCenterDidReceivedMessageNoti, QVMessageCenterDidReceivedNoticeMessageNoti,
+          QVMessageCenterSyncChatlistDataFinishNoti, QVMessageCenterUpdateUnReadCountNoti,
+          QVMessageCenterDidMessageReadNotification})
         c.addObserver(this, name, [this](const N &) { didMessageUnReadCountChanged(); });
-    c.addObserver(this, QVPageRefreshOfOrderCountNotification, [this](const N &) { didReceiveRefreshOrderCountNoti(); });
+    c.addObserver(this, QVPageRefreshOfOrderCountNotification,
+                  [this](const N &) { didReceiveRefreshOrderCountNoti(); });
 }
 
 void QVTabBarController::becomeActiveHandle()
@@ -210,10 +216,11 @@ void QVTabBarController::exitToLogin(const QString &alertTitle, const QString &b
         platform::ViewController *top = QVControllerPushHelper::getTopPresentCtl();
         if (!top)
             return;
-        auto *alert = platform::AlertController::alertControllerWithTitle(alertTitle, QString(),
-                                                                          platform::AlertController::Style::Alert);
+        auto *alert = platform::AlertController::alertControllerWithTitle(
+            alertTitle, QString(), platform::AlertController::Style::Alert);
         alert->setObjectName(QStringLiteral("forcedExitAlert"));
-        alert->addAction(platform::AlertAction::actionWithTitle(buttonTitle, platform::AlertAction::Style::Default));
+        alert->addAction(
+            platform::AlertAction::actionWithTitle(buttonTitle, platform::AlertAction::Style::Default));
         top->presentViewController(alert, true);
     });
     setSelectedIndex(0);
@@ -263,7 +270,8 @@ void QVTabBarController::didReceiveRefreshOrderCountNoti()
     if (!item)
         return;
     auto &d = platform::UserDefaults::standard();
-    const bool unread = d.boolForKey(QVUserDefaultsOfOrderTeamCount) || d.boolForKey(QVUserDefaultsOfOrderPlaceCount);
+    const bool unread =
+        d.boolForKey(QVUserDefaultsOfOrderTeamCount) || d.boolForKey(QVUserDefaultsOfOrderPlaceCount);
     if (QVAccountManager::isLogin() && unread) {
         HNBadge *badge = UIBarItemHNBadge::hn_badge(item);
         badge->setGeometry(0, 0, 8, 8);
@@ -283,10 +291,12 @@ void QVTabBarController::reqForLaunchAdInfo()
     const auto extra = QVLaunchAdManager::shared().reqParamer();
     for (auto it = extra.begin(); it != extra.end(); ++it)
         p.insert(it.key(), it.value());
-    m_requests.send(QStringLiteral("vm.basic.screen"), p, [](uint status, int, const QString &, const QJsonValue &data) {
-        if (status == 0)
-            QVLaunchAdManager::shared().loadAdData(data.toObject().value(QLatin1String("list")).toArray());
-    });
+    m_requests.send(QStringLiteral("vm.basic.screen"), p,
+                    [](uint status, int, const QString &, const QJsonValue &data) {
+                        if (status == 0)
+                            QVLaunchAdManager::shared().loadAdData(
+                                data.toObject().value(QLatin1String("list")).toArray());
+                    });
 }
 
 void QVTabBarController::reqForCheckVersion()
@@ -300,9 +310,10 @@ void QVTabBarController::reqForCheckVersion()
                         const QString version = d.value(QLatin1String("version")).toVariant().toString();
                         if (version.isEmpty())
                             return;
-                        showAlertControllerWithForceExist(d.value(QLatin1String("force_up")).toVariant().toInt() == 1,
-                                                          d.value(QLatin1String("remark")).toString(), version,
-                                                          d.value(QLatin1String("download")).toString());
+                        showAlertControllerWithForceExist(
+                            d.value(QLatin1String("force_up")).toVariant().toInt() == 1,
+                            d.value(QLatin1String("remark")).toString(), version,
+                            d.value(QLatin1String("download")).toString());
                     });
 }
 
@@ -337,7 +348,8 @@ void QVTabBarController::showPrivacyAlertIfNeeded()
         nav->deleteLater();
 }
 
-std::optional<bool> QVTabBarController::shouldSelectViewController(platform::TabBarController *, platform::ViewController *vc)
+std::optional<bool> QVTabBarController::shouldSelectViewController(platform::TabBarController *,
+                                                                   platform::ViewController *vc)
 {
     const int index = int(viewControllers().indexOf(vc));
     if (index == 0 || index == 1)

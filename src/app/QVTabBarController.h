@@ -20,7 +20,8 @@ class Timer;
 class QVTabBarController : public platform::TabBarController, public platform::TabBarControllerDelegate {
     Q_OBJECT
 public:
-    explicit QVTabBarController(const QString &context = QStringLiteral("mainTab"), QObject *parent = nullptr);
+    explicit QVTabBarController(const QString &context = QStringLiteral("mainTab"),
+                                QObject *parent = nullptr);
 
     QString context() const { return m_context; }
     static QList<platform::ViewController *> viewControllersForTabBar();

@@ -82,7 +82,8 @@ void QVVersionUpdateController::updateClicked()
 {
     // Only a secure download address is opened.
     const QUrl url(m_targetUrl);
-    if (!m_targetUrl.isEmpty() && url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty())
+    if (!m_targetUrl.isEmpty() && url.isValid() && url.scheme() == QLatin1String("https") &&
+        !url.host().isEmpty())
         platform::Application::shared().openURL(url);
     if (!m_forceUpdate)
         dismissViewController(false);

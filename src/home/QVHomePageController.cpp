@@ -34,7 +34,8 @@ QVHomePageController::~QVHomePageController()
 bool QVHomePageController::guideAndConsentDone() const
 {
     auto &d = platform::UserDefaults::standard();
-    return d.boolForKey(QVUserDefaultsOfLaunchGuideDisplayed) && d.boolForKey(QVUserDefaultsOfPrivacyGuideAgree);
+    return d.boolForKey(QVUserDefaultsOfLaunchGuideDisplayed) &&
+           d.boolForKey(QVUserDefaultsOfPrivacyGuideAgree);
 }
 
 void QVHomePageController::viewDidLoad()
@@ -86,7 +87,8 @@ void QVHomePageController::viewDidLoad()
         showHomeData(QJsonObject::fromVariantMap(cached.toMap()));
 
     auto &c = platform::NotificationCenter::defaultCenter();
-    c.addObserver(this, QVUserDidLoginSuccessNotification, [this](const platform::Notification &) { refreshData(); });
+    c.addObserver(this, QVUserDidLoginSuccessNotification,
+                  [this](const platform::Notification &) { refreshData(); });
     c.addObserver(this, QVUserDidUDPExistSuccessNotification,
                   [this](const platform::Notification &) { refreshData(); });
     c.addObserver(this, QVUserGuideOperatedFreshNotification, [this](const platform::Notification &) {
@@ -145,7 +147,7 @@ void QVHomePageController::showHomeData(const QJsonObject &data)
 }
 
 void QVHomePageController::qvLocationManagerDidUpdateLocation(const std::optional<sdk::Location> &,
-                                                               const std::optional<sdk::MapLocationError> &)
+                                                              const std::optional<sdk::MapLocationError> &)
 {
     m_cityButton->setTitle(QVLocationManager::shared().cityName());
     reqForIndexData();
@@ -196,25 +198,26 @@ void QVHomePageController::reqForIndexData()
     m_requests.cancel(std::exchange(m_indexReq, 0)); // the newest place wins
     QVLocationManager &location = QVLocationManager::shared();
     const QString today =
-        QDateTime::fromSecsSinceEpoch(qint64(platform::Clock::now()), platform::Clock::timeZone()).toString("yyyy-MM-dd");
+        QDateTime::fromSecsSinceEpoch(qint64(platform::Clock::now()), platform::Clock::timeZone())
+            .toString("yyyy-MM-dd");
     Params p{{QStringLiteral("date"), today}, {QStringLiteral("city_id"), location.cityId()}};
     if (location.enableDistance()) {
         p.insert(QStringLiteral("lat"), QString::number(location.latitude(), 'f', 6));
         p.insert(QStringLiteral("lng"), QString::number(location.longitude(), 'f', 6));
     }
-    m_indexReq = m_requests.send(QStringLiteral("vm.basic.getIndexData"), p,
-                                 [this](uint status, int, const QString &, const QJsonValue &data) {
-                                     m_indexReq = 0;
-                                     if (status != 0 || !data.isObject())
-                                         return;
-                                     const QJsonObject d = data.toObject();
-                                     QVAccountManager::setupHomePageData(d);
-                                     showHomeData(d);
-                                     if (QVAccountManager::isLogin() && d.contains(QLatin1String("order_read")))
-                                         setupOrderReadInfo(
-                                             d.value("order_read").toObject().value("place").toVariant().toBool(),
-                                             d.value("order_read").toObject().value("team").toVariant().toBool());
-                                 });
+    m_indexReq = m_requests.send(
+        QStringLiteral("vm.basic.getIndexData"), p,
+        [this](uint status, int, const QString &, const QJsonValue &data) {
+            m_indexReq = 0;
+            if (status != 0 || !data.isObject())
+                return;
+            const QJsonObject d = data.toObject();
+            QVAccountManager::setupHomePageData(d);
+            showHomeData(d);
+            if (QVAccountManager::isLogin() && d.contains(QLatin1String("order_read")))
+                setupOrderReadInfo(d.value("order_read").toObject().value("place").toVariant().toBool(),
+                                   d.value("order_read").toObject().value("team").toVariant().toBool());
+        });
 }
 
 void QVHomePageController::setupOrderReadInfo(bool placeUnread, bool teamUnread)

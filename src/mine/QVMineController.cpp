@@ -71,8 +71,10 @@ void QVMineController::viewDidLoad()
             buttons[i]->setGeometry(0, 112 + i * 51, view->width(), 50);
     });
     auto &c = platform::NotificationCenter::defaultCenter();
-    c.addObserver(this, QVUserDidLoginSuccessNotification, [this](const platform::Notification &) { reloadListData(); });
-    c.addObserver(this, QVUserDidChangeInfoNotification, [this](const platform::Notification &) { reloadListData(); });
+    c.addObserver(this, QVUserDidLoginSuccessNotification,
+                  [this](const platform::Notification &) { reloadListData(); });
+    c.addObserver(this, QVUserDidChangeInfoNotification,
+                  [this](const platform::Notification &) { reloadListData(); });
     reloadListData();
 }
 

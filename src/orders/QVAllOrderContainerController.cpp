@@ -8,7 +8,8 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
 
-QVAllOrderContainerController::QVAllOrderContainerController(QObject *parent) : platform::ViewController(parent)
+QVAllOrderContainerController::QVAllOrderContainerController(QObject *parent)
+    : platform::ViewController(parent)
 {
     setTitle(QStringLiteral("订单"));
 }
@@ -22,7 +23,8 @@ void QVAllOrderContainerController::viewDidLoad()
     const QStringList titles{QStringLiteral("场地订单"), QStringLiteral("组队订单")};
     for (int i = 0; i < 2; ++i) {
         auto *b = new platform::Button(v);
-        b->setObjectName(i == 0 ? QStringLiteral("placeOrderPageButton") : QStringLiteral("teamOrderPageButton"));
+        b->setObjectName(i == 0 ? QStringLiteral("placeOrderPageButton")
+                                : QStringLiteral("teamOrderPageButton"));
         b->setTitle(titles[i]);
         b->setTitleFont(platform::Font::systemFont(15));
         b->setTitleColor(Theme::textLightGrayColor());
@@ -48,10 +50,11 @@ void QVAllOrderContainerController::viewDidLoad()
         m_content->setGeometry(0, 45, view->width(), view->height() - 45);
     });
     auto &c = platform::NotificationCenter::defaultCenter();
-    c.addObserver(this, QVUserDidLoginSuccessNotification, [this](const platform::Notification &) { refreshData(); });
+    c.addObserver(this, QVUserDidLoginSuccessNotification,
+                  [this](const platform::Notification &) { refreshData(); });
     c.addObserver(this, QVPageRefreshOfOrderCountNotification,
                   [this](const platform::Notification &) { refreshOrderCount(); });
-    selectPage(0);
+    selectPage(m_defalutSelectIndex);
     refreshOrderCount();
 }
 

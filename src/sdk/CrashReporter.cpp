@@ -59,13 +59,15 @@ void watch()
     while (!r.stopping) {
         auto answered = std::make_shared<std::atomic<bool>>(false);
         if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [answered] { answered->store(true); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [answered] { answered->store(true); }, Qt::QueuedConnection);
         const auto timeout = std::chrono::milliseconds(qint64(r.config.blockMonitorTimeout * 1000));
         r.wake.wait_for(guard, timeout, [&] { return r.stopping; });
         if (!r.stopping && !answered->load()) {
             ++r.stalls;
-            const QString line = QStringLiteral("%1 stall app=%2 version=%3")
-                                     .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate), r.appId, r.version);
+            const QString line =
+                QStringLiteral("%1 stall app=%2 version=%3")
+                    .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate), r.appId, r.version);
             guard.unlock();
             appendLine(QStringLiteral("stalls.log"), line);
             guard.lock();

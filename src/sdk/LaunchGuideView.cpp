@@ -76,7 +76,8 @@ void LaunchGuideView::layoutSubviews()
     if (!m_scroll)
         return;
     m_scroll->setGeometry(rect());
-    const QList<QWidget *> pages = m_scroll->contentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> pages =
+        m_scroll->contentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (int i = 0; i < pages.size(); ++i)
         pages[i]->setGeometry(i * width(), 0, width(), height());
     m_scroll->setContentSize(QSizeF(width() * double(pages.size()), height()));

@@ -28,7 +28,8 @@ int QVBootingProtection::continuousCrashCount()
     QFile f(recordPath());
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    return std::max(0, QJsonDocument::fromJson(f.readAll()).object().value(QLatin1String("crashCount")).toInt());
+    return std::max(0,
+                    QJsonDocument::fromJson(f.readAll()).object().value(QLatin1String("crashCount")).toInt());
 }
 
 void QVBootingProtection::markLaunchSucceeded()

@@ -20,8 +20,10 @@ QVLaunchAdManager &QVLaunchAdManager::shared()
 
 QMap<QString, QString> QVLaunchAdManager::reqParamer() const
 {
-    return {{QStringLiteral("width"), QString::number(int(platform::Screen::width() * platform::Screen::scale()))},
-            {QStringLiteral("height"), QString::number(int(platform::Screen::height() * platform::Screen::scale()))}};
+    return {{QStringLiteral("width"),
+             QString::number(int(platform::Screen::width() * platform::Screen::scale()))},
+            {QStringLiteral("height"),
+             QString::number(int(platform::Screen::height() * platform::Screen::scale()))}};
 }
 
 void QVLaunchAdManager::loadAdData(const QJsonArray &list)
@@ -41,10 +43,11 @@ void QVLaunchAdManager::loadAdData(const QJsonArray &list)
             continue;
         const int duration = std::clamp(ad.value(QLatin1String("duration")).toVariant().toInt(), 1, 10);
         // Shown only once its picture is here: no blank screen while it loads.
-        platform::ImageLoader::shared().load(image, this, [this, duration](const platform::ImageLoader::Result &r) {
-            if (!r.image.isNull())
-                show(QPixmap::fromImage(r.image), duration);
-        });
+        platform::ImageLoader::shared().load(image, this,
+                                             [this, duration](const platform::ImageLoader::Result &r) {
+                                                 if (!r.image.isNull())
+                                                     show(QPixmap::fromImage(r.image), duration);
+                                             });
         return;
     }
 }

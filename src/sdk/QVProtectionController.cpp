@@ -19,7 +19,8 @@ void QVProtectionController::viewDidLoad()
     text->setNumberOfLines(0);
     text->setTextAlignment(Qt::AlignCenter);
     text->setFont(platform::Font::systemFont(15));
-    text->setText(QStringLiteral("检测到应用多次启动失败，点击“修复”将清除本地缓存的设置后重新进入。\n如仍有问题，请联系客服：微信 %1，电话 %2")
+    text->setText(QStringLiteral("检测到应用多次启动失败，点击“修复”将清除本地缓存的设置后重新进入。\n如仍有"
+                                 "问题，请联系客服：微信 %1，电话 %2")
                       .arg(m_config.wechatId(), m_config.phoneId()));
     auto *fix = new platform::Button(v);
     fix->setObjectName(QStringLiteral("protectionFixButton"));

@@ -72,7 +72,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: vesmar-shots DIR\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(dir);
@@ -110,13 +111,16 @@ int main(int argc, char **argv)
     click(QStringLiteral("privacyAgreeButton"));
     waitFor([&] { return find(QStringLiteral("privacyCard")) == nullptr; });
     // The outside location app: allow while in use, then take the offered place.
-    for (const QString &outcome : {sdk::MapLocationManager::kOutcomeWhenInUse, sdk::MapLocationManager::kOutcomeFix}) {
-        waitFor([] {
-            for (const auto &r : sdk::OutsideApps::shared().pendingRequests())
-                if (r.appId == QLatin1String("location"))
-                    return true;
-            return false;
-        }, 2000);
+    for (const QString &outcome :
+         {sdk::MapLocationManager::kOutcomeWhenInUse, sdk::MapLocationManager::kOutcomeFix}) {
+        waitFor(
+            [] {
+                for (const auto &r : sdk::OutsideApps::shared().pendingRequests())
+                    if (r.appId == QLatin1String("location"))
+                        return true;
+                return false;
+            },
+            2000);
         sdk::OutsideApps::shared().answer(QStringLiteral("location"), outcome);
     }
 

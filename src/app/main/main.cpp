@@ -62,18 +62,21 @@ int main(int argc, char **argv)
     delegate.didFinishLaunchingWithOptions();
     platform::Application &application = platform::Application::shared();
     application.finishLaunching();
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [&application](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive && application.applicationState() != platform::Application::State::Active) {
-            if (application.applicationState() == platform::Application::State::Background)
-                application.enterForeground();
-            application.becomeActive();
-        } else if (s == Qt::ApplicationInactive && application.applicationState() == platform::Application::State::Active) {
-            application.resignActive();
-        } else if ((s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) &&
-                   application.applicationState() != platform::Application::State::Background) {
-            application.enterBackground();
-        }
-    });
+    QObject::connect(
+        &app, &QGuiApplication::applicationStateChanged, &app, [&application](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive &&
+                application.applicationState() != platform::Application::State::Active) {
+                if (application.applicationState() == platform::Application::State::Background)
+                    application.enterForeground();
+                application.becomeActive();
+            } else if (s == Qt::ApplicationInactive &&
+                       application.applicationState() == platform::Application::State::Active) {
+                application.resignActive();
+            } else if ((s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) &&
+                       application.applicationState() != platform::Application::State::Background) {
+                application.enterBackground();
+            }
+        });
     QTimer::singleShot(0, &app, [&application] {
         if (application.applicationState() != platform::Application::State::Active)
             application.becomeActive();

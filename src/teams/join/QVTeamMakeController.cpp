@@ -23,6 +23,6 @@ void QVTeamMakeController::viewDidLoad()
 void QVTeamMakeController::reloadData()
 {
     ++m_reloadCount;
-    UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoData,
-                                                            QStringLiteral("暂无球局"), std::function<void()>());
+    UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
+        view(), QVPlaceholderTypeNoData, QStringLiteral("暂无球局"), std::function<void()>());
 }
