@@ -2,7 +2,9 @@
 
 #include "ui/UIColorTheme.h"
 
-QVCourtOrderDetailController::QVCourtOrderDetailController(QObject *parent) : platform::ViewController(parent) {}
+QVCourtOrderDetailController::QVCourtOrderDetailController(QObject *parent) : platform::ViewController(parent)
+{
+}
 
 void QVCourtOrderDetailController::viewDidLoad()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account/QVAccountManager.h"
 #include "core/link/QVUdpConfig.h"
 #include "core/link/QVUdpNetwork.h"
 #include "core/util/QVCurrentUser.h"
@@ -39,12 +40,17 @@ protected:
     }
     void signIn(qint64 uid = 77)
     {
-        QVUdpConfig::setupCookie(QStringLiteral("session_id=") + server.createSession(uid));
+        const QString session = server.createSession(uid);
+        // The login gate asks the account manager.
+        QVAccountManager::setupAccountInfo(QJsonObject{{"guid", uid}, {"session_id", session}});
+        QVUdpConfig::setupCookie(QStringLiteral("session_id=") + session);
         QVUdpConfig::setupUid(uint(uid));
         QVCurrentUser::setUid(int(uid));
     }
     static void signOut()
     {
+        if (QVAccountManager::isLogin())
+            QVAccountManager::exitAccount();
         QVUdpConfig::setupCookie(QString());
         QVUdpConfig::setupUid(0);
         QVCurrentUser::setUid(0);

@@ -43,9 +43,8 @@ QString randomHex(int bytes)
 
 Reply payCfg(DevServer &server, const Request &)
 {
-    return Reply::ok(QJsonObject{{"pay_cfg", server.fixture(QStringLiteral("vm.place.verifyOrder"))
-                                                 .toObject()
-                                                 .value("pay_conf")}});
+    return Reply::ok(QJsonObject{
+        {"pay_cfg", server.fixture(QStringLiteral("vm.place.verifyOrder")).toObject().value("pay_conf")}});
 }
 
 // A provider's notification, as form fields: WeChat Pay names the prepay id, Alipay the
@@ -63,7 +62,8 @@ QByteArray notify(DevServer &server, const QByteArray &body)
             if (p.payType == 1 && !p.prepayId.isEmpty() && p.prepayId == prepay)
                 found = &p;
     } else if (channel == QLatin1String("alipay")) {
-        const auto it = state.payments.find(form.queryItemValue(QStringLiteral("out_trade_no"), QUrl::FullyDecoded));
+        const auto it =
+            state.payments.find(form.queryItemValue(QStringLiteral("out_trade_no"), QUrl::FullyDecoded));
         if (it != state.payments.end() && it->second.payType == 2)
             found = &it->second;
     }

@@ -82,10 +82,9 @@ QVCourtSelectConfirmHead::QVCourtSelectConfirmHead(QWidget *parent) : platform::
     setFrame(0, 0, platform::Screen::width(), kHeight);
 }
 
-void QVCourtSelectConfirmHead::reloadConfirmHeadWithStadiumItem(const std::shared_ptr<QVMapStadiumItem> &stadiumItem,
-                                                                const SlotList &selectCourtList,
-                                                                const QString &confirmTitle,
-                                                                const QString &payAmountCount)
+void QVCourtSelectConfirmHead::reloadConfirmHeadWithStadiumItem(
+    const std::shared_ptr<QVMapStadiumItem> &stadiumItem, const SlotList &selectCourtList,
+    const QString &confirmTitle, const QString &payAmountCount)
 {
     m_courtSelectList = selectCourtList;
     m_stadiumItem = stadiumItem;
@@ -110,7 +109,8 @@ void QVCourtSelectConfirmHead::reloadConfirmHeadWithStadiumItem(const std::share
     price.append(QString::number(selectCourtList.size()), {brandFont(15), Theme::textBlackColor()});
     price.append(QStringLiteral("个;合计"), {plain, Theme::textBlackColor()});
     price.append(QStringLiteral("¥"), {brandFont(15), Theme::textOrangeColor()});
-    price.append(QVCalculateHelper::formatFloat(payAmountCount.toFloat()), {brandFont(21), Theme::textOrangeColor()});
+    price.append(QVCalculateHelper::formatFloat(payAmountCount.toFloat()),
+                 {brandFont(21), Theme::textOrangeColor()});
     m_priceLabel->setAttributedText(price);
 
     m_dateCollectionView->reloadData();
@@ -173,7 +173,8 @@ platform::CollectionViewCell *QVCourtSelectConfirmHead::cellForItem(platform::Co
     return cell;
 }
 
-std::optional<QSizeF> QVCourtSelectConfirmHead::sizeForItem(platform::CollectionView *, const platform::IndexPath &ip)
+std::optional<QSizeF> QVCourtSelectConfirmHead::sizeForItem(platform::CollectionView *,
+                                                            const platform::IndexPath &ip)
 {
     if (ip.row < 0 || ip.row >= int(m_courtSelectList.size()) || !m_courtSelectList[size_t(ip.row)])
         return QSizeF(130, kChipHeight);
