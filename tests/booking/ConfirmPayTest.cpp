@@ -32,9 +32,11 @@ std::shared_ptr<QVCourtSelectItem> slot(const QString &place, const QString &tim
 
 std::shared_ptr<QVMapStadiumItem> venue(const QString &note)
 {
-    auto v = QVMapStadiumItem::jsonMapper().fromJson(
-        QJsonObject{{"gym_id", "101"}, {"gym_name", "天鹅湖羽毛球馆"}, {"business_time_str", "08:00-22:00"},
-                    {"area", "政务区"}, {"unsubscribe_cfg_info", note}});
+    auto v = QVMapStadiumItem::jsonMapper().fromJson(QJsonObject{{"gym_id", "101"},
+                                                                 {"gym_name", "天鹅湖羽毛球馆"},
+                                                                 {"business_time_str", "08:00-22:00"},
+                                                                 {"area", "政务区"},
+                                                                 {"unsubscribe_cfg_info", note}});
     return v;
 }
 
@@ -43,7 +45,8 @@ std::shared_ptr<QVMapStadiumItem> venue(const QString &note)
 class ConfirmPayTest : public booking_test::PayFlowTest {
 protected:
     QVCourtSelectConfirmController *open(std::vector<std::shared_ptr<QVPayTypeItem>> pay,
-                                         const QString &amount = "80.00", const QString &note = "开场前24小时可免费退订")
+                                         const QString &amount = "80.00",
+                                         const QString &note = "开场前24小时可免费退订")
     {
         openWindow();
         auto *c = new QVCourtSelectConfirmController;
@@ -78,8 +81,10 @@ TEST_F(ConfirmPayTest, OutcomesTable)
         QString toast;
     };
     const QJsonObject noPayId{{"pay_state", 1}, {"order_id", QJsonArray{"1"}}, {"pay_info", QJsonObject{}}};
-    const QJsonObject paid{{"pay_state", 2}, {"order_id", QJsonArray{"1"}}, {"pay_info", QJsonObject{{"pay_id", "p9"}}}};
-    const QJsonObject unpaid3{{"pay_state", 1}, {"order_id", QJsonArray{"1"}}, {"pay_info", QJsonObject{{"pay_id", "p9"}}}};
+    const QJsonObject paid{
+        {"pay_state", 2}, {"order_id", QJsonArray{"1"}}, {"pay_info", QJsonObject{{"pay_id", "p9"}}}};
+    const QJsonObject unpaid3{
+        {"pay_state", 1}, {"order_id", QJsonArray{"1"}}, {"pay_info", QJsonObject{{"pay_id", "p9"}}}};
     const Case cases[] = {
         {"wechat paid", 1, std::nullopt, "0", Lands::Finished, ""},
         {"wechat cancelled", 1, std::nullopt, "-2", Lands::Orders, "支付失败"},
@@ -121,7 +126,8 @@ TEST_F(ConfirmPayTest, OutcomesTable)
         EXPECT_EQ(server.lastRequest(kCreate)->param("accept_other_pt"), "2");
         EXPECT_EQ(server.lastRequest(kCreate)->param("pt_id"), kTwoCourts);
         if (c.lands == Lands::Stays) {
-            ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == c.toast; })) << hudText(page->view()).toStdString();
+            ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == c.toast; }))
+                << hudText(page->view()).toStdString();
             EXPECT_EQ(nav->topViewController(), page);
             EXPECT_FALSE(page->isPaying()) << "can pay again";
             EXPECT_EQ(int(sdk::WeChatApi::sentPayments().size()), wechatBefore);
@@ -207,7 +213,8 @@ TEST_F(ConfirmPayTest, AnOutcomeAfterThePageHasGone)
 
 TEST_F(ConfirmPayTest, HeaderButtonAndNote)
 {
-    auto *page = open({payType(1, true), payType(2)}, "60.0", "开场前24小时可免费退订，开场前6至24小时退订退款50%，开场前6小时内不可退订");
+    auto *page = open({payType(1, true), payType(2)}, "60.0",
+                      "开场前24小时可免费退订，开场前6至24小时退订退款50%，开场前6小时内不可退订");
     auto *head = page->headerView();
     EXPECT_EQ(head->priceLabel()->attributedText().string(), "场地2个;合计¥60");
     EXPECT_EQ(page->payTitleLabel()->attributedText().string(), "¥60.0 立即支付");

@@ -81,6 +81,7 @@ void QVCourtSelectConfirmController::createUI()
         QStringLiteral("¥%1").arg(m_payAmountCount),
         {CustomFont::kvRegularOfSize(18).value_or(platform::Font::systemFont(18)), QColor(Qt::white)});
     text.append(QStringLiteral(" 立即支付"), {platform::Font::systemFont(16), QColor(Qt::white)});
+    text.setAlignment(Qt::AlignCenter);
     title->setAttributedText(text);
     m_payTitleLabel = title;
 

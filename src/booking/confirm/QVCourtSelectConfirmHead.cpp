@@ -111,9 +111,11 @@ void QVCourtSelectConfirmHead::reloadConfirmHeadWithStadiumItem(
     price.append(QStringLiteral("¥"), {brandFont(15), Theme::textOrangeColor()});
     price.append(QVCalculateHelper::formatFloat(payAmountCount.toFloat()),
                  {brandFont(21), Theme::textOrangeColor()});
+    price.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_priceLabel->setAttributedText(price);
 
     m_dateCollectionView->reloadData();
+    m_dateCollectionView->setContentOffset(QPointF(-m_dateCollectionView->contentInset().left(), 0));
     setNeedsLayout();
 }
 
@@ -194,6 +196,7 @@ void QVCourtSelectConfirmHead::layoutSubviews()
     m_tagView->setFrame(x, 37 + 15 + 6, std::max(0.0, w - x - 15), 14);
     m_titleLabel->setFrame(15, 74 + 21, std::max(0.0, w - 30), 18);
     m_dateCollectionView->setFrame(0, 95 + 18 + 15, w, 32);
-    m_priceLabel->setFrame(15, 128 + 32 + 23, std::max(0.0, w - 30), 20);
+    // 20 high as laid out; the 21-point amount needs a little more room around that line.
+    m_priceLabel->setFrame(15, 128 + 32 + 23 - 4, std::max(0.0, w - 30), 28);
     m_lineView->setFrame(0, 183 + 20 + 24, w, 9);
 }

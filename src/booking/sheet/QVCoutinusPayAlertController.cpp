@@ -73,7 +73,8 @@ void QVCoutinusPayAlertController::createUI()
     money->setTextAlignment(Qt::AlignCenter);
     platform::AttributedString text;
     text.append(QStringLiteral("¥"), {brandFont(19), Theme::textBlackColor()});
-    text.append(QVCalculateHelper::formatFloat(m_payAmount.toFloat()), {brandFont(36), Theme::textBlackColor()});
+    text.append(QVCalculateHelper::formatFloat(m_payAmount.toFloat()),
+                {brandFont(36), Theme::textBlackColor()});
     money->setAttributedText(text);
     m_moneyLabel = money;
 
@@ -250,7 +251,8 @@ void QVCoutinusPayAlertController::payWithWxParamer(const QJsonObject &paramer, 
     pay.wxPayWithWxParamer(paramer, QJsonValue(pendroOrderId));
 }
 
-void QVCoutinusPayAlertController::payWithAli(const QString &order, const QString &pendroOrderId, const QString &)
+void QVCoutinusPayAlertController::payWithAli(const QString &order, const QString &pendroOrderId,
+                                              const QString &)
 {
     QPointer<QVCoutinusPayAlertController> self(this);
     auto &pay = QVPayManager::sharedPayManager();
@@ -285,7 +287,7 @@ int QVCoutinusPayAlertController::numberOfRowsInSection(platform::TableView *, i
 }
 
 platform::TableViewCell *QVCoutinusPayAlertController::cellForRow(platform::TableView *tableView,
-                                                                   const platform::IndexPath &indexPath)
+                                                                  const platform::IndexPath &indexPath)
 {
     auto *cell = static_cast<QVTeamMakeJoinPayCell *>(tableView->dequeueReusableCell(kCellId));
     cell->setObjectName(QStringLiteral("payCell_%1").arg(indexPath.row));
@@ -294,7 +296,8 @@ platform::TableViewCell *QVCoutinusPayAlertController::cellForRow(platform::Tabl
     return cell;
 }
 
-std::optional<double> QVCoutinusPayAlertController::heightForRow(platform::TableView *, const platform::IndexPath &)
+std::optional<double> QVCoutinusPayAlertController::heightForRow(platform::TableView *,
+                                                                 const platform::IndexPath &)
 {
     return kRowHeight;
 }
@@ -316,7 +319,8 @@ QWidget *QVCoutinusPayAlertController::viewForHeaderInSection(platform::TableVie
     return header;
 }
 
-void QVCoutinusPayAlertController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+void QVCoutinusPayAlertController::didSelectRow(platform::TableView *tableView,
+                                                const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= int(m_payList.size()))

@@ -55,8 +55,10 @@ public:
 
     // Table.
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    std::optional<double> heightForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &indexPath) override;
+    std::optional<double> heightForRow(platform::TableView *tableView,
+                                       const platform::IndexPath &indexPath) override;
     std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override;
     QWidget *viewForHeaderInSection(platform::TableView *tableView, int section) override;
     void didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
