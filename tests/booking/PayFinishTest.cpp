@@ -19,9 +19,9 @@ const QString kResult = QStringLiteral("vm.place.paymentOrderResult");
 
 QJsonObject order(const QString &id, const QString &place, const QString &codes, int type = 1)
 {
-    return QJsonObject{{"order_id", id},         {"place_name", place},     {"pt_code", codes},
+    return QJsonObject{{"order_id", id},        {"place_name", place},          {"pt_code", codes},
                        {"ball_name", "羽毛球"}, {"gym_name", "天鹅湖羽毛球馆"}, {"pay_amount", "40.00"},
-                       {"order_type", type},     {"start_time", "1772496000"}, {"end_time", "1772499600"}};
+                       {"order_type", type},    {"start_time", "1772496000"},   {"end_time", "1772499600"}};
 }
 
 } // namespace
@@ -51,10 +51,10 @@ protected:
 TEST_F(PayFinishTest, ServerStateByPayId)
 {
     signIn();
-    const QJsonObject info = call("vm.place.createOrder", {{"pt_id", "101012603020208,101012603020308"},
-                                                            {"pay_type", "1"},
-                                                            {"accept_other_pt", "2"}})
-                                 .data.toObject();
+    const QJsonObject info =
+        call("vm.place.createOrder",
+             {{"pt_id", "101012603020208,101012603020308"}, {"pay_type", "1"}, {"accept_other_pt", "2"}})
+            .data.toObject();
     const QString payId = info["pay_info"].toObject()["pay_id"].toString();
     ASSERT_FALSE(payId.isEmpty());
     auto *page = open(payId);
@@ -163,9 +163,10 @@ TEST_F(PayFinishTest, CardsAndFollowUps)
 
 TEST_F(PayFinishTest, Screenshots)
 {
-    reply(QJsonObject{{"pay_state", 2},
-                      {"pay_state_name", "支付成功"},
-                      {"list", QJsonArray{order("11", "3号场", "8831,8832"), order("12", "4号场", "8833", 2)}}});
+    reply(QJsonObject{
+        {"pay_state", 2},
+        {"pay_state_name", "支付成功"},
+        {"list", QJsonArray{order("11", "3号场", "8831,8832"), order("12", "4号场", "8833", 2)}}});
     signIn();
     for (auto profile : {platform::Screen::Profile::Notched, platform::Screen::Profile::Classic}) {
         platform::Screen::setProfile(profile);

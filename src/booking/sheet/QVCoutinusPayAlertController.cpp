@@ -75,6 +75,7 @@ void QVCoutinusPayAlertController::createUI()
     text.append(QStringLiteral("¥"), {brandFont(19), Theme::textBlackColor()});
     text.append(QVCalculateHelper::formatFloat(m_payAmount.toFloat()),
                 {brandFont(36), Theme::textBlackColor()});
+    text.setAlignment(Qt::AlignCenter);
     money->setAttributedText(text);
     m_moneyLabel = money;
 
@@ -116,7 +117,8 @@ void QVCoutinusPayAlertController::layoutPanel()
         QRectF(0, 0, w, H), platform::RectCornerTopLeft | platform::RectCornerTopRight, 10));
     if (auto *close = panel->findChild<platform::Button *>(QStringLiteral("closeBtn")))
         close->setFrame(w - 42, 0, 42, 42);
-    m_moneyLabel->setFrame(0, kMoneyTop, w, kMoneyHeight);
+    // The 36-point amount needs more than its 37-point line: centred on that line.
+    m_moneyLabel->setFrame(0, kMoneyTop - 6, w, kMoneyHeight + 12);
     m_listTableView->setFrame(0, kMoneyTop + kMoneyHeight + kTableGap, w, kTableHeight);
     const double btnBottom = QVCourtSelectBottomView::hasHomeIndicator() ? 47 : 13;
     if (auto *commit = panel->findChild<QVGradientButton *>(QStringLiteral("commitBtn")))
