@@ -18,7 +18,8 @@ constexpr qint64 kFixtureUser = 10001;
 class PaySheetTest : public booking_test::PayFlowTest {
 protected:
     QVCoutinusPayAlertController *open(uint type, const QString &orderId,
-                                       std::vector<std::shared_ptr<QVPayTypeItem>> pay, const QString &amount = "60.00")
+                                       std::vector<std::shared_ptr<QVPayTypeItem>> pay,
+                                       const QString &amount = "60.00")
     {
         openWindow();
         auto *sheet = new QVCoutinusPayAlertController;
@@ -92,7 +93,8 @@ TEST_F(PaySheetTest, FailuresKeepItOpen)
         QString answer;
         QString toast;
     };
-    const QJsonObject noPayId{{"pay_state", 1}, {"order_id", QJsonArray{"200001"}}, {"pay_info", QJsonObject{}}};
+    const QJsonObject noPayId{
+        {"pay_state", 1}, {"order_id", QJsonArray{"200001"}}, {"pay_info", QJsonObject{}}};
     const Case cases[] = {
         {"another user's order", 0, "200002x", 1, std::nullopt, "", "订单不存在"},
         {"no kind chosen", 0, "200001", 0, std::nullopt, "", "请选择支付方式"},
@@ -111,13 +113,15 @@ TEST_F(PaySheetTest, FailuresKeepItOpen)
             server.setHandler(method, [r](const devserver::Request &) { return devserver::Reply::ok(r); });
         }
         finished = 0;
-        std::vector<std::shared_ptr<QVPayTypeItem>> pay{payType(1, c.payType == 1), payType(2, c.payType == 2)};
+        std::vector<std::shared_ptr<QVPayTypeItem>> pay{payType(1, c.payType == 1),
+                                                        payType(2, c.payType == 2)};
         auto *sheet = open(c.orderType, c.orderId, pay);
         const int wechat = int(sdk::WeChatApi::sentPayments().size());
         if (!c.answer.isEmpty())
             sdk::OutsideApps::shared().scriptOutcome("wechat", c.answer);
         sheet->clickCommitBtn();
-        ASSERT_TRUE(pumpUntil([&] { return hudText(sheet->view()) == c.toast; })) << hudText(sheet->view()).toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return hudText(sheet->view()) == c.toast; }))
+            << hudText(sheet->view()).toStdString();
         EXPECT_FALSE(sheetGone());
         EXPECT_EQ(finished, 0);
         EXPECT_FALSE(sheet->isPaying()) << "can try again";

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 #include <cmath>
@@ -101,17 +102,18 @@ QJsonObject startPayment(DevServer &server, qint64 uid, Payment::Kind kind, int 
                               {"total_amount", amount},
                               {"subject", subject},
                               {"product_code", QStringLiteral("QUICK_MSECURITY_PAY")}};
-        QUrlQuery order;
-        order.addQueryItem(QStringLiteral("app_id"), kAlipayAppId);
-        order.addQueryItem(QStringLiteral("biz_content"),
-                           QString::fromUtf8(QUrl::toPercentEncoding(
-                               QString::fromUtf8(QJsonDocument(biz).toJson(QJsonDocument::Compact)))));
-        order.addQueryItem(QStringLiteral("charset"), QStringLiteral("utf-8"));
-        order.addQueryItem(QStringLiteral("method"), QStringLiteral("alipay.trade.app.pay"));
-        order.addQueryItem(QStringLiteral("notify_url"),
-                           QString::fromUtf8(QUrl::toPercentEncoding(server.httpBaseUrl() + kPayNotifyPath)));
-        order.addQueryItem(QStringLiteral("sign"), p.sign);
-        info.insert("response", order.query(QUrl::FullyEncoded));
+        // key=value pairs, each value percent-encoded, as the provider's SDK expects.
+        const QList<QPair<QString, QString>> items{
+            {"app_id", kAlipayAppId},
+            {"biz_content", QString::fromUtf8(QJsonDocument(biz).toJson(QJsonDocument::Compact))},
+            {"charset", "utf-8"},
+            {"method", "alipay.trade.app.pay"},
+            {"notify_url", server.httpBaseUrl() + kPayNotifyPath},
+            {"sign", p.sign}};
+        QStringList order;
+        for (const auto &[key, value] : items)
+            order << key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        info.insert("response", order.join(QLatin1Char('&')));
     }
     state.payments[p.payId] = p;
     return info;
