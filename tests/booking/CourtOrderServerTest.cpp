@@ -27,7 +27,8 @@ protected:
     void notify(const sdk::PayProviderNotify::Form &form)
     {
         bool done = false;
-        sdk::PayProviderNotify::post(form, [&] { done = true; }, QUrl(server.httpBaseUrl() + "/pay/notify"));
+        sdk::PayProviderNotify::post(
+            form, [&] { done = true; }, QUrl(server.httpBaseUrl() + "/pay/notify"));
         EXPECT_TRUE(pumpUntil([&] { return done; }));
     }
 };
@@ -52,7 +53,8 @@ TEST_F(CourtOrderServerTest, CreateOrderPerCourtAndHoldTheSlots)
     const QJsonObject ali = create("2", "101012603020609");
     const QString order = ali["pay_info"].toObject()["response"].toString();
     const QUrlQuery q(order);
-    EXPECT_TRUE(q.queryItemValue("biz_content", QUrl::FullyDecoded).contains(ali["pay_info"].toObject()["pay_id"].toString()));
+    EXPECT_TRUE(q.queryItemValue("biz_content", QUrl::FullyDecoded)
+                    .contains(ali["pay_info"].toObject()["pay_id"].toString()));
     EXPECT_EQ(q.queryItemValue("notify_url", QUrl::FullyDecoded), server.httpBaseUrl() + "/pay/notify");
 
     const QJsonObject card = create("3", "101012603020508");
@@ -107,7 +109,9 @@ TEST_F(CourtOrderServerTest, NotificationsSettleOnlyWithTheirSign)
     EXPECT_EQ(state(), 1);
     notify(F{{"channel", "alipay"}, {"out_trade_no", payId}, {"sign", info["sign"].toString()}});
     EXPECT_EQ(state(), 1) << "a WeChat payment is not Alipay's to settle";
-    notify(F{{"channel", "wechat"}, {"prepay_id", info["prepayid"].toString()}, {"sign", info["sign"].toString()}});
+    notify(F{{"channel", "wechat"},
+             {"prepay_id", info["prepayid"].toString()},
+             {"sign", info["sign"].toString()}});
     EXPECT_EQ(state(), 2);
     // Another user cannot read it.
     signIn(43);
@@ -132,7 +136,10 @@ TEST_F(CourtOrderServerTest, FixtureOrdersAndTeamOrder)
         EXPECT_FALSE(team.data[key].toString().isEmpty()) << key;
     EXPECT_EQ(team.data["pay_state"].toInt(), 1);
     ASSERT_TRUE(devserver::settlePayment(server, team.data["pay_id"].toString()));
-    EXPECT_EQ(call("vm.member.team.payTeamApply", {{"tm_id", "700001"}, {"pay_type", "2"}}).data["pay_state"].toInt(), 2);
+    EXPECT_EQ(call("vm.member.team.payTeamApply", {{"tm_id", "700001"}, {"pay_type", "2"}})
+                  .data["pay_state"]
+                  .toInt(),
+              2);
 
     const Answer cfg = call("vm.basic.payCfg", {});
     EXPECT_EQ(cfg.data["pay_cfg"].toArray().size(), 3);
