@@ -1,6 +1,7 @@
 #include "platform/Dispatch.h"
 
 #include "platform/Clock.h"
+#include "platform/Numbers.h"
 #include "platform/TestSchedule.h"
 #include "platform/ThreadHandoff.h"
 
@@ -81,10 +82,7 @@ void Dispatch::after(double seconds, QObject *context, std::function<void()> fn)
         return;
     }
     QObject *target = context ? context : QCoreApplication::instance();
-    // QTimer counts int milliseconds: a longer delay waits as long as it can count
-    // instead of wrapping round to a negative one, which Qt refuses.
-    const double ms = std::round(seconds * 1000);
-    QTimer::singleShot(ms >= double(INT_MAX) ? INT_MAX : int(ms), Qt::PreciseTimer, target, std::move(fn));
+    QTimer::singleShot(timerMilliseconds(seconds), Qt::PreciseTimer, target, std::move(fn));
 }
 
 namespace {
@@ -140,6 +138,17 @@ void DispatchQueue::async(std::function<void()> fn)
         (*job)();
         ThreadHandoff::release(this);
     });
+}
+
+void DispatchQueue::waitForAllIdle()
+{
+    QList<std::shared_ptr<DispatchQueue>> all;
+    {
+        std::lock_guard<std::mutex> guard(g_queuesLock);
+        all = queues().values();
+    }
+    for (const auto &q : all)
+        q->waitForIdle();
 }
 
 void DispatchQueue::waitForIdle()

@@ -33,6 +33,9 @@ public:
     void async(std::function<void()> fn);
     // Blocks until everything submitted so far has run (tests and shutdown only).
     void waitForIdle();
+    // waitForIdle on every named queue. Called before the application object goes, so no
+    // worker touches fonts or other application state after it.
+    static void waitForAllIdle();
     QString label() const { return m_label; }
     bool isSerial() const { return m_serial; }
 

@@ -30,6 +30,7 @@ OutsideApps::OutsideApps() : QObject(nullptr)
         },
         [this](const QUrl &url) {
             m_openedUrls.append(url);
+            emit urlOpened(url);
             return true;
         });
 }

@@ -85,6 +85,10 @@ public:
     // player back.
     void reset();
 
+signals:
+    // This app asked the platform to open a URL (after it was recorded).
+    void urlOpened(const QUrl &url);
+
 private:
     OutsideApps();
     struct Pending {

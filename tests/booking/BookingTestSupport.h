@@ -41,19 +41,21 @@ protected:
     void signIn(qint64 uid = 77)
     {
         const QString session = server.createSession(uid);
-        // The login gate asks the account manager.
-        QVAccountManager::setupAccountInfo(QJsonObject{{"guid", uid}, {"session_id", session}});
         QVUdpConfig::setupCookie(QStringLiteral("session_id=") + session);
         QVUdpConfig::setupUid(uint(uid));
         QVCurrentUser::setUid(int(uid));
+        // The session owns the signed-in user (the login gate and QVCurrentUser ask it).
+        auto account = std::make_shared<QVAccount>();
+        account->uid = qint32(uid);
+        account->sessionId = session;
+        QVAccountManager::sharedAccountManager().setAccount(account);
     }
     static void signOut()
     {
-        if (QVAccountManager::isLogin())
-            QVAccountManager::exitAccount();
         QVUdpConfig::setupCookie(QString());
         QVUdpConfig::setupUid(0);
         QVCurrentUser::setUid(0);
+        QVAccountManager::sharedAccountManager().clearAccountInfo();
     }
     Answer call(const QString &method, const Params &params)
     {

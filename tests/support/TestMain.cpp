@@ -2,6 +2,8 @@
 // for each test a fresh sandbox, the test clock and animations off.
 #include "support/TestEnvironment.h"
 
+#include "platform/Dispatch.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -28,5 +30,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new vesmar::test::PerTestEnvironment);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    platform::DispatchQueue::waitForAllIdle();
+    return rc;
 }

@@ -1,0 +1,294 @@
+#include "sdk/MapView.h"
+
+#include "platform/ui/Image.h"
+#include "sdk/LocationService.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+MapAnnotationView::MapAnnotationView(std::shared_ptr<MapAnnotation> annotation,
+                                     const QString &reuseIdentifier)
+    : m_annotation(std::move(annotation)), m_reuseIdentifier(reuseIdentifier)
+{
+    setObjectName(QStringLiteral("mapAnnotationView"));
+    resize(24, 34);
+}
+
+void MapAnnotationView::setImage(const QPixmap &image)
+{
+    m_image = image;
+    if (!image.isNull())
+        resize(platform::Image::pointSize(image).toSize());
+    update();
+}
+
+void MapAnnotationView::paintEvent(QPaintEvent *e)
+{
+    platform::View::paintEvent(e);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!m_image.isNull()) {
+        p.drawPixmap(rect(), m_image);
+        return;
+    }
+    if (m_annotation && m_annotation->isUserLocation()) {
+        // The provider's blue dot with a white ring.
+        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+        p.setPen(QPen(Qt::white, 3));
+        p.setBrush(QColor(0x1E, 0x88, 0xE5));
+        p.drawEllipse(r);
+        return;
+    }
+    // The default red pin: a head over a point.
+    const double w = width();
+    QPainterPath path;
+    path.moveTo(w / 2, height());
+    path.cubicTo(w * 0.1, height() * 0.55, 0, height() * 0.45, 0, w / 2);
+    path.arcTo(QRectF(0, 0, w, w), 180, -180);
+    path.cubicTo(w, height() * 0.45, w * 0.9, height() * 0.55, w / 2, height());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE5, 0x39, 0x35));
+    p.drawPath(path);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(w / 2, w / 2), w / 5, w / 5);
+}
+
+MapView::MapView(QWidget *parent) : platform::View(parent)
+{
+    setObjectName(QStringLiteral("mapView"));
+    setBackgroundColor(QColor(0xF2, 0xEF, 0xE9));
+    // The map keeps its one user location; views hold it without owning it.
+    m_userAnnotation = std::shared_ptr<MapAnnotation>(&m_userLocation, [](MapAnnotation *) {});
+}
+
+MapView::~MapView() = default;
+
+double MapView::degreesPerPoint() const
+{
+    return 360.0 / (256.0 * std::pow(2.0, m_zoom));
+}
+
+void MapView::setCenterCoordinate(LocationCoordinate2D c, bool animated)
+{
+    m_center = c;
+    regionChanged(animated);
+}
+
+void MapView::setZoomLevel(double z, bool animated)
+{
+    m_zoom = std::clamp(z, kMinZoom, kMaxZoom);
+    regionChanged(animated);
+}
+
+CoordinateRegion MapView::region() const
+{
+    const double dpp = degreesPerPoint();
+    return {m_center, {height() * dpp, width() * dpp}};
+}
+
+void MapView::setRegion(const CoordinateRegion &region, bool animated)
+{
+    m_center = region.center;
+    // The largest zoom at which the whole span fits the view.
+    const double w = std::max(1, width()), h = std::max(1, height());
+    double z = kMaxZoom;
+    if (region.span.longitudeDelta > 0)
+        z = std::min(z, std::log2(360.0 * w / (256.0 * region.span.longitudeDelta)));
+    if (region.span.latitudeDelta > 0)
+        z = std::min(z, std::log2(360.0 * h / (256.0 * region.span.latitudeDelta)));
+    m_zoom = std::clamp(z, kMinZoom, kMaxZoom);
+    regionChanged(animated);
+}
+
+void MapView::regionChanged(bool animated)
+{
+    m_lastAnimated = animated;
+    placeViews();
+    update();
+    if (m_delegate)
+        m_delegate->regionDidChange(this, animated);
+}
+
+void MapView::setShowsUserLocation(bool on)
+{
+    m_showsUser = on;
+    // The provider's map finds the phone by itself.
+    if (on && !m_userLocation.m_known) {
+        m_userLocation.m_coordinate = LocationSimulator::shared().currentCoordinate();
+        m_userLocation.m_known = true;
+    }
+    if (!on && m_userView) {
+        recycle(m_userView);
+        m_userView = nullptr;
+    }
+    placeViews();
+}
+
+void MapView::updateUserLocation(LocationCoordinate2D c)
+{
+    m_userLocation.m_coordinate = c;
+    m_userLocation.m_known = true;
+    placeViews();
+    if (m_showsUser && m_delegate)
+        m_delegate->didUpdateUserLocation(this, &m_userLocation);
+}
+
+void MapView::addAnnotation(const std::shared_ptr<MapAnnotation> &annotation)
+{
+    if (!annotation || m_annotations.contains(annotation))
+        return;
+    m_annotations.append(annotation);
+    m_views.insert(annotation.get(), makeView(annotation));
+    placeViews();
+}
+
+void MapView::addAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations)
+{
+    for (const auto &a : annotations)
+        addAnnotation(a);
+}
+
+void MapView::removeAnnotation(const std::shared_ptr<MapAnnotation> &annotation)
+{
+    if (!annotation || !m_annotations.removeOne(annotation))
+        return;
+    if (MapAnnotationView *v = m_views.take(annotation.get()))
+        recycle(v);
+}
+
+void MapView::removeAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations)
+{
+    for (const auto &a : annotations)
+        removeAnnotation(a);
+}
+
+MapAnnotationView *MapView::viewForAnnotation(const MapAnnotation *annotation) const
+{
+    if (annotation == &m_userLocation)
+        return m_userView;
+    return m_views.value(annotation);
+}
+
+MapAnnotationView *MapView::dequeueReusableAnnotationView(const QString &identifier)
+{
+    auto it = m_reuse.find(identifier);
+    while (it != m_reuse.end() && !it->isEmpty()) {
+        QPointer<MapAnnotationView> v = it->takeLast();
+        if (v)
+            return v;
+    }
+    return nullptr;
+}
+
+MapAnnotationView *MapView::makeView(const std::shared_ptr<MapAnnotation> &annotation)
+{
+    MapAnnotationView *v = m_delegate ? m_delegate->viewForAnnotation(this, annotation) : nullptr;
+    if (!v) {
+        if (annotation->isUserLocation()) {
+            v = new MapAnnotationView(annotation, QString());
+            v->resize(18, 18);
+            v->setCenterOffset(QPointF(0, 9)); // centred on the point, not standing on it
+            v->setObjectName(QStringLiteral("mapUserLocationView"));
+        } else {
+            v = new MapPinAnnotationView(annotation, QString());
+        }
+    }
+    v->setAnnotation(annotation);
+    v->setParent(this);
+    v->show();
+    return v;
+}
+
+void MapView::recycle(MapAnnotationView *view)
+{
+    if (!view)
+        return;
+    view->hide();
+    view->setAnnotation(nullptr);
+    if (view->reuseIdentifier().isEmpty())
+        view->deleteLater();
+    else
+        m_reuse[view->reuseIdentifier()].append(view);
+}
+
+QPointF MapView::convertCoordinate(LocationCoordinate2D c) const
+{
+    const double dpp = degreesPerPoint();
+    return {width() / 2.0 + (c.longitude - m_center.longitude) / dpp,
+            height() / 2.0 - (c.latitude - m_center.latitude) / dpp};
+}
+
+LocationCoordinate2D MapView::convertPoint(const QPointF &p) const
+{
+    const double dpp = degreesPerPoint();
+    return {m_center.latitude - (p.y() - height() / 2.0) * dpp,
+            m_center.longitude + (p.x() - width() / 2.0) * dpp};
+}
+
+void MapView::placeViews()
+{
+    if (m_showsUser && m_userLocation.m_known && !m_userView)
+        m_userView = makeView(m_userAnnotation);
+    auto place = [this](MapAnnotationView *v, LocationCoordinate2D c) {
+        const QPointF pt = convertCoordinate(c) + v->centerOffset();
+        v->move(qRound(pt.x() - v->width() / 2.0), qRound(pt.y() - v->height()));
+    };
+    for (const auto &a : std::as_const(m_annotations))
+        if (MapAnnotationView *v = m_views.value(a.get()))
+            place(v, a->coordinate());
+    if (m_userView) {
+        m_userView->setVisible(m_showsUser && m_userLocation.m_known);
+        place(m_userView, m_userLocation.m_coordinate);
+    }
+    // Annotation views stay under the map's own controls (buttons added later).
+    for (const auto &v : std::as_const(m_views))
+        if (v)
+            v->lower();
+    if (m_userView)
+        m_userView->lower();
+}
+
+void MapView::layoutSubviews()
+{
+    placeViews();
+}
+
+void MapView::paintEvent(QPaintEvent *e)
+{
+    platform::View::paintEvent(e);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Grid lines every 0.001°, stronger every 0.01°, fixed to coordinates so they move.
+    const double dpp = degreesPerPoint();
+    const double step = dpp * 40 < 0.001 ? 0.001 : std::pow(10.0, std::ceil(std::log10(dpp * 40)));
+    const LocationCoordinate2D tl = convertPoint(QPointF(0, 0));
+    const LocationCoordinate2D br = convertPoint(QPointF(width(), height()));
+    auto strong = [step](double v) { return std::fabs(std::remainder(v, step * 10)) < step / 2; };
+    for (double lon = std::floor(tl.longitude / step) * step; lon <= br.longitude; lon += step) {
+        const double x = convertCoordinate({m_center.latitude, lon}).x();
+        p.setPen(
+            QPen(strong(lon) ? QColor(0xD5, 0xD0, 0xC6) : QColor(0xE6, 0xE2, 0xDA), strong(lon) ? 2 : 1));
+        p.drawLine(QPointF(x, 0), QPointF(x, height()));
+    }
+    for (double lat = std::floor(br.latitude / step) * step; lat <= tl.latitude; lat += step) {
+        const double y = convertCoordinate({lat, m_center.longitude}).y();
+        p.setPen(
+            QPen(strong(lat) ? QColor(0xD5, 0xD0, 0xC6) : QColor(0xE6, 0xE2, 0xDA), strong(lat) ? 2 : 1));
+        p.drawLine(QPointF(0, y), QPointF(width(), y));
+    }
+    p.setPen(QColor(0x9E, 0x9E, 0x9E));
+    QFont f = font();
+    f.setPixelSize(10);
+    p.setFont(f);
+    if (m_scale) {
+        const double metres = 50.0 / (1.0 / (dpp * 111320.0));
+        p.drawLine(QPointF(12, height() - 14), QPointF(62, height() - 14));
+        p.drawText(QPointF(12, height() - 18), QStringLiteral("%1m").arg(qRound(metres)));
+    }
+    if (m_compass) {
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(width() - 26, 26), 14, 14);
+        p.drawText(QRectF(width() - 40, 12, 28, 28), Qt::AlignCenter, QStringLiteral("N"));
+    }
+}

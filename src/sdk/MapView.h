@@ -1,0 +1,190 @@
+#pragma once
+
+#include "platform/ui/View.h"
+#include "sdk/MapTypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+class MapView;
+
+// Something shown at a coordinate of the map.
+class MapAnnotation {
+public:
+    virtual ~MapAnnotation() = default;
+    virtual LocationCoordinate2D coordinate() const = 0;
+    virtual QString title() const { return {}; }
+    virtual bool isUserLocation() const { return false; }
+};
+
+class MapPointAnnotation : public MapAnnotation {
+public:
+    LocationCoordinate2D coordinate() const override { return m_coordinate; }
+    void setCoordinate(LocationCoordinate2D c) { m_coordinate = c; }
+    QString title() const override { return m_title; }
+    void setTitle(const QString &t) { m_title = t; }
+    QString subtitle() const { return m_subtitle; }
+    void setSubtitle(const QString &t) { m_subtitle = t; }
+
+private:
+    LocationCoordinate2D m_coordinate;
+    QString m_title, m_subtitle;
+};
+
+// The user's own position; the map keeps one and moves it with the simulated phone.
+class MapUserLocation : public MapAnnotation {
+public:
+    LocationCoordinate2D coordinate() const override { return m_coordinate; }
+    bool isUserLocation() const override { return true; }
+    bool isUpdating() const { return m_known; }
+
+private:
+    friend class MapView;
+    LocationCoordinate2D m_coordinate;
+    bool m_known = false;
+};
+
+// The view drawn for one annotation, its bottom centre on the coordinate (plus centreOffset).
+class MapAnnotationView : public platform::View {
+    Q_OBJECT
+public:
+    explicit MapAnnotationView(std::shared_ptr<MapAnnotation> annotation, const QString &reuseIdentifier);
+
+    QString reuseIdentifier() const { return m_reuseIdentifier; }
+    std::shared_ptr<MapAnnotation> annotation() const { return m_annotation; }
+    void setAnnotation(std::shared_ptr<MapAnnotation> a) { m_annotation = std::move(a); }
+    QPixmap image() const { return m_image; }
+    void setImage(const QPixmap &image);
+    QPointF centerOffset() const { return m_centerOffset; }
+    void setCenterOffset(const QPointF &p) { m_centerOffset = p; }
+    bool canShowCallout() const { return m_callout; }
+    void setCanShowCallout(bool on) { m_callout = on; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    std::shared_ptr<MapAnnotation> m_annotation;
+    QString m_reuseIdentifier;
+    QPixmap m_image;
+    QPointF m_centerOffset;
+    bool m_callout = false;
+};
+
+// A pin; without an image of its own it draws the provider's red pin.
+class MapPinAnnotationView : public MapAnnotationView {
+    Q_OBJECT
+public:
+    using MapAnnotationView::MapAnnotationView;
+};
+
+class MapViewDelegate {
+public:
+    virtual ~MapViewDelegate() = default;
+    // nullptr: the map's default view for the annotation.
+    virtual MapAnnotationView *viewForAnnotation(MapView *mapView,
+                                                 const std::shared_ptr<MapAnnotation> &annotation)
+    {
+        Q_UNUSED(mapView);
+        Q_UNUSED(annotation);
+        return nullptr;
+    }
+    virtual void regionDidChange(MapView *mapView, bool animated)
+    {
+        Q_UNUSED(mapView);
+        Q_UNUSED(animated);
+    }
+    virtual void didUpdateUserLocation(MapView *mapView, MapUserLocation *userLocation)
+    {
+        Q_UNUSED(mapView);
+        Q_UNUSED(userLocation);
+    }
+};
+
+// The map provider's 2D map, without tiles: coordinates are projected onto a plain
+// plane (longitude to the right, latitude up) drawn as a grid. A zoom level z shows
+// 360 / (256 · 2^z) degrees per point, as tiled maps do at the equator.
+class MapView : public platform::View {
+    Q_OBJECT
+public:
+    explicit MapView(QWidget *parent = nullptr);
+    ~MapView() override;
+
+    // Weak; the owner clears it before it goes.
+    MapViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(MapViewDelegate *d) { m_delegate = d; }
+
+    LocationCoordinate2D centerCoordinate() const { return m_center; }
+    void setCenterCoordinate(LocationCoordinate2D c, bool animated = false);
+    double zoomLevel() const { return m_zoom; }
+    void setZoomLevel(double z, bool animated = false);
+    static constexpr double kMinZoom = 3;
+    static constexpr double kMaxZoom = 19;
+    // The region in view; setting one centres on it and picks the zoom that shows its span.
+    CoordinateRegion region() const;
+    void setRegion(const CoordinateRegion &region, bool animated = false);
+    // Whether the last centre or region change was animated (what tests look at).
+    bool lastChangeAnimated() const { return m_lastAnimated; }
+
+    bool showsUserLocation() const { return m_showsUser; }
+    void setShowsUserLocation(bool on);
+    MapUserLocation *userLocation() { return &m_userLocation; }
+    // The simulated phone moved (the location service's fixes come through here too).
+    void updateUserLocation(LocationCoordinate2D c);
+
+    bool showsCompass() const { return m_compass; }
+    void setShowsCompass(bool on)
+    {
+        m_compass = on;
+        update();
+    }
+    bool showsScale() const { return m_scale; }
+    void setShowsScale(bool on)
+    {
+        m_scale = on;
+        update();
+    }
+
+    void addAnnotation(const std::shared_ptr<MapAnnotation> &annotation);
+    void addAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations);
+    void removeAnnotation(const std::shared_ptr<MapAnnotation> &annotation);
+    void removeAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations);
+    QList<std::shared_ptr<MapAnnotation>> annotations() const { return m_annotations; }
+    MapAnnotationView *viewForAnnotation(const MapAnnotation *annotation) const;
+    // A view that left the map, kept for its identifier; nullptr when none waits.
+    MapAnnotationView *dequeueReusableAnnotationView(const QString &identifier);
+
+    QPointF convertCoordinate(LocationCoordinate2D c) const;
+    LocationCoordinate2D convertPoint(const QPointF &p) const;
+    double degreesPerPoint() const;
+
+    void layoutSubviews() override;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    friend class MapAnnotationView;
+    MapAnnotationView *makeView(const std::shared_ptr<MapAnnotation> &annotation);
+    void recycle(MapAnnotationView *view);
+    void placeViews();
+    void regionChanged(bool animated);
+
+    MapViewDelegate *m_delegate = nullptr;
+    LocationCoordinate2D m_center{39.909187, 116.397451};
+    double m_zoom = 13;
+    bool m_lastAnimated = false;
+    bool m_showsUser = false;
+    MapUserLocation m_userLocation;
+    std::shared_ptr<MapAnnotation> m_userAnnotation;
+    QPointer<MapAnnotationView> m_userView;
+    bool m_compass = true;
+    bool m_scale = true;
+    QList<std::shared_ptr<MapAnnotation>> m_annotations;
+    QHash<const MapAnnotation *, QPointer<MapAnnotationView>> m_views;
+    QHash<QString, QList<QPointer<MapAnnotationView>>> m_reuse;
+};

@@ -1,0 +1,148 @@
+// The map view, the continuous location service and the map apps of the outside-app registry.
+#include "platform/Application.h"
+#include "platform/UserDefaults.h"
+#include "sdk/LocationService.h"
+#include "sdk/MapApps.h"
+#include "sdk/MapLocation.h"
+#include "sdk/MapView.h"
+#include "sdk/OutsideApps.h"
+#include "support/Pump.h"
+
+#include <gtest/gtest.h>
+
+using namespace vesmar::test;
+
+namespace {
+
+TEST(MapViewTest, RegionZoomAndProjection)
+{
+    MapView map;
+    map.resize(375, 600);
+    const LocationCoordinate2D centre{31.8163, 117.2335};
+    map.setRegion(CoordinateRegionMake(centre, {0.0045, 0.0045}));
+    EXPECT_EQ(map.centerCoordinate(), centre);
+    // The span fits the narrower side: 375 points show at least 0.0045° of longitude.
+    EXPECT_GE(map.region().span.longitudeDelta, 0.0045 - 1e-12);
+    EXPECT_LT(map.region().span.longitudeDelta, 0.0046);
+    map.setZoomLevel(16.5);
+    EXPECT_EQ(map.convertCoordinate(centre), QPointF(187.5, 300));
+    const QPointF east =
+        map.convertCoordinate({centre.latitude, centre.longitude + map.degreesPerPoint() * 100});
+    EXPECT_NEAR(east.x(), 287.5, 1e-6);
+    const QPointF north =
+        map.convertCoordinate({centre.latitude + map.degreesPerPoint() * 50, centre.longitude});
+    EXPECT_NEAR(north.y(), 250, 1e-6);
+    map.setZoomLevel(40);
+    EXPECT_EQ(map.zoomLevel(), MapView::kMaxZoom);
+}
+
+TEST(MapViewTest, PinsStandOnTheirPointAndTheUserGetsTheDefaultView)
+{
+    LocationSimulator::shared().reset();
+    LocationSimulator::shared().setCurrentCoordinate(LocationCoordinate2D{31.82, 117.23});
+    MapView map;
+    map.resize(300, 300);
+    map.show();
+    map.setCenterCoordinate({31.82, 117.23});
+    auto pin = std::make_shared<MapPointAnnotation>();
+    pin->setCoordinate({31.82, 117.23});
+    map.addAnnotation(pin);
+    MapAnnotationView *v = map.viewForAnnotation(pin.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->geometry().bottom() + 1, 150);
+    EXPECT_EQ(v->geometry().center().x(), 149);
+    EXPECT_EQ(map.viewForAnnotation(map.userLocation()), nullptr) << "not shown yet";
+    map.setShowsUserLocation(true);
+    MapAnnotationView *user = map.viewForAnnotation(map.userLocation());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->geometry().center(), QPoint(149, 149)) << "the dot is centred on the phone";
+    LocationSimulator::shared().reset();
+}
+
+class LocationServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocationSimulator::shared().reset();
+        sdk::MapLocationManager::resetSimulation(sdk::LocationAuthorizationStatus::AuthorizedAlways);
+        sdk::OutsideApps::shared().reset();
+        sdk::OutsideApps::shared().setPlayer({}, {});
+    }
+    struct Recorder : LocationServiceDelegate {
+        int permissionAsks = 0;
+        QList<LocationCoordinate2D> fixes;
+        QList<int> failures;
+        void locationServiceRequiresAuthorization(LocationService *) override { ++permissionAsks; }
+        void locationServiceDidFail(LocationService *, const LocationError &e) override
+        {
+            failures << e.code;
+        }
+        void locationServiceDidUpdate(LocationService *, const std::optional<LocationFix> &f,
+                                      const std::optional<LocationReGeocode> &) override
+        {
+            if (f)
+                fixes << f->coordinate;
+        }
+    } recorder;
+};
+
+TEST_F(LocationServiceTest, TheRunningAppGetsOneFixFromTheSetting)
+{
+    LocationService service;
+    service.setDelegate(&recorder);
+    service.startUpdatingLocation();
+    EXPECT_TRUE(recorder.fixes.isEmpty()) << "queued, not inside start";
+    pumpEvents();
+    ASSERT_EQ(recorder.fixes.size(), 1);
+    const auto fix = sdk::MapLocationManager::simulatedLocation().coordinate;
+    EXPECT_EQ(recorder.fixes.first(), (LocationCoordinate2D{fix.latitude, fix.longitude}));
+
+    // Stopped before the fix arrives: nothing comes.
+    service.startUpdatingLocation();
+    service.stopUpdatingLocation();
+    pumpEvents();
+    EXPECT_EQ(recorder.fixes.size(), 1);
+    EXPECT_EQ(recorder.permissionAsks, 0);
+}
+
+TEST_F(LocationServiceTest, PermissionAndScriptedDelivery)
+{
+    sdk::MapLocationManager::resetSimulation(sdk::LocationAuthorizationStatus::Denied);
+    LocationService service;
+    service.setDelegate(&recorder);
+    service.startUpdatingLocation();
+    pumpEvents();
+    EXPECT_EQ(recorder.failures, QList<int>{kLocationErrorDenied});
+
+    sdk::MapLocationManager::resetSimulation(sdk::LocationAuthorizationStatus::NotDetermined);
+    LocationSimulator::shared().setScripted(true);
+    service.startUpdatingLocation();
+    EXPECT_EQ(recorder.permissionAsks, 1);
+    LocationSimulator::shared().deliverFix({1, 2});
+    LocationSimulator::shared().deliverFailure(kLocationErrorTimeOut);
+    EXPECT_EQ(recorder.fixes, (QList<LocationCoordinate2D>{LocationCoordinate2D{1, 2}}));
+    EXPECT_EQ(recorder.failures, (QList<int>{kLocationErrorDenied, kLocationErrorTimeOut}));
+    service.stopUpdatingLocation();
+    LocationSimulator::shared().deliverFix({3, 4});
+    EXPECT_EQ(recorder.fixes.size(), 1) << "a stopped service hears nothing";
+}
+
+TEST(MapAppsTest, InstalledRouteAppsAnswerTheirSchemes)
+{
+    sdk::OutsideApps::shared().reset();
+    sdk::OutsideApps::shared().setPlayer({}, {});
+    auto &app = platform::Application::shared();
+    sdk::MapApps::setInstalledRouteApps({QStringLiteral("腾讯地图")});
+    EXPECT_FALSE(app.canOpenURL(QUrl(QStringLiteral("baidumap://map/"))));
+    EXPECT_FALSE(app.canOpenURL(QUrl(QStringLiteral("iosamap://"))));
+    EXPECT_TRUE(app.canOpenURL(QUrl(QStringLiteral("qqmap://map/"))));
+    ASSERT_TRUE(app.openURL(QUrl(QStringLiteral("qqmap://map/routeplan?to=A"))));
+    const auto launched = sdk::OutsideApps::shared().launchedRequests();
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched.first().appId, sdk::MapApps::kTencentMapId);
+    EXPECT_EQ(launched.first().detail, QStringLiteral("qqmap://map/routeplan?to=A"))
+        << "what the app received";
+    sdk::OutsideApps::shared().reset();
+}
+
+} // namespace
