@@ -9,6 +9,8 @@ void installAllHandlers(DevServer &server)
     installVenueHandlers(server);
     installBookingHandlers(server);
     installTeamHandlers(server);
+    installCourtOrderHandlers(server);
+    installPayHandlers(server);
 }
 
 } // namespace devserver

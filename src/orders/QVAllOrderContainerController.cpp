@@ -54,7 +54,7 @@ void QVAllOrderContainerController::viewDidLoad()
                   [this](const platform::Notification &) { refreshData(); });
     c.addObserver(this, QVPageRefreshOfOrderCountNotification,
                   [this](const platform::Notification &) { refreshOrderCount(); });
-    selectPage(0);
+    selectPage(m_defalutSelectIndex);
     refreshOrderCount();
 }
 

@@ -23,6 +23,9 @@ public:
     bool placeDotShown() const;
     bool teamDotShown() const;
     int selectedPage() const { return m_page; }
+    // The page shown first: 0 court orders ("订单"), 1 team orders ("组队"). Set before load.
+    int defalutSelectIndex() const { return m_defalutSelectIndex; }
+    void setDefalutSelectIndex(int index) { m_defalutSelectIndex = index; }
     void selectPage(int page);
 
 private:
@@ -30,5 +33,6 @@ private:
     platform::View *m_dots[2] = {nullptr, nullptr};
     platform::View *m_content = nullptr;
     int m_page = 0;
+    int m_defalutSelectIndex = 0;
     int m_refreshCount = 0;
 };
