@@ -8,6 +8,9 @@ void installAllHandlers(DevServer &server)
     installVenueHandlers(server);
     installBookingHandlers(server);
     installTeamHandlers(server);
+    installAccountHandlers(server);
+    installCourtOrderHandlers(server);
+    installPayHandlers(server);
 }
 
 } // namespace devserver

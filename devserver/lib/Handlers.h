@@ -10,6 +10,9 @@ void installBasicHandlers(DevServer &server);
 void installVenueHandlers(DevServer &server);
 void installBookingHandlers(DevServer &server);
 void installTeamHandlers(DevServer &server);
+void installAccountHandlers(DevServer &server);
+void installCourtOrderHandlers(DevServer &server);
+void installPayHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 
