@@ -29,9 +29,19 @@ void Screen::setProfile(Profile p)
     g_profile = int(p);
 }
 
+namespace {
+std::atomic<double> g_testWidth{0};
+}
+
+void Screen::setTestWidth(double width)
+{
+    g_testWidth = width;
+}
+
 QSizeF Screen::size()
 {
-    return hasNotch() ? QSizeF(375, 812) : QSizeF(375, 667);
+    const double w = g_testWidth.load();
+    return QSizeF(w > 0 ? w : 375, hasNotch() ? 812 : 667);
 }
 double Screen::width()
 {

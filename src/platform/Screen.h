@@ -20,6 +20,8 @@ public:
     static QMarginsF safeAreaInsets(); // top, bottom (left/right 0)
     static double statusBarHeight();   // 44 or 20
     static bool hasNotch();
+    // Tests: another screen width (320 or 414 points) with the profile's height; 0 ends it.
+    static void setTestWidth(double width);
 };
 
 } // namespace platform

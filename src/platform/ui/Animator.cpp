@@ -48,4 +48,47 @@ void Animator::animate(double duration, QObject *context, std::function<void(dou
     });
 }
 
+double Animator::springValue(double t, double damping, double velocity)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    if (t >= 1.0)
+        return 1.0;
+    const double zeta = std::clamp(damping, 0.05, 1.0);
+    // Settles to 1 % of its travel at the end of the duration.
+    const double omega = std::log(100.0) / zeta;
+    const double x0 = -1.0, v0 = velocity;
+    if (zeta >= 1.0)
+        return 1.0 + (x0 + (v0 + omega * x0) * t) * std::exp(-omega * t);
+    const double wd = omega * std::sqrt(1 - zeta * zeta);
+    const double decay = std::exp(-zeta * omega * t);
+    return 1.0 + decay * (x0 * std::cos(wd * t) + (v0 + zeta * omega * x0) / wd * std::sin(wd * t));
+}
+
+void Animator::animateSpring(double duration, double damping, double velocity, QObject *context,
+                             std::function<void(double)> step, std::function<void()> completion)
+{
+    if (!willAnimate(true, duration) || !context) {
+        if (step)
+            step(1.0);
+        if (completion)
+            completion();
+        return;
+    }
+    auto *timer = new Timer(context);
+    const double start = Clock::now();
+    if (step)
+        step(0.0);
+    timer->start(1.0 / 60.0, true, [timer, start, duration, damping, velocity, step, completion] {
+        const double t = std::clamp((Clock::now() - start) / duration, 0.0, 1.0);
+        if (step)
+            step(springValue(t, damping, velocity));
+        if (t >= 1.0) {
+            timer->stop();
+            timer->deleteLater();
+            if (completion)
+                completion();
+        }
+    });
+}
+
 } // namespace platform

@@ -13,6 +13,11 @@ public:
     // step(t) with t eased from 0 to 1; nothing more runs once context is gone.
     static void animate(double duration, QObject *context, std::function<void(double)> step,
                         std::function<void()> completion = {});
+    // A damped spring (UIKit's damping ratio and initial velocity): step(v) with v going
+    // from 0 to 1, overshooting on the way when the damping is below 1.
+    static void animateSpring(double duration, double damping, double velocity, QObject *context,
+                              std::function<void(double)> step, std::function<void()> completion = {});
+    static double springValue(double t, double damping, double velocity);
     static bool willAnimate(bool animated, double duration);
     static double easeInOut(double t);
 };

@@ -86,7 +86,11 @@ QWidget *CollectionView::supplementaryView(const QString &kind, int section) con
 void CollectionView::reloadData()
 {
     m_loaded = true;
-    m_cells.recycleAll();
+    m_cells.recycleIf([this](const IndexPath &ip, CollectionViewCell *cell) {
+        if (cell && m_delegate)
+            m_delegate->didEndDisplayingCell(this, cell, ip);
+        return true;
+    });
     for (Section &s : m_sections) {
         if (s.headerView)
             s.headerView->deleteLater();
@@ -195,8 +199,12 @@ void CollectionView::updateVisible()
         for (int i = 0; i < m_sections[si].frames.size(); ++i)
             if (m_sections[si].frames[i].intersects(visible))
                 wanted.append(IndexPath{si, i});
-    m_cells.recycleIf(
-        [&wanted](const IndexPath &ip, CollectionViewCell *cell) { return !cell || !wanted.contains(ip); });
+    m_cells.recycleIf([this, &wanted](const IndexPath &ip, CollectionViewCell *cell) {
+        const bool leave = !cell || !wanted.contains(ip);
+        if (leave && cell && m_delegate)
+            m_delegate->didEndDisplayingCell(this, cell, ip);
+        return leave;
+    });
     for (const IndexPath &ip : wanted) {
         CollectionViewCell *cell = m_cells.visibleCell(ip);
         const QRectF f = frameForItem(ip);
@@ -225,8 +233,11 @@ void CollectionView::reloadItems(const QList<IndexPath> &indexPaths)
         reloadData();
         return;
     }
-    for (const IndexPath &ip : indexPaths)
+    for (const IndexPath &ip : indexPaths) {
+        if (CollectionViewCell *cell = m_cells.visibleCell(ip); cell && m_delegate)
+            m_delegate->didEndDisplayingCell(this, cell, ip);
         m_cells.recycle(ip);
+    }
     rebuildGeometry();
     updateVisible();
 }
@@ -259,6 +270,21 @@ void CollectionView::scrollToItem(const IndexPath &ip, bool animated)
     QPointF target =
         vertical ? QPointF(contentOffset().x(), f.top()) : QPointF(f.left(), contentOffset().y());
     target = QPointF(std::clamp(target.x(), lo.x(), hi.x()), std::clamp(target.y(), lo.y(), hi.y()));
+    setContentOffset(target, animated);
+}
+
+void CollectionView::scrollToItem(const IndexPath &ip, ScrollPosition position, bool animated)
+{
+    const QRectF f = frameForItem(ip);
+    if (f.isNull())
+        return;
+    const QPointF lo = minimumContentOffset(), hi = maximumContentOffset();
+    double y = f.top();
+    if (position == ScrollPosition::CenteredVertically)
+        y = f.center().y() - height() / 2.0;
+    else if (position == ScrollPosition::Bottom)
+        y = f.bottom() - height();
+    const QPointF target(contentOffset().x(), std::clamp(y, lo.y(), hi.y()));
     setContentOffset(target, animated);
 }
 

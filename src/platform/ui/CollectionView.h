@@ -107,6 +107,14 @@ public:
         Q_UNUSED(cell);
         Q_UNUSED(indexPath);
     }
+    // The cell left the screen (scrolled away, reloaded or the data reloaded).
+    virtual void didEndDisplayingCell(CollectionView *cv, CollectionViewCell *cell,
+                                      const IndexPath &indexPath)
+    {
+        Q_UNUSED(cv);
+        Q_UNUSED(cell);
+        Q_UNUSED(indexPath);
+    }
 };
 
 // A scrolling grid laid out by a flow layout; cells in view only, reused by identifier.
@@ -150,6 +158,8 @@ public:
     void deselectItem(const IndexPath &indexPath);
     std::optional<IndexPath> indexPathForSelectedItem() const { return m_selected; }
     void scrollToItem(const IndexPath &indexPath, bool animated = false);
+    enum class ScrollPosition { Top, CenteredVertically, Bottom };
+    void scrollToItem(const IndexPath &indexPath, ScrollPosition position, bool animated = false);
     int createdCellCount() const { return m_cells.createdCount(); }
 
     void layoutSubviews() override;

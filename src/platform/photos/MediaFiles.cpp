@@ -1,0 +1,193 @@
+#include "platform/photos/MediaFiles.h"
+
+#include <QFile>
+#include <libheif/heif.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform::photos {
+
+namespace {
+
+// Opens a movie with the file protocol and the mov/mp4 demuxer only.
+AVFormatContext *openMovie(const QString &path)
+{
+    const AVInputFormat *mov = av_find_input_format("mov");
+    if (!mov)
+        return nullptr;
+    AVDictionary *opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    av_dict_set(&opts, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    AVFormatContext *ctx = nullptr;
+    // The explicit "file:" keeps a name with a colon from naming another protocol.
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    const int rc = avformat_open_input(&ctx, url.constData(), mov, &opts);
+    av_dict_free(&opts);
+    if (rc < 0)
+        return nullptr;
+    if (avformat_find_stream_info(ctx, nullptr) < 0) {
+        avformat_close_input(&ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+} // namespace
+
+VideoInfo probeVideo(const QString &path)
+{
+    VideoInfo info;
+    AVFormatContext *ctx = openMovie(path);
+    if (!ctx)
+        return info;
+    const int vs = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (vs >= 0) {
+        info.width = ctx->streams[vs]->codecpar->width;
+        info.height = ctx->streams[vs]->codecpar->height;
+    }
+    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
+        info.duration = double(ctx->duration) / AV_TIME_BASE;
+    info.ok = vs >= 0;
+    avformat_close_input(&ctx);
+    return info;
+}
+
+QImage videoFirstFrame(const QString &path)
+{
+    AVFormatContext *ctx = openMovie(path);
+    if (!ctx)
+        return {};
+    QImage out;
+    const AVCodec *codec = nullptr;
+    const int vs = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    AVCodecContext *dec = nullptr;
+    if (vs >= 0 && codec) {
+        dec = avcodec_alloc_context3(codec);
+        if (dec && avcodec_parameters_to_context(dec, ctx->streams[vs]->codecpar) >= 0 &&
+            avcodec_open2(dec, codec, nullptr) >= 0) {
+            AVPacket *pkt = av_packet_alloc();
+            AVFrame *frame = av_frame_alloc();
+            bool got = false;
+            for (int guard = 0; !got && guard < 500 && av_read_frame(ctx, pkt) >= 0; ++guard) {
+                if (pkt->stream_index == vs && avcodec_send_packet(dec, pkt) >= 0)
+                    got = avcodec_receive_frame(dec, frame) >= 0;
+                av_packet_unref(pkt);
+            }
+            if (!got && avcodec_send_packet(dec, nullptr) >= 0)
+                got = avcodec_receive_frame(dec, frame) >= 0;
+            if (got && frame->width > 0 && frame->height > 0) {
+                out = QImage(frame->width, frame->height, QImage::Format_RGB888);
+                SwsContext *sws =
+                    sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                                   frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                if (sws) {
+                    uint8_t *dst[1] = {out.bits()};
+                    int stride[1] = {int(out.bytesPerLine())};
+                    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
+                    sws_freeContext(sws);
+                } else {
+                    out = QImage();
+                }
+            }
+            av_frame_free(&frame);
+            av_packet_free(&pkt);
+        }
+    }
+    avcodec_free_context(&dec);
+    avformat_close_input(&ctx);
+    return out;
+}
+
+namespace {
+
+QImage decodeHeifContext(heif_context *ctx)
+{
+    heif_image_handle *handle = nullptr;
+    if (heif_context_get_primary_image_handle(ctx, &handle).code != heif_error_Ok)
+        return {};
+    heif_image *img = nullptr;
+    QImage out;
+    if (heif_decode_image(handle, &img, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code ==
+        heif_error_Ok) {
+        int stride = 0;
+        const uint8_t *data = heif_image_get_plane_readonly(img, heif_channel_interleaved, &stride);
+        const int w = heif_image_get_width(img, heif_channel_interleaved);
+        const int h = heif_image_get_height(img, heif_channel_interleaved);
+        if (data && w > 0 && h > 0)
+            out = QImage(data, w, h, stride, QImage::Format_RGBA8888).copy();
+        heif_image_release(img);
+    }
+    heif_image_handle_release(handle);
+    return out;
+}
+
+} // namespace
+
+QSize heifSize(const QString &path)
+{
+    heif_context *ctx = heif_context_alloc();
+    QSize size;
+    if (heif_context_read_from_file(ctx, QFile::encodeName(path).constData(), nullptr).code ==
+        heif_error_Ok) {
+        heif_image_handle *handle = nullptr;
+        if (heif_context_get_primary_image_handle(ctx, &handle).code == heif_error_Ok) {
+            size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+            heif_image_handle_release(handle);
+        }
+    }
+    heif_context_free(ctx);
+    return size;
+}
+
+QImage decodeHeif(const QString &path)
+{
+    heif_context *ctx = heif_context_alloc();
+    QImage out;
+    if (heif_context_read_from_file(ctx, QFile::encodeName(path).constData(), nullptr).code == heif_error_Ok)
+        out = decodeHeifContext(ctx);
+    heif_context_free(ctx);
+    return out;
+}
+
+QImage decodeHeif(const QByteArray &data)
+{
+    heif_context *ctx = heif_context_alloc();
+    QImage out;
+    if (heif_context_read_from_memory_without_copy(ctx, data.constData(), size_t(data.size()), nullptr)
+            .code == heif_error_Ok)
+        out = decodeHeifContext(ctx);
+    heif_context_free(ctx);
+    return out;
+}
+
+QString sniffFormat(const QByteArray &h)
+{
+    auto at = [&h](int i) { return i < h.size() ? uchar(h[i]) : 0; };
+    if (h.size() >= 3 && at(0) == 0xFF && at(1) == 0xD8)
+        return QStringLiteral("JPEG");
+    if (h.startsWith("\x89PNG"))
+        return QStringLiteral("PNG");
+    if (h.startsWith("GIF8"))
+        return QStringLiteral("GIF");
+    if (h.startsWith("II*") || h.startsWith("MM\0*"))
+        return QStringLiteral("TIFF");
+    if (h.startsWith("RIFF") && h.mid(8, 4) == "WEBP")
+        return QStringLiteral("WEBP");
+    if (h.size() >= 12 && h.mid(4, 4) == "ftyp") {
+        const QByteArray brand = h.mid(8, 4);
+        if (brand == "heic" || brand == "heix" || brand == "hevc" || brand == "hevx" || brand == "mif1")
+            return QStringLiteral("HEIC");
+        if (brand == "qt  ")
+            return QStringLiteral("MOV");
+        return QStringLiteral("MP4");
+    }
+    return {};
+}
+
+} // namespace platform::photos

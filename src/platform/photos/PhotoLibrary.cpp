@@ -1,0 +1,299 @@
+#include "platform/photos/PhotoLibrary.h"
+
+#include "platform/Sandbox.h"
+#include "platform/UserDefaults.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+
+namespace platform::photos {
+
+namespace {
+
+// -1: not set by a test, the app's setting answers.
+std::atomic<int> g_status{-1};
+std::atomic<int> g_notDeterminedAnswer{AuthorizationStatusAuthorized};
+
+bool earlier(const AssetPtr &a, const AssetPtr &b)
+{
+    if (a->creationDate != b->creationDate)
+        return a->creationDate < b->creationDate;
+    return a->localIdentifier < b->localIdentifier;
+}
+
+} // namespace
+
+PhotoLibrary &PhotoLibrary::shared()
+{
+    static PhotoLibrary lib;
+    return lib;
+}
+
+void PhotoLibrary::setRoot(const QString &root)
+{
+    load(root);
+}
+
+QString PhotoLibrary::root() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_root;
+}
+
+void PhotoLibrary::reload()
+{
+    load(root());
+}
+
+void PhotoLibrary::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_root.clear();
+    m_smart.clear();
+    m_albums.clear();
+}
+
+void PhotoLibrary::load(const QString &root)
+{
+    QList<std::shared_ptr<AssetCollection>> smart, albums;
+    auto userLibrary = std::make_shared<AssetCollection>();
+    userLibrary->type = AssetCollectionTypeSmartAlbum;
+    userLibrary->subtype = kAssetCollectionSubtypeSmartAlbumUserLibrary;
+    userLibrary->localizedTitle = QStringLiteral("所有照片");
+    userLibrary->localIdentifier = QStringLiteral("smart/209");
+
+    QJsonObject meta, assetMeta;
+    if (!root.isEmpty()) {
+        QFile f(QDir(root).filePath(QStringLiteral("library.json")));
+        if (f.open(QIODevice::ReadOnly))
+            meta = QJsonDocument::fromJson(f.readAll()).object();
+        assetMeta = meta.value(QStringLiteral("assets")).toObject();
+    }
+    // Movies of live pairs belong to their picture, not to the library.
+    QSet<QString> pairMovies;
+    for (auto it = assetMeta.begin(); it != assetMeta.end(); ++it) {
+        const QString live = it.value().toObject().value(QStringLiteral("live")).toString();
+        if (!live.isEmpty())
+            pairMovies.insert(QDir::cleanPath(live));
+    }
+
+    QHash<QString, AssetPtr> byRel;
+    QList<AssetPtr> all, deleted;
+    QMap<QString, std::shared_ptr<AssetCollection>> folderAlbums;
+    if (!root.isEmpty() && QFileInfo(root).isDir()) {
+        const QDir rootDir(root);
+        QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString abs = it.next();
+            const QFileInfo fi(abs);
+            const QString rel = QDir::cleanPath(rootDir.relativeFilePath(abs));
+            if (rel == QLatin1String("library.json") || fi.fileName().startsWith('.') ||
+                pairMovies.contains(rel))
+                continue;
+            const AssetProbe probe = probeFile(abs);
+            if (probe.mediaType == MediaTypeUnknown)
+                continue;
+            const QJsonObject m = assetMeta.value(rel).toObject();
+            auto a = std::make_shared<Asset>();
+            a->localIdentifier = rel;
+            a->path = fi.absoluteFilePath();
+            a->mediaType = probe.mediaType;
+            a->format = probe.format;
+            a->pixelWidth = probe.pixelWidth;
+            a->pixelHeight = probe.pixelHeight;
+            a->duration = probe.duration;
+            a->filename = fi.fileName();
+            a->fileSize = fi.size();
+            a->cloudPlaceholder = m.value(QStringLiteral("cloud")).toBool();
+            a->mediaSubtypes = unsigned(m.value(QStringLiteral("subtypes")).toInt());
+            const QString live = m.value(QStringLiteral("live")).toString();
+            if (!live.isEmpty())
+                a->livePairPath = rootDir.filePath(live);
+            const QDateTime date =
+                QDateTime::fromString(m.value(QStringLiteral("date")).toString(), Qt::ISODate);
+            a->creationDate = date.isValid() ? date.toSecsSinceEpoch() : fi.lastModified().toSecsSinceEpoch();
+            byRel.insert(rel, a);
+            if (m.value(QStringLiteral("deleted")).toBool()) {
+                deleted.append(a);
+                continue;
+            }
+            all.append(a);
+            const int slash = rel.indexOf('/');
+            if (slash > 0) {
+                const QString folder = rel.left(slash);
+                auto &album = folderAlbums[folder];
+                if (!album) {
+                    album = std::make_shared<AssetCollection>();
+                    album->type = AssetCollectionTypeAlbum;
+                    album->localizedTitle = folder;
+                    album->localIdentifier = QStringLiteral("album/") + folder;
+                }
+                album->assets.append(a);
+            }
+        }
+    }
+    std::sort(all.begin(), all.end(), earlier);
+    std::sort(deleted.begin(), deleted.end(), earlier);
+    userLibrary->assets = all;
+    for (auto &album : folderAlbums)
+        std::sort(album->assets.begin(), album->assets.end(), earlier);
+
+    const QJsonArray smartMeta = meta.value(QStringLiteral("smartAlbums")).toArray();
+    bool haveUserLibrary = false;
+    for (const QJsonValue &v : smartMeta) {
+        const QJsonObject o = v.toObject();
+        const int subtype = o.value(QStringLiteral("subtype")).toInt();
+        if (subtype == kAssetCollectionSubtypeSmartAlbumUserLibrary) {
+            if (o.contains(QStringLiteral("title")))
+                userLibrary->localizedTitle = o.value(QStringLiteral("title")).toString();
+            smart.append(userLibrary);
+            haveUserLibrary = true;
+            continue;
+        }
+        auto c = std::make_shared<AssetCollection>();
+        c->type = AssetCollectionTypeSmartAlbum;
+        c->subtype = subtype;
+        c->localizedTitle = o.value(QStringLiteral("title")).toString();
+        c->localIdentifier = QStringLiteral("smart/%1/%2").arg(subtype).arg(smart.size());
+        if (o.value(QStringLiteral("deleted")).toBool()) {
+            c->assets = deleted;
+        } else if (o.contains(QStringLiteral("mediaType"))) {
+            const int type = o.value(QStringLiteral("mediaType")).toInt();
+            for (const AssetPtr &a : all)
+                if (a->mediaType == type)
+                    c->assets.append(a);
+        } else {
+            for (const QJsonValue &p : o.value(QStringLiteral("assets")).toArray())
+                if (AssetPtr a = byRel.value(QDir::cleanPath(p.toString())))
+                    c->assets.append(a);
+            std::sort(c->assets.begin(), c->assets.end(), earlier);
+        }
+        smart.append(c);
+    }
+    if (!haveUserLibrary)
+        smart.prepend(userLibrary);
+    for (auto &album : folderAlbums)
+        albums.append(album);
+
+    std::lock_guard lock(m_mutex);
+    m_root = root;
+    m_smart = smart;
+    m_albums = albums;
+}
+
+void PhotoLibrary::addAsset(const AssetPtr &asset, const QString &albumTitle)
+{
+    std::lock_guard lock(m_mutex);
+    std::shared_ptr<AssetCollection> userLibrary;
+    for (auto &c : m_smart)
+        if (c->subtype == kAssetCollectionSubtypeSmartAlbumUserLibrary)
+            userLibrary = c;
+    if (!userLibrary) {
+        userLibrary = std::make_shared<AssetCollection>();
+        userLibrary->type = AssetCollectionTypeSmartAlbum;
+        userLibrary->subtype = kAssetCollectionSubtypeSmartAlbumUserLibrary;
+        userLibrary->localizedTitle = QStringLiteral("所有照片");
+        m_smart.prepend(userLibrary);
+    }
+    userLibrary->assets.append(asset);
+    if (albumTitle.isEmpty())
+        return;
+    for (auto &c : m_albums)
+        if (c->localizedTitle == albumTitle) {
+            c->assets.append(asset);
+            return;
+        }
+    auto album = std::make_shared<AssetCollection>();
+    album->localizedTitle = albumTitle;
+    album->localIdentifier = QStringLiteral("album/") + albumTitle;
+    album->assets.append(asset);
+    m_albums.append(album);
+}
+
+QList<AssetCollectionPtr> PhotoLibrary::fetchAssetCollections(int type, int subtype) const
+{
+    Q_UNUSED(subtype);
+    std::lock_guard lock(m_mutex);
+    QList<AssetCollectionPtr> out;
+    for (const auto &c : type == AssetCollectionTypeSmartAlbum ? m_smart : m_albums)
+        out.append(std::make_shared<AssetCollection>(*c)); // a snapshot: later loads do not change it
+    return out;
+}
+
+FetchResult PhotoLibrary::fetchAssets(const AssetCollection &collection, const FetchOptions &options) const
+{
+    FetchResult out;
+    for (const AssetPtr &a : collection.assets)
+        if (!options.mediaType || a->mediaType == *options.mediaType)
+            out.append(a);
+    if (options.sortByCreationDateAscending)
+        std::stable_sort(out.begin(), out.end(), [](const AssetPtr &a, const AssetPtr &b) {
+            return a->creationDate < b->creationDate;
+        });
+    return out;
+}
+
+int PhotoLibrary::authorizationStatus()
+{
+    const int s = g_status.load();
+    if (s >= 0)
+        return s;
+    const QVariant setting = UserDefaults::standard().objectForKey(kAuthorizationSettingKey);
+    return setting.isValid() ? setting.toInt() : AuthorizationStatusAuthorized;
+}
+
+void PhotoLibrary::setAuthorizationStatus(int status)
+{
+    g_status = status;
+}
+
+void PhotoLibrary::setNotDeterminedAnswer(int status)
+{
+    g_notDeterminedAnswer = status;
+}
+
+void PhotoLibrary::requestAuthorization(std::function<void(int)> handler)
+{
+    // The system answers on a thread of its own.
+    const int current = authorizationStatus(); // the setting is read here, on the caller's thread
+    QThread *t = QThread::create([handler = std::move(handler), current] {
+        int status = current;
+        if (status == AuthorizationStatusNotDetermined) {
+            status = g_notDeterminedAnswer.load();
+            g_status = status;
+        }
+        if (handler)
+            handler(status);
+    });
+    QObject::connect(t, &QThread::finished, t, &QObject::deleteLater);
+    t->start();
+}
+
+QString PhotoLibrary::installAtFirstLaunch(const QString &source)
+{
+    const QString dest = QDir(Sandbox::home()).filePath(QStringLiteral("PhotoLibrary"));
+    if (!QFileInfo::exists(dest) && !source.isEmpty() && QFileInfo(source).isDir()) {
+        QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        const QDir src(source);
+        while (it.hasNext()) {
+            const QString abs = it.next();
+            const QString target = QDir(dest).filePath(src.relativeFilePath(abs));
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(abs, target);
+        }
+    }
+    shared().setRoot(dest);
+    return dest;
+}
+
+} // namespace platform::photos
