@@ -28,7 +28,8 @@ double QVChargebackImageCell::tileSide()
     return (platform::Screen::width() - 46) / 3 - 1;
 }
 
-QVChargebackImageCell::QVChargebackImageCell(QWidget *parent) : platform::TableViewCell(kReuseIdentifier, parent)
+QVChargebackImageCell::QVChargebackImageCell(QWidget *parent)
+    : platform::TableViewCell(kReuseIdentifier, parent)
 {
     setObjectName(kReuseIdentifier);
     setSelectionStyle(SelectionStyle::None);
@@ -90,6 +91,7 @@ void QVChargebackImageCell::layoutSubviews()
             continue;
         const int line = i / kPerLine, column = i % kPerLine;
         m_tiles[i]->setGeometry(int(std::round(kSideInset + column * (side + kSpacing))),
-                                int(std::round(kVerticalInset + line * (side + kSpacing))), int(side), int(side));
+                                int(std::round(kVerticalInset + line * (side + kSpacing))), int(side),
+                                int(side));
     }
 }

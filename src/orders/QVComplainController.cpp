@@ -41,12 +41,14 @@ const QString kSettingsUrl = QStringLiteral("app-settings:");
 // A unique name for a camera picture; only letters and digits survive as its extension.
 QString cameraPictureName()
 {
-    const QString proposal = QStringLiteral("IMG_HEADIMAGE_000%1.JPG").arg(qint64(std::floor(platform::Clock::now())));
+    const QString proposal =
+        QStringLiteral("IMG_HEADIMAGE_000%1.JPG").arg(qint64(std::floor(platform::Clock::now())));
     QString name = QVPhotoPickerHelper::createHashName(proposal);
     static const QRegularExpression plain(QStringLiteral("^[0-9A-Za-z]+\\.[0-9A-Za-z]+$"));
     if (!plain.match(name).hasMatch())
-        name = name.section(QLatin1Char('.'), 0, 0).remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]"))) +
-               QStringLiteral(".JPG");
+        name =
+            name.section(QLatin1Char('.'), 0, 0).remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]"))) +
+            QStringLiteral(".JPG");
     return name;
 }
 } // namespace
@@ -83,7 +85,8 @@ void QVComplainController::viewDidLoad()
     m_tableView->setEstimatedRowHeight(100);
     m_tableView->setRowHeight(platform::TableView::AutomaticDimension);
     m_tableView->registerCell(QVComplainInputCell::kReuseIdentifier, [] { return new QVComplainInputCell; });
-    m_tableView->registerCell(QVChargebackImageCell::kReuseIdentifier, [] { return new QVChargebackImageCell; });
+    m_tableView->registerCell(QVChargebackImageCell::kReuseIdentifier,
+                              [] { return new QVChargebackImageCell; });
     m_tableView->registerCell(QVComplainInfoCell::kReuseIdentifier, [] { return new QVComplainInfoCell; });
 
     m_buttonBottom = restingBottom();
@@ -141,7 +144,8 @@ void QVComplainController::removeKeyboardCtl()
 {
     if (!m_trackingKeyboard)
         return;
-    platform::NotificationCenter::defaultCenter().removeObserver(this, platform::UIKeyboardWillChangeFrameNotification);
+    platform::NotificationCenter::defaultCenter().removeObserver(
+        this, platform::UIKeyboardWillChangeFrameNotification);
     m_trackingKeyboard = false;
     m_buttonBottom = restingBottom();
     if (isViewLoaded())
@@ -154,15 +158,17 @@ void QVComplainController::keyboardFrameChanged(const QVariant &value)
         return;
     const auto change = value.value<platform::KeyboardFrameChange>();
     m_buttonBottom = change.isClosing(platform::Screen::height()) ? restingBottom()
-                                                                   : change.endFrame.height() + kAboveKeyboard;
+                                                                  : change.endFrame.height() + kAboveKeyboard;
     layoutPage();
 }
 
-platform::TableViewCell *QVComplainController::cellForRow(platform::TableView *tableView, const platform::IndexPath &ip)
+platform::TableViewCell *QVComplainController::cellForRow(platform::TableView *tableView,
+                                                          const platform::IndexPath &ip)
 {
     switch (ip.row) {
     case 0: {
-        auto *cell = static_cast<QVComplainInputCell *>(tableView->dequeueReusableCell(QVComplainInputCell::kReuseIdentifier));
+        auto *cell = static_cast<QVComplainInputCell *>(
+            tableView->dequeueReusableCell(QVComplainInputCell::kReuseIdentifier));
         cell->didInputCellTextChangedBlock = [this](const QString &text) {
             m_content = text;
             configApplyBtnStatus();
@@ -170,8 +176,8 @@ platform::TableViewCell *QVComplainController::cellForRow(platform::TableView *t
         return cell;
     }
     case 1: {
-        auto *cell =
-            static_cast<QVChargebackImageCell *>(tableView->dequeueReusableCell(QVChargebackImageCell::kReuseIdentifier));
+        auto *cell = static_cast<QVChargebackImageCell *>(
+            tableView->dequeueReusableCell(QVChargebackImageCell::kReuseIdentifier));
         cell->configImageCell(m_imageList);
         cell->didClickImageItemCellBlock = [this](const std::shared_ptr<QVChargebackImageItem> &item) {
             if (item && item->isDefalut())
@@ -195,33 +201,35 @@ void QVComplainController::configApplyBtnStatus()
 
 void QVComplainController::presentSheetView()
 {
-    auto *sheet = platform::AlertController::alertControllerWithTitle(QString(), QString(),
-                                                                     platform::AlertController::Style::ActionSheet);
+    auto *sheet = platform::AlertController::alertControllerWithTitle(
+        QString(), QString(), platform::AlertController::Style::ActionSheet);
     sheet->setObjectName(QStringLiteral("complainSourceSheet"));
     InterfaceOrientationsConfig::setQv_automaticallySetModalPresentationStyle(sheet, false);
     QPointer<QVComplainController> self(this);
-    sheet->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("拍摄"), platform::AlertAction::Style::Default,
-                                                            [self](platform::AlertAction *) {
-                                                                if (self)
-                                                                    self->showCameraCtl();
-                                                            }));
+    sheet->addAction(platform::AlertAction::actionWithTitle(
+        QStringLiteral("拍摄"), platform::AlertAction::Style::Default, [self](platform::AlertAction *) {
+            if (self)
+                self->showCameraCtl();
+        }));
     sheet->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("从手机相册选择"),
                                                             platform::AlertAction::Style::Default,
                                                             [self](platform::AlertAction *) {
                                                                 if (self)
                                                                     self->showPhotoPickerCtl();
                                                             }));
-    sheet->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
+    sheet->addAction(
+        platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
     presentViewController(sheet, true);
 }
 
 void QVComplainController::showCameraAlert(const QString &title, const QString &message, bool openSettings)
 {
-    auto *alert = platform::AlertController::alertControllerWithTitle(title, message,
-                                                                     platform::AlertController::Style::Alert);
+    auto *alert = platform::AlertController::alertControllerWithTitle(
+        title, message, platform::AlertController::Style::Alert);
     alert->setObjectName(QStringLiteral("cameraAlert"));
     alert->addAction(platform::AlertAction::actionWithTitle(
-        QStringLiteral("确定"), platform::AlertAction::Style::Default, [openSettings](platform::AlertAction *) {
+        QStringLiteral("确定"), platform::AlertAction::Style::Default,
+        [openSettings](platform::AlertAction *) {
             if (!openSettings)
                 return;
             platform::Application &app = platform::Application::shared();
@@ -254,11 +262,12 @@ void QVComplainController::showCameraCtl()
     presentViewController(picker, true);
 }
 
-void QVComplainController::imagePickerControllerDidFinishPickingMediaWithInfo(sdk::ImagePickerController *picker,
-                                                                            const sdk::ImagePickerMediaInfo &info)
+void QVComplainController::imagePickerControllerDidFinishPickingMediaWithInfo(
+    sdk::ImagePickerController *picker, const sdk::ImagePickerMediaInfo &info)
 {
     if (info.mediaType == sdk::kUTTypeImage && !info.originalImage.isNull()) {
-        const auto upright = FixOrientation::fixOrientation({info.originalImage, FixOrientation::ImageOrientationUp, 1.0});
+        const auto upright =
+            FixOrientation::fixOrientation({info.originalImage, FixOrientation::ImageOrientationUp, 1.0});
         const QImage image = upright ? upright->image : info.originalImage;
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
@@ -378,7 +387,8 @@ void QVComplainController::reqForUploadFiles()
         0, paths, qint32(QVCurrentUser::uid()),
         [self, count](const QString &, qint32, qint32, qint32, double, qint32 fileIndex) {
             if (self)
-                QVHUD::qv_showVIZMessage(self->view(), QStringLiteral("图片上传中(%1/%2)").arg(fileIndex - 1).arg(count));
+                QVHUD::qv_showVIZMessage(self->view(),
+                                         QStringLiteral("图片上传中(%1/%2)").arg(fileIndex - 1).arg(count));
         },
         [self](qint64 result, const QString &, const QStringList &urls, const QString &) {
             if (!self)

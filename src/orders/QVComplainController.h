@@ -59,7 +59,8 @@ public:
                                                             const sdk::ImagePickerMediaInfo &info) override;
 
     int numberOfRowsInSection(platform::TableView *, int) override { return 3; }
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &ip) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &ip) override;
 
 private:
     void addKeyboardCtl();

@@ -35,7 +35,8 @@ void QVComplainFinishController::createUI()
     auto *label = new platform::Label(root);
     label->setObjectName(QStringLiteral("displayLabel"));
     label->setNumberOfLines(0);
-    platform::AttributedString text(QStringLiteral("投诉成功"), {platform::Font::systemFont(18), Theme::textBlackColor()});
+    platform::AttributedString text(QStringLiteral("投诉成功"),
+                                    {platform::Font::systemFont(18), Theme::textBlackColor()});
     text.append(QStringLiteral("\n"), {platform::Font::systemFont(18), Theme::textBlackColor()});
     text.append(m_displayText, {platform::Font::systemFont(14), Theme::textDarkGrayColor()});
     text.setLineSpacing(13);

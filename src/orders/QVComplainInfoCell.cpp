@@ -13,7 +13,8 @@ QVComplainInfoCell::QVComplainInfoCell(QWidget *parent) : platform::TableViewCel
 {
     setObjectName(kReuseIdentifier);
     setSelectionStyle(SelectionStyle::None);
-    m_label = new platform::Label(QStringLiteral("我们会有专业人员核实确实存在相关问题，会给予领队相应的处理"), contentView());
+    m_label = new platform::Label(
+        QStringLiteral("我们会有专业人员核实确实存在相关问题，会给予领队相应的处理"), contentView());
     m_label->setObjectName(QStringLiteral("infoLabel"));
     m_label->setNumberOfLines(0);
     m_label->setFont(platform::Font::systemFont(15));

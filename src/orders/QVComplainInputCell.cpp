@@ -60,8 +60,8 @@ void QVComplainInputCell::layoutSubviews()
     platform::TableViewCell::layoutSubviews();
     const double w = contentView()->width();
     m_titleLabel->setGeometry(int(kTitleLeft), int(kTitleTop), int(w - 2 * kTitleLeft), int(kTitleHeight));
-    m_frameView->setGeometry(int(kFrameSide), int(kTitleTop + kTitleHeight + kFrameGap), int(w - 2 * kFrameSide),
-                             int(kFrameHeight));
+    m_frameView->setGeometry(int(kFrameSide), int(kTitleTop + kTitleHeight + kFrameGap),
+                             int(w - 2 * kFrameSide), int(kFrameHeight));
     m_textView->setGeometry(int(kTextInset), int(kTextInset), int(m_frameView->width() - 2 * kTextInset),
                             int(kFrameHeight - 2 * kTextInset));
 }

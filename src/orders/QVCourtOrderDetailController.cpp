@@ -25,7 +25,9 @@ constexpr double kLeastFooterHeight = 0.01;
 constexpr uint kCourtTeamType = 2;
 } // namespace
 
-QVCourtOrderDetailController::QVCourtOrderDetailController(QObject *parent) : platform::ViewController(parent) {}
+QVCourtOrderDetailController::QVCourtOrderDetailController(QObject *parent) : platform::ViewController(parent)
+{
+}
 
 void QVCourtOrderDetailController::viewDidLoad()
 {
@@ -75,8 +77,10 @@ void QVCourtOrderDetailController::createUI()
     footer->resize(0, 0);
     table->setTableFooterView(footer);
     table->setContentInset(QMarginsF(0, 0, 0, 10));
-    table->registerCell(QVCourtOrderDetailCourtCell::kReuseIdentifier, [] { return new QVCourtOrderDetailCourtCell; });
-    table->registerCell(QVCourtOrderDetailInfoCell::kReuseIdentifier, [] { return new QVCourtOrderDetailInfoCell; });
+    table->registerCell(QVCourtOrderDetailCourtCell::kReuseIdentifier,
+                        [] { return new QVCourtOrderDetailCourtCell; });
+    table->registerCell(QVCourtOrderDetailInfoCell::kReuseIdentifier,
+                        [] { return new QVCourtOrderDetailInfoCell; });
     table->registerCell(QVCourtOrderDetailStadiumCell::kReuseIdentifier,
                         [] { return new QVCourtOrderDetailStadiumCell; });
     table->setRefreshHandler([this] { reqForDetailInfo(); });
@@ -120,13 +124,15 @@ platform::TableViewCell *QVCourtOrderDetailController::cellForRow(platform::Tabl
             if (m_stadiumItem) {
                 route->setMapTitle(m_stadiumItem->stadiumName());
                 route->setAddress(m_stadiumItem->area());
-                route->setDestinationCoordinate(LocationCoordinate2DMake(
-                    double(m_stadiumItem->latitude().toFloat()), double(m_stadiumItem->longitude().toFloat())));
+                route->setDestinationCoordinate(
+                    LocationCoordinate2DMake(double(m_stadiumItem->latitude().toFloat()),
+                                             double(m_stadiumItem->longitude().toFloat())));
             }
             navigationController()->pushViewController(route, true);
         };
         cell->clickCallBtnBlock = [this] {
-            QVControllerPushHelper::displayCallWithTel(m_stadiumItem ? m_stadiumItem->telephone() : QString());
+            QVControllerPushHelper::displayCallWithTel(m_stadiumItem ? m_stadiumItem->telephone()
+                                                                     : QString());
         };
         cell->clickImageBlock = [this](const QString &, int index) { openPicture(index); };
         return cell;
@@ -157,7 +163,8 @@ void QVCourtOrderDetailController::openPicture(int index)
     navigationController()->pushViewController(viewer, true);
 }
 
-std::optional<double> QVCourtOrderDetailController::heightForFooterInSection(platform::TableView *, int section)
+std::optional<double> QVCourtOrderDetailController::heightForFooterInSection(platform::TableView *,
+                                                                             int section)
 {
     return section < 2 ? kFooterHeight : kLeastFooterHeight;
 }

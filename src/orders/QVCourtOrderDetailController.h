@@ -32,7 +32,8 @@ public:
 
     std::optional<int> numberOfSections(platform::TableView *) override { return 3; }
     int numberOfRowsInSection(platform::TableView *, int) override { return 1; }
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &ip) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &ip) override;
     std::optional<double> heightForHeaderInSection(platform::TableView *, int) override { return 0.0; }
     std::optional<double> heightForFooterInSection(platform::TableView *, int section) override;
     QWidget *viewForFooterInSection(platform::TableView *, int section) override;

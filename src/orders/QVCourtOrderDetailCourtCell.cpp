@@ -74,7 +74,8 @@ QVCourtOrderDetailCourtCell::QVCourtOrderDetailCourtCell(QWidget *parent)
     layout.scrollDirection = platform::CollectionViewFlowLayout::ScrollDirection::Horizontal;
     layout.minimumInteritemSpacing = 0;
     layout.minimumLineSpacing = 0;
-    layout.itemSize = QSizeF(QVCourtOrderDetailCourtItemCell::kWidth, QVCourtOrderDetailCourtItemCell::kHeight);
+    layout.itemSize =
+        QSizeF(QVCourtOrderDetailCourtItemCell::kWidth, QVCourtOrderDetailCourtItemCell::kHeight);
     m_codeCollectionView = new platform::CollectionView(layout, content);
     m_codeCollectionView->setObjectName(QStringLiteral("codeCollectionView"));
     m_codeCollectionView->setShowsHorizontalScrollIndicator(false);
@@ -106,7 +107,8 @@ void QVCourtOrderDetailCourtCell::configList(const std::shared_ptr<QVCourtOrderL
 
     platform::AttributedString date;
     if (o.orderType() == 2) {
-        date.appendImage(platform::Image::named(QStringLiteral("icon_court_list_transfer")), QSizeF(15, 15), -2);
+        date.appendImage(platform::Image::named(QStringLiteral("icon_court_list_transfer")), QSizeF(15, 15),
+                         -2);
         date.append(QStringLiteral(" "));
     }
     date.append(o.displayTiem(), {CustomFont::kvRegularOfSize(15).value_or(platform::Font::systemFont(15)),
@@ -174,12 +176,12 @@ void QVCourtOrderDetailCourtCell::layoutSubviews()
     m_ballNameLabel->setGeometry(int(kSide), int(kNameTop), nameWidth, int(kNameHeight));
     const double centre = kNameTop + kNameHeight / 2;
     const int courtWidth = m_courtNameLabel->sizeHint().width();
-    m_courtContainerView->setGeometry(int(kSide) + nameWidth + 2, int(centre - kPillHeight / 2), courtWidth + 16,
-                                      int(kPillHeight));
+    m_courtContainerView->setGeometry(int(kSide) + nameWidth + 2, int(centre - kPillHeight / 2),
+                                      courtWidth + 16, int(kPillHeight));
     m_courtNameLabel->setGeometry(8, 0, courtWidth, int(kPillHeight));
     const QSize status = m_statusLabel->sizeHint();
-    m_statusLabel->setGeometry(int(w - kSide) - status.width(), int(centre - status.height() / 2.0), status.width(),
-                               status.height());
+    m_statusLabel->setGeometry(int(w - kSide) - status.width(), int(centre - status.height() / 2.0),
+                               status.width(), status.height());
     const double dateTop = kNameTop + kNameHeight + kDateGap;
     m_dateLabel->setGeometry(int(kSide), int(dateTop), int(w - 2 * kSide), int(kDateHeight));
     const double gridTop = dateTop + kDateHeight + kGridGap;

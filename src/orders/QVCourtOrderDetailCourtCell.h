@@ -42,7 +42,8 @@ public:
     void layoutSubviews() override;
 
     int numberOfItemsInSection(platform::CollectionView *cv, int section) override;
-    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv, const platform::IndexPath &ip) override;
+    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,
+                                              const platform::IndexPath &ip) override;
     void didSelectItem(platform::CollectionView *cv, const platform::IndexPath &ip) override;
 
 private:

@@ -39,7 +39,8 @@ QImage QVCourtOrderDetailCourtItemCell::generateQRCode(const QString &text, cons
 {
     if (size == QSizeF(0, 0) || text.isEmpty())
         return {};
-    const QImage output = platform::QRCodeFilter::outputImage(text.toUtf8(), platform::QRCodeFilter::CorrectionLevel::H);
+    const QImage output =
+        platform::QRCodeFilter::outputImage(text.toUtf8(), platform::QRCodeFilter::CorrectionLevel::H);
     return platform::QRCodeFilter::scaledImage(output, size.toSize());
 }
 
@@ -54,7 +55,8 @@ void QVCourtOrderDetailCourtItemCell::layoutSubviews()
 {
     platform::CollectionViewCell::layoutSubviews();
     const double w = contentView()->width();
-    m_container->setGeometry(int((w - kContainerSide) / 2), int(kContainerTop), int(kContainerSide), int(kContainerSide));
+    m_container->setGeometry(int((w - kContainerSide) / 2), int(kContainerTop), int(kContainerSide),
+                             int(kContainerSide));
     m_iconView->setGeometry(int(kIconInset), int(kIconInset), int(kContainerSide - 2 * kIconInset),
                             int(kContainerSide - 2 * kIconInset));
     const QSize text = m_codeLabel->sizeHint();

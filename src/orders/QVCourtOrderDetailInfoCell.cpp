@@ -40,11 +40,14 @@ void QVCourtOrderDetailInfoCell::configList(const std::shared_ptr<QVCourtOrderLi
     content->setBorderColor(Qt::transparent);
     QVCourtOrderListItem empty;
     const QVCourtOrderListItem &o = item ? *item : empty;
-    const platform::AttributedString::Attributes caption{platform::Font::systemFont(15), Theme::textDarkGrayColor()};
+    const platform::AttributedString::Attributes caption{platform::Font::systemFont(15),
+                                                         Theme::textDarkGrayColor()};
     const platform::AttributedString::Attributes value{
         CustomFont::kvRegularOfSize(15).value_or(platform::Font::systemFont(15)), Theme::textBlackColor()};
     platform::AttributedString text;
-    text.append(QStringLiteral("订单编号"), caption).append(QStringLiteral("  "), caption).append(o.orderNumber(), value);
+    text.append(QStringLiteral("订单编号"), caption)
+        .append(QStringLiteral("  "), caption)
+        .append(o.orderNumber(), value);
     text.append(QStringLiteral("\n"), caption);
     text.append(QStringLiteral("订单时间"), caption)
         .append(QStringLiteral("  "), caption)

@@ -86,7 +86,8 @@ void QVCourtOrderDetailStadiumCell::configList(const std::shared_ptr<QVMapStadiu
     const QVMapStadiumItem &v = item ? *item : empty;
     m_nameLabel->setText(v.stadiumName());
 
-    const platform::AttributedString::Attributes style{platform::Font::systemFont(12), Theme::textDarkGrayColor()};
+    const platform::AttributedString::Attributes style{platform::Font::systemFont(12),
+                                                       Theme::textDarkGrayColor()};
     platform::AttributedString info(v.area(), style);
     QVLocationManager &location = QVLocationManager::shared();
     if (location.enableDistance()) {
@@ -126,10 +127,12 @@ void QVCourtOrderDetailStadiumCell::layoutSubviews()
     platform::TableViewCell::layoutSubviews();
     const double w = contentView()->width();
     m_arrowView->setGeometry(int(w - kSide - 6), int(kNameTop + (kNameHeight - 10) / 2), 6, 10);
-    m_nameLabel->setGeometry(int(kSide), int(kNameTop), int(std::max(0.0, w - 2 * kSide - 6 - 8)), int(kNameHeight));
+    m_nameLabel->setGeometry(int(kSide), int(kNameTop), int(std::max(0.0, w - 2 * kSide - 6 - 8)),
+                             int(kNameHeight));
     const double stripTop = kNameTop + kNameHeight + kStripGap;
     m_picCollectionView->setGeometry(int(kSide), int(stripTop), int(w - 2 * kSide), int(kStripHeight));
-    const double buttonTop = (m_dataList.isEmpty() ? kNameTop + kNameHeight : stripTop + kStripHeight) + kButtonGap;
+    const double buttonTop =
+        (m_dataList.isEmpty() ? kNameTop + kNameHeight : stripTop + kStripHeight) + kButtonGap;
     const double callX = w - kCallRight - kButtonSide;
     m_callBtn->setGeometry(int(callX), int(buttonTop), int(kButtonSide), int(kButtonSide));
     const double mapX = m_callBtn->isHidden() ? w - kSide - kButtonSide : callX - kMapToCall - kButtonSide;

@@ -2,8 +2,8 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
 
@@ -52,13 +52,14 @@ void QVPhotoPreviewChooseController::viewDidLoad()
     });
     if (!m_disableDelete) {
         m_deleteItem = new platform::BarButtonItem(
-            QStringLiteral("删除"), [this] { deleteCurrent(); }, this);
+            QStringLiteral("删除"), [this] { askDeleteCurrent(); }, this);
         navigationItem()->setRightBarButtonItem(m_deleteItem);
     }
     showPage(std::clamp<int>(m_currentModelIndex, 0, std::max<int>(0, int(m_modelArray.size()) - 1)));
 }
 
-void QVPhotoPreviewChooseController::showItem(platform::ImageView *image, const std::shared_ptr<QVPhotoItem> &item)
+void QVPhotoPreviewChooseController::showItem(platform::ImageView *image,
+                                              const std::shared_ptr<QVPhotoItem> &item)
 {
     if (!item)
         return;
@@ -76,16 +77,17 @@ void QVPhotoPreviewChooseController::askDeleteCurrent()
 {
     if (m_disableDelete || m_shown < 0 || m_shown >= m_modelArray.size())
         return;
-    auto *alert = platform::AlertController::alertControllerWithTitle(QStringLiteral("要删除这张照片吗？"), QString(),
-                                                                     platform::AlertController::Style::Alert);
+    auto *alert = platform::AlertController::alertControllerWithTitle(
+        QStringLiteral("要删除这张照片吗？"), QString(), platform::AlertController::Style::Alert);
     alert->setObjectName(QStringLiteral("photoPreviewDeleteAlert"));
     QPointer<QVPhotoPreviewChooseController> self(this);
-    alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("删除"), platform::AlertAction::Style::Destructive,
-                                                            [self](platform::AlertAction *) {
-                                                                if (self)
-                                                                    self->deleteCurrent();
-                                                            }));
-    alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
+    alert->addAction(platform::AlertAction::actionWithTitle(
+        QStringLiteral("删除"), platform::AlertAction::Style::Destructive, [self](platform::AlertAction *) {
+            if (self)
+                self->deleteCurrent();
+        }));
+    alert->addAction(
+        platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
     presentViewController(alert, true);
 }
 

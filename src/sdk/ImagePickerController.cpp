@@ -25,8 +25,11 @@ void registerCamera()
 {
     OutsideApps &apps = OutsideApps::shared();
     if (!apps.app(ImagePickerController::kAppId))
-        apps.registerApp({ImagePickerController::kAppId, QStringLiteral("相机"), QStringLiteral("vesmar.outside.camera"),
-                          {}, true});
+        apps.registerApp({ImagePickerController::kAppId,
+                          QStringLiteral("相机"),
+                          QStringLiteral("vesmar.outside.camera"),
+                          {},
+                          true});
 }
 } // namespace
 
@@ -116,7 +119,8 @@ void ImagePickerController::finish(const QString &outcome)
         return;
     }
     if (outcome == kOutcomeShoot)
-        m_delegate->imagePickerControllerDidFinishPickingMediaWithInfo(this, {kUTTypeImage, generatedPicture()});
+        m_delegate->imagePickerControllerDidFinishPickingMediaWithInfo(this,
+                                                                       {kUTTypeImage, generatedPicture()});
     else
         m_delegate->imagePickerControllerDidCancel(this);
 }

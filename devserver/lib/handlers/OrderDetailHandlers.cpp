@@ -76,17 +76,18 @@ OrderDetailState &detailState(DevServer &server)
     const SeedOrder seeds[] = {
         {"200101", "101", "天鹅湖羽毛球馆", "3号场,4号场", at(today.addDays(1), 19), at(today.addDays(1), 21),
          "83726154,83726155", "120.00", 3, "未开始", 0},
-        {"200102", "102", "奥体中心综合馆", "6号场", now - 4 * 3600, now - 2 * 3600, "83726156", "80.00", 4, "已完成", 1},
-        {"200103", "103", "逍遥津全民健身中心", "2号场", at(today.addDays(2), 10), at(today.addDays(2), 12), "", "60.00",
-         3, "未开始", 0},
+        {"200102", "102", "奥体中心综合馆", "6号场", now - 4 * 3600, now - 2 * 3600, "83726156", "80.00", 4,
+         "已完成", 1},
+        {"200103", "103", "逍遥津全民健身中心", "2号场", at(today.addDays(2), 10), at(today.addDays(2), 12),
+         "", "60.00", 3, "未开始", 0},
     };
     const qint64 uid = server.fixture(QStringLiteral("courtOrders")).toObject().value("uid").toInteger();
     for (const SeedOrder &s : seeds) {
         CourtOrder o;
         o.orderId = QString::fromUtf8(s.orderId);
         o.uid = uid;
-        o.orderNo = QStringLiteral("VM%1%2").arg(QDateTime::fromSecsSinceEpoch(s.start, zone).toString("yyyyMMdd"),
-                                                 o.orderId);
+        o.orderNo = QStringLiteral("VM%1%2").arg(
+            QDateTime::fromSecsSinceEpoch(s.start, zone).toString("yyyyMMdd"), o.orderId);
         o.gymId = QString::fromUtf8(s.gymId);
         o.gymName = QString::fromUtf8(s.gymName);
         o.ballId = QStringLiteral("1");
@@ -129,11 +130,13 @@ Reply orderInfo(DevServer &server, const Request &r)
     if (!o)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
     const QJsonValue gym = server.fixture(QStringLiteral("venues")).toObject().value(o->gymId);
-    return Reply::ok(QJsonObject{{"order_info", orderJson(st, *o)}, {"gym_info", gym.isObject() ? gym : QJsonObject()}});
+    return Reply::ok(
+        QJsonObject{{"order_info", orderJson(st, *o)}, {"gym_info", gym.isObject() ? gym : QJsonObject()}});
 }
 
 // The reason and pictures of a complaint, or the refusal to show.
-std::optional<Reply> checkComplaint(DevServer &server, const Request &r, QString *described, QStringList *pictures)
+std::optional<Reply> checkComplaint(DevServer &server, const Request &r, QString *described,
+                                    QStringList *pictures)
 {
     *described = r.param(QStringLiteral("described"));
     if (described->trimmed().isEmpty())
@@ -167,7 +170,8 @@ Reply courtComplaint(DevServer &server, const Request &r)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
     OrderDetailExtra &extra = st.extra[o->orderId];
     // A finished order for a day after its end, or a taken-over booking the server opened.
-    const bool open = (o->orderState == 4 && extra.isEvaluate == 1 && nowSeconds() <= o->endTime + kComplainWindowSeconds) ||
+    const bool open = (o->orderState == 4 && extra.isEvaluate == 1 &&
+                       nowSeconds() <= o->endTime + kComplainWindowSeconds) ||
                       (o->orderType == 2 && extra.isEvaluate == 2);
     if (!open)
         return Reply::error(kCodeBadParams, QStringLiteral("该订单不能投诉"));

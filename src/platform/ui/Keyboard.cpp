@@ -32,7 +32,8 @@ Keyboard &Keyboard::shared()
 Keyboard::Keyboard()
 {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
+        connect(app, &QApplication::focusChanged, this,
+                [this](QWidget *, QWidget *now) { focusChanged(now); });
 }
 
 QRectF Keyboard::frame() const
@@ -74,7 +75,8 @@ void Keyboard::post(const QRectF &from)
     KeyboardFrameChange change;
     change.beginFrame = from;
     change.endFrame = frame();
-    NotificationCenter::defaultCenter().post(UIKeyboardWillChangeFrameNotification, QVariant::fromValue(change));
+    NotificationCenter::defaultCenter().post(UIKeyboardWillChangeFrameNotification,
+                                             QVariant::fromValue(change));
 }
 
 } // namespace platform

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-inline const QString UIKeyboardWillChangeFrameNotification = QStringLiteral("UIKeyboardWillChangeFrameNotification");
+inline const QString UIKeyboardWillChangeFrameNotification =
+    QStringLiteral("UIKeyboardWillChangeFrameNotification");
 
 // The object of a keyboard-frame notification: where the keyboard was and where it goes,
 // in screen points. A closing keyboard ends below the screen.

@@ -26,8 +26,8 @@ QImage QRCodeFilter::outputImage(const QByteArray &message, CorrectionLevel leve
 {
     if (message.isEmpty())
         return {};
-    QRcode *code = QRcode_encodeData(int(message.size()), reinterpret_cast<const unsigned char *>(message.constData()),
-                                     0, toLevel(level));
+    QRcode *code = QRcode_encodeData(
+        int(message.size()), reinterpret_cast<const unsigned char *>(message.constData()), 0, toLevel(level));
     if (!code)
         return {};
     const int modules = code->width;
