@@ -17,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "ui/UIColorTheme.h"
@@ -135,6 +136,7 @@ void QVComplainController::viewWillDisappear(bool animated)
 void QVComplainController::addKeyboardCtl()
 {
     m_trackingKeyboard = true;
+    platform::Keyboard::shared(); // follows the focus from now on
     platform::NotificationCenter::defaultCenter().addObserver(
         this, platform::UIKeyboardWillChangeFrameNotification,
         [this](const platform::Notification &n) { keyboardFrameChanged(n.object); });
@@ -219,6 +221,9 @@ void QVComplainController::presentSheetView()
                                                             }));
     sheet->addAction(
         platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
+    // The cancel action's title is grey.
+    if (auto *cancel = sheet->view()->findChild<platform::Button *>(QStringLiteral("alertAction2")))
+        cancel->setTitleColor(Theme::textLightGrayColor());
     presentViewController(sheet, true);
 }
 

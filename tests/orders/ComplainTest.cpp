@@ -196,6 +196,22 @@ TEST_F(ComplainTest, PicturesFromCameraLibraryAndPreviewKeepTheAddTileLastUpToTh
     EXPECT_EQ(page->imageList().size(), 1);
 }
 
+TEST_F(ComplainTest, ReasonStopsAt2000CharactersWithAToast)
+{
+    auto *page = open();
+    QTextEdit *edit = input(page)->textView()->textEdit();
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->insertPlainText(QString(1999, QChar(u'字')));
+    pumpEvents();
+    EXPECT_EQ(page->content().size(), 1999);
+    EXPECT_TRUE(hudText(window.get()).isEmpty());
+    edit->insertPlainText(QStringLiteral("多出"));
+    pumpEvents();
+    EXPECT_EQ(page->content().size(), 2000);
+    EXPECT_EQ(input(page)->textView()->text().size(), 2000);
+    EXPECT_EQ(hudText(window.get()), QStringLiteral("已达到最大输入长度"));
+}
+
 TEST_F(ComplainTest, CameraCancelledUnavailableOrDeniedKeepsTheForm)
 {
     auto *page = open();

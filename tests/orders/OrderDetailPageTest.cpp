@@ -3,6 +3,7 @@
 #include "orders/QVCourtOrderDetailCourtCell.h"
 #include "orders/QVCourtOrderDetailCourtItemCell.h"
 #include "orders/QVCourtOrderDetailInfoCell.h"
+#include "orders/QVCourtOrderDetailPicItemCell.h"
 #include "orders/QVCourtOrderDetailStadiumCell.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Clock.h"
@@ -73,6 +74,12 @@ TEST_F(OrderDetailPageTest, ShowsCourtsCodesInformationAndVenueFromTheServer)
     EXPECT_EQ(table->rectForRow({2, 0}).top() - table->rectForRow({1, 0}).bottom(), 9);
     EXPECT_EQ(table->rectForRow({1, 0}).height(), info->infoLabel()->height() + 84);
     EXPECT_EQ(table->contentInset().bottom(), 10);
+    // The venue's pictures come from the local server.
+    pumpUntil([&] {
+        auto *first = qobject_cast<QVCourtOrderDetailPicItemCell *>(
+            venue->picCollectionView()->cellForItem(platform::IndexPath::forItem(0, 0)));
+        return first && !first->iconView()->image().isNull();
+    });
     vesmar::test::saveScreenshot(window.get(), QStringLiteral("order-detail-codes"));
 
     // A code tile: the success toast and nothing else.
