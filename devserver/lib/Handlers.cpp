@@ -5,10 +5,10 @@ namespace devserver {
 void installAllHandlers(DevServer &server)
 {
     installBasicHandlers(server);
+    installAccountHandlers(server);
     installVenueHandlers(server);
     installBookingHandlers(server);
     installTeamHandlers(server);
-    installAccountHandlers(server);
     installCourtOrderHandlers(server);
     installPayHandlers(server);
     installOrderDetailHandlers(server);

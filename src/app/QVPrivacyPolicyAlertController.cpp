@@ -96,7 +96,7 @@ void QVPrivacyPolicyAlertController::setupViews()
     agree->setTitle(QStringLiteral("同意"));
     agree->setClickedHandler([this] { agreeBtnClicked(); });
 
-    view()->setLayoutHandler([=](platform::View *v) {
+    view()->setLayoutHandler([=, this](platform::View *v) {
         const int cardW = 300;
         const int bodyH = 190;
         const int cardH = 24 + 24 + 12 + bodyH + 20 + 40 + 21;

@@ -62,7 +62,7 @@ void QVVersionUpdateController::setupViews()
         close->setImageNamed(QStringLiteral("btn_circle_close_pre"), platform::ControlState::Highlighted);
         close->setClickedHandler([this] { colseClicked(); });
     }
-    view()->setLayoutHandler([=](platform::View *v) {
+    view()->setLayoutHandler([=, this](platform::View *v) {
         const QSizeF pic = platform::Image::pointSize(picture->image());
         const int cardW = v->width() - 70;
         const int picH = int(pic.height());

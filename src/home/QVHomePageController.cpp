@@ -164,6 +164,10 @@ bool QVHomePageController::pushManualLocationChoiceIfNeeded()
     QVLocationManager &location = QVLocationManager::shared();
     if (!guideAndConsentDone() || location.currentLocationStatus() == 0 || location.userAddressSetted())
         return false;
+    // One choice screen at a time: a failed locate and the guide's notification may both ask.
+    if (navigationController() &&
+        qobject_cast<QVLocationChoiceController *>(navigationController()->topViewController()))
+        return false;
     auto *choice = new QVLocationChoiceController;
     QPointer<QVHomePageController> self(this);
     choice->didChooseCity = [self](const QString &province, const QString &city) {

@@ -62,7 +62,7 @@ void QVMineController::viewDidLoad()
         b->setClickedHandler(r.action);
         buttons << b;
     }
-    v->setLayoutHandler([=](platform::View *view) {
+    v->setLayoutHandler([=, this](platform::View *view) {
         header->setGeometry(0, 0, view->width(), 100);
         m_avatar->setGeometry(16, 20, 60, 60);
         m_name->setGeometry(90, 28, view->width() - 106, 24);

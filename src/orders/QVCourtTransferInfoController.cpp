@@ -6,9 +6,8 @@
 #include "platform/ui/Label.h"
 #include "ui/UIColorTheme.h"
 
-QVCourtTransferInfoController *
-QVCourtTransferInfoController::initWithPrice(const QString &price,
-                                             const std::shared_ptr<QVCourtOrderListItem> &orderItem, bool isTransfer)
+QVCourtTransferInfoController *QVCourtTransferInfoController::initWithPrice(
+    const QString &price, const std::shared_ptr<QVCourtOrderListItem> &orderItem, bool isTransfer)
 {
     auto *c = new QVCourtTransferInfoController;
     c->m_price = price;
@@ -25,7 +24,8 @@ void QVCourtTransferInfoController::viewDidLoad()
     auto *panel = new platform::View(view());
     panel->setObjectName(QStringLiteral("containerView"));
     panel->setBackgroundColor(Qt::white);
-    auto *title = new platform::Label(m_isTransfer ? QStringLiteral("转让") : QStringLiteral("修改转让价格"), panel);
+    auto *title =
+        new platform::Label(m_isTransfer ? QStringLiteral("转让") : QStringLiteral("修改转让价格"), panel);
     title->setObjectName(QStringLiteral("titleLabel"));
     title->setFont(platform::Font::boldSystemFont(17));
     title->setTextColor(Theme::textBlackColor());

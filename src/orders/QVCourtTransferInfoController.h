@@ -14,9 +14,9 @@ class QVCourtTransferInfoController : public platform::ViewController {
 public:
     // price: shown in the amount field when above 0; isTransfer: a new transfer (true) or a
     // price change (false). The sheet sets its own presentation style.
-    static QVCourtTransferInfoController *initWithPrice(const QString &price,
-                                                        const std::shared_ptr<QVCourtOrderListItem> &orderItem,
-                                                        bool isTransfer);
+    static QVCourtTransferInfoController *
+    initWithPrice(const QString &price, const std::shared_ptr<QVCourtOrderListItem> &orderItem,
+                  bool isTransfer);
 
     QString price() const { return m_price; }
     std::shared_ptr<QVCourtOrderListItem> orderItem() const { return m_orderItem; }

@@ -67,7 +67,8 @@ void PayProviderNotify::post(const Form &form, std::function<void()> done, const
     for (const auto &[key, value] : form)
         body.addQueryItem(key, QString::fromUtf8(QUrl::toPercentEncoding(value)));
     QNetworkRequest request(target);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(kTimeoutMs);
     ++state().posted;
     QNetworkReply *reply = network().post(request, body.query(QUrl::FullyEncoded).toUtf8());

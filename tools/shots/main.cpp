@@ -6,6 +6,7 @@
 #include "devserver/lib/DevServer.h"
 #include "platform/Animations.h"
 #include "platform/Application.h"
+#include "platform/Dispatch.h"
 #include "platform/Sandbox.h"
 #include "platform/ui/Window.h"
 #include "sdk/CarrierLoginService.h"
@@ -145,5 +146,6 @@ int main(int argc, char **argv)
     tab->tapItem(3);
     shot(QStringLiteral("tab-mine"));
     std::printf("vesmar-shots: %d pictures in %s\n", saved, qPrintable(dir));
+    platform::DispatchQueue::concurrent(QStringLiteral("com.vesmar.image.decode"))->waitForIdle();
     return saved == 8 ? 0 : 1;
 }

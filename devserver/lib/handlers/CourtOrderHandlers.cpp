@@ -33,7 +33,8 @@ qint64 nowSeconds()
 
 QString ballName(DevServer &server, const QString &ballId)
 {
-    for (const QJsonValue &b : server.fixture(QStringLiteral("vm.basic.getIndexData")).toObject().value("ball").toArray())
+    for (const QJsonValue &b :
+         server.fixture(QStringLiteral("vm.basic.getIndexData")).toObject().value("ball").toArray())
         if (b.toObject().value("ball_id").toString() == ballId)
             return b.toObject().value("ball_name").toString();
     return QString();
@@ -107,7 +108,8 @@ Reply createOrder(DevServer &server, const Request &r)
         CourtOrder o;
         o.orderId = QString::number(state.nextOrder++);
         o.uid = r.uid;
-        o.orderNo = QStringLiteral("VM%1%2").arg(picked.front().day.toString(QStringLiteral("yyyyMMdd")), o.orderId);
+        o.orderNo =
+            QStringLiteral("VM%1%2").arg(picked.front().day.toString(QStringLiteral("yyyyMMdd")), o.orderId);
         o.gymId = picked.front().gymId;
         o.gymName = choice.gym.value("gym_name").toString();
         o.ballId = picked.front().ballId;
@@ -144,8 +146,8 @@ Reply createOrder(DevServer &server, const Request &r)
     if (*payType == 3)
         settlePayment(server, payId);
     const bool paid = state.orders[ids.front()].paid();
-    return Reply::ok(QJsonObject{{"pay_state", paid ? 2 : 1}, {"order_id", QJsonArray::fromStringList(ids)},
-                                 {"pay_info", payInfo}});
+    return Reply::ok(QJsonObject{
+        {"pay_state", paid ? 2 : 1}, {"order_id", QJsonArray::fromStringList(ids)}, {"pay_info", payInfo}});
 }
 
 // Pays an unpaid order of the user's again, with a new payment.
@@ -266,7 +268,8 @@ CourtOrderState &courtOrders(DevServer &server)
         o.gymName = gymName(server, o.gymId);
         o.ballId = f.value("ball_id").toString();
         o.ballName = ballName(server, o.ballId);
-        const int court = f.value("court").toInt(), from = f.value("from").toInt(), to = f.value("to").toInt();
+        const int court = f.value("court").toInt(), from = f.value("from").toInt(),
+                  to = f.value("to").toInt();
         o.placeName = QStringLiteral("%1号场").arg(court);
         for (int h = from; h < to; ++h)
             o.parts << partId(o.gymId, o.ballId, day, court, h);

@@ -15,12 +15,12 @@ struct CourtOrder {
     qint64 uid = 0;
     QString orderNo;
     QString gymId, gymName, ballId, ballName;
-    QString placeName;  // "3号场"
-    QStringList parts;  // the one-row part ids it holds (sold in the grid)
+    QString placeName; // "3号场"
+    QStringList parts; // the one-row part ids it holds (sold in the grid)
     int slotCount = 1;
-    QStringList codes;  // entry codes, one per slot, given when it is paid
+    QStringList codes; // entry codes, one per slot, given when it is paid
     qint64 startTime = 0, endTime = 0, ctime = 0, payEndTime = 0;
-    QString payAmount;  // "120.00"
+    QString payAmount; // "120.00"
     int payType = 0;
     int orderState = 1; // 1 awaiting payment, 3 paid and still to be played
     int orderType = 1;  // 1 booked here, 2 taken over from a transfer

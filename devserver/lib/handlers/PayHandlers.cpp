@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 #include <cmath>
@@ -43,9 +44,8 @@ QString randomHex(int bytes)
 
 Reply payCfg(DevServer &server, const Request &)
 {
-    return Reply::ok(QJsonObject{{"pay_cfg", server.fixture(QStringLiteral("vm.place.verifyOrder"))
-                                                 .toObject()
-                                                 .value("pay_conf")}});
+    return Reply::ok(QJsonObject{
+        {"pay_cfg", server.fixture(QStringLiteral("vm.place.verifyOrder")).toObject().value("pay_conf")}});
 }
 
 // A provider's notification, as form fields: WeChat Pay names the prepay id, Alipay the
@@ -63,7 +63,8 @@ QByteArray notify(DevServer &server, const QByteArray &body)
             if (p.payType == 1 && !p.prepayId.isEmpty() && p.prepayId == prepay)
                 found = &p;
     } else if (channel == QLatin1String("alipay")) {
-        const auto it = state.payments.find(form.queryItemValue(QStringLiteral("out_trade_no"), QUrl::FullyDecoded));
+        const auto it =
+            state.payments.find(form.queryItemValue(QStringLiteral("out_trade_no"), QUrl::FullyDecoded));
         if (it != state.payments.end() && it->second.payType == 2)
             found = &it->second;
     }
@@ -101,17 +102,18 @@ QJsonObject startPayment(DevServer &server, qint64 uid, Payment::Kind kind, int 
                               {"total_amount", amount},
                               {"subject", subject},
                               {"product_code", QStringLiteral("QUICK_MSECURITY_PAY")}};
-        QUrlQuery order;
-        order.addQueryItem(QStringLiteral("app_id"), kAlipayAppId);
-        order.addQueryItem(QStringLiteral("biz_content"),
-                           QString::fromUtf8(QUrl::toPercentEncoding(
-                               QString::fromUtf8(QJsonDocument(biz).toJson(QJsonDocument::Compact)))));
-        order.addQueryItem(QStringLiteral("charset"), QStringLiteral("utf-8"));
-        order.addQueryItem(QStringLiteral("method"), QStringLiteral("alipay.trade.app.pay"));
-        order.addQueryItem(QStringLiteral("notify_url"),
-                           QString::fromUtf8(QUrl::toPercentEncoding(server.httpBaseUrl() + kPayNotifyPath)));
-        order.addQueryItem(QStringLiteral("sign"), p.sign);
-        info.insert("response", order.query(QUrl::FullyEncoded));
+        // key=value pairs, each value percent-encoded, as the provider's SDK expects.
+        const QList<QPair<QString, QString>> items{
+            {"app_id", kAlipayAppId},
+            {"biz_content", QString::fromUtf8(QJsonDocument(biz).toJson(QJsonDocument::Compact))},
+            {"charset", "utf-8"},
+            {"method", "alipay.trade.app.pay"},
+            {"notify_url", server.httpBaseUrl() + kPayNotifyPath},
+            {"sign", p.sign}};
+        QStringList order;
+        for (const auto &[key, value] : items)
+            order << key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        info.insert("response", order.join(QLatin1Char('&')));
     }
     state.payments[p.payId] = p;
     return info;

@@ -15,11 +15,11 @@ struct Payment {
     QString payId;
     qint64 uid = 0;
     Kind kind = Kind::Court;
-    int payType = 0;        // 1 WeChat Pay, 2 Alipay, 3 settled by the server
-    QStringList orderIds;   // court orders, or the one team order id
-    QString amount;         // "120.00"
-    QString sign;           // what the provider's notification must carry back
-    QString prepayId;       // WeChat Pay's id of it
+    int payType = 0;      // 1 WeChat Pay, 2 Alipay, 3 settled by the server
+    QStringList orderIds; // court orders, or the one team order id
+    QString amount;       // "120.00"
+    QString sign;         // what the provider's notification must carry back
+    QString prepayId;     // WeChat Pay's id of it
     bool settled = false;
 };
 

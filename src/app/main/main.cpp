@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 #include "app/QVTabBarController.h"
 #include "platform/Application.h"
+#include "platform/Dispatch.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -88,5 +89,8 @@ int main(int argc, char **argv)
         QWidget *target = tab ? static_cast<QWidget *>(tab->view()) : delegate.window();
         new FirstFrameGrabber(target, delegate.window(), parser.value(QStringLiteral("grab-first-frame")));
     }
-    return app.exec();
+    const int status = app.exec();
+    // Pictures still being decoded finish before Qt's image plugins go.
+    platform::DispatchQueue::concurrent(QStringLiteral("com.vesmar.image.decode"))->waitForIdle();
+    return status;
 }

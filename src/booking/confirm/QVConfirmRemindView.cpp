@@ -29,8 +29,10 @@ QVConfirmRemindView::QVConfirmRemindView(QWidget *parent) : platform::View(paren
 void QVConfirmRemindView::configText(const QString &text)
 {
     platform::AttributedString s;
-    s.appendImage(platform::Image::named(QStringLiteral("icon_stadium_detail_info_refund")), QSizeF(14, 14), -2);
-    const platform::AttributedString::Attributes attrs{platform::Font::systemFont(12), Theme::textDarkGrayColor()};
+    s.appendImage(platform::Image::named(QStringLiteral("icon_stadium_detail_info_refund")), QSizeF(14, 14),
+                  -2);
+    const platform::AttributedString::Attributes attrs{platform::Font::systemFont(12),
+                                                       Theme::textDarkGrayColor()};
     s.append(QStringLiteral(" "), attrs);
     s.append(text, attrs);
     s.setLineSpacing(6);

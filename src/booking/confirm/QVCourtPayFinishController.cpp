@@ -51,7 +51,8 @@ void QVCourtPayFinishController::viewDidLoad()
 void QVCourtPayFinishController::configBar(bool green)
 {
     if (auto *nav = navigationController())
-        InterfaceOrientationsConfig::configTitleColor(nav, green ? QColor(Qt::white) : Theme::textBlackColor(),
+        InterfaceOrientationsConfig::configTitleColor(nav,
+                                                      green ? QColor(Qt::white) : Theme::textBlackColor(),
                                                       green ? Theme::textGreenColor() : QColor(Qt::white));
 }
 
@@ -94,7 +95,8 @@ void QVCourtPayFinishController::reqForDetail()
                                 });
                             return;
                         }
-                        m_dataList = QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+                        m_dataList =
+                            QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
                         createUI();
                         m_listTableView->reloadData();
                         m_payState = data[QStringLiteral("pay_state")].toInt();
@@ -157,14 +159,16 @@ void QVCourtPayFinishController::layoutPage()
     m_bandView->setFrame(0, 0, w, kBandHeight);
     m_remindLabel->setFrame(0, kRemindTop, w, kRemindHeight);
     const double tableTop = kRemindTop + kRemindHeight + kTableGap;
-    m_listTableView->setFrame(16, tableTop, std::max(0.0, w - 32), std::max(0.0, h - kTableBottom - tableTop));
+    m_listTableView->setFrame(16, tableTop, std::max(0.0, w - 32),
+                              std::max(0.0, h - kTableBottom - tableTop));
     const double btnBottom = QVCourtSelectBottomView::hasHomeIndicator() ? 42 : 8;
     m_payBtn->setFrame((w - kBtnWidth) / 2, h - btnBottom - kBtnHeight, kBtnWidth, kBtnHeight);
 }
 
 void QVCourtPayFinishController::clickPayBtn()
 {
-    QVControllerPushHelper::pushControllerWithPushParamer(QJsonObject{{"page", QStringLiteral("vesmar://home/index")}});
+    QVControllerPushHelper::pushControllerWithPushParamer(
+        QJsonObject{{"page", QStringLiteral("vesmar://home/index")}});
 }
 
 std::optional<int> QVCourtPayFinishController::numberOfSections(platform::TableView *)
@@ -178,7 +182,7 @@ int QVCourtPayFinishController::numberOfRowsInSection(platform::TableView *, int
 }
 
 platform::TableViewCell *QVCourtPayFinishController::cellForRow(platform::TableView *tableView,
-                                                                 const platform::IndexPath &indexPath)
+                                                                const platform::IndexPath &indexPath)
 {
     auto *cell = static_cast<QVCourtPayFinishListCell *>(tableView->dequeueReusableCell(kCellId));
     cell->setObjectName(QStringLiteral("orderCard_%1").arg(indexPath.section));
@@ -221,7 +225,8 @@ QWidget *QVCourtPayFinishController::viewForFooterInSection(platform::TableView 
     return gap;
 }
 
-void QVCourtPayFinishController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+void QVCourtPayFinishController::didSelectRow(platform::TableView *tableView,
+                                              const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
     if (indexPath.section < 0 || indexPath.section >= int(m_dataList.size()))

@@ -45,8 +45,10 @@ public:
     // Table.
     std::optional<int> numberOfSections(platform::TableView *tableView) override;
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    std::optional<double> heightForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &indexPath) override;
+    std::optional<double> heightForRow(platform::TableView *tableView,
+                                       const platform::IndexPath &indexPath) override;
     std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override;
     std::optional<double> heightForFooterInSection(platform::TableView *tableView, int section) override;
     QWidget *viewForFooterInSection(platform::TableView *tableView, int section) override;

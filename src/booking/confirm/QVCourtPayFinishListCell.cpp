@@ -84,7 +84,7 @@ QVCourtPayFinishListCell::QVCourtPayFinishListCell(const QString &reuseIdentifie
 }
 
 platform::Button *QVCourtPayFinishListCell::factoryBtnWithTitle(const QString &title,
-                                                                 void (QVCourtPayFinishListCell::*action)())
+                                                                void (QVCourtPayFinishListCell::*action)())
 {
     auto *btn = new platform::Button(contentView());
     btn->setTitle(title);
@@ -115,7 +115,8 @@ void QVCourtPayFinishListCell::configList(const OrderPtr &item)
     m_numberContainerView->setHidden(!codes);
     m_numberLabel->setText(codes ? item->courtCodes() : QString());
     if (codes) {
-        auto *team = factoryBtnWithTitle(QStringLiteral("发起组队"), &QVCourtPayFinishListCell::clickTeamBuildBtn);
+        auto *team =
+            factoryBtnWithTitle(QStringLiteral("发起组队"), &QVCourtPayFinishListCell::clickTeamBuildBtn);
         team->setObjectName(QStringLiteral("teamBuildBtn"));
         m_teamBuildBtn = team;
         auto *share = factoryBtnWithTitle(QStringLiteral("转让"), &QVCourtPayFinishListCell::clickShareBtn);
@@ -158,8 +159,9 @@ void QVCourtPayFinishListCell::layoutSubviews()
     m_dateLabel->setFrame(kPad, top, std::max(0.0, w - 2 * kPad), kDateHeight);
     const double addressTop = top + kDateHeight + kAddressGap;
     m_addressLabel->setFrame(kPad, addressTop, std::max(0.0, w - 2 * kPad), kAddressHeight);
-    const double numberW = std::min(platform::Screen::width() / 2,
-                                    m_numberLabel->sizeThatFits(QSize(int(w), int(kCodeHeight))).width() + 24.0);
+    const double numberW =
+        std::min(platform::Screen::width() / 2,
+                 m_numberLabel->sizeThatFits(QSize(int(w), int(kCodeHeight))).width() + 24.0);
     m_numberContainerView->setFrame(w - kPad - numberW, kCardTop + kPillTop + (kPillHeight - kCodeHeight) / 2,
                                     numberW, kCodeHeight);
     m_numberLabel->setFrame(12, 0, std::max(0.0, numberW - 24), kCodeHeight);

@@ -17,8 +17,9 @@ class QVCourtPayFinishListCell : public platform::TableViewCell {
     Q_OBJECT
 public:
     using OrderPtr = std::shared_ptr<QVCourtOrderListItem>;
-    explicit QVCourtPayFinishListCell(const QString &reuseIdentifier = QStringLiteral("QVCourtPayFinishListCell"),
-                                      QWidget *parent = nullptr);
+    explicit QVCourtPayFinishListCell(
+        const QString &reuseIdentifier = QStringLiteral("QVCourtPayFinishListCell"),
+        QWidget *parent = nullptr);
 
     void configList(const OrderPtr &item);
     void clickTeamBuildBtn();

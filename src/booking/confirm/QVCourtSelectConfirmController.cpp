@@ -26,6 +26,11 @@ constexpr double kTableBottom = 54;
 constexpr double kBtnHeight = 44;
 constexpr double kSectionHeaderHeight = 57;
 constexpr double kSmallest = 0.01;
+// An id as text: texts as they are, numbers in decimal, anything else (missing) empty.
+QString textOf(const QJsonValue &v)
+{
+    return v.isString() || v.isDouble() ? Foundation::formatValue(v) : QString();
+}
 } // namespace
 
 QVCourtSelectConfirmController::QVCourtSelectConfirmController(QObject *parent)
@@ -76,6 +81,7 @@ void QVCourtSelectConfirmController::createUI()
         QStringLiteral("¥%1").arg(m_payAmountCount),
         {CustomFont::kvRegularOfSize(18).value_or(platform::Font::systemFont(18)), QColor(Qt::white)});
     text.append(QStringLiteral(" 立即支付"), {platform::Font::systemFont(16), QColor(Qt::white)});
+    text.setAlignment(Qt::AlignCenter);
     title->setAttributedText(text);
     m_payTitleLabel = title;
 
@@ -130,15 +136,14 @@ void QVCourtSelectConfirmController::clickPayBtn()
                         }
                         QVHUD::qv_hideHUD(view());
                         const QJsonObject payInfo = data[QStringLiteral("pay_info")].toObject();
-                        const QString payId =
-                            Foundation::formatValue(payInfo.value(QStringLiteral("pay_id")));
+                        const QString payId = textOf(payInfo.value(QStringLiteral("pay_id")));
                         if (data[QStringLiteral("pay_state")].toInt() == 2) {
                             payFinishCallbackWithPayId(payId);
                             return;
                         }
                         QStringList ids;
                         for (const QJsonValue &id : data[QStringLiteral("order_id")].toArray())
-                            ids << Foundation::formatValue(id);
+                            ids << textOf(id);
                         const QString orderIds = ids.join(QLatin1Char(','));
                         switch (m_currentPayItem ? m_currentPayItem->payType() : 0) {
                         case 1:

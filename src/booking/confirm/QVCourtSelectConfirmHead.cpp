@@ -82,10 +82,9 @@ QVCourtSelectConfirmHead::QVCourtSelectConfirmHead(QWidget *parent) : platform::
     setFrame(0, 0, platform::Screen::width(), kHeight);
 }
 
-void QVCourtSelectConfirmHead::reloadConfirmHeadWithStadiumItem(const std::shared_ptr<QVMapStadiumItem> &stadiumItem,
-                                                                const SlotList &selectCourtList,
-                                                                const QString &confirmTitle,
-                                                                const QString &payAmountCount)
+void QVCourtSelectConfirmHead::reloadConfirmHeadWithStadiumItem(
+    const std::shared_ptr<QVMapStadiumItem> &stadiumItem, const SlotList &selectCourtList,
+    const QString &confirmTitle, const QString &payAmountCount)
 {
     m_courtSelectList = selectCourtList;
     m_stadiumItem = stadiumItem;
@@ -110,10 +109,13 @@ void QVCourtSelectConfirmHead::reloadConfirmHeadWithStadiumItem(const std::share
     price.append(QString::number(selectCourtList.size()), {brandFont(15), Theme::textBlackColor()});
     price.append(QStringLiteral("个;合计"), {plain, Theme::textBlackColor()});
     price.append(QStringLiteral("¥"), {brandFont(15), Theme::textOrangeColor()});
-    price.append(QVCalculateHelper::formatFloat(payAmountCount.toFloat()), {brandFont(21), Theme::textOrangeColor()});
+    price.append(QVCalculateHelper::formatFloat(payAmountCount.toFloat()),
+                 {brandFont(21), Theme::textOrangeColor()});
+    price.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_priceLabel->setAttributedText(price);
 
     m_dateCollectionView->reloadData();
+    m_dateCollectionView->setContentOffset(QPointF(-m_dateCollectionView->contentInset().left(), 0));
     setNeedsLayout();
 }
 
@@ -173,7 +175,8 @@ platform::CollectionViewCell *QVCourtSelectConfirmHead::cellForItem(platform::Co
     return cell;
 }
 
-std::optional<QSizeF> QVCourtSelectConfirmHead::sizeForItem(platform::CollectionView *, const platform::IndexPath &ip)
+std::optional<QSizeF> QVCourtSelectConfirmHead::sizeForItem(platform::CollectionView *,
+                                                            const platform::IndexPath &ip)
 {
     if (ip.row < 0 || ip.row >= int(m_courtSelectList.size()) || !m_courtSelectList[size_t(ip.row)])
         return QSizeF(130, kChipHeight);
@@ -193,6 +196,7 @@ void QVCourtSelectConfirmHead::layoutSubviews()
     m_tagView->setFrame(x, 37 + 15 + 6, std::max(0.0, w - x - 15), 14);
     m_titleLabel->setFrame(15, 74 + 21, std::max(0.0, w - 30), 18);
     m_dateCollectionView->setFrame(0, 95 + 18 + 15, w, 32);
-    m_priceLabel->setFrame(15, 128 + 32 + 23, std::max(0.0, w - 30), 20);
+    // 20 high as laid out; the 21-point amount needs a little more room around that line.
+    m_priceLabel->setFrame(15, 128 + 32 + 23 - 4, std::max(0.0, w - 30), 28);
     m_lineView->setFrame(0, 183 + 20 + 24, w, 9);
 }

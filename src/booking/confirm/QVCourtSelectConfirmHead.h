@@ -46,8 +46,10 @@ public:
     std::optional<double> minimumInteritemSpacingFoxIndex(TextFlowLayoutView *view, int index) override;
     // Chips.
     int numberOfItemsInSection(platform::CollectionView *cv, int section) override;
-    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv, const platform::IndexPath &indexPath) override;
-    std::optional<QSizeF> sizeForItem(platform::CollectionView *cv, const platform::IndexPath &indexPath) override;
+    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,
+                                              const platform::IndexPath &indexPath) override;
+    std::optional<QSizeF> sizeForItem(platform::CollectionView *cv,
+                                      const platform::IndexPath &indexPath) override;
 
     void layoutSubviews() override;
 
