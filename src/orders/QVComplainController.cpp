@@ -1,8 +1,8 @@
 #include "orders/QVComplainController.h"
 
 #include "app/QVNavigationController.h"
+#include "core/account/QVAccountManager.h"
 #include "core/link/QVUdpFileTaskManager.h"
-#include "core/util/QVCurrentUser.h"
 #include "orders/QVChargebackImageCell.h"
 #include "orders/QVComplainFinishController.h"
 #include "orders/QVComplainInfoCell.h"
@@ -386,10 +386,11 @@ void QVComplainController::reqForUploadFiles()
     for (const auto &item : m_imageList)
         if (item && !item->filepath().isEmpty())
             paths << item->filepath();
+    const QVAccountPtr account = QVAccountManager::currentAccount();
     QPointer<QVComplainController> self(this);
     const qsizetype count = paths.size();
     m_uploadGuid = QVUdpFileTaskManager::shared().uploadFileWithModuleType(
-        0, paths, qint32(QVCurrentUser::uid()),
+        0, paths, account ? account->uid : 0,
         [self, count](const QString &, qint32, qint32, qint32, double, qint32 fileIndex) {
             if (self)
                 QVHUD::qv_showVIZMessage(self->view(),

@@ -302,7 +302,8 @@ TEST_F(ComplainTest, WithoutPicturesNothingIsUploadedAndTheFinishPageReplacesThe
     vesmar::test::saveScreenshot(window.get(), QStringLiteral("complaint-finish"));
 
     // The order is closed to complaints now.
-    const Answer again = call(QVComplainController::kCourtMethod, {{"order_id", "200102"}, {"described", "再次"}});
+    const Answer again =
+        call(QVComplainController::kCourtMethod, {{"order_id", "200102"}, {"described", "再次"}});
     EXPECT_NE(again.status, 0u);
 
     vesmar::test::tapByName(finish->view(), QStringLiteral("doneBtn"));
@@ -342,7 +343,8 @@ TEST_F(ComplainTest, FailedUploadSendsNothingAndKeepsEverything)
     // A file gone before the upload: the task fails.
     QFile::remove(page->imageList()[1]->filepath());
     vesmar::test::tap(page->applyBtn());
-    ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == QStringLiteral("上传失败，请稍后重试"); }, 15000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return hudText(page->view()) == QStringLiteral("上传失败，请稍后重试"); }, 15000));
     pumpEvents();
     EXPECT_FALSE(complaint().has_value());
     EXPECT_EQ(pictures(page), 2);
@@ -374,7 +376,8 @@ TEST_F(ComplainTest, TeamComplaintSendsTheTeamIdToTheTeamMethod)
     typeReason(page, QStringLiteral("领队迟到"));
     vesmar::test::tap(page->applyBtn());
     ASSERT_TRUE(pumpUntil([&] { return server.lastRequest(QVComplainController::kTeamMethod).has_value(); }));
-    EXPECT_EQ(server.lastRequest(QVComplainController::kTeamMethod)->param("order_id"), QStringLiteral("5009"));
+    EXPECT_EQ(server.lastRequest(QVComplainController::kTeamMethod)->param("order_id"),
+              QStringLiteral("5009"));
     ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == QStringLiteral("投诉成功"); }));
 }
 
@@ -389,7 +392,9 @@ TEST_F(ComplainTest, ServerChecksOwnerGateLengthAndPictures)
         {"another user's order", {{"order_id", "999999"}, {"described", "x"}}, QStringLiteral("订单不存在")},
         {"not finished", {{"order_id", "200101"}, {"described", "x"}}, QStringLiteral("该订单不能投诉")},
         {"empty reason", {{"order_id", "200102"}, {"described", ""}}, QStringLiteral("请输入投诉原因")},
-        {"too long", {{"order_id", "200102"}, {"described", longText}}, QStringLiteral("投诉原因不能超过2000字")},
+        {"too long",
+         {{"order_id", "200102"}, {"described", longText}},
+         QStringLiteral("投诉原因不能超过2000字")},
         {"four pictures",
          {{"order_id", "200102"}, {"described", "x"}, {"described_pic", "a,b,c,d"}},
          QStringLiteral("最多上传3张图片")},
@@ -403,7 +408,8 @@ TEST_F(ComplainTest, ServerChecksOwnerGateLengthAndPictures)
         EXPECT_EQ(a.msg, c.msg) << c.name;
     }
     const QString exactly(2000, QChar(u'字'));
-    const Answer ok = call(QVComplainController::kCourtMethod, {{"order_id", "200102"}, {"described", exactly}});
+    const Answer ok =
+        call(QVComplainController::kCourtMethod, {{"order_id", "200102"}, {"described", exactly}});
     EXPECT_EQ(ok.status, 0u);
     EXPECT_TRUE(ok.msg.isEmpty());
     EXPECT_EQ(ok.data.toObject().value("is_evaluate").toInt(-1), 0);

@@ -76,8 +76,9 @@ TEST(CourtOrderCodes, SplitDropsOnlyEmptyParts)
 
 TEST(CourtOrderCodes, EachQRDecodesToItsExactTextAtLevelH)
 {
-    for (const QString &text : {QStringLiteral("83726154"), QStringLiteral(" 8372 "), QStringLiteral("入场码-甲3号"),
-                                QString(QStringLiteral("A1b2C3d4")).repeated(20)}) {
+    for (const QString &text :
+         {QStringLiteral("83726154"), QStringLiteral(" 8372 "), QStringLiteral("入场码-甲3号"),
+          QString(QStringLiteral("A1b2C3d4")).repeated(20)}) {
         const QImage qr = QVCourtOrderDetailCourtItemCell::generateQRCode(text, QSizeF(116, 116));
         ASSERT_EQ(qr.size(), QSize(116, 116));
         const auto read = scan(qr);
@@ -92,7 +93,8 @@ TEST(CourtOrderCodes, EachQRDecodesToItsExactTextAtLevelH)
 TEST(CourtOrderCodes, ModulesStaySharpWhenScaled)
 {
     // Nearest-neighbour: only black and white pixels, never a grey edge.
-    const QImage qr = QVCourtOrderDetailCourtItemCell::generateQRCode(QStringLiteral("83726154"), QSizeF(116, 116));
+    const QImage qr =
+        QVCourtOrderDetailCourtItemCell::generateQRCode(QStringLiteral("83726154"), QSizeF(116, 116));
     for (int y = 0; y < qr.height(); ++y)
         for (int x = 0; x < qr.width(); ++x) {
             const int g = qGray(qr.pixel(x, y));
@@ -289,7 +291,8 @@ TEST_F(VenueBlockTest, DistanceLineOnlyWithAKnownCity)
     const QStringList lines = text.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("政务区 天鹅湖路 88 号"));
-    const qint64 metres = QVLocationManager::calculateDistanceFromMyLocationWithLatitude(31.816300f, 117.233500f);
+    const qint64 metres =
+        QVLocationManager::calculateDistanceFromMyLocationWithLatitude(31.816300f, 117.233500f);
     EXPECT_EQ(lines[1], QVLocationManager::calculateDistanceDisplay(metres));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("m")));
 }

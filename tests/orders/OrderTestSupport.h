@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account/QVAccountManager.h"
 #include "core/link/QVUdpConfig.h"
 #include "core/link/QVUdpNetwork.h"
 #include "core/services/QVLocationManager.h"
@@ -42,7 +43,8 @@ inline QString hudText(QWidget *view)
 inline QVPlaceholderView *placeholder(QWidget *view)
 {
     auto *cover = UIViewQVPlaceholderView::wp_placeholderContainer(view);
-    return cover && cover->isVisible() ? qobject_cast<QVPlaceholderView *>(cover->placeHolderView()) : nullptr;
+    return cover && cover->isVisible() ? qobject_cast<QVPlaceholderView *>(cover->placeHolderView())
+                                       : nullptr;
 }
 
 struct Answer {
@@ -84,23 +86,33 @@ protected:
         signIn(0);
         ConfigApi::setServerOverride(QString(), QString());
     }
+    // uid 0 signs out. The account manager owns the signed-in user (QVCurrentUser asks it).
     void signIn(qint64 uid)
     {
-        QVUdpConfig::setupCookie(uid ? QStringLiteral("session_id=") + server.createSession(uid) : QString());
+        const QString session = uid ? server.createSession(uid) : QString();
+        QVUdpConfig::setupCookie(uid ? QStringLiteral("session_id=") + session : QString());
         QVUdpConfig::setupUid(uint(uid));
         QVCurrentUser::setUid(int(uid));
+        if (!uid) {
+            QVAccountManager::sharedAccountManager().clearAccountInfo();
+            return;
+        }
+        auto account = std::make_shared<QVAccount>();
+        account->uid = qint32(uid);
+        account->sessionId = session;
+        QVAccountManager::sharedAccountManager().setAccount(account);
     }
     Answer call(const QString &method, const Params &params)
     {
         auto a = std::make_shared<Answer>();
-        QVUdpNetwork::shared().reqWithInterface(method, params,
-                                                [a](uint status, int code, const QString &msg, const QJsonValue &data) {
-                                                    a->calls++;
-                                                    a->status = status;
-                                                    a->code = code;
-                                                    a->msg = msg;
-                                                    a->data = data;
-                                                });
+        QVUdpNetwork::shared().reqWithInterface(
+            method, params, [a](uint status, int code, const QString &msg, const QJsonValue &data) {
+                a->calls++;
+                a->status = status;
+                a->code = code;
+                a->msg = msg;
+                a->data = data;
+            });
         EXPECT_TRUE(pumpUntil([&] { return a->calls > 0; }));
         return *a;
     }
