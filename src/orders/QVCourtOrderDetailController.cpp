@@ -1,6 +1,29 @@
 #include "orders/QVCourtOrderDetailController.h"
 
+#include "app/QVControllerPushHelper.h"
+#include "orders/QVCourtOrderDetailCourtCell.h"
+#include "orders/QVCourtOrderDetailInfoCell.h"
+#include "orders/QVCourtOrderDetailStadiumCell.h"
+#include "photopicker/QVPhotoItem.h"
+#include "photopicker/QVPhotoPreviewChooseController.h"
+#include "platform/Screen.h"
+#include "platform/ui/NavigationController.h"
+#include "ui/QVPlaceholderView.h"
 #include "ui/UIColorTheme.h"
+#include "ui/UIViewQVHUD.h"
+#include "ui/UIViewQVPlaceholderView.h"
+#include "venues/detail/QVStadiumDetailController.h"
+#include "venues/detail/QVStadiumDetailHead.h"
+#include "venues/route/QVMapNavigateController.h"
+
+#include <QJsonObject>
+
+namespace {
+constexpr double kFooterHeight = 9;
+// The least height a table takes for a section footer: no visible gap.
+constexpr double kLeastFooterHeight = 0.01;
+constexpr uint kCourtTeamType = 2;
+} // namespace
 
 QVCourtOrderDetailController::QVCourtOrderDetailController(QObject *parent) : platform::ViewController(parent)
 {
@@ -8,6 +31,160 @@ QVCourtOrderDetailController::QVCourtOrderDetailController(QObject *parent) : pl
 
 void QVCourtOrderDetailController::viewDidLoad()
 {
-    setTitle(QStringLiteral("订单详情"));
-    view()->setBackgroundColor(Theme::commonBackgroundColor());
+    setTitle(QStringLiteral("约场地详情"));
+    view()->setBackgroundColor(Qt::white);
+    reqForDetailInfo();
+}
+
+void QVCourtOrderDetailController::reqForDetailInfo()
+{
+    const Params params{{QStringLiteral("order_id"), m_orderId}};
+    m_requests.send(kMethod, params, [this](uint status, int, const QString &msg, const QJsonValue &data) {
+        if (m_listTableView)
+            m_listTableView->endRefreshing();
+        if (status != 0) {
+            showFailure(msg);
+            return;
+        }
+        const QJsonObject d = data.toObject();
+        m_orderItem = QVCourtOrderListItem::jsonMapper().fromJson(d.value(QStringLiteral("order_info")));
+        m_stadiumItem = QVMapStadiumItem::jsonMapper().fromJson(d.value(QStringLiteral("gym_info")));
+        createUI();
+        m_listTableView->reloadData();
+    });
+}
+
+void QVCourtOrderDetailController::showFailure(const QString &msg)
+{
+    // The message as the placeholder's title; an empty one keeps "暂无网络".
+    UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [this] {
+        UIViewQVPlaceholderView::wp_removePlaceholderView(view());
+        reqForDetailInfo();
+    });
+}
+
+void QVCourtOrderDetailController::createUI()
+{
+    if (m_listTableView)
+        return;
+    auto *table = new platform::TableView(platform::TableView::Style::Plain, view());
+    table->setObjectName(QStringLiteral("listTableView"));
+    table->setBackgroundColor(Theme::commonBackgroundColor());
+    table->setSeparatorsHidden(true);
+    table->setEstimatedRowHeight(60);
+    table->setRowHeight(platform::TableView::AutomaticDimension);
+    auto *footer = new platform::View;
+    footer->resize(0, 0);
+    table->setTableFooterView(footer);
+    table->setContentInset(QMarginsF(0, 0, 0, 10));
+    table->registerCell(QVCourtOrderDetailCourtCell::kReuseIdentifier,
+                        [] { return new QVCourtOrderDetailCourtCell; });
+    table->registerCell(QVCourtOrderDetailInfoCell::kReuseIdentifier,
+                        [] { return new QVCourtOrderDetailInfoCell; });
+    table->registerCell(QVCourtOrderDetailStadiumCell::kReuseIdentifier,
+                        [] { return new QVCourtOrderDetailStadiumCell; });
+    table->setRefreshHandler([this] { reqForDetailInfo(); });
+    table->setDataSource(this);
+    table->setDelegate(this);
+    m_listTableView = table;
+    view()->setLayoutHandler([this](platform::View *v) {
+        if (m_listTableView)
+            m_listTableView->setGeometry(v->rect());
+    });
+    table->setGeometry(view()->rect());
+    table->show();
+    table->lower();
+}
+
+platform::TableViewCell *QVCourtOrderDetailController::cellForRow(platform::TableView *tableView,
+                                                                  const platform::IndexPath &ip)
+{
+    switch (ip.section) {
+    case 0: {
+        auto *cell = static_cast<QVCourtOrderDetailCourtCell *>(
+            tableView->dequeueReusableCell(QVCourtOrderDetailCourtCell::kReuseIdentifier));
+        cell->configList(m_orderItem);
+        cell->clickCodeBlock = [this](const QString &) {
+            QVHUD::qv_showSuccess(view(), QStringLiteral("点击了二维码图片"), 2.0);
+        };
+        return cell;
+    }
+    case 1: {
+        auto *cell = static_cast<QVCourtOrderDetailInfoCell *>(
+            tableView->dequeueReusableCell(QVCourtOrderDetailInfoCell::kReuseIdentifier));
+        cell->configList(m_orderItem);
+        return cell;
+    }
+    default: {
+        auto *cell = static_cast<QVCourtOrderDetailStadiumCell *>(
+            tableView->dequeueReusableCell(QVCourtOrderDetailStadiumCell::kReuseIdentifier));
+        cell->configList(m_stadiumItem, kCourtTeamType);
+        cell->clickMapBtnBlock = [this] {
+            auto *route = new QVMapNavigateController;
+            if (m_stadiumItem) {
+                route->setMapTitle(m_stadiumItem->stadiumName());
+                route->setAddress(m_stadiumItem->area());
+                route->setDestinationCoordinate(
+                    LocationCoordinate2DMake(double(m_stadiumItem->latitude().toFloat()),
+                                             double(m_stadiumItem->longitude().toFloat())));
+            }
+            navigationController()->pushViewController(route, true);
+        };
+        cell->clickCallBtnBlock = [this] {
+            QVControllerPushHelper::displayCallWithTel(m_stadiumItem ? m_stadiumItem->telephone()
+                                                                     : QString());
+        };
+        cell->clickImageBlock = [this](const QString &, int index) { openPicture(index); };
+        return cell;
+    }
+    }
+}
+
+void QVCourtOrderDetailController::openPicture(int index)
+{
+    if (!m_stadiumItem || !navigationController())
+        return;
+    // The whole strip, starting on the tapped picture.
+    const QStringList urls = m_stadiumItem->galleryList();
+    if (index < 0 || index >= urls.size())
+        return;
+    QList<std::shared_ptr<QVPhotoItem>> items;
+    for (const QString &url : urls) {
+        auto item = std::make_shared<QVPhotoItem>();
+        item->setType(QVPhotoItem::kTypeNetwork);
+        item->setNetworkPhotoUrl(QUrl(url));
+        item->setImageSize(QSizeF(platform::Screen::width(), platform::Screen::width()));
+        items << item;
+    }
+    auto *viewer = new QVPhotoPreviewChooseController;
+    viewer->setModelArray(items);
+    viewer->setCurrentModelIndex(index);
+    viewer->setDisableDelete(true);
+    navigationController()->pushViewController(viewer, true);
+}
+
+std::optional<double> QVCourtOrderDetailController::heightForFooterInSection(platform::TableView *,
+                                                                             int section)
+{
+    return section < 2 ? kFooterHeight : kLeastFooterHeight;
+}
+
+QWidget *QVCourtOrderDetailController::viewForFooterInSection(platform::TableView *, int section)
+{
+    if (section >= 2)
+        return nullptr;
+    auto *gap = new platform::View;
+    gap->setObjectName(QStringLiteral("sectionGap_%1").arg(section));
+    gap->setBackgroundColor(Theme::commonBackgroundColor());
+    return gap;
+}
+
+void QVCourtOrderDetailController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &ip)
+{
+    tableView->deselectRow(ip, true);
+    if (ip.section != 2 || !m_stadiumItem || !navigationController())
+        return;
+    auto *detail = new QVStadiumDetailController;
+    detail->setStadiumId(m_stadiumItem->stadiumId());
+    navigationController()->pushViewController(detail, true);
 }

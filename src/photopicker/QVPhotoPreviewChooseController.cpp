@@ -1,7 +1,9 @@
 #include "photopicker/QVPhotoPreviewChooseController.h"
 
+#include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
 
@@ -25,8 +27,7 @@ void QVPhotoPreviewChooseController::viewDidLoad()
         auto *image = new platform::ImageView(m_pages->contentView());
         image->setObjectName(QStringLiteral("photoPreviewImage_%1").arg(i));
         image->setContentMode(platform::ContentMode::ScaleAspectFit);
-        if (m_modelArray[i])
-            image->setImageWithURL(m_modelArray[i]->networkPhotoUrl());
+        showItem(image, m_modelArray[i]);
     }
     root->setLayoutHandler([this](platform::View *v) {
         m_layingOut = true;
@@ -51,10 +52,43 @@ void QVPhotoPreviewChooseController::viewDidLoad()
     });
     if (!m_disableDelete) {
         m_deleteItem = new platform::BarButtonItem(
-            QStringLiteral("删除"), [this] { deleteCurrent(); }, this);
+            QStringLiteral("删除"), [this] { askDeleteCurrent(); }, this);
         navigationItem()->setRightBarButtonItem(m_deleteItem);
     }
     showPage(std::clamp<int>(m_currentModelIndex, 0, std::max<int>(0, int(m_modelArray.size()) - 1)));
+}
+
+void QVPhotoPreviewChooseController::showItem(platform::ImageView *image,
+                                              const std::shared_ptr<QVPhotoItem> &item)
+{
+    if (!item)
+        return;
+    if (item->networkPhotoUrl().isValid() && !item->networkPhotoUrl().isEmpty()) {
+        image->setImageWithURL(item->networkPhotoUrl());
+        return;
+    }
+    QImage picture = item->previewPhoto();
+    if (picture.isNull() && !item->filepath().isEmpty())
+        picture.load(item->filepath());
+    image->setImage(QPixmap::fromImage(picture));
+}
+
+void QVPhotoPreviewChooseController::askDeleteCurrent()
+{
+    if (m_disableDelete || m_shown < 0 || m_shown >= m_modelArray.size())
+        return;
+    auto *alert = platform::AlertController::alertControllerWithTitle(
+        QStringLiteral("要删除这张照片吗？"), QString(), platform::AlertController::Style::Alert);
+    alert->setObjectName(QStringLiteral("photoPreviewDeleteAlert"));
+    QPointer<QVPhotoPreviewChooseController> self(this);
+    alert->addAction(platform::AlertAction::actionWithTitle(
+        QStringLiteral("删除"), platform::AlertAction::Style::Destructive, [self](platform::AlertAction *) {
+            if (self)
+                self->deleteCurrent();
+        }));
+    alert->addAction(
+        platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
+    presentViewController(alert, true);
 }
 
 void QVPhotoPreviewChooseController::showPage(int index)
@@ -78,6 +112,9 @@ void QVPhotoPreviewChooseController::deleteCurrent()
 {
     if (m_disableDelete || m_shown < 0 || m_shown >= m_modelArray.size())
         return;
+    const int index = m_shown;
+    if (m_didPreviewChooseCtlDeleteBlock)
+        m_didPreviewChooseCtlDeleteBlock(index);
     m_modelArray.removeAt(m_shown);
     delete m_pages->contentView()->findChild<platform::ImageView *>(
         QStringLiteral("photoPreviewImage_%1").arg(m_shown));
@@ -88,6 +125,8 @@ void QVPhotoPreviewChooseController::deleteCurrent()
             image->setObjectName(QStringLiteral("photoPreviewImage_%1").arg(i));
     showPage(std::min<int>(m_shown, std::max<int>(0, int(m_modelArray.size()) - 1)));
     view()->layoutSubviews();
+    if (m_modelArray.isEmpty() && navigationController())
+        navigationController()->popViewController(true);
 }
 
 void QVPhotoPreviewChooseController::scrollViewDidEndDragging(platform::ScrollView *scrollView, bool)

@@ -7,10 +7,17 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 // The full-screen picture viewer: pages sideways through the items, titled
-// "position/count", each remote picture loaded from its URL.
+// "position/count"; a remote picture is loaded from its URL, a local one shown from its
+// preview picture or file. Unless deletion is off, "删除" asks first, reports the index,
+// and the viewer goes back once nothing is left.
+namespace platform {
+class ImageView;
+}
+
 class QVPhotoPreviewChooseController : public platform::ViewController, public platform::ScrollViewDelegate {
     Q_OBJECT
 public:
@@ -22,6 +29,11 @@ public:
     void setCurrentModelIndex(qint32 index) { m_currentModelIndex = index; }
     bool disableDelete() const { return m_disableDelete; }
     void setDisableDelete(bool on) { m_disableDelete = on; }
+    // After a confirmed deletion, with the index the deleted item had.
+    void setDidPreviewChooseCtlDeleteBlock(std::function<void(qint32 index)> block)
+    {
+        m_didPreviewChooseCtlDeleteBlock = std::move(block);
+    }
 
     // The delete button, while it is offered.
     platform::BarButtonItem *deleteItem() const { return m_deleteItem; }
@@ -36,6 +48,8 @@ private:
     void showPage(int index);
     void updateTitle();
     void deleteCurrent();
+    void askDeleteCurrent();
+    void showItem(platform::ImageView *image, const std::shared_ptr<QVPhotoItem> &item);
 
     QList<std::shared_ptr<QVPhotoItem>> m_modelArray;
     qint32 m_currentModelIndex = 0;
@@ -44,4 +58,5 @@ private:
     QPointer<platform::BarButtonItem> m_deleteItem;
     int m_shown = -1;
     bool m_layingOut = false;
+    std::function<void(qint32)> m_didPreviewChooseCtlDeleteBlock;
 };

@@ -213,9 +213,10 @@ void TableView::rebuildGeometry()
         s.headerHeight = std::max(0.0, *hh);
         y += s.headerHeight;
         for (int r = 0; r < s.rowTops.size(); ++r) {
-            const double h = m_delegate
-                                 ? m_delegate->heightForRow(this, IndexPath{si, r}).value_or(m_rowHeight)
-                                 : m_rowHeight;
+            double h = m_delegate ? m_delegate->heightForRow(this, IndexPath{si, r}).value_or(m_rowHeight)
+                                  : m_rowHeight;
+            if (h == AutomaticDimension)
+                h = measuredHeight(IndexPath{si, r});
             s.rowTops[r] = y;
             s.rowHeights[r] = std::max(0.0, h);
             y += s.rowHeights[r];
@@ -286,19 +287,18 @@ void TableView::updateVisible()
     for (const IndexPath &ip : ordered) {
         TableViewCell *cell = m_cells.visibleCell(ip);
         if (!cell) {
-            cell = m_dataSource->cellForRow(this, ip);
-            if (!cell)
-                cell = new TableViewCell;
-            m_cells.adopt(ip, cell, contentView());
-            cell->setSeparatorHidden(m_separatorsHidden);
-            cell->setSeparatorColor(m_separatorColor);
-            cell->setSelected(m_selected && *m_selected == ip);
+            cell = makeVisibleCell(ip);
             const QRectF r = rectForRow(ip);
             cell->setGeometry(0, int(std::round(r.y())), width(), int(std::round(r.height())));
             cell->show();
             if (m_delegate)
                 m_delegate->willDisplayCell(this, cell, ip);
         } else {
+            if (cell->isHidden()) {
+                cell->show();
+                if (m_delegate)
+                    m_delegate->willDisplayCell(this, cell, ip);
+            }
             const QRectF r = rectForRow(ip);
             cell->setGeometry(0, int(std::round(r.y())), width(), int(std::round(r.height())));
         }
@@ -306,6 +306,34 @@ void TableView::updateVisible()
     for (int si = 0; si < m_sections.size(); ++si)
         placeSupplementary(si);
     m_updating = false;
+}
+
+TableViewCell *TableView::makeVisibleCell(const IndexPath &ip)
+{
+    TableViewCell *cell = m_dataSource->cellForRow(this, ip);
+    if (!cell)
+        cell = new TableViewCell;
+    m_cells.adopt(ip, cell, contentView());
+    cell->setSeparatorHidden(m_separatorsHidden);
+    cell->setSeparatorColor(m_separatorColor);
+    cell->setSelected(m_selected && *m_selected == ip);
+    return cell;
+}
+
+double TableView::measuredHeight(const IndexPath &ip)
+{
+    if (!m_dataSource)
+        return std::max(0.0, m_estimatedRowHeight);
+    // The measured cell stays as the row's cell (hidden until placed), so it is asked once.
+    TableViewCell *cell = m_cells.visibleCell(ip);
+    if (!cell) {
+        const bool wasUpdating = m_updating;
+        m_updating = true;
+        cell = makeVisibleCell(ip);
+        cell->hide();
+        m_updating = wasUpdating;
+    }
+    return std::max(0.0, cell->fittingHeight(width()));
 }
 
 void TableView::reloadRows(const QList<IndexPath> &indexPaths)

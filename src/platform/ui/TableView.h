@@ -116,6 +116,11 @@ public:
     }
     TableViewDelegate *delegate() const { return m_delegate; }
 
+    // A row height (or the table's) of AutomaticDimension is measured from the row's cell:
+    // its fittingHeight for the table's width.
+    static constexpr double AutomaticDimension = -1;
+    double estimatedRowHeight() const { return m_estimatedRowHeight; }
+    void setEstimatedRowHeight(double h) { m_estimatedRowHeight = h; }
     double rowHeight() const { return m_rowHeight; }
     void setRowHeight(double h)
     {
@@ -210,6 +215,9 @@ private:
     };
     void setNeedsReload();
     void rebuildGeometry();
+    // The data source's cell for ip, put on screen (measured rows are made before placing).
+    TableViewCell *makeVisibleCell(const IndexPath &ip);
+    double measuredHeight(const IndexPath &ip);
     void updateVisible();
     void placeSupplementary(int section);
     // The table header or footer slot takes v (nullptr: none); the old view goes.
@@ -220,6 +228,7 @@ private:
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_delegate = nullptr;
     double m_rowHeight = 44;
+    double m_estimatedRowHeight = 44;
     double m_headerHeight = -1; // -1: automatic
     double m_footerHeight = -1;
     QPointer<QWidget> m_tableHeader;

@@ -136,4 +136,11 @@ void TableViewCell::paintEvent(QPaintEvent *e)
     }
 }
 
+double TableViewCell::fittingHeight(double width)
+{
+    if (hasHeightForWidth())
+        return heightForWidth(int(width));
+    return std::max(0, sizeHint().height());
+}
+
 } // namespace platform

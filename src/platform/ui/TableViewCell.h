@@ -37,6 +37,10 @@ public:
     void setSeparatorInsetLeft(double left);
     void setSeparatorColor(const QColor &c);
 
+    // The height the cell needs at this width, for rows of automatic height. The default
+    // asks the widget's height-for-width, else its size hint.
+    virtual double fittingHeight(double width);
+
     // Called before the cell is handed out again by dequeueReusableCell.
     virtual void prepareForReuse() {}
 
