@@ -37,6 +37,7 @@ struct DevServer::Impl {
     struct ImPeer {
         qint64 uid = 0;
         QString deviceId;
+        QString token; // the session it logged in with; a logout ends it
     };
 
     DevServer *q;

@@ -8,6 +8,7 @@ void installAllHandlers(DevServer &server)
     installVenueHandlers(server);
     installBookingHandlers(server);
     installTeamHandlers(server);
+    installAccountHandlers(server);
 }
 
 } // namespace devserver

@@ -10,6 +10,7 @@ void installBasicHandlers(DevServer &server);
 void installVenueHandlers(DevServer &server);
 void installBookingHandlers(DevServer &server);
 void installTeamHandlers(DevServer &server);
+void installAccountHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 

@@ -1,0 +1,155 @@
+#include "app/QVNavigationController.h"
+#include "core/account/QVAccountManager.h"
+#include "core/account/QVNotificationNames.h"
+#include "core/services/QVLocationManager.h"
+#include "devserver/lib/DevServer.h"
+#include "home/QVHomePageController.h"
+#include "home/QVHomePagePreBeginCell.h"
+#include "home/QVLocationChoiceController.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/Window.h"
+#include "sdk/MapLocation.h"
+#include "support/DevServerClient.h"
+#include "support/Pump.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace vesmar::test;
+using sdk::LocationAuthorizationStatus;
+
+namespace {
+
+class HomePageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        useForClientLibrary(server);
+        sdk::MapLocationManager::resetSimulation(LocationAuthorizationStatus::Denied);
+        window.makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        window.setRootViewController(nullptr);
+        // Picture decoding still under way must not outlive the test (nor the process).
+        platform::DispatchQueue::concurrent(QStringLiteral("com.vesmar.image.decode"))->waitForIdle();
+        ConfigApi::setServerOverride(QString(), QString());
+    }
+    void open()
+    {
+        home = new QVHomePageController;
+        nav = new QVNavigationController(home);
+        window.setRootViewController(nav);
+        pumpEvents();
+    }
+    static void flags(bool guide, bool consent)
+    {
+        auto &d = platform::UserDefaults::standard();
+        d.setBool(guide, QVUserDefaultsOfLaunchGuideDisplayed);
+        d.setBool(consent, QVUserDefaultsOfPrivacyGuideAgree);
+    }
+    devserver::DevServer server;
+    platform::Window window;
+    QVHomePageController *home = nullptr;
+    QVNavigationController *nav = nullptr;
+};
+
+TEST_F(HomePageTest, ManualPlaceChoiceOnlyAfterGuideAndConsentWithPermissionOffAndNoPlace)
+{
+    struct Case {
+        bool guide, consent;
+        LocationAuthorizationStatus status;
+        bool placeCached;
+        bool pushed;
+    };
+    const QList<Case> cases{
+        {true, true, LocationAuthorizationStatus::Denied, false, true},
+        {false, true, LocationAuthorizationStatus::Denied, false, false},
+        {true, false, LocationAuthorizationStatus::Denied, false, false},
+        {true, true, LocationAuthorizationStatus::NotDetermined, false, false},
+        {true, true, LocationAuthorizationStatus::Denied, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 %2 %3 %4")
+                         .arg(c.guide)
+                         .arg(c.consent)
+                         .arg(int(c.status))
+                         .arg(c.placeCached)
+                         .toStdString());
+        flags(c.guide, c.consent);
+        platform::UserDefaults::standard().setBool(c.placeCached, QVLocationAllReadySetInfo);
+        sdk::MapLocationManager::resetSimulation(c.status);
+        open();
+        home->qvLocationManagerDidFailWithAccessDisable(true);
+        home->qvLocationManagerDidFailWithAccessDisable(false); // never pushes
+        pumpEvents();
+        EXPECT_EQ(nav->viewControllers().size(), c.pushed ? 2u : 1u);
+    }
+}
+
+TEST_F(HomePageTest, TheChosenCityIsCachedAndTheHomeDataAskedAgain)
+{
+    flags(true, true);
+    open();
+    // Locating with the permission off has already asked for the choice, or this does.
+    home->pushManualLocationChoiceIfNeeded();
+    pumpEvents();
+    EXPECT_FALSE(home->pushManualLocationChoiceIfNeeded()); // never two on top of each other
+    auto *choice = qobject_cast<QVLocationChoiceController *>(nav->topViewController());
+    ASSERT_NE(choice, nullptr);
+    const int before = server.requestCount("vm.basic.getIndexData");
+    choice->choose("江苏省", "南京市");
+    EXPECT_TRUE(QVLocationManager::shared().userAddressSetted());
+    EXPECT_EQ(QVLocationManager::shared().cityName(), "南京市");
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount("vm.basic.getIndexData") > before; }));
+    EXPECT_EQ(server.lastRequest("vm.basic.getIndexData")->param("city_id"),
+              QVLocationManager::shared().cityId());
+}
+
+TEST_F(HomePageTest, LoginAndLogoutReloadAndTheHomeDataIsCached)
+{
+    flags(false, false);
+    open();
+    ASSERT_TRUE(pumpUntil([] {
+        return platform::UserDefaults::standard().objectForKey(QVUserDefaultsOfHomePageDataInfo).isValid();
+    }));
+    EXPECT_FALSE(QVAccountManager::allBallList().empty());
+    EXPECT_EQ(QVLocationManager::shared().delegate(), home);
+    platform::NotificationCenter::defaultCenter().post(QVUserDidLoginSuccessNotification);
+    platform::NotificationCenter::defaultCenter().post(QVUserDidUDPExistSuccessNotification);
+    pumpEvents();
+    EXPECT_EQ(home->refreshCount(), 2);
+}
+
+TEST_F(HomePageTest, UnreadOrderFlagsAreStoredAndAnnounced)
+{
+    open();
+    int posts = 0;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &owner, QVPageRefreshOfOrderCountNotification, [&](const platform::Notification &) { ++posts; });
+    home->setupOrderReadInfo(true, false);
+    pumpEvents();
+    EXPECT_EQ(posts, 1);
+    EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(QVUserDefaultsOfOrderPlaceCount));
+    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(QVUserDefaultsOfOrderTeamCount));
+}
+
+TEST(HomePagePreBeginCell, CountdownEndCallsTheBlockWhenSet)
+{
+    QVHomePagePreBeginCell cell;
+    cell.countDownDidFinished(); // none set: nothing
+    int calls = 0;
+    cell.timeCountFinishBlock = [&] { ++calls; };
+    cell.countDownShouldLayoutContainert();
+    cell.countDownDidFinished();
+    EXPECT_EQ(calls, 1);
+    cell.prepareForReuse();
+    cell.countDownDidFinished();
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
