@@ -1,14 +1,28 @@
-// Request round trips through QVUdpNetwork to the in-process local server, beside a bare
-// ENet echo round trip on loopback. The last line is "link/raw ratio X.XX": the mean link
-// round trip over the mean raw one.
+// The request link against a bare ENet echo, like for like: the local server answers the
+// bench method on its own network thread (as the echo does), so the difference is the
+// link's own cost (its queue, the library's thread, the hand-over to the main thread and
+// the JSON on both ends). Prints, last:
+//   link/raw ratio X.XX           sequential round trip, link over raw
+//   link pipelined N req/s        10,000 requests in flight
+//   raw pipelined N msg/s         10,000 messages in flight, same run
+//   idle wake-ups N per second    a client process with the link and the IM connected
+// and before them the round trip through the server's ordinary handler path (one hop to
+// its main thread), for the record.
+#include "core/link/QVIMClientCallbackDelegate.h"
+#include "core/link/QVIMClientManager.h"
 #include "core/link/QVUdpConfig.h"
 #include "core/link/QVUdpNetwork.h"
 #include "devserver/lib/DevServer.h"
 #include "sdk/ConfigApi.h"
+#include "sdk/EnetInit.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -20,8 +34,12 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr int kWaitMs = 5000; // bound of one round trip
+constexpr int kInFlight = 10000;
+constexpr double kIdleSeconds = 4.0;
 
 const Params kParams{{"page", "1"}, {"limit", "20"}, {"city_id", "340100"}, {"version", "1.0.0"}};
+const QString kFast = QStringLiteral("vm.bench.echo");         // answered on the network thread
+const QString kOrdinary = QStringLiteral("vm.bench.ordinary"); // through the main thread
 
 struct Mean {
     double totalNs = 0;
@@ -31,32 +49,49 @@ struct Mean {
         totalNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count());
         ++count;
     }
-    double value() const { return count ? totalNs / double(count) : 0; }
+    double us() const { return count ? totalNs / double(count) / 1000.0 : 0; }
 };
 
 Mean g_link;
+Mean g_ordinary;
 Mean g_raw;
-devserver::DevServer *g_server = nullptr;
+
+bool linkRoundTrip(const QString &method)
+{
+    bool done = false;
+    uint status = 99;
+    QVUdpNetwork::shared().reqWithInterface(method, kParams,
+                                            [&](uint s, int, const QString &, const QJsonValue &) {
+                                                status = s;
+                                                done = true;
+                                            });
+    QDeadlineTimer deadline(kWaitMs);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return done && status == 0;
+}
 
 void BM_LinkRoundTrip(benchmark::State &state)
 {
     for (auto _ : state) {
         const auto start = SteadyClock::now();
-        bool done = false;
-        uint status = 99;
-        QVUdpNetwork::shared().reqWithInterface(QStringLiteral("vm.bench.echo"), kParams,
-                                                [&](uint s, int, const QString &, const QJsonValue &) {
-                                                    status = s;
-                                                    done = true;
-                                                });
-        QDeadlineTimer deadline(kWaitMs);
-        while (!done && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!done || status != 0) {
+        if (!linkRoundTrip(kFast)) {
             state.SkipWithError("no reply from the local server");
             return;
         }
         g_link.add(SteadyClock::now() - start);
+    }
+}
+
+void BM_LinkRoundTripOrdinaryHandler(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        if (!linkRoundTrip(kOrdinary)) {
+            state.SkipWithError("no reply from the local server");
+            return;
+        }
+        g_ordinary.add(SteadyClock::now() - start);
     }
 }
 
@@ -66,12 +101,14 @@ class ChannelWaiter : public ReqClientDelegate {
 public:
     void onResponce(quint32 reqId, quint32 code, const QString &) override
     {
-        lastId.store(qint32(reqId));
         lastCode.store(code);
+        lastId.store(qint32(reqId));
     }
     std::atomic<qint32> lastId{0};
     std::atomic<quint32> lastCode{99};
 };
+
+Mean g_channel;
 
 void BM_ChannelRoundTrip(benchmark::State &state)
 {
@@ -82,15 +119,16 @@ void BM_ChannelRoundTrip(benchmark::State &state)
     qint32 id = 1;
     for (auto _ : state) {
         ++id;
-        client.requestWithId(id, QStringLiteral("vm.bench.echo"), data);
+        const auto start = SteadyClock::now();
+        client.requestWithId(id, kFast, data);
         QDeadlineTimer deadline(kWaitMs);
-        // The server's handler runs on this thread.
         while (waiter.lastId.load() != id && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            ;
         if (waiter.lastId.load() != id || waiter.lastCode.load() != 0) {
             state.SkipWithError("no reply from the local server");
             return;
         }
+        g_channel.add(SteadyClock::now() - start);
     }
 }
 
@@ -99,7 +137,7 @@ class RawEcho {
 public:
     bool start()
     {
-        if (enet_initialize() != 0)
+        if (!vesmarInitializeEnet())
             return false;
         ENetAddress address{};
         enet_address_set_host(&address, "127.0.0.1");
@@ -133,21 +171,30 @@ public:
         if (m_server)
             enet_host_destroy(m_server);
     }
-    bool roundTrip(const QByteArray &payload)
+    void send(const QByteArray &payload)
     {
         ENetPacket *packet =
             enet_packet_create(payload.constData(), size_t(payload.size()), ENET_PACKET_FLAG_RELIABLE);
         enet_peer_send(m_peer, 0, packet);
+    }
+    // Sends what is queued and waits for that many echoes.
+    bool receive(int count)
+    {
         enet_host_flush(m_client);
         ENetEvent event;
         const auto until = SteadyClock::now() + std::chrono::milliseconds(kWaitMs);
-        while (SteadyClock::now() < until) {
+        while (count > 0 && SteadyClock::now() < until) {
             if (enet_host_service(m_client, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
                 enet_packet_destroy(event.packet);
-                return true;
+                --count;
             }
         }
-        return false;
+        return count == 0;
+    }
+    bool roundTrip(const QByteArray &payload)
+    {
+        send(payload);
+        return receive(1);
     }
 
 private:
@@ -172,15 +219,15 @@ private:
     std::atomic<bool> m_quit{false};
 };
 
-RawEcho *g_raw_echo = nullptr;
+RawEcho *g_rawEcho = nullptr;
+// About the size of one request envelope of the link.
+const QByteArray kRawPayload(320, 'x');
 
 void BM_RawEnetRoundTrip(benchmark::State &state)
 {
-    // About the size of one request envelope of the link.
-    const QByteArray payload(320, 'x');
     for (auto _ : state) {
         const auto start = SteadyClock::now();
-        if (!g_raw_echo->roundTrip(payload)) {
+        if (!g_rawEcho->roundTrip(kRawPayload)) {
             state.SkipWithError("no echo");
             return;
         }
@@ -189,8 +236,119 @@ void BM_RawEnetRoundTrip(benchmark::State &state)
 }
 
 BENCHMARK(BM_LinkRoundTrip)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChannelRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawEnetRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChannelRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinkRoundTripOrdinaryHandler)->Unit(benchmark::kMicrosecond);
+
+double linkPipelined()
+{
+    int done = 0, failed = 0;
+    const auto start = SteadyClock::now();
+    for (int i = 0; i < kInFlight; ++i)
+        QVUdpNetwork::shared().reqWithInterface(kFast, kParams,
+                                                [&](uint s, int, const QString &, const QJsonValue &) {
+                                                    ++done;
+                                                    failed += s != 0;
+                                                });
+    QDeadlineTimer deadline(30000);
+    while (done < kInFlight && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    return done == kInFlight && failed == 0 ? kInFlight / seconds : 0;
+}
+
+double rawPipelined(RawEcho &raw)
+{
+    const auto start = SteadyClock::now();
+    for (int i = 0; i < kInFlight; ++i)
+        raw.send(kRawPayload);
+    const bool ok = raw.receive(kInFlight);
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    return ok ? kInFlight / seconds : 0;
+}
+
+// Every time one of this process's threads went to sleep and was woken again.
+long contextSwitches()
+{
+    long total = 0;
+    for (const QString &task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+    }
+    return total;
+}
+
+class ImReady : public QVIMClientCallbackDelegate {
+public:
+    void imClientDidOk() override { ok = true; }
+    bool ok = false;
+};
+
+// The child: connects the link and the IM to the parent's server, then sits idle.
+int idleClient(const QStringList &args)
+{
+    if (args.size() < 4)
+        return 2;
+    ConfigApi::setServerOverride(args[0], args[1]);
+    QVUdpConfig::configApp(8, 0);
+    if (!linkRoundTrip(kFast)) {
+        std::fprintf(stderr, "idle client: no reply\n");
+        return 1;
+    }
+    ImReady ready;
+    QVIMClientManager::shared().setCallbackDelegate(&ready);
+    QVIMClientManager::shared().loginWithUid(args[3].toInt(), args[2]);
+    QDeadlineTimer deadline(kWaitMs);
+    while (!ready.ok && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!ready.ok) {
+        std::fprintf(stderr, "idle client: IM not logged in\n");
+        return 1;
+    }
+    // Settle, then count.
+    QTimer::singleShot(500, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    const long before = contextSwitches();
+    const auto start = SteadyClock::now();
+    QTimer::singleShot(int(kIdleSeconds * 1000), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    const long after = contextSwitches();
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    std::printf("%.1f\n", double(after - before) / seconds);
+    std::fflush(stdout);
+    QVIMClientManager::shared().setCallbackDelegate(nullptr);
+    return 0;
+}
+
+// Runs this program again as an idle client and pumps the server's events meanwhile.
+double idleWakeUps(devserver::DevServer &server)
+{
+    const qint64 uid = 777;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--idle-client"), server.reqAddress(), server.imAddress(),
+                 server.createSession(uid), QString::number(uid)});
+    if (!child.waitForStarted(kWaitMs))
+        return -1;
+    QDeadlineTimer deadline(int(kIdleSeconds * 1000) + 15000);
+    while (child.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    bool ok = false;
+    const double perSecond = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+    if (!ok)
+        std::fprintf(stderr, "%s", child.readAllStandardError().constData());
+    return ok ? perSecond : -1;
+}
 
 } // namespace
 
@@ -200,6 +358,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("VESMAR_HOME", home.path().toUtf8());
     QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--idle-client") == 0)
+        return idleClient(app.arguments().mid(2));
 
     devserver::Options options = devserver::Options::forTests();
     options.withHttp = false;
@@ -208,10 +368,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_link: the local server could not start\n");
         return 1;
     }
-    server.setHandler(QStringLiteral("vm.bench.echo"),
-                      [](const devserver::Request &r) { return devserver::Reply::ok(r.params); });
+    auto echo = [](const devserver::Request &r) { return devserver::Reply::ok(r.params); };
+    server.setNetworkThreadHandler(kFast, echo);
+    server.setHandler(kOrdinary, echo);
     ConfigApi::setServerOverride(server.reqAddress(), server.imAddress());
-    g_server = &server;
     QVUdpConfig::configApp(8, 0);
 
     RawEcho raw;
@@ -219,14 +379,32 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_link: the raw echo could not connect\n");
         return 1;
     }
-    g_raw_echo = &raw;
+    g_rawEcho = &raw;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_raw.value() > 0 && g_link.value() > 0)
-        std::printf("link/raw ratio %.2f\n", g_link.value() / g_raw.value());
+
+    // Warm both paths once, then measure them one after the other.
+    linkPipelined();
+    rawPipelined(raw);
+    const double linkRate = linkPipelined();
+    const double rawRate = rawPipelined(raw);
+    const double wakeUps = idleWakeUps(server);
+
+    std::printf("link round trip %.1f us, raw round trip %.1f us\n", g_link.us(), g_raw.us());
+    std::printf("the request channel alone (no link): round trip %.1f us\n", g_channel.us());
+    std::printf("through the server's ordinary handler path: round trip %.1f us (ratio %.2f)\n",
+                g_ordinary.us(), g_raw.us() > 0 ? g_ordinary.us() / g_raw.us() : 0.0);
+    if (g_raw.us() > 0 && g_link.us() > 0)
+        std::printf("link/raw ratio %.2f\n", g_link.us() / g_raw.us());
     else
         std::printf("link/raw ratio n/a\n");
+    std::printf("link pipelined %.0f req/s\n", linkRate);
+    std::printf("raw pipelined %.0f msg/s\n", rawRate);
+    if (wakeUps >= 0)
+        std::printf("idle wake-ups %.1f per second\n", wakeUps);
+    else
+        std::printf("idle wake-ups n/a\n");
     return 0;
 }

@@ -2,7 +2,10 @@
 
 #include "devserver/lib/DevServerImpl.h"
 #include "devserver/lib/Handlers.h"
-#include "platform/ThreadHandoff.h"
+#include "platform/Numbers.h"
+#include "sdk/JsonRead.h"
+#include "sdk/JsonText.h"
+#include "sdk/WireStrings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTimeZone>
 #include <QVersionNumber>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -44,17 +48,73 @@ QString sessionFromCookie(const QString &cookie)
 
 } // namespace
 
+// Numbers past 64 bits clamp to its ends; what is no finite number is 0.
 qint64 detail::integerOf(const QJsonValue &v)
 {
-    if (v.isString())
-        return v.toString().toLongLong();
-    return v.toInteger();
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        return ok ? n : platform::finiteInt64(v.toString().trimmed().toDouble());
+    }
+    const double d = v.toDouble();
+    if (v.isDouble() && !(std::fabs(d) < 9.2e18))
+        return platform::finiteInt64(d);
+    return v.toInteger(); // exact for integers the parser kept as such
 }
 
 QByteArray detail::imMessage(const QString &type, QJsonObject fields)
 {
-    fields.insert(QStringLiteral("type"), type);
+    fields.insert(QLatin1String(wire::kType), type);
     return QJsonDocument(fields).toJson(QJsonDocument::Compact);
+}
+
+// The envelope of one request; false when it has no id or no method name.
+bool detail::readRequest(const QByteArray &text, Request *r)
+{
+    QByteArray data;
+    jsonread::SmallDocument small;
+    rapidjson::Document &doc = small.doc();
+    if (jsonread::parseObject(text, &doc)) {
+        const rapidjson::Value *cmd = jsonread::member(doc, wire::kCmd);
+        const rapidjson::Value *id = jsonread::member(doc, wire::kId);
+        if (!id || !cmd || !cmd->IsString())
+            return false;
+        r->id = qint32(jsonread::integer(id));
+        r->method = jsonread::text(cmd);
+        if (const rapidjson::Value *v = jsonread::member(doc, wire::kData); v && v->IsString())
+            data = QByteArray(v->GetString(), qsizetype(v->GetStringLength()));
+        r->cookie = jsonread::text(jsonread::member(doc, wire::kCookie));
+        QJsonValue uid;
+        if (const rapidjson::Value *v = jsonread::member(doc, wire::kUid)) {
+            if (v->IsString())
+                uid = jsonread::text(v);
+            else if (v->IsInt64())
+                uid = qint64(v->GetInt64());
+            else if (v->IsNumber())
+                uid = v->GetDouble();
+        }
+        r->claimedUid = integerOf(uid);
+        r->userAgent = jsonread::text(jsonread::member(doc, wire::kUa));
+        r->project = jsonread::text(jsonread::member(doc, wire::kProject));
+        r->env = jsonread::text(jsonread::member(doc, wire::kEnv));
+    } else {
+        const QJsonObject envelope = QJsonDocument::fromJson(text).object();
+        if (!envelope.contains(QLatin1String(wire::kId)) ||
+            !envelope.value(QLatin1String(wire::kCmd)).isString())
+            return false;
+        r->id = qint32(envelope.value(QLatin1String(wire::kId)).toInteger());
+        r->method = envelope.value(QLatin1String(wire::kCmd)).toString();
+        data = envelope.value(QLatin1String(wire::kData)).toString().toUtf8();
+        r->cookie = envelope.value(QLatin1String(wire::kCookie)).toString();
+        r->claimedUid = integerOf(envelope.value(QLatin1String(wire::kUid)));
+        r->userAgent = envelope.value(QLatin1String(wire::kUa)).toString();
+        r->project = envelope.value(QLatin1String(wire::kProject)).toString();
+        r->env = envelope.value(QLatin1String(wire::kEnv)).toString();
+    }
+    r->data = QString::fromUtf8(data);
+    r->params = data.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(data).object();
+    r->sessionId = sessionFromCookie(r->cookie);
+    return true;
 }
 
 Options Options::forTests()
@@ -75,8 +135,13 @@ QString Request::param(const QString &key) const
     if (v.isBool())
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     if (v.isDouble()) {
+        // Whole numbers inside 64 bits as integers; the others (1e300) in exponent form.
         const double n = v.toDouble();
-        return n == double(qint64(n)) ? QString::number(qint64(n)) : QString::number(n, 'g', 15);
+        if (!std::isfinite(n))
+            return QString();
+        if (std::trunc(n) == n && std::fabs(n) < 9223372036854775808.0)
+            return QString::number(v.toInteger(qint64(n)));
+        return QString::number(n, 'g', 15);
     }
     return QString();
 }
@@ -107,9 +172,45 @@ QString Reply::body() const
 {
     if (rawBody)
         return *rawBody;
-    const QJsonObject envelope{
-        {QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}, {QStringLiteral("data"), data}};
-    return QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+    // QJsonDocument's compact text of {"code","msg","data"}, without building the envelope
+    // object: keys in its order, an undefined data left out as it leaves it out.
+    QByteArray out;
+    out.reserve(48 + msg.size() * 3);
+    out.append("{\"code\":", 8);
+    out.append(QByteArray::number(code));
+    switch (data.type()) {
+    case QJsonValue::Undefined:
+        break;
+    case QJsonValue::Null:
+        out.append(",\"data\":null", 12);
+        break;
+    case QJsonValue::Bool:
+        out.append(data.toBool() ? QByteArrayView(",\"data\":true") : QByteArrayView(",\"data\":false"));
+        break;
+    case QJsonValue::String:
+        out.append(",\"data\":", 8);
+        jsontext::appendString(out, data.toString());
+        break;
+    case QJsonValue::Object:
+        out.append(",\"data\":", 8);
+        out.append(QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact));
+        break;
+    case QJsonValue::Array:
+        out.append(",\"data\":", 8);
+        out.append(QJsonDocument(data.toArray()).toJson(QJsonDocument::Compact));
+        break;
+    case QJsonValue::Double: {
+        // Numbers as QJsonDocument writes them.
+        const QByteArray one = QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact);
+        out.append(",\"data\":", 8);
+        out.append(one.mid(1, one.size() - 2));
+        break;
+    }
+    }
+    out.append(",\"msg\":", 7);
+    jsontext::appendString(out, msg);
+    out.append('}');
+    return QString::fromUtf8(out);
 }
 
 DevServer::Impl::Impl(DevServer *server, const Options &o) : q(server), options(o)
@@ -136,33 +237,49 @@ void DevServer::Impl::gone(Channel channel, quint64 peerId)
 
 void DevServer::Impl::requestReceived(quint64 peerId, const QByteArray &text)
 {
-    const QJsonObject envelope = QJsonDocument::fromJson(text).object();
-    if (!envelope.contains(QLatin1String("id")) || !envelope.value(QLatin1String("cmd")).isString()) {
+    Request r;
+    if (!readRequest(text, &r)) {
         qWarning("devserver: unreadable request packet dropped");
         return;
     }
-    Request r;
-    r.id = qint32(envelope.value(QLatin1String("id")).toInteger());
-    r.method = envelope.value(QLatin1String("cmd")).toString();
-    r.data = envelope.value(QLatin1String("data")).toString();
-    r.params = QJsonDocument::fromJson(r.data.toUtf8()).object();
-    r.cookie = envelope.value(QLatin1String("cookie")).toString();
-    r.sessionId = sessionFromCookie(r.cookie);
-    r.claimedUid = integerOf(envelope.value(QLatin1String("uid")));
-    r.userAgent = envelope.value(QLatin1String("ua")).toString();
-    r.project = envelope.value(QLatin1String("project")).toString();
-    r.env = envelope.value(QLatin1String("env")).toString();
-    DevServer *server = q;
-    auto request = std::make_shared<const Request>(std::move(r));
-    platform::ThreadHandoff::release(request.get());
-    platform::ThreadHandoff::Scope handoff;
-    QMetaObject::invokeMethod(
-        q,
-        [server, peerId, request] {
-            platform::ThreadHandoff::acquire(request.get());
-            server->handleRequest(peerId, *request);
-        },
-        Qt::QueuedConnection);
+    Handler network;
+    {
+        std::lock_guard lock(networkHandlersLock);
+        if (const auto it = networkHandlers.find(r.method); it != networkHandlers.end())
+            network = it->second;
+    }
+    if (network) {
+        {
+            std::lock_guard lock(mutex);
+            ++counts[r.method];
+        }
+        transport->send(peerId, jsontext::replyEnvelope(r.id, network(r).body()));
+        return;
+    }
+    bool first;
+    {
+        std::lock_guard lock(inboxLock);
+        first = inbox.empty();
+        inbox.emplace_back(peerId, std::move(r));
+    }
+    // One hop to the DevServer's thread for every request read by then.
+    if (first)
+        QMetaObject::invokeMethod(
+            q, [this] { handleInbox(); }, Qt::QueuedConnection);
+}
+
+void DevServer::Impl::handleInbox()
+{
+    std::vector<std::pair<quint64, Request>> batch;
+    {
+        std::lock_guard lock(inboxLock);
+        batch.swap(inbox);
+    }
+    for (const auto &[peerId, request] : batch)
+        q->handleRequest(peerId, request);
+    std::vector<ServerTransport::Outgoing> replies;
+    replies.swap(outbox);
+    transport->sendAllAt(std::move(replies));
 }
 
 QJsonObject DevServer::Impl::fixtureEnvelope(const QString &method) const
@@ -195,6 +312,12 @@ DevServer::DevServer(const Options &options, QObject *parent)
     d->transport = std::make_unique<ServerTransport>(ServerTransport::Hooks{
         [impl](Channel c, quint64 peer, const QByteArray &text) { impl->received(c, peer, text); },
         [impl](Channel c, quint64 peer) { impl->gone(c, peer); },
+        [impl](Channel c, quint64) {
+            if (c != Channel::Request)
+                return;
+            std::lock_guard lock(impl->mutex);
+            ++impl->reqConnections;
+        },
     });
     d->uploads = std::make_unique<UploadServer>(UploadServer::Config{
         options.uploadDir, [this](const QString &session) { return uidForSession(session); }});
@@ -296,6 +419,12 @@ void DevServer::setHandler(const QString &method, Handler handler)
 {
     d->handlers[method] = std::move(handler);
 }
+void DevServer::setNetworkThreadHandler(const QString &method, Handler handler)
+{
+    std::lock_guard lock(d->networkHandlersLock);
+    d->networkHandlers[method] = std::move(handler);
+}
+
 void DevServer::removeHandler(const QString &method)
 {
     d->handlers.erase(method);
@@ -306,7 +435,7 @@ Reply DevServer::fixtureReply(const QString &method) const
     const QJsonObject envelope = d->fixtureEnvelope(method);
     if (envelope.isEmpty())
         return Reply::error(kCodeUnknownMethod, QStringLiteral("接口不存在"));
-    Reply reply = Reply::ok(envelope.value(QLatin1String("data")));
+    Reply reply = Reply::ok(envelope.value(QLatin1String(wire::kData)));
     reply.code = envelope.value(QLatin1String("code")).toInt();
     reply.msg = envelope.value(QLatin1String("msg")).toString();
     return reply;
@@ -422,6 +551,12 @@ int DevServer::requestCount(const QString &method) const
     return it == d->counts.end() ? 0 : it->second;
 }
 
+int DevServer::requestConnectionCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->reqConnections;
+}
+
 QList<Request> DevServer::requests() const
 {
     std::lock_guard lock(d->mutex);
@@ -454,11 +589,11 @@ void DevServer::handleRequest(quint64 peerId, const Request &received)
     } else {
         reply = d->answer(r);
     }
-    const QJsonObject out{{QStringLiteral("id"), r.id}, {QStringLiteral("body"), reply.body()}};
     const auto due = ServerTransport::SteadyClock::now() +
                      std::chrono::duration_cast<ServerTransport::SteadyClock::duration>(
                          std::chrono::duration<double>(std::max(0.0, script.delaySeconds)));
-    d->transport->sendAt(peerId, QJsonDocument(out).toJson(QJsonDocument::Compact), due);
+    // Sent with the rest of the batch.
+    d->outbox.push_back({peerId, jsontext::replyEnvelope(r.id, reply.body()), due});
 }
 
 } // namespace devserver

@@ -121,6 +121,11 @@ public:
     // Handlers, keyed by method name; replaces the built-in one of the same name.
     void setHandler(const QString &method, Handler handler);
     void removeHandler(const QString &method); // back to the built-in (or unknown)
+    // A handler run on the server's network thread, without the hop to the DevServer's
+    // thread: the reply leaves as soon as the request is read. For methods that need no
+    // server state (the link benchmark's echo); scripts do not apply and the request is
+    // only counted (requestCount), not kept. Any thread.
+    void setNetworkThreadHandler(const QString &method, Handler handler);
     // Built-in answer for a method whose fixture file is devserver/fixtures/<method>.json.
     Reply fixtureReply(const QString &method) const;
     QJsonValue fixture(const QString &method) const; // the fixture's "data"
@@ -164,6 +169,8 @@ public:
     int imLoggedInCount(qint64 uid = 0) const; // connections logged in (for uid, or all)
     int imHeartbeatCount() const;
     int imLogoutCount() const;
+    QStringList imMessageTypes() const; // the "type" of every IM message received, in order
+    int requestConnectionCount() const; // request-channel connections accepted so far
 
     // A feature's state (its orders, teams, codes …), made on first use and kept for the
     // server's life. The DevServer's thread only, like the handlers that use it.

@@ -1,32 +1,45 @@
 #include "devserver/lib/DevServerImpl.h"
 
+#include "sdk/WireStrings.h"
+
 #include <QJsonDocument>
 
 namespace devserver {
+
+namespace {
+constexpr int kMaxKeptImTypes = 2000;
+}
 
 // The login names its user by the session it carries; a uid without a matching
 // session is refused (state 2), whatever it claims.
 void DevServer::Impl::imReceived(quint64 peerId, const QByteArray &text)
 {
     const QJsonObject msg = QJsonDocument::fromJson(text).object();
-    const QString type = msg.value(QLatin1String("type")).toString();
-    if (type == QLatin1String("login"))
-        imLogin(peerId, msg.value(QLatin1String("data")).toString());
-    else if (type == QLatin1String("heartbeat"))
+    const QString type = msg.value(QLatin1String(wire::kType)).toString();
+    {
+        std::lock_guard lock(mutex);
+        imTypes.append(type);
+        if (imTypes.size() > kMaxKeptImTypes)
+            imTypes.removeFirst();
+    }
+    if (type == QLatin1String(wire::kLogin))
+        imLogin(peerId, msg.value(QLatin1String(wire::kData)).toString());
+    else if (type == QLatin1String(wire::kHeartbeat))
         imHeartbeat(peerId);
-    else if (type == QLatin1String("logout"))
+    else if (type == QLatin1String(wire::kLogout))
         imLogout(peerId);
 }
 
 void DevServer::Impl::sendState(quint64 peerId, quint32 state)
 {
-    transport->send(peerId, imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}));
+    transport->send(peerId,
+                    imMessage(QLatin1String(wire::kState), {{QLatin1String(wire::kState), qint64(state)}}));
 }
 
 void DevServer::Impl::imLogin(quint64 peerId, const QString &text)
 {
     const QJsonObject login = QJsonDocument::fromJson(text.toUtf8()).object();
-    const qint64 uid = integerOf(login.value(QLatin1String("uid")));
+    const qint64 uid = integerOf(login.value(QLatin1String(wire::kUid)));
     const QString token = login.value(QLatin1String("token")).toString();
     const QString deviceId = login.value(QLatin1String("deviceid")).toString();
     quint32 answer = kStateLoggedIn;
@@ -58,9 +71,9 @@ void DevServer::Impl::imLogin(quint64 peerId, const QString &text)
     qInfo("devserver: IM login answered with state %u", answer);
     sendState(peerId, answer);
     for (quint64 other : replaced)
-        transport->send(other,
-                        imMessage(QStringLiteral("otherLogin"),
-                                  {{QStringLiteral("data"), QJsonObject{{QStringLiteral("uid"), uid}}}}));
+        transport->send(
+            other, imMessage(QLatin1String(wire::kOtherLogin),
+                             {{QLatin1String(wire::kData), QJsonObject{{QLatin1String(wire::kUid), uid}}}}));
 }
 
 void DevServer::Impl::imHeartbeat(quint64 peerId)
@@ -72,7 +85,7 @@ void DevServer::Impl::imHeartbeat(quint64 peerId)
         reply = imHeartbeatReplies;
     }
     if (reply)
-        transport->send(peerId, imMessage(QStringLiteral("heartbeat")));
+        transport->send(peerId, imMessage(QLatin1String(wire::kHeartbeat)));
 }
 
 void DevServer::Impl::imLogout(quint64 peerId)
@@ -120,19 +133,20 @@ void DevServer::Impl::imSend(qint64 uid, QByteArray text, bool ending)
 
 void DevServer::pushMessage(qint64 uid, const QString &text)
 {
-    d->imSend(uid, imMessage(QStringLiteral("message"), {{QStringLiteral("data"), text}}), false);
+    d->imSend(uid, imMessage(QLatin1String(wire::kMessage), {{QLatin1String(wire::kData), text}}), false);
 }
 
 void DevServer::sendState(qint64 uid, quint32 state)
 {
     const bool ending =
         state == kStateForcedExit || state == kStateVersionRefused || state == kStateLoggedOut;
-    d->imSend(uid, imMessage(QStringLiteral("state"), {{QStringLiteral("state"), qint64(state)}}), ending);
+    d->imSend(uid, imMessage(QLatin1String(wire::kState), {{QLatin1String(wire::kState), qint64(state)}}),
+              ending);
 }
 
 void DevServer::sendOtherLogin(qint64 uid, const QJsonObject &info)
 {
-    d->imSend(uid, imMessage(QStringLiteral("otherLogin"), {{QStringLiteral("data"), info}}), true);
+    d->imSend(uid, imMessage(QLatin1String(wire::kOtherLogin), {{QLatin1String(wire::kData), info}}), true);
 }
 
 void DevServer::setImLoginState(quint32 state)
@@ -173,6 +187,12 @@ int DevServer::imHeartbeatCount() const
 {
     std::lock_guard lock(d->mutex);
     return d->imHeartbeats;
+}
+
+QStringList DevServer::imMessageTypes() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->imTypes;
 }
 
 int DevServer::imLogoutCount() const

@@ -27,6 +27,7 @@ constexpr quint32 kStateLoggedOut = 3;
 constexpr quint32 kStateVersionRefused = 6;
 
 qint64 integerOf(const QJsonValue &v);
+bool readRequest(const QByteArray &text, Request *request);
 QByteArray imMessage(const QString &type, QJsonObject fields = {});
 
 } // namespace detail
@@ -51,6 +52,15 @@ struct DevServer::Impl {
     std::unique_ptr<HttpFiles> http;
     std::unique_ptr<UploadServer> uploads;
 
+    // Requests read on the transport thread, waiting for the DevServer's thread.
+    std::mutex inboxLock; // "devserver.inbox"
+    std::vector<std::pair<quint64, Request>> inbox;
+    std::vector<ServerTransport::Outgoing> outbox; // the DevServer's thread: replies of one batch
+    void handleInbox();
+
+    mutable std::mutex networkHandlersLock; // "devserver.network.handlers"
+    std::map<QString, Handler> networkHandlers;
+
     mutable std::mutex mutex; // "devserver.state": everything below
     std::map<QString, qint64> sessions;
     std::map<qint64, QJsonObject> users;
@@ -64,6 +74,8 @@ struct DevServer::Impl {
     bool imHeartbeatReplies = true;
     int imHeartbeats = 0;
     int imLogouts = 0;
+    QStringList imTypes;
+    int reqConnections = 0;
 
     explicit Impl(DevServer *server, const Options &o);
 

@@ -1,5 +1,7 @@
 #include "devserver/lib/ServerTransport.h"
 
+#include "sdk/EnetInit.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,22 +11,12 @@ namespace devserver {
 
 namespace {
 
-// Longest sleep of the thread: ENet's resends, pings and time-outs need a turn this often.
-constexpr int kWaitMs = 3;
+// Idle clients ping every two seconds; the server pings only when they have been quiet
+// longer, so an idle connection costs each side about one wake-up a second.
+constexpr enet_uint32 kPingIntervalMs = 3000;
 constexpr size_t kMaxPeersPerChannel = 64;
 // Requests are small (the client refuses over 64 KiB); replies may be long lists.
 constexpr size_t kMaxPacketBytes = 4 * 1024 * 1024;
-
-bool initializeEnet()
-{
-    static const bool ok = [] {
-        if (enet_initialize() != 0)
-            return false;
-        std::atexit(enet_deinitialize);
-        return true;
-    }();
-    return ok;
-}
 
 ENetHost *bindLoopback(quint16 port, quint16 *bound)
 {
@@ -58,7 +50,7 @@ bool ServerTransport::start(quint16 reqPort, quint16 imPort)
 {
     if (isRunning())
         return true;
-    if (!initializeEnet())
+    if (!vesmarInitializeEnet())
         return false;
     m_reqHost = bindLoopback(reqPort, &m_reqPort);
     m_imHost = m_reqHost ? bindLoopback(imPort, &m_imPort) : nullptr;
@@ -96,23 +88,49 @@ void ServerTransport::post(std::function<void()> fn)
 }
 
 // Sleeps until a socket has a datagram, work is posted, the next scheduled reply is due,
-// or the turn is over.
+// or a peer needs ENet's attention (a resend, a ping).
 void ServerTransport::waitForWork()
 {
-    int waitMs = kWaitMs;
+    int waitMs = -1;
     if (!m_scheduled.empty()) {
         const auto left = m_scheduled.begin()->first - SteadyClock::now();
         // Rounded up: waking a little early would only turn the loop for nothing.
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-        waitMs = int(std::clamp<decltype(ms)>(ms, 0, kWaitMs));
+        waitMs = int(std::clamp<decltype(ms)>(ms, 0, 24 * 3600 * 1000));
     }
+    const enet_uint32 now = enet_time_get();
+    for (const auto &[id, entry] : m_peers) {
+        const int peerMs = enetPeerWaitMs(entry.peer, now);
+        waitMs = shorterWaitMs(waitMs, peerMs < 0 ? -1 : peerMs + 1);
+    }
+    // Peers still in their handshake are not in the table yet.
+    for (ENetHost *host : {m_reqHost, m_imHost})
+        for (size_t i = 0; i < host->peerCount; ++i)
+            if (host->peers[i].state != ENET_PEER_STATE_DISCONNECTED &&
+                host->peers[i].state != ENET_PEER_STATE_CONNECTED)
+                waitMs = shorterWaitMs(waitMs, 5);
     m_work.wait({m_reqHost->socket, m_imHost->socket}, waitMs);
 }
 
 void ServerTransport::sendAt(quint64 peerId, QByteArray text, SteadyClock::time_point due)
 {
-    post([this, peerId, text = std::move(text), due]() mutable {
-        m_scheduled.emplace(due, Scheduled{peerId, std::move(text)});
+    std::vector<Outgoing> one;
+    one.push_back(Outgoing{peerId, std::move(text), due});
+    sendAllAt(std::move(one));
+}
+
+void ServerTransport::sendAllAt(std::vector<Outgoing> replies)
+{
+    if (replies.empty())
+        return;
+    post([this, replies = std::move(replies)]() mutable {
+        const auto now = SteadyClock::now();
+        for (Outgoing &r : replies) {
+            if (r.due <= now)
+                send(r.peerId, r.text);
+            else
+                m_scheduled.emplace(r.due, Scheduled{r.peerId, std::move(r.text)});
+        }
     });
 }
 
@@ -179,7 +197,10 @@ void ServerTransport::service(ENetHost *host, Channel channel)
         case ENET_EVENT_TYPE_CONNECT: {
             const quint64 id = m_nextPeerId++;
             event.peer->data = reinterpret_cast<void *>(quintptr(id));
+            enet_peer_ping_interval(event.peer, kPingIntervalMs);
             m_peers.emplace(id, PeerEntry{event.peer, channel});
+            if (m_hooks.connected)
+                m_hooks.connected(channel, id);
             break;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {

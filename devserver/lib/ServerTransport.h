@@ -27,6 +27,7 @@ public:
     struct Hooks {
         std::function<void(Channel, quint64 peerId, const QByteArray &)> received;
         std::function<void(Channel, quint64 peerId)> gone;
+        std::function<void(Channel, quint64 peerId)> connected; // optional
     };
 
     explicit ServerTransport(Hooks hooks);
@@ -43,6 +44,12 @@ public:
     // Any thread.
     void post(std::function<void()> fn);
     void sendAt(quint64 peerId, QByteArray text, SteadyClock::time_point due);
+    struct Outgoing {
+        quint64 peerId;
+        QByteArray text;
+        SteadyClock::time_point due; // now or earlier: at once
+    };
+    void sendAllAt(std::vector<Outgoing> replies); // one hand-over for all
 
     // Transport thread only.
     bool send(quint64 peerId, const QByteArray &text);

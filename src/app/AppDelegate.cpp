@@ -7,6 +7,7 @@
 #include "core/link/QVIMClientManager.h"
 #include "core/link/QVMessageParserManager.h"
 #include "core/link/QVUdpConfig.h"
+#include "core/link/QVUdpFileTaskManager.h"
 #include "core/link/QVUdpNetwork.h"
 #include "core/services/QVPayManager.h"
 #include "core/services/QVShareManager.h"
@@ -78,6 +79,7 @@ bool AppDelegate::didFinishLaunchingWithOptions()
     m_window->setBackgroundColor(Qt::white);
     commonInit();
     const bool repair = QVBootingProtection::factoryOnLaunchNeedToReport(3, 4, 15.0);
+    QVUdpFileTaskManager::shared().setupWithProjectType(3, 0);
     QVUdpConfig::configApp(8, 0);
     QVIMClientManager::shared().setCallbackDelegate(this);
     QVUdpNetwork::shared().setCallbackDelegate(this);

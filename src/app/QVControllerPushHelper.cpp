@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "sdk/OutsideApps.h"
 #include "ui/UIViewQVHUD.h"
 
 #include <QMap>
@@ -181,10 +182,20 @@ void QVControllerPushHelper::displayCallWithTel(const QString &tel)
                                                QStringLiteral("电话号码异常，请重新登录后重试"), 1.2);
         return;
     }
-    // "telprompt:" and the number as the URL's path: QUrl would read "//4001234567" as an
-    // IPv4 host and dial a different number.
-    QUrl url;
-    url.setScheme(QStringLiteral("telprompt"));
-    url.setPath(number);
+    // The phone app is always there; it asks before it dials.
+    if (!sdk::OutsideApps::shared().app(QStringLiteral("phone")))
+        sdk::OutsideApps::shared().registerApp({QStringLiteral("phone"),
+                                                QStringLiteral("电话"),
+                                                QStringLiteral("com.apple.mobilephone"),
+                                                {QStringLiteral("tel"), QStringLiteral("telprompt")},
+                                                true});
+    QUrl url(QStringLiteral("telprompt://") + number);
+    // QUrl reads a number that fits 32 bits as an IPv4 host ("4001234567" → "238.125.254.135"),
+    // which would dial another number: then the number goes as the path instead.
+    if (!url.isValid() || url.host() != number) {
+        url = QUrl();
+        url.setScheme(QStringLiteral("telprompt"));
+        url.setPath(number);
+    }
     platform::Application::shared().openURL(url);
 }

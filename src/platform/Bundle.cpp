@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <mutex>
 
 #ifndef VESMAR_RESOURCE_DIR
 #define VESMAR_RESOURCE_DIR "resources"
@@ -66,9 +67,19 @@ QString Bundle::displayName()
     return infoDictionary().value(QStringLiteral("CFBundleDisplayName")).toString();
 }
 
+// Read once per resources folder: every request looks its server up here.
 QVariantMap Bundle::config()
 {
-    return readJsonObject(resourcesPath() + QStringLiteral("/config.json"));
+    static std::mutex lock; // "bundle.config"
+    static QString readFrom;
+    static QVariantMap values;
+    const QString path = resourcesPath() + QStringLiteral("/config.json");
+    std::lock_guard<std::mutex> guard(lock);
+    if (path != readFrom) {
+        values = readJsonObject(path);
+        readFrom = path;
+    }
+    return values;
 }
 
 } // namespace platform

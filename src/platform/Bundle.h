@@ -15,7 +15,8 @@ public:
     static QString bundleIdentifier();                   // "CFBundleIdentifier"
     static QString displayName();                        // "CFBundleDisplayName"
     static QVariantMap infoDictionary();
-    // resources/config.json: fixed keys and ids with placeholder values.
+    // resources/config.json: fixed keys and ids with placeholder values. Read once (again
+    // only when the resources folder changes); any thread.
     static QVariantMap config();
 };
 

@@ -1,6 +1,7 @@
 #include "platform/Dispatch.h"
 
 #include "platform/Clock.h"
+#include "platform/Numbers.h"
 #include "platform/TestSchedule.h"
 #include "platform/ThreadHandoff.h"
 
@@ -81,10 +82,7 @@ void Dispatch::after(double seconds, QObject *context, std::function<void()> fn)
         return;
     }
     QObject *target = context ? context : QCoreApplication::instance();
-    // QTimer counts int milliseconds: a longer delay waits as long as it can count
-    // instead of wrapping round to a negative one, which Qt refuses.
-    const double ms = std::round(seconds * 1000);
-    QTimer::singleShot(ms >= double(INT_MAX) ? INT_MAX : int(ms), Qt::PreciseTimer, target, std::move(fn));
+    QTimer::singleShot(timerMilliseconds(seconds), Qt::PreciseTimer, target, std::move(fn));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/Timer.h"
 
 #include "platform/Clock.h"
+#include "platform/Numbers.h"
 #include "platform/TestSchedule.h"
 
 #include <QTimer>
@@ -8,16 +9,6 @@
 #include <cmath>
 
 namespace platform {
-
-namespace {
-// QTimer counts int milliseconds: longer delays wait as long as it can count instead of
-// wrapping round to a negative (refused) interval.
-int qtimerMilliseconds(double seconds)
-{
-    const double ms = std::round(seconds * 1000);
-    return ms >= double(INT_MAX) ? INT_MAX : int(ms);
-}
-} // namespace
 
 Timer::Timer(QObject *parent) : QObject(parent) {}
 
@@ -45,7 +36,7 @@ void Timer::start(double intervalSeconds, bool repeats, std::function<void()> fi
         connect(m_qtimer, &QTimer::timeout, this, [this] { fireNow(); });
     }
     m_qtimer->setSingleShot(!repeats);
-    m_qtimer->start(qtimerMilliseconds(m_interval));
+    m_qtimer->start(timerMilliseconds(m_interval));
 }
 
 void Timer::stop()

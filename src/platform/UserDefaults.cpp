@@ -1,10 +1,12 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/Numbers.h"
 #include "platform/Sandbox.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace platform {
 
@@ -72,23 +74,30 @@ bool UserDefaults::boolForKey(const QString &key) const
     const QVariant v = objectForKey(key);
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toLower();
-        return s == QLatin1String("yes") || s == QLatin1String("true") || s.toLongLong() != 0;
+        if (s == QLatin1String("yes") || s == QLatin1String("true"))
+            return true;
+        // Any number but zero, also one past the 64-bit range ("1e300", 20 nines).
+        const double d = s.toDouble();
+        return d != 0 && !std::isnan(d);
     }
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble() != 0 && !std::isnan(v.toDouble());
     return v.toBool();
 }
 
 qint64 UserDefaults::integerForKey(const QString &key) const
 {
     const QVariant v = objectForKey(key);
+    // Out of range clamps; a value that is no finite number is 0.
     if (v.typeId() == QMetaType::Double)
-        return qint64(v.toDouble());
+        return finiteInt64(v.toDouble());
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (ok)
         return n;
-    return qint64(v.toString().trimmed().toDouble());
+    return finiteInt64(v.toString().trimmed().toDouble());
 }
 
 double UserDefaults::doubleForKey(const QString &key) const

@@ -1,5 +1,6 @@
 #include "platform/WakeQueue.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -25,11 +26,16 @@ WakeQueue::~WakeQueue()
 
 void WakeQueue::post(std::function<void()> fn)
 {
+    bool first;
     {
         std::lock_guard lock(m_lock);
+        first = m_posted.empty();
         m_posted.push_back(std::move(fn));
     }
-    wake();
+    // Work already waiting has woken the worker, or the worker takes it before it sleeps
+    // again (it resets the counter before it takes the work): one wake for a batch.
+    if (first)
+        wake();
 }
 
 void WakeQueue::wake()
@@ -57,7 +63,10 @@ void WakeQueue::wait(std::initializer_list<int> sockets, int timeoutMs)
         if (count < fds.size())
             fds[count++] = pollfd{socket, POLLIN, 0};
     if (count == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        // No counter to sleep on: posted work is seen at the next turn.
+        constexpr int kBlindWaitMs = 5;
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(timeoutMs < 0 ? kBlindWaitMs : std::min(timeoutMs, kBlindWaitMs)));
         return;
     }
     if (poll(fds.data(), count, timeoutMs) > 0 && m_fd >= 0 && (fds[0].revents & POLLIN)) {

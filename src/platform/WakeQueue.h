@@ -24,7 +24,7 @@ public:
 
     // Worker thread only.
     // Sleeps until a socket is readable, work is posted (or wake() called), or timeoutMs
-    // pass. The counter is reset after the sleep and before the posted work is taken, so
+    // pass (-1: no time limit). The counter is reset after the sleep and before the posted work is taken, so
     // a post that comes in between is never slept through.
     void wait(std::initializer_list<int> sockets, int timeoutMs);
     // Runs what was posted so far, in order; work those calls post waits for the next turn.

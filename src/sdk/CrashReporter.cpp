@@ -94,8 +94,11 @@ void CrashReporter::startWithAppId(const QString &appId, const Config &config)
     g_crashFd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(sig, onFatalSignal);
-    if (config.blockMonitorEnable && config.blockMonitorTimeout > 0)
+    if (config.blockMonitorEnable && config.blockMonitorTimeout > 0 && QCoreApplication::instance()) {
         r.watchdog = std::thread(watch);
+        // The watchdog posts to the application: it ends before the application does.
+        qAddPostRoutine(CrashReporter::stop);
+    }
 }
 
 bool CrashReporter::isStarted()

@@ -1,23 +1,44 @@
 #include "sdk/EnetClientLoop.h"
 
+#include "sdk/EnetInit.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <enet/enet.h>
+#include <limits>
 
 namespace {
-// Longest sleep of the loop: ENet's resends, pings and time-outs, and the tick (request
-// deadlines, heartbeats), need a turn this often even when nothing arrives.
-constexpr int kServiceWaitMs = 5;
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Without a nextDeadline hook the tick needs a turn this often.
+constexpr int kTickWaitMs = 5;
+// A socket in error is readable at once: the loop then waits this long without it.
+constexpr int kFailedSocketWaitMs = 5;
+// An idle connection pings this often (ENet's default is twice a second); a silent
+// server is still noticed within seconds (the peer's time-out).
+constexpr enet_uint32 kPingIntervalMs = 2000;
+constexpr SteadyClock::rep kNever = std::numeric_limits<SteadyClock::rep>::max();
+// After traffic the loop wakes again within this time, so a request sent straight from
+// another thread right after (the next of a series) needs no wake-up of its own ...
+constexpr auto kLinger = std::chrono::milliseconds(200);
+// ... and one that finds the loop sleeping at most this much past its own deadline (a
+// resend of a lost datagram, a request's time-out) does not wake it either.
+constexpr auto kWakeTolerance = std::chrono::milliseconds(250);
+
+int msUntil(SteadyClock::time_point due)
+{
+    if (due == SteadyClock::time_point::max())
+        return -1;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - SteadyClock::now()).count();
+    return int(std::clamp<decltype(ms)>(ms, 0, 24 * 3600 * 1000));
+}
+
 } // namespace
 
 bool EnetClientLoop::initializeEnet()
 {
-    static const bool ok = [] {
-        if (enet_initialize() != 0)
-            return false;
-        std::atexit(enet_deinitialize);
-        return true;
-    }();
-    return ok;
+    return vesmarInitializeEnet();
 }
 
 bool EnetClientLoop::parseHostPort(const QString &text, QString *host, quint16 *port)
@@ -62,13 +83,47 @@ void EnetClientLoop::post(std::function<void()> fn)
     m_work.post(std::move(fn));
 }
 
-// Sleeps until the socket has a datagram, work is posted, or the turn is over.
-void EnetClientLoop::waitForWork(bool hostUsable)
+bool EnetClientLoop::withHost(const std::function<void()> &fn)
 {
-    if (hostUsable)
-        m_work.wait({m_host->socket}, kServiceWaitMs);
-    else
-        m_work.wait({}, kServiceWaitMs);
+    // While the loop is in a turn (a burst of replies) the caller does not wait for it:
+    // its work goes with the loop's queue, taken together at the next turn.
+    std::unique_lock lock(m_hostLock, std::try_to_lock);
+    if (!lock.owns_lock() || !m_running || m_quit)
+        return false;
+    fn();
+    if (m_host)
+        enet_host_flush(m_host);
+    // The loop sleeps by what it knew; an earlier deadline (a resend, a request's time-out)
+    // needs it sooner.
+    const int ms = sleepMs();
+    const SteadyClock::rep due =
+        ms < 0 ? kNever : (SteadyClock::now() + std::chrono::milliseconds(ms)).time_since_epoch().count();
+    const bool sooner =
+        due < m_sleepUntil.load() - std::chrono::duration_cast<SteadyClock::duration>(kWakeTolerance).count();
+    lock.unlock();
+    if (sooner)
+        m_work.wake();
+    return true;
+}
+
+// How long the loop may sleep: until the tick's deadline or ENet's, whichever comes first.
+int EnetClientLoop::sleepMs() const
+{
+    int ms = -1;
+    if (m_hooks.nextDeadline)
+        ms = msUntil(m_hooks.nextDeadline());
+    else if (m_hooks.tick)
+        ms = kTickWaitMs;
+    if (m_activeUntil > SteadyClock::now())
+        ms = shorterWaitMs(ms, msUntil(m_activeUntil));
+    if (m_hostFailed)
+        return shorterWaitMs(ms, kFailedSocketWaitMs);
+    if (m_host) {
+        const int enetMs = enetPeerWaitMs(m_peer, enet_time_get());
+        // One past ENet's own moment, so the turn finds the resend or ping due.
+        ms = shorterWaitMs(ms, enetMs < 0 ? -1 : enetMs + 1);
+    }
+    return ms;
 }
 
 EnetClientLoop::Link EnetClientLoop::ensureLink(const QString &target)
@@ -92,6 +147,7 @@ EnetClientLoop::Link EnetClientLoop::ensureLink(const QString &target)
         return Link::Failed;
     // Notice a silent server within seconds rather than ENet's default half minute.
     enet_peer_timeout(m_peer, ENET_PEER_TIMEOUT_LIMIT, 2000, 8000);
+    enet_peer_ping_interval(m_peer, kPingIntervalMs);
     m_target = target;
     m_connected = false;
     return Link::Connecting;
@@ -144,6 +200,7 @@ void EnetClientLoop::serviceHost()
             }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
+            m_activeUntil = SteadyClock::now() + kLinger;
             if (event.peer == m_peer && m_hooks.received)
                 m_hooks.received(QByteArray(reinterpret_cast<const char *>(event.packet->data),
                                             qsizetype(event.packet->dataLength)));
@@ -158,20 +215,42 @@ void EnetClientLoop::serviceHost()
 
 void EnetClientLoop::run()
 {
-    if (initializeEnet())
-        m_host = enet_host_create(nullptr, 1, 1, 0, 0);
+    {
+        std::lock_guard lock(m_hostLock);
+        if (initializeEnet())
+            m_host = enet_host_create(nullptr, 1, 1, 0, 0);
+        m_running = true;
+    }
     while (!m_quit) {
-        m_work.runPosted();
-        if (m_hooks.tick)
-            m_hooks.tick();
-        if (m_host)
-            serviceHost();
+        int waitMs = 0;
+        bool socketUsable = false;
+        {
+            std::lock_guard lock(m_hostLock);
+            m_work.runPosted();
+            if (m_hooks.tick)
+                m_hooks.tick();
+            if (m_host)
+                serviceHost();
+            waitMs = sleepMs();
+            socketUsable = m_host && !m_hostFailed;
+            m_sleepUntil =
+                waitMs < 0
+                    ? kNever
+                    : (SteadyClock::now() + std::chrono::milliseconds(waitMs)).time_since_epoch().count();
+        }
+        if (m_hooks.afterTurn)
+            m_hooks.afterTurn();
         if (m_quit)
             break;
-        // A socket in error would be readable at once: wait out the turn without it.
-        waitForWork(m_host && !m_hostFailed);
+        // Work posted since the turn (or a wake from withHost) ends the sleep at once.
+        if (socketUsable)
+            m_work.wait({m_host->socket}, waitMs);
+        else
+            m_work.wait({}, waitMs);
     }
     // Work posted after the stop is dropped: the owner is going away.
+    std::lock_guard lock(m_hostLock);
+    m_running = false;
     if (m_host) {
         if (m_peer)
             enet_peer_disconnect_now(m_peer, 0);

@@ -3,6 +3,7 @@
 #include "sdk/ConfigApi.h"
 #include "sdk/EnetClientLoop.h"
 #include "sdk/ReqClient.h"
+#include "sdk/WireStrings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,7 +55,7 @@ SteadyClock::time_point after(double seconds)
 
 QByteArray message(const QString &type, QJsonObject fields = {})
 {
-    fields.insert(QStringLiteral("type"), type);
+    fields.insert(QLatin1String(wire::kType), type);
     return QJsonDocument(fields).toJson(QJsonDocument::Compact);
 }
 
@@ -81,7 +82,24 @@ struct IMClient::Impl {
         [this] { lost(); },
         [this](const QByteArray &text) { received(text); },
         [this] { tick(); },
+        [this] { return nextDeadline(); },
     }};
+
+    // The earliest moment tick() has something to do: a login or logout wait, the next
+    // heartbeat, a retry. Between them the loop sleeps.
+    SteadyClock::time_point nextDeadline() const
+    {
+        auto due = SteadyClock::time_point::max();
+        if (wantLogout)
+            due = std::min(due, logoutDeadline);
+        if (awaitingLogin)
+            due = std::min(due, loginDeadline);
+        if (loggedIn && !background)
+            due = std::min(due, nextHeartbeat);
+        if (retryAt && !background)
+            due = std::min(due, *retryAt);
+        return due;
+    }
 
     void state(quint32 s)
     {
@@ -103,7 +121,7 @@ struct IMClient::Impl {
 
     void sendLogout()
     {
-        if (loop.send(message(QStringLiteral("logout"))))
+        if (loop.send(message(QLatin1String(wire::kLogout))))
             log(kLogInfo, QStringLiteral("IM logout sent"));
     }
 
@@ -154,9 +172,9 @@ struct IMClient::Impl {
     void received(const QByteArray &text)
     {
         const QJsonObject msg = QJsonDocument::fromJson(text).object();
-        const QString type = msg.value(QLatin1String("type")).toString();
-        if (type == QLatin1String("state")) {
-            const quint32 s = quint32(msg.value(QLatin1String("state")).toInteger());
+        const QString type = msg.value(QLatin1String(wire::kType)).toString();
+        if (type == QLatin1String(wire::kState)) {
+            const quint32 s = quint32(msg.value(QLatin1String(wire::kState)).toInteger());
             switch (s) {
             case kStateLoggedIn:
                 awaitingLogin = false;
@@ -183,18 +201,18 @@ struct IMClient::Impl {
                 break;
             }
             state(s);
-        } else if (type == QLatin1String("message")) {
+        } else if (type == QLatin1String(wire::kMessage)) {
             log(kLogInfo, QStringLiteral("IM message received"));
             if (IMClientDelegate *dg = delegate.load())
-                dg->onMessage(msg.value(QLatin1String("data")).toString());
-        } else if (type == QLatin1String("otherLogin")) {
+                dg->onMessage(msg.value(QLatin1String(wire::kData)).toString());
+        } else if (type == QLatin1String(wire::kOtherLogin)) {
             log(kLogInfo, QStringLiteral("IM account logged in elsewhere"));
             loginPacket.clear();
             loggedIn = false;
             awaitingLogin = false;
             if (IMClientDelegate *dg = delegate.load())
-                dg->onOtherLogin(msg.value(QLatin1String("data")).toVariant());
-        } else if (type == QLatin1String("heartbeat")) {
+                dg->onOtherLogin(msg.value(QLatin1String(wire::kData)).toVariant());
+        } else if (type == QLatin1String(wire::kHeartbeat)) {
             awaitingHeartbeat = false;
         }
     }
@@ -218,7 +236,7 @@ struct IMClient::Impl {
                 loop.drop();
                 return;
             }
-            awaitingHeartbeat = loop.send(message(QStringLiteral("heartbeat")));
+            awaitingHeartbeat = loop.send(message(QLatin1String(wire::kHeartbeat)));
             nextHeartbeat = after(g_heartbeatSeconds);
         }
         if (retryAt && now >= *retryAt && !background) {
@@ -274,13 +292,13 @@ struct IMClient::Impl {
     void enterBackground()
     {
         background = true;
-        loop.send(message(QStringLiteral("background")));
+        loop.send(message(QLatin1String(wire::kBackground)));
     }
 
     void enterForeground()
     {
         background = false;
-        loop.send(message(QStringLiteral("foreground")));
+        loop.send(message(QLatin1String(wire::kForeground)));
         if (loginPacket.isEmpty())
             return;
         if (!loop.hasPeer()) {
@@ -328,14 +346,14 @@ void IMClient::setLogSink(std::function<void(quint32, const QString &)> sink)
 void IMClient::login(const QString &loginJson)
 {
     QByteArray packet =
-        message(QStringLiteral("login"), {
-                                             {QStringLiteral("data"), loginJson},
-                                             {QStringLiteral("project"), ConfigApi::project()},
-                                             {QStringLiteral("env"), ConfigApi::env()},
-                                             {QStringLiteral("cookie"), ConfigApi::cookie()},
-                                             {QStringLiteral("ua"), ConfigApi::userAgent()},
-                                             {QStringLiteral("uid"), qint64(ConfigApi::uid())},
-                                         });
+        message(QLatin1String(wire::kLogin), {
+                                                 {QLatin1String(wire::kData), loginJson},
+                                                 {QLatin1String(wire::kProject), ConfigApi::project()},
+                                                 {QLatin1String(wire::kEnv), ConfigApi::env()},
+                                                 {QLatin1String(wire::kCookie), ConfigApi::cookie()},
+                                                 {QLatin1String(wire::kUa), ConfigApi::userAgent()},
+                                                 {QLatin1String(wire::kUid), qint64(ConfigApi::uid())},
+                                             });
     d->loop.post([impl = d.get(), packet = std::move(packet)]() mutable { impl->login(std::move(packet)); });
 }
 

@@ -2,6 +2,9 @@
 
 #include "sdk/ConfigApi.h"
 #include "sdk/EnetClientLoop.h"
+#include "sdk/JsonRead.h"
+#include "sdk/JsonText.h"
+#include "sdk/WireStrings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,7 +13,10 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,38 +37,76 @@ bool acceptableData(const QString &data)
     const QByteArray bytes = data.toUtf8();
     if (bytes.size() > ReqClient::kMaxRequestBytes)
         return false;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    return error.error == QJsonParseError::NoError && doc.isObject();
+    return jsonread::isObjectText(bytes);
 }
 
 } // namespace
 
+// The pending table lives under the loop's host lock: requests and cancels from any
+// thread go straight to it (and the request straight out), the loop's own turns read
+// replies and time-outs. Deliveries are collected there and handed to the delegate on the
+// library's thread after the turn, with no lock held.
 struct ReqClient::Impl {
     struct Pending {
         QByteArray packet;
         SteadyClock::time_point deadline;
         bool sent = false;
     };
+    struct Delivery {
+        qint32 id;
+        quint32 code;
+        QString data;
+    };
 
     std::atomic<ReqClientDelegate *> delegate{nullptr};
 
-    // Loop thread only.
+    // Under the host lock.
     std::map<qint32, Pending> pending;
+    std::set<std::pair<SteadyClock::time_point, qint32>> deadlines; // earliest first
     std::set<qint32> earlyCancels;
     std::deque<qint32> earlyCancelOrder;
+
+    std::mutex outboxLock; // "sdk.req.outbox"
+    std::vector<Delivery> outbox;
+    std::atomic<bool> hasOutbox{false};
 
     EnetClientLoop loop{EnetClientLoop::Hooks{
         [this] { sendWaiting(); },
         [this] { failAll(); },
         [this](const QByteArray &text) { received(text); },
         [this] { expire(); },
+        [this] { return deadlines.empty() ? SteadyClock::time_point::max() : deadlines.begin()->first; },
+        [this] { deliverOutbox(); },
     }};
 
-    void deliver(qint32 id, quint32 code, const QString &data)
+    void deliver(qint32 id, quint32 code, QString data)
     {
-        if (ReqClientDelegate *dg = delegate.load())
-            dg->onResponce(quint32(id), code, data);
+        std::lock_guard lock(outboxLock);
+        outbox.push_back({id, code, std::move(data)});
+        hasOutbox = true;
+    }
+
+    // The library's thread, after a turn.
+    void deliverOutbox()
+    {
+        if (!hasOutbox.load())
+            return;
+        std::vector<Delivery> batch;
+        {
+            std::lock_guard lock(outboxLock);
+            batch.swap(outbox);
+            hasOutbox = false;
+        }
+        ReqClientDelegate *dg = delegate.load();
+        for (Delivery &d : batch)
+            if (dg)
+                dg->onResponce(quint32(d.id), d.code, d.data);
+    }
+
+    void forget(std::map<qint32, Pending>::iterator it)
+    {
+        deadlines.erase({it->second.deadline, it->first});
+        pending.erase(it);
     }
 
     void sendWaiting()
@@ -77,18 +121,18 @@ struct ReqClient::Impl {
     {
         std::map<qint32, Pending> failed;
         failed.swap(pending);
+        deadlines.clear();
         for (const auto &entry : failed)
             deliver(entry.first, kCodeNoReply, QString());
     }
 
+    // Only the due ones are looked at: the deadlines are kept in order.
     void expire()
     {
         const auto now = SteadyClock::now();
-        std::vector<qint32> due;
-        for (const auto &[id, p] : pending)
-            if (p.deadline <= now)
-                due.push_back(id);
-        for (qint32 id : due) {
+        while (!deadlines.empty() && deadlines.begin()->first <= now) {
+            const qint32 id = deadlines.begin()->second;
+            deadlines.erase(deadlines.begin());
             pending.erase(id);
             deliver(id, kCodeNoReply, QString());
         }
@@ -96,22 +140,37 @@ struct ReqClient::Impl {
 
     void received(const QByteArray &text)
     {
-        const QJsonObject reply = QJsonDocument::fromJson(text).object();
-        if (!reply.contains(QLatin1String("id")))
-            return;
-        const qint32 id = qint32(reply.value(QLatin1String("id")).toInteger());
+        qint32 id = 0;
+        QString body;
+        jsonread::SmallDocument small;
+        rapidjson::Document &doc = small.doc();
+        if (jsonread::parseObject(text, &doc)) {
+            const rapidjson::Value *idValue = jsonread::member(doc, wire::kId);
+            if (!idValue)
+                return;
+            id = qint32(jsonread::integer(idValue));
+            body = jsonread::text(jsonread::member(doc, wire::kBody));
+        } else {
+            const QJsonObject reply = QJsonDocument::fromJson(text).object();
+            const QJsonValue idValue = reply.value(QLatin1String(wire::kId));
+            if (idValue.isUndefined())
+                return;
+            id = qint32(idValue.toInteger());
+            body = reply.value(QLatin1String(wire::kBody)).toString();
+        }
         auto it = pending.find(id);
         if (it == pending.end())
             return; // cancelled, timed out, or never ours
-        pending.erase(it);
-        deliver(id, kCodeReply, reply.value(QLatin1String("body")).toString());
+        forget(it);
+        deliver(id, kCodeReply, std::move(body));
     }
 
     void start(qint32 id, QByteArray packet, double timeout)
     {
         if (earlyCancels.erase(id))
             return;
-        pending.erase(id);
+        if (auto it = pending.find(id); it != pending.end())
+            forget(it);
         const auto link = loop.ensureLink(ConfigApi::requestServer());
         if (link == EnetClientLoop::Link::Failed) {
             deliver(id, kCodeNoReply, QString());
@@ -122,13 +181,16 @@ struct ReqClient::Impl {
         p.deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
                                               std::chrono::duration<double>(timeout));
         p.sent = loop.send(p.packet);
+        deadlines.insert({p.deadline, id});
         pending.emplace(id, std::move(p));
     }
 
     void cancel(qint32 id)
     {
-        if (pending.erase(id))
+        if (auto it = pending.find(id); it != pending.end()) {
+            forget(it);
             return;
+        }
         if (earlyCancels.insert(id).second) {
             earlyCancelOrder.push_back(id);
             if (earlyCancelOrder.size() > kMaxEarlyCancels) {
@@ -139,6 +201,19 @@ struct ReqClient::Impl {
     }
 
     void keepAlive() { loop.ensureLink(ConfigApi::requestServer()); }
+
+    // Straight to the table (and the request out) on the caller's thread; while the loop is
+    // in a turn or before it runs, through its queue. A delivery this made waits for the
+    // library's thread.
+    void now(std::function<void()> fn)
+    {
+        if (!loop.withHost(fn)) {
+            loop.post(std::move(fn));
+            return;
+        }
+        if (hasOutbox.load())
+            loop.post([] {});
+    }
 };
 
 ReqClient::ReqClient() : d(std::make_unique<Impl>())
@@ -163,26 +238,27 @@ void ReqClient::requestWithId(qint32 reqId, const QString &cmd, const QString &d
         return;
     }
     // The configuration is read now, so a request carries the values of its own moment.
-    QJsonObject envelope{
-        {QStringLiteral("id"), reqId},
-        {QStringLiteral("cmd"), cmd},
-        {QStringLiteral("data"), data},
-        {QStringLiteral("project"), ConfigApi::project()},
-        {QStringLiteral("env"), ConfigApi::env()},
-        {QStringLiteral("cookie"), ConfigApi::cookie()},
-        {QStringLiteral("ua"), ConfigApi::userAgent()},
-        {QStringLiteral("uid"), qint64(ConfigApi::uid())},
-    };
-    QByteArray packet = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+    QByteArray packet = jsontext::requestEnvelope({
+        .id = reqId,
+        .cmd = cmd,
+        .data = data,
+        .project = ConfigApi::project(),
+        .env = ConfigApi::env(),
+        .cookie = ConfigApi::cookie(),
+        .userAgent = ConfigApi::userAgent(),
+        .uid = qint64(ConfigApi::uid()),
+    });
     const double timeout = timeoutSeconds();
-    d->loop.post([impl = d.get(), reqId, packet = std::move(packet), timeout]() mutable {
+    Impl *impl = d.get();
+    impl->now([impl, reqId, packet = std::move(packet), timeout]() mutable {
         impl->start(reqId, std::move(packet), timeout);
     });
 }
 
 void ReqClient::cancel(qint32 reqId)
 {
-    d->loop.post([impl = d.get(), reqId] { impl->cancel(reqId); });
+    Impl *impl = d.get();
+    impl->now([impl, reqId] { impl->cancel(reqId); });
 }
 
 void ReqClient::keepAlive()

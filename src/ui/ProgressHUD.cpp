@@ -250,6 +250,11 @@ void ProgressHUD::setCustomView(QWidget *view)
         m_customView->setParent(nullptr);
     }
     m_customView = view;
+    // Owned from now on, whatever the mode: it goes with the panel even if never shown.
+    if (m_customView) {
+        m_customView->setParent(m_bezel);
+        m_customView->hide();
+    }
     updateIndicator();
 }
 
@@ -271,7 +276,6 @@ void ProgressHUD::updateIndicator()
             m_indicator = nullptr;
         }
         if (m_mode == Mode::CustomView && m_customView) {
-            m_customView->setParent(m_bezel);
             m_customView->show();
             m_indicator = m_customView;
         } else {

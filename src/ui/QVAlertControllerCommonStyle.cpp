@@ -73,6 +73,7 @@ platform::AlertController *factoryCommonAlertCtl(const QString &message)
     label->setFont(platform::Font::systemFont(kTextFontSize));
     label->setTextColor(Theme::textBlackColor());
     label->setNumberOfLines(0);
+    label->setWrapsAnywhere(true); // a long number or address breaks too
     label->setAttributedText(bodyText(message, Qt::AlignLeft));
     const int textH = label->sizeThatFits(QSize(labelW, QWIDGETSIZE_MAX)).height();
     label->setGeometry(kMessageInset, kMessageInset, labelW, textH);

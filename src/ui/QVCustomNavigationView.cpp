@@ -138,6 +138,8 @@ void QVCustomNavigationView::layoutSubviews()
     if (m_titleLabel) {
         const int left = kEdge + kButtonSide + kEdge;
         const int right = width() - kEdge - kButtonSide - kEdge;
+        // Whole-point geometry: the 25-point title cannot centre on the 44-point slot, so it
+        // sits half a point high, as the pixel grid of a 1x screen rounds it.
         const int centreY = bottom - kButtonSide / 2;
         m_titleLabel->setGeometry(left, centreY - (kTitleHeight + 1) / 2, std::max(0, right - left),
                                   kTitleHeight);

@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "ui/UIEdgeInsets.h"
 
 #include <QFontMetricsF>
 #include <QtMath>
@@ -13,12 +14,6 @@ namespace KXEdgeInsets {
 namespace {
 
 constexpr double kUnlimited = 1e7;
-
-// The phone writes insets top, left, bottom, right; Qt margins are left, top, right, bottom.
-QMarginsF insets(double top, double left, double bottom, double right)
-{
-    return QMarginsF(left, top, right, bottom);
-}
 
 } // namespace
 
@@ -60,8 +55,8 @@ void setImagePositionWithType(platform::Button *button, KXImagePositionType type
     const double s = spacing;
     switch (type) {
     case KXImagePositionLeft:
-        button->setTitleEdgeInsets(insets(0, s, 0, 0));
-        button->setImageEdgeInsets(insets(0, 0, 0, s));
+        button->setTitleEdgeInsets(UIEdgeInsetsMake(0, s, 0, 0));
+        button->setImageEdgeInsets(UIEdgeInsetsMake(0, 0, 0, s));
         break;
     case KXImagePositionRight: {
         double twFit = tw;
@@ -76,17 +71,17 @@ void setImagePositionWithType(platform::Button *button, KXImagePositionType type
             twFit =
                 room > 0 ? sizeForText(title, button->titleFont(), QSizeF(room, height), mode).width() : 0;
         }
-        button->setTitleEdgeInsets(insets(0, -iw, 0, iw + s));
-        button->setImageEdgeInsets(insets(0, twFit + s, 0, -twFit));
+        button->setTitleEdgeInsets(UIEdgeInsetsMake(0, -iw, 0, iw + s));
+        button->setImageEdgeInsets(UIEdgeInsetsMake(0, twFit + s, 0, -twFit));
         break;
     }
     case KXImagePositionTop:
-        button->setTitleEdgeInsets(insets(0, -iw, -(ih + s), 0));
-        button->setImageEdgeInsets(insets(-(th + s), 0, 0, -tw));
+        button->setTitleEdgeInsets(UIEdgeInsetsMake(0, -iw, -(ih + s), 0));
+        button->setImageEdgeInsets(UIEdgeInsetsMake(-(th + s), 0, 0, -tw));
         break;
     case KXImagePositionBottom:
-        button->setTitleEdgeInsets(insets(-(ih + s), -iw, 0, 0));
-        button->setImageEdgeInsets(insets(0, 0, -(th + s), -tw));
+        button->setTitleEdgeInsets(UIEdgeInsetsMake(-(ih + s), -iw, 0, 0));
+        button->setImageEdgeInsets(UIEdgeInsetsMake(0, 0, -(th + s), -tw));
         break;
     }
 }
@@ -138,7 +133,7 @@ void setEdgeInsetsWithType(platform::Button *button, int type, int marginType, d
         fh = 1;
         break;
     }
-    const QMarginsF m = insets(dy * fv, dx * fh, -dy * fv, -dx * fh);
+    const QMarginsF m = UIEdgeInsetsMake(dy * fv, dx * fh, -dy * fv, -dx * fh);
     if (type == 0)
         button->setTitleEdgeInsets(m);
     else

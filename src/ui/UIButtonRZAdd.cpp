@@ -2,19 +2,13 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "ui/UIEdgeInsets.h"
 
 #include <QFontMetricsF>
 #include <QtMath>
 #include <algorithm>
 
 namespace RZAdd {
-
-namespace {
-QMarginsF insets(double top, double left, double bottom, double right)
-{
-    return QMarginsF(left, top, right, bottom);
-}
-} // namespace
 
 void setImagePosition(platform::Button *button, long position, double spacing)
 {
@@ -36,26 +30,26 @@ void setImagePosition(platform::Button *button, long position, double spacing)
     const double s = spacing, a = spacing / 2.0;
     switch (position) {
     case 0:
-        button->setImageEdgeInsets(insets(0, -a, 0, a));
-        button->setTitleEdgeInsets(insets(0, a, 0, -a));
-        button->setContentEdgeInsets(insets(0, a, 0, a));
+        button->setImageEdgeInsets(UIEdgeInsetsMake(0, -a, 0, a));
+        button->setTitleEdgeInsets(UIEdgeInsetsMake(0, a, 0, -a));
+        button->setContentEdgeInsets(UIEdgeInsetsMake(0, a, 0, a));
         break;
     case 1:
-        button->setImageEdgeInsets(insets(0, a + tw, 0, -(a + tw)));
-        button->setTitleEdgeInsets(insets(0, -(a + iw), 0, a + iw));
-        button->setContentEdgeInsets(insets(0, a, 0, a));
+        button->setImageEdgeInsets(UIEdgeInsetsMake(0, a + tw, 0, -(a + tw)));
+        button->setTitleEdgeInsets(UIEdgeInsetsMake(0, -(a + iw), 0, a + iw));
+        button->setContentEdgeInsets(UIEdgeInsetsMake(0, a, 0, a));
         break;
     case 2:
-        button->setImageEdgeInsets(insets(-(a + ih / 2), tw / 2, a + ih / 2, -tw / 2));
-        button->setTitleEdgeInsets(insets(a + th / 2, -iw / 2, -(a + th / 2), iw / 2));
-        button->setContentEdgeInsets(insets(a + ih / 2, -std::min(iw, tw) / 2,
-                                            std::min(ih, th) + s - (a + ih / 2), -std::min(iw, tw) / 2));
+        button->setImageEdgeInsets(UIEdgeInsetsMake(-(a + ih / 2), tw / 2, a + ih / 2, -tw / 2));
+        button->setTitleEdgeInsets(UIEdgeInsetsMake(a + th / 2, -iw / 2, -(a + th / 2), iw / 2));
+        button->setContentEdgeInsets(UIEdgeInsetsMake(
+            a + ih / 2, -std::min(iw, tw) / 2, std::min(ih, th) + s - (a + ih / 2), -std::min(iw, tw) / 2));
         break;
     case 3:
-        button->setImageEdgeInsets(insets(a + ih / 2, tw / 2, -(a + ih / 2), -tw / 2));
-        button->setTitleEdgeInsets(insets(-(a + th / 2), -iw / 2, a + th / 2, iw / 2));
-        button->setContentEdgeInsets(insets(std::min(ih, th) + s - (a + ih / 2), -std::min(iw, tw) / 2,
-                                            a + ih / 2, -std::min(iw, tw) / 2));
+        button->setImageEdgeInsets(UIEdgeInsetsMake(a + ih / 2, tw / 2, -(a + ih / 2), -tw / 2));
+        button->setTitleEdgeInsets(UIEdgeInsetsMake(-(a + th / 2), -iw / 2, a + th / 2, iw / 2));
+        button->setContentEdgeInsets(UIEdgeInsetsMake(
+            std::min(ih, th) + s - (a + ih / 2), -std::min(iw, tw) / 2, a + ih / 2, -std::min(iw, tw) / 2));
         break;
     }
 }

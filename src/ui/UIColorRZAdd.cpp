@@ -1,29 +1,15 @@
 #include "ui/UIColorRZAdd.h"
 
+#include "ui/UIEdgeInsets.h"
+
 namespace RZAdd {
 
 namespace {
 
-int hexDigit(QChar c)
-{
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return c.unicode() - '0';
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-        return c.unicode() - 'A' + 10;
-    return -1;
-}
-
-// Reads like an unsigned hex scan: stops at the first non-digit; no leading digit reads 0.
+// The text is upper-cased before it gets here.
 float component(QStringView digits)
 {
-    unsigned value = 0;
-    for (QChar c : digits) {
-        const int d = hexDigit(c);
-        if (d < 0)
-            break;
-        value = value * 16 + unsigned(d);
-    }
-    return float(value) / 255.0f;
+    return float(UIScanHexDigits(digits)) / 255.0f;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/UIColorXXKit.h"
 
+#include "ui/UIEdgeInsets.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -7,24 +9,6 @@
 namespace XXKit {
 
 namespace {
-
-unsigned scanHex(QStringView digits)
-{
-    unsigned value = 0;
-    for (QChar c : digits) {
-        int d = -1;
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            d = c.unicode() - '0';
-        else if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-            d = c.unicode() - 'A' + 10;
-        else if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-            d = c.unicode() - 'a' + 10;
-        if (d < 0)
-            break;
-        value = value * 16 + unsigned(d);
-    }
-    return value;
-}
 
 QColor clearColor()
 {
@@ -45,9 +29,9 @@ QColor colorWithHexString(const QString &color, double alpha)
     if (s.size() != 6)
         return clearColor();
     const QStringView v(s);
-    const float r = float(scanHex(v.mid(0, 2))) / 255.0f;
-    const float g = float(scanHex(v.mid(2, 2))) / 255.0f;
-    const float b = float(scanHex(v.mid(4, 2))) / 255.0f;
+    const float r = float(UIScanHexDigits(v.mid(0, 2))) / 255.0f;
+    const float g = float(UIScanHexDigits(v.mid(2, 2))) / 255.0f;
+    const float b = float(UIScanHexDigits(v.mid(4, 2))) / 255.0f;
     return QColor::fromRgbF(r, g, b, float(std::clamp(alpha, 0.0, 1.0)));
 }
 
@@ -86,7 +70,7 @@ double colorComponentFrom(const QString &string, int start, int length)
         return 0.0;
     const QString sub = string.mid(start, length);
     const QString full = length == 2 ? sub : sub + sub;
-    return double(scanHex(full)) / 255.0;
+    return double(UIScanHexDigits(full)) / 255.0;
 }
 
 } // namespace XXKit

@@ -16,6 +16,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TabBarItem.h"
 #include "sdk/LaunchGuideView.h"
+#include "sdk/OutsideApps.h"
 #include "sdk/QVBootingProtection.h"
 #include "sdk/QVProtectionController.h"
 #include "tests/app/AppTestSupport.h"
@@ -355,13 +356,15 @@ TEST_F(AppShellTest, PhoneCallsDialOnlyTheDialableCharacters)
 {
     pastFirstStart();
     launch();
-    pumpEvents(10);
+    sdk::OutsideApps::shared(); // the registry first, then this test's record of outgoing URLs
     captureOpenedUrls();
     QVControllerPushHelper::displayCallWithTel("400 123-4567 ");
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].toString(), "telprompt:4001234567");
+    QVControllerPushHelper::displayCallWithTel("0551 6555 8888");
     QVControllerPushHelper::displayCallWithTel("");
-    EXPECT_EQ(opened.size(), 1);
+    const QList<QUrl> urls = opened;
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[0].toString(), "telprompt:4001234567"); // not the IPv4 host 238.125.254.135
+    EXPECT_EQ(urls[1].toString(), "telprompt://055165558888");
 }
 
 TEST_F(AppShellTest, RepairScreenComesFirstAndItsActionClearsOnlyTheAppKeys)

@@ -22,6 +22,7 @@
 #include "support/Pump.h"
 #include "support/Ui.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -43,6 +44,14 @@ protected:
         QVInterfaceConfig::shared().resetForHost(server.httpBaseUrl());
         QVLaunchAdManager::shared().setEnabled(false);
         platform::Application::shared().setExitHook([this](int status) { exits.append(status); });
+        // Sports without pictures: no download may outlive the test and decode at exit.
+        server.setHandler(QStringLiteral("vm.basic.getIndexData"), [](const devserver::Request &) {
+            QJsonArray balls;
+            for (const char *name : {"羽毛球", "篮球", "乒乓球", "网球"})
+                balls.append(QJsonObject{{QStringLiteral("ball_id"), QString::number(balls.size() + 1)},
+                                         {QStringLiteral("ball_name"), QString::fromUtf8(name)}});
+            return devserver::Reply::ok(QJsonObject{{QStringLiteral("ball"), balls}});
+        });
         // No version on offer unless a test offers one.
         server.setHandler(QStringLiteral("vm.basic.getLatestVersion"), [](const devserver::Request &) {
             return devserver::Reply::ok(QJsonObject{{QStringLiteral("version"), QString()}});

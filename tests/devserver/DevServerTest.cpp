@@ -1,4 +1,5 @@
 #include "devserver/lib/DevServer.h"
+#include "devserver/lib/DevServerImpl.h"
 #include "devserver/lib/HttpFiles.h"
 #include "sdk/ConfigApi.h"
 #include "sdk/ReqClient.h"
@@ -6,6 +7,7 @@
 #include "support/Pump.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -16,8 +18,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 using vesmar::test::pumpUntil;
 
@@ -253,6 +258,144 @@ TEST(DevServerProgram, RunsAndAnswers)
     ConfigApi::setServerOverride(QString(), QString());
     EXPECT_EQ(reply.value("code").toInt(-1), 0);
     EXPECT_EQ(reply.value("data").toObject().value("day").toArray().size(), 7);
+}
+
+} // namespace
+
+namespace {
+
+// The envelope reader gives what QJsonDocument gives, also for texts only QJsonDocument reads.
+TEST(DevServerEnvelope, QuickAndQtReadersAgree)
+{
+    const std::vector<QByteArray> texts = {
+        R"({"cmd":"vm.a","cookie":"session_id=abc; x=1","data":"{\n    \"page\": \"1\"\n}\n","env":"test","id":12,"project":"vm","ua":"UA","uid":"99999999999999999999"})",
+        R"({"cmd":"vm.b","id":-5,"uid":1e300,"data":""})",
+        R"({"cmd":"vm.c","id":3.5,"uid":42})",
+        R"({"cmd":"vm.d","id":1e300,"cookie":7,"data":7})",
+        R"({"cmd":"vm.\ud800","id":1,"data":"{\"k\":\"\\ud800\"}"})", // a lone surrogate: only Qt reads it
+        "\xEF\xBB\xBF{\"cmd\":\"vm.bom\",\"id\":2}",
+        R"({"cmd":5,"id":1})",
+        R"({"cmd":"vm.noid"})",
+        R"([1,2])",
+    };
+    for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        devserver::Request quick;
+        const bool read = devserver::detail::readRequest(text, &quick);
+        const QJsonObject envelope = QJsonDocument::fromJson(text).object();
+        const bool readable = envelope.contains("id") && envelope.value("cmd").isString();
+        ASSERT_EQ(read, readable);
+        if (!read)
+            continue;
+        EXPECT_EQ(quick.id, qint32(envelope.value("id").toInteger()));
+        EXPECT_EQ(quick.method, envelope.value("cmd").toString());
+        EXPECT_EQ(quick.data, envelope.value("data").toString());
+        EXPECT_EQ(quick.params, QJsonDocument::fromJson(envelope.value("data").toString().toUtf8()).object());
+        EXPECT_EQ(quick.cookie, envelope.value("cookie").toString());
+        EXPECT_EQ(quick.claimedUid, devserver::detail::integerOf(envelope.value("uid")));
+        EXPECT_EQ(quick.userAgent, envelope.value("ua").toString());
+        EXPECT_EQ(quick.project, envelope.value("project").toString());
+        EXPECT_EQ(quick.env, envelope.value("env").toString());
+    }
+}
+
+// Reply bodies are QJsonDocument's text of the envelope, byte for byte.
+TEST(DevServerEnvelope, ReplyBodyIsQJsonDocumentsText)
+{
+    const std::vector<QJsonValue> datas = {
+        QJsonValue(QJsonValue::Undefined),
+        QJsonValue::Null,
+        true,
+        false,
+        0,
+        -7,
+        1.5,
+        1e300,
+        9007199254740993LL,
+        QString(),
+        QStringLiteral("文本\"\\\n\u0001😀"),
+        QJsonObject{{"b", 1}, {"a", QJsonArray{1, "x", QJsonValue::Null}}},
+        QJsonArray{},
+        QJsonObject{},
+    };
+    for (const QJsonValue &data : datas) {
+        for (const devserver::Reply &reply :
+             {devserver::Reply::ok(data), devserver::Reply::error(500, QStringLiteral("服务\"繁忙\"\t"))}) {
+            devserver::Reply r = reply;
+            r.data = data;
+            const QJsonObject envelope{{"code", r.code}, {"msg", r.msg}, {"data", r.data}};
+            EXPECT_EQ(r.body(), QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact)));
+        }
+    }
+}
+
+// A network-thread handler answers without the DevServer's thread: no events are pumped.
+TEST(DevServerEnvelope, NetworkThreadHandlerAnswersWithoutTheMainThread)
+{
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    server.setNetworkThreadHandler("vm.test.fast", [](const devserver::Request &r) {
+        return devserver::Reply::ok(QJsonObject{{"page", r.param("page")}});
+    });
+    struct Waiter : ReqClientDelegate {
+        void onResponce(quint32, quint32 code, const QString &data) override
+        {
+            std::lock_guard lock(m);
+            body = code == 0 ? data : QString("<%1>").arg(code);
+        }
+        std::mutex m;
+        QString body;
+    } waiter;
+    vesmar::test::useForClientLibrary(server);
+    {
+        ReqClient client;
+        client.setDelegate(&waiter);
+        client.requestWithId(1, "vm.test.fast", "{\"page\":\"3\"}");
+        QDeadlineTimer bound(5000);
+        for (;;) {
+            {
+                std::lock_guard lock(waiter.m);
+                if (!waiter.body.isEmpty() || bound.hasExpired())
+                    break;
+            }
+            std::this_thread::yield();
+        }
+    }
+    ConfigApi::setServerOverride(QString(), QString());
+    EXPECT_EQ(QJsonDocument::fromJson(waiter.body.toUtf8()).object(),
+              (QJsonObject{{"code", 0}, {"msg", ""}, {"data", QJsonObject{{"page", "3"}}}}));
+    EXPECT_EQ(server.requestCount("vm.test.fast"), 1);
+}
+
+// Number parameters past 64 bits clamp to its ends; what is no finite number is none.
+TEST(DevServerNumbers, ParametersBeyondSixtyFourBitsClamp)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    struct Row {
+        const char *json; // the value of "n" in the parameters' JSON text
+        qint64 integer;
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {"1e300", kMax, "1e+300"},
+        {"-1e300", kMin, "-1e+300"},
+        {"99999999999999999999", kMax, "1e+20"},
+        {"\"99999999999999999999\"", kMax, "99999999999999999999"},
+        {"\"-1e300\"", kMin, "-1e300"},
+        {"\"nan\"", 0, "nan"},
+        {"9007199254740993", 9007199254740993LL, "9007199254740993"},
+        {"-42", -42, "-42"},
+        {"2.5", 0, "2.5"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.json);
+        devserver::Request r;
+        r.params = QJsonDocument::fromJson(QByteArray("{\"n\":") + row.json + "}").object();
+        ASSERT_TRUE(r.params.contains("n"));
+        EXPECT_EQ(devserver::detail::integerOf(r.params.value("n")), row.integer);
+        EXPECT_EQ(r.param("n"), row.text);
+    }
 }
 
 } // namespace

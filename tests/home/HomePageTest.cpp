@@ -5,6 +5,7 @@
 #include "devserver/lib/DevServer.h"
 #include "home/QVHomePageController.h"
 #include "home/QVHomePagePreBeginCell.h"
+#include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -14,6 +15,7 @@
 #include "support/Pump.h"
 #include "venues/picker/QVLocationSearchController.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -28,6 +30,14 @@ protected:
     {
         ASSERT_TRUE(server.start());
         useForClientLibrary(server);
+        // Sports without pictures: no download may outlive the test and decode at exit.
+        server.setHandler(QStringLiteral("vm.basic.getIndexData"), [](const devserver::Request &) {
+            QJsonArray balls;
+            for (const char *name : {"羽毛球", "篮球", "乒乓球", "网球"})
+                balls.append(QJsonObject{{QStringLiteral("ball_id"), QString::number(balls.size() + 1)},
+                                         {QStringLiteral("ball_name"), QString::fromUtf8(name)}});
+            return devserver::Reply::ok(QJsonObject{{QStringLiteral("ball"), balls}});
+        });
         sdk::MapLocationManager::resetSimulation(LocationAuthorizationStatus::Denied);
         window.makeKeyAndVisible();
     }
@@ -106,9 +116,14 @@ TEST_F(HomePageTest, TheChosenCityIsCachedAndTheHomeDataAskedAgain)
     EXPECT_TRUE(QVLocationManager::shared().userAddressSetted());
     EXPECT_TRUE(QVLocationManager::shared().cityName().startsWith("南京"));
     EXPECT_EQ(QVLocationManager::shared().addressName(), "新街口");
-    ASSERT_TRUE(pumpUntil([&] { return server.requestCount("vm.basic.getIndexData") > before; }));
-    EXPECT_EQ(server.lastRequest("vm.basic.getIndexData")->param("city_id"),
-              QVLocationManager::shared().cityId());
+    const QString chosen = QVLocationManager::shared().cityId();
+    EXPECT_FALSE(chosen.isEmpty());
+    // The home data is asked for the chosen city.
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto last = server.lastRequest("vm.basic.getIndexData");
+        return server.requestCount("vm.basic.getIndexData") > before && last &&
+               last->param("city_id") == chosen;
+    }));
 }
 
 TEST_F(HomePageTest, LoginAndLogoutReloadAndTheHomeDataIsCached)
@@ -149,9 +164,14 @@ TEST(HomePagePreBeginCell, CountdownEndCallsTheBlockWhenSet)
     cell.countDownShouldLayoutContainert();
     cell.countDownDidFinished();
     EXPECT_EQ(calls, 1);
+    // Its countdown reaching zero reports through the same road.
+    cell.configCountDownTimeInterval(2);
+    EXPECT_EQ(cell.countDownView()->delegate(), &cell);
+    platform::Clock::advance(3);
+    EXPECT_EQ(calls, 2);
     cell.prepareForReuse();
     cell.countDownDidFinished();
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, 2);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -112,4 +113,26 @@ TEST(Application, LifeCyclePostsNotificationsAndUrlsGoThroughHooks)
     app.setOpenUrlHandler([](const QUrl &u) { return u.scheme() == "vesmar"; });
     EXPECT_TRUE(app.handleOpenUrl(QUrl("vesmar://x")));
     app.setOpenUrlHandler({});
+}
+
+// config.json is read once for a resources folder; a changed file is not read again.
+TEST(Bundle, ConfigIsReadOnce)
+{
+    QTemporaryDir resources;
+    auto write = [&](const char *json) {
+        QFile f(resources.path() + "/config.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(json);
+    };
+    write(R"({"releaseServer":"first:1"})");
+    const QByteArray before = qgetenv("VESMAR_RESOURCES");
+    qputenv("VESMAR_RESOURCES", resources.path().toUtf8());
+    EXPECT_EQ(Bundle::config().value("releaseServer").toString(), "first:1");
+    write(R"({"releaseServer":"second:2"})");
+    EXPECT_EQ(Bundle::config().value("releaseServer").toString(), "first:1");
+    if (before.isEmpty())
+        qunsetenv("VESMAR_RESOURCES");
+    else
+        qputenv("VESMAR_RESOURCES", before);
+    EXPECT_TRUE(Bundle::config().contains("requestSignatureSalt")) << "the project's folder again";
 }

@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 using namespace platform;
 
@@ -53,4 +56,41 @@ TEST(UserDefaults, NewSandboxHomeGivesItsOwnValues)
     EXPECT_TRUE(d.stringForKey("ud.home").isEmpty());
     Sandbox::setHome(firstHome);
     EXPECT_EQ(d.stringForKey("ud.home"), "first");
+}
+
+// Values past the 64-bit range clamp to its ends; what is no finite number reads as 0.
+TEST(UserDefaults, NumbersOutsideTheIntegerRangeClampAndNonFiniteIsZero)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    struct Row {
+        QVariant stored;
+        qint64 integer;
+        bool flag;
+    };
+    const std::vector<Row> rows = {
+        {QString("1e300"), kMax, true},
+        {QString("-1e300"), kMin, true},
+        {QString("99999999999999999999"), kMax, true},
+        {QString("-99999999999999999999"), kMin, true},
+        {QString("nan"), 0, false},
+        {QString("inf"), 0, true},
+        {QString(" 42 "), 42, true},
+        {QString("0"), 0, false},
+        {1e300, kMax, true},
+        {-1e300, kMin, true},
+        {9223372036854775808.0, kMax, true},
+        {std::nan(""), 0, false},
+        {HUGE_VAL, 0, true},
+        {-HUGE_VAL, 0, true},
+        {12.9, 12, true},
+        {-12.9, -12, true},
+    };
+    auto &d = UserDefaults::standard();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.stored.toString().toStdString());
+        d.setObject(row.stored, "ud.number");
+        EXPECT_EQ(d.integerForKey("ud.number"), row.integer);
+        EXPECT_EQ(d.boolForKey("ud.number"), row.flag);
+    }
 }

@@ -111,6 +111,22 @@ TEST_F(ReqClientTest, NoReplyInTimeGivesCodeTwoAndALateReplyIsDropped)
     EXPECT_EQ(recorder.countFor(1), 1);
 }
 
+// Time-outs come in deadline order, not in the order the requests were made.
+TEST_F(ReqClientTest, TimeOutsComeByTheirOwnDeadlines)
+{
+    server.setNoReply(QStringLiteral("vm.test.silent"));
+    ReqClient::setTimeoutSeconds(1.5);
+    client.requestWithId(11, QStringLiteral("vm.test.silent"), QString());
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(QStringLiteral("vm.test.silent")) == 1; }));
+    ReqClient::setTimeoutSeconds(0.2);
+    client.requestWithId(12, QStringLiteral("vm.test.silent"), QString());
+    ASSERT_TRUE(waitFor(12));
+    EXPECT_EQ(recorder.reply(12).code, 2u);
+    EXPECT_FALSE(recorder.has(11)) << "its own deadline is later";
+    ASSERT_TRUE(waitFor(11));
+    EXPECT_EQ(recorder.reply(11).code, 2u);
+}
+
 TEST_F(ReqClientTest, LostConnectionFailsEveryPendingRequestAtOnceThenReconnects)
 {
     ReqClient::setTimeoutSeconds(10);

@@ -18,8 +18,10 @@
 #include "ui/UIViewControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewDashLine.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace IOC = InterfaceOrientationsConfig;
 
@@ -108,6 +110,30 @@ TEST_F(WindowTest, ConfirmDialogGrowsWithItsInfoAndKeepsTwentyForNone)
             "加入组队的费用，将原路退回到您的账户，退订后名额将释放给其他球友，请确认是否继续退订"),
         QStringLiteral("暂不退订"), nullptr, QStringLiteral("确定退订"), nullptr));
     EXPECT_GT(longer->customHeaderView()->height(), header->height() + 40);
+}
+
+// A text without word ends (a long number, an address) wraps at any character.
+TEST_F(WindowTest, MessageDialogWrapsAtAnyCharacter)
+{
+    const QString digits = QString(60, QLatin1Char('8'));
+    std::unique_ptr<platform::AlertController> alert(CommonStyle::factoryCommonAlertCtl(digits));
+    auto *label = qobject_cast<platform::Label *>(
+        vesmar::test::findByName(alert->customHeaderView(), QStringLiteral("messageLabel")));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->width(), 215);
+    const int oneLine = QFontMetrics(label->font()).height();
+    EXPECT_GT(label->height(), 2 * oneLine) << "60 digits do not fit one 215-point line";
+    // Drawn as sized: the first and the last line both carry digits.
+    const QImage shot = label->grab().toImage();
+    auto inked = [&](int top, int bottom) {
+        for (int y = std::max(0, top); y < std::min(shot.height(), bottom); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y).lightness() < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(0, oneLine));
+    EXPECT_TRUE(inked(shot.height() - oneLine, shot.height()));
 }
 
 TEST_F(WindowTest, MessageDialogActionsClose)

@@ -27,6 +27,8 @@ TEST(QVGradientButton, CornersStyledOnceAtFirstRealLayout)
     QVGradientButton round(&host);
     round.setTitle(QStringLiteral("确定"));
     EXPECT_FALSE(round.isConfigImage());
+    round.setFrame(20, 20, 200, 0); // laid out before it has a height: not yet
+    EXPECT_FALSE(round.isConfigImage());
     round.setFrame(20, 20, 200, 44);
     EXPECT_TRUE(round.isConfigImage());
     EXPECT_DOUBLE_EQ(round.cornerRadius(), 22);

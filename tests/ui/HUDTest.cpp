@@ -7,6 +7,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/UIViewQVHUD.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -75,9 +76,11 @@ TEST_F(HUDTest, LongErrorBecomesThreeSecondMessageWhateverTheDuration)
         EXPECT_EQ(hud(), nullptr);
         EXPECT_TRUE(completed);
     }
-    // Seven characters still take the icon panel.
+    // Seven characters still take the icon panel; eight are a message.
     QVHUD::qv_showError(host.get(), QStringLiteral("1234567"), 1.0);
     EXPECT_EQ(hud()->mode(), ProgressHUD::Mode::CustomView);
+    QVHUD::qv_showError(host.get(), QStringLiteral("12345678"), 1.0);
+    EXPECT_EQ(hud()->mode(), ProgressHUD::Mode::Text);
 }
 
 TEST_F(HUDTest, ReusedPanelDropsTheHideScheduledForTheOldState)
@@ -194,6 +197,28 @@ TEST_F(HUDTest, FreshPanelBlocksTheScreenUntilTouchesAreLetThrough)
     EXPECT_EQ(under, button);
     QTest::mouseClick(under, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The panel owns a custom view from the moment it is given, shown or not.
+TEST_F(HUDTest, CustomViewIsOwnedAtOnceInEveryMode)
+{
+    QPointer<QWidget> icon;
+    {
+        ProgressHUD panel(host.get());
+        panel.setMode(ProgressHUD::Mode::Text);
+        icon = new QWidget;
+        panel.setCustomView(icon);
+        EXPECT_EQ(icon->parentWidget(), panel.bezelView());
+        EXPECT_FALSE(icon->isVisibleTo(&panel));
+        panel.setMode(ProgressHUD::Mode::CustomView);
+        EXPECT_TRUE(icon->isVisibleTo(&panel));
+        panel.setMode(ProgressHUD::Mode::Text);
+    }
+    EXPECT_TRUE(icon.isNull()) << "deleted with its panel";
 }
 
 } // namespace

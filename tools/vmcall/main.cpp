@@ -37,6 +37,7 @@ public:
     {
         std::fprintf(stderr, "vmcall: %s\n", qPrintable(line));
         if (line == QStringLiteral("UDP_CommonReq_接口请求异地登录")) {
+            answered = true;
             std::printf("status: 3\ncode: %s\nmsg: (kept from the caller by the link)\ndata: (none)\n",
                         qPrintable(lastCode));
             std::fflush(stdout);
@@ -45,6 +46,7 @@ public:
     }
     void udpNetworkCommonReqErrorCallback(const QString &code) override { lastCode = code; }
     QString lastCode;
+    bool answered = false; // the link kept the reply from the caller: an answer all the same
 };
 
 QString dataText(const QJsonValue &data)
@@ -104,7 +106,7 @@ int main(int argc, char **argv)
                        [] { QCoreApplication::exit(1); });
     app.exec();
     QVUdpNetwork::shared().setCallbackDelegate(nullptr);
-    if (!answered)
+    if (!answered && !delegate.answered)
         std::fprintf(stderr, "vmcall: no answer\n");
     return exitStatus;
 }

@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "sdk/JsonText.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -101,6 +102,8 @@ QVUdpNetwork::QVUdpNetwork()
 
 QVUdpNetwork::~QVUdpNetwork()
 {
+    if (m_queue)
+        m_queue->waitForIdle();
     if (m_reqClient)
         m_reqClient->setDelegate(nullptr);
     m_reqClient.reset();
@@ -150,24 +153,39 @@ qint32 QVUdpNetwork::reqWithInterface(const QString &method, const Params &param
         params.insert(QStringLiteral("token"), secretKeyWithParamer(paramer));
 
     const qint32 guid = backReqGuid();
+    bool first;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_unstoredGuids.insert(guid);
+        first = m_outbox.empty();
+        m_outbox.push_back(Outgoing{guid, method, std::move(params), std::move(completionHandler)});
     }
-    requestQueue()->async([this, guid, method, params = std::move(params),
-                           completion = std::move(completionHandler)]() mutable {
+    // One job on the request queue takes every send queued by then.
+    if (first)
+        requestQueue()->async([this] { sendQueued(); });
+    return guid;
+}
+
+// On the request queue: stores each entry, writes its parameters and hands it to the channel.
+void QVUdpNetwork::sendQueued()
+{
+    std::vector<Outgoing> batch;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        batch.swap(m_outbox);
+    }
+    for (Outgoing &out : batch) {
         auto task = std::make_shared<QVUdpNetworkTask>();
-        task->reqGuid = guid;
-        task->completionHandler = std::move(completion);
+        task->reqGuid = out.guid;
+        task->completionHandler = std::move(out.completion);
         {
             std::lock_guard<std::mutex> guard(m_lock);
-            if (!m_unstoredGuids.remove(guid))
-                return; // cancelled before it left
-            m_mutableTaskDelegatesKeyedByGuid.insert(guidKey(guid), task);
+            if (!m_unstoredGuids.remove(out.guid))
+                continue; // cancelled before it left
+            m_mutableTaskDelegatesKeyedByGuid.insert(guidKey(out.guid), task);
         }
-        m_reqClient->requestWithId(guid, method, stringWithDictionary(params));
-    });
-    return guid;
+        m_reqClient->requestWithId(out.guid, out.method, stringWithDictionary(out.params));
+    }
 }
 
 void QVUdpNetwork::reqCancel(qint32 reqGuid)
@@ -179,8 +197,16 @@ void QVUdpNetwork::reqCancel(qint32 reqGuid)
         m_unstoredGuids.remove(reqGuid);
         task = m_mutableTaskDelegatesKeyedByGuid.take(guidKey(reqGuid));
     }
-    if (task)
+    if (!task)
+        return;
+    // On the main thread no completion can be half way between its check and its call,
+    // unless it is the one cancelling (and must not wait for itself).
+    if (platform::Dispatch::isMainThread()) {
         task->cancelled.store(true);
+        return;
+    }
+    std::lock_guard<std::mutex> call(task->callLock);
+    task->cancelled.store(true);
 }
 
 void QVUdpNetwork::onResponce(quint32 reqId, quint32 code, const QString &data)
@@ -190,7 +216,30 @@ void QVUdpNetwork::onResponce(quint32 reqId, quint32 code, const QString &data)
         std::lock_guard<std::mutex> guard(m_lock);
         task = m_mutableTaskDelegatesKeyedByGuid.value(guidKey(qint32(reqId)));
     }
-    platform::Dispatch::onMain([this, task, code, data] { handleReply(task, code, data); });
+    if (platform::Dispatch::isMainThread()) {
+        handleReply(task, code, data);
+        return;
+    }
+    // Replies that come while the main thread is busy go over together.
+    bool first;
+    {
+        std::lock_guard<std::mutex> guard(m_inboxLock);
+        first = m_inbox.empty();
+        m_inbox.push_back(Incoming{std::move(task), code, data});
+    }
+    if (first)
+        platform::Dispatch::toMain([this] { handleIncoming(); });
+}
+
+void QVUdpNetwork::handleIncoming()
+{
+    std::vector<Incoming> batch;
+    {
+        std::lock_guard<std::mutex> guard(m_inboxLock);
+        batch.swap(m_inbox);
+    }
+    for (const Incoming &in : batch)
+        handleReply(in.task, in.code, in.data);
 }
 
 void QVUdpNetwork::handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, quint32 code,
@@ -218,7 +267,9 @@ void QVUdpNetwork::handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, qu
 void QVUdpNetwork::complete(const std::shared_ptr<QVUdpNetworkTask> &task, uint status, int code,
                             const QString &msg, const QJsonValue &data)
 {
-    // A cancel may have come after the reply was looked up.
+    // A cancel may have come after the reply was looked up; one from another thread waits
+    // here until the completion has returned.
+    std::lock_guard<std::mutex> call(task->callLock);
     if (task->completionHandler && !task->cancelled.load())
         task->completionHandler(status, code, msg, data);
 }
@@ -281,12 +332,8 @@ int QVUdpNetwork::pendingCount() const
 
 QString QVUdpNetwork::stringWithDictionary(const Params &paramer)
 {
-    if (paramer.isEmpty())
-        return QString();
-    QJsonObject object;
-    for (auto it = paramer.cbegin(); it != paramer.cend(); ++it)
-        object.insert(it.key(), it.value());
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    // QJsonDocument's indented text, written directly.
+    return QString::fromUtf8(jsontext::indentedTextObject(paramer));
 }
 
 QString QVUdpNetwork::secretKeyWithParamer(const Params &paramer)

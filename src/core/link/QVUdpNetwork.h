@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 class DispatchQueue;
@@ -28,14 +29,17 @@ class QVUdpNetwork : public QObject, public ReqClientDelegate {
     Q_OBJECT
 public:
     static QVUdpNetwork &shared();
+    // Lets the request queue drain first, so a send in flight never meets a channel that is gone.
     ~QVUdpNetwork() override;
 
     // Returns the request id at once; -1 (and no completion) for an empty method name.
     // Any thread; the completion runs on the main thread.
     qint32 reqWithInterface(const QString &method, const Params &paramer = {},
                             QVUdpNetworkCompletion completionHandler = {});
-    // Drops the pending request: its completion never runs, also when the reply is
-    // already on its way to the main thread.
+    // Drops the pending request: once this returns its completion never runs, also when
+    // the reply is already on its way to the main thread. Any thread: called off the main
+    // thread while that completion is running, it waits for the completion to return (so
+    // a completion must not wait for the thread that cancels it).
     void reqCancel(qint32 reqGuid);
 
     // ReqClientDelegate: on the channel's thread.
@@ -66,6 +70,8 @@ private:
     qint32 backReqGuid();
     std::shared_ptr<platform::DispatchQueue> requestQueue();
     void handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, quint32 code, const QString &data);
+    void handleIncoming();
+    void sendQueued();
     void udpParserData(const QByteArray &data, const FinishParser &finishParser);
     void complete(const std::shared_ptr<QVUdpNetworkTask> &task, uint status, int code, const QString &msg,
                   const QJsonValue &data);
@@ -81,6 +87,22 @@ private:
     // Ids handed out whose send block has not stored its entry yet; a cancel removes the
     // id here so that the block drops the request.
     QSet<qint32> m_unstoredGuids;
+
+    struct Outgoing {
+        qint32 guid;
+        QString method;
+        Params params;
+        QVUdpNetworkCompletion completion;
+    };
+    std::vector<Outgoing> m_outbox; // under m_lock: sends not yet taken by the request queue
+
+    struct Incoming {
+        std::shared_ptr<QVUdpNetworkTask> task;
+        quint32 code;
+        QString data;
+    };
+    std::mutex m_inboxLock; // "com.keltor.common.networking.inbox": replies not yet on the main thread
+    std::vector<Incoming> m_inbox;
 
     std::once_flag m_queueOnce;
     std::shared_ptr<platform::DispatchQueue> m_queue;

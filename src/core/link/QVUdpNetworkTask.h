@@ -4,6 +4,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 // A request's completion, on the main thread: status (0 success, 3 failure), code (the
 // reply's "code", or -1 / -2 for local failures), msg (the text to show) and data (the
@@ -18,6 +19,9 @@ struct QVUdpNetworkTask {
 
     // Set by a cancel; checked on the main thread right before the completion runs.
     std::atomic<bool> cancelled{false};
+    // Held on the main thread from that check until the completion returns, and by a cancel
+    // from another thread while it sets the flag: the check and the call are one step.
+    std::mutex callLock;
     // Set when the first reply for the id is handled, so a second one calls nothing.
     std::atomic<bool> handled{false};
 };

@@ -1,5 +1,7 @@
 #include "core/util/Foundation.h"
 
+#include "platform/Numbers.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,13 +33,7 @@ bool isDigit(QChar c)
 
 qint64 saturate(double d)
 {
-    if (std::isnan(d))
-        return 0;
-    if (d >= 9.2233720368547758e18)
-        return LLONG_MAX;
-    if (d <= -9.2233720368547758e18)
-        return LLONG_MIN;
-    return qint64(d); // truncation toward zero
+    return platform::clampedInt64(d);
 }
 
 int clampInt(qint64 v)

@@ -171,7 +171,7 @@ QImage QVFileManagerHelper::readFileAtPathAsImage(const QString &path)
     if (!existsItemAtPath(path))
         return QImage();
     QImageReader reader(path);
-    reader.setAutoTransform(true);
+    reader.setAutoTransform(false);
     return reader.read();
 }
 

@@ -33,11 +33,14 @@ public:
     static QString pathForLibraryDirectoryWithPath(const QString &path, bool create);
     static QString pathForTemporaryDirectoryWithPath(const QString &path, bool create);
 
-    // A property list among the resources ("name.plist", else "name.json"); empty when missing.
+    // A property list among the resources ("name.plist", else "name.json": this platform keeps
+    // its property lists, Info and config among them, as JSON); empty when missing.
     static QString pathForPlistNamed(const QString &name);
 
     static bool existsItemAtPath(const QString &path);
-    static QImage readFileAtPathAsImage(const QString &path); // null image when none
+    // The pixels as stored, not turned by an EXIF orientation (the photo picker turns them
+    // itself); a null image when none.
+    static QImage readFileAtPathAsImage(const QString &path);
 
     // Per-user locations inside the documents folder, named by the uid in decimal.
     static QString documentsDirectoryWithUid(int uid);

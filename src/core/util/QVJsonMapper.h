@@ -83,12 +83,7 @@ public:
                     o.*m = integerOf<N>(v);
                 }
             },
-            [m](const T &o) {
-                if constexpr (std::is_floating_point_v<N>)
-                    return QJsonValue(double(o.*m));
-                else
-                    return QJsonValue(qint64(o.*m));
-            });
+            [m](const T &o) { return numberJson(o.*m); });
     }
 
     QVJsonMapper &field(const QString &name, bool T::*m, const QStringList &keys = {})
@@ -305,14 +300,61 @@ private:
         return Foundation::doubleValue(t) != 0;
     }
 
+    // What reads back as the same value: unsigned 64-bit values past the signed range as
+    // their decimal text, infinities as a number text that overflows to them (JSON has
+    // neither; a QJsonValue holds neither as a number).
+    template <class N> static QJsonValue numberJson(N value)
+    {
+        if constexpr (std::is_floating_point_v<N>) {
+            if (std::isinf(value))
+                return QJsonValue(value > 0 ? QStringLiteral("1e999") : QStringLiteral("-1e999"));
+            return QJsonValue(double(value));
+        } else if constexpr (std::is_unsigned_v<N> && sizeof(N) >= sizeof(qint64)) {
+            if (quint64(value) > quint64(std::numeric_limits<qint64>::max()))
+                return QJsonValue(QString::number(quint64(value)));
+            return QJsonValue(qint64(value));
+        } else {
+            return QJsonValue(qint64(value));
+        }
+    }
+
+    // Leading digits of a text as an unsigned count, held at its maximum.
+    static quint64 unsignedText(const QString &text)
+    {
+        QStringView s = QStringView(text).trimmed();
+        if (s.startsWith(QLatin1Char('+')))
+            s = s.mid(1);
+        quint64 acc = 0;
+        for (QChar c : s) {
+            if (c < u'0' || c > u'9')
+                break;
+            const unsigned d = unsigned(c.unicode() - u'0');
+            if (acc > (std::numeric_limits<quint64>::max() - d) / 10)
+                return std::numeric_limits<quint64>::max();
+            acc = acc * 10 + d;
+        }
+        return acc;
+    }
+
     template <class N> static N integerOf(const QJsonValue &v)
     {
+        constexpr bool kWideUnsigned = std::is_unsigned_v<N> && sizeof(N) >= sizeof(qint64);
         // Texts with a fraction or exponent read as a number first, then truncate.
         if (v.isString()) {
             const QString s = v.toString();
             if (s.contains(QLatin1Char('.')) || s.contains(QLatin1Char('e')) || s.contains(QLatin1Char('E')))
                 return clampTo<N>(Foundation::doubleValue(s));
+            if constexpr (kWideUnsigned) {
+                if (!s.trimmed().startsWith(QLatin1Char('-')))
+                    return N(unsignedText(s));
+            }
             return clampTo<N>(Foundation::integerValue(s));
+        }
+        // Past the signed range only a double holds the value.
+        if constexpr (kWideUnsigned) {
+            // (2^63 - 1 kept as an integer also reads as a double of 2^63.)
+            if (v.isDouble() && v.toDouble() >= 9223372036854775808.0 && v.toInteger(0) <= 0)
+                return clampTo<N>(v.toDouble());
         }
         if (v.isDouble() && v.toDouble() != std::trunc(v.toDouble()))
             return clampTo<N>(v.toDouble());

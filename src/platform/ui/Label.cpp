@@ -2,7 +2,9 @@
 
 #include "platform/ui/Font.h"
 
+#include <QPainter>
 #include <QTextDocument>
+#include <QTextOption>
 
 namespace platform {
 
@@ -44,6 +46,13 @@ QString Label::text() const
 QString Label::renderedHtml() const
 {
     return m_attributed.toHtml(font(), textColor());
+}
+
+void Label::setWrapsAnywhere(bool anywhere)
+{
+    m_wrapsAnywhere = anywhere;
+    updateGeometry();
+    update();
 }
 
 void Label::setAttributedText(const AttributedString &text)
@@ -110,7 +119,7 @@ QSize Label::sizeThatFits(const QSize &room) const
     if (m_numberOfLines == 1)
         return QSize(qCeil(QFontMetricsF(font()).horizontalAdvance(m_plain)) + 1, fm.height());
     QRect r = fm.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX),
-                              Qt::TextWordWrap | int(alignment() & Qt::AlignHorizontal_Mask), m_plain);
+                              wrapFlag() | int(alignment() & Qt::AlignHorizontal_Mask), m_plain);
     int h = r.height();
     if (m_numberOfLines > 1)
         h = std::min(h, fm.lineSpacing() * m_numberOfLines);
@@ -127,17 +136,23 @@ void Label::fillDocument(QTextDocument &doc) const
 {
     if (m_attributed.needsDocument()) {
         m_attributed.writeTo(doc, font(), textColor());
-        return;
+    } else {
+        doc.setDefaultFont(font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(renderedHtml());
     }
-    doc.setDefaultFont(font());
-    doc.setDocumentMargin(0);
-    doc.setHtml(renderedHtml());
+    if (m_wrapsAnywhere) {
+        QTextOption option = doc.defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        doc.setDefaultTextOption(option);
+    }
 }
 
 void Label::paintEvent(QPaintEvent *e)
 {
-    if (m_isAttributed && m_attributed.needsDocument()) {
-        // Baseline offsets and pictures: the label draws the document itself.
+    if (m_isAttributed && (m_attributed.needsDocument() || (m_wrapsAnywhere && m_numberOfLines != 1))) {
+        // Baseline offsets, pictures and wrapping at any character (QLabel's rich text wraps at
+        // words only): the label draws the document itself.
         paintBackground();
         QTextDocument doc;
         fillDocument(doc);
@@ -181,7 +196,7 @@ void Label::paintEvent(QPaintEvent *e)
         p.drawText(r, int(alignment()) | Qt::TextSingleLine,
                    fm.elidedText(m_plain, Qt::ElideRight, r.width()));
     } else {
-        const int flags = Qt::TextWordWrap | int(alignment() & Qt::AlignHorizontal_Mask);
+        const int flags = wrapFlag() | int(alignment() & Qt::AlignHorizontal_Mask);
         int h = fm.boundingRect(QRect(0, 0, r.width(), QWIDGETSIZE_MAX), flags, m_plain).height();
         if (m_numberOfLines > 1)
             h = std::min(h, fm.lineSpacing() * m_numberOfLines);

@@ -33,6 +33,10 @@ public:
     // n: at most n lines.
     int numberOfLines() const { return m_numberOfLines; }
     void setNumberOfLines(int n);
+    // Lines break at any character instead of at word ends, so a long number or address
+    // never runs past the edge (default: at word ends, a word longer than the line anywhere).
+    bool wrapsAnywhere() const { return m_wrapsAnywhere; }
+    void setWrapsAnywhere(bool anywhere);
 
     // Links of attributed text report their address here.
     void setLinkTapHandler(std::function<void(const QString &)> handler)
@@ -50,10 +54,12 @@ protected:
 private:
     QString renderedHtml() const;
     void fillDocument(QTextDocument &doc) const;
+    int wrapFlag() const { return m_wrapsAnywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap; }
     QString m_plain;
     AttributedString m_attributed;
     bool m_isAttributed = false;
     int m_numberOfLines = 1;
+    bool m_wrapsAnywhere = false;
     std::function<void(const QString &)> m_linkHandler;
 };
 

@@ -207,6 +207,32 @@ TEST_F(QVIMClientManagerTest, TimeoutLogsAndMessagesStayOnTheLibraryThread)
     EXPECT_EQ(delegate().events()[0].text, "{\"msgType\":9}");
 }
 
+// Background and termination pause the connection (the library hears "background"),
+// the foreground resumes it; none of them signs out.
+TEST_F(QVIMClientManagerTest, BackgroundAndTerminationPauseTheConnectionForegroundResumes)
+{
+    logIn(87);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    auto lifeCycle = [&] {
+        QStringList out;
+        for (const QString &type : server.imMessageTypes())
+            if (type == QLatin1String("background") || type == QLatin1String("foreground"))
+                out.append(type);
+        return out;
+    };
+    center.post(platform::UIApplicationDidEnterBackgroundNotification);
+    ASSERT_TRUE(pumpUntil([&] { return lifeCycle().size() == 1; }));
+    center.post(platform::UIApplicationWillEnterForegroundNotification);
+    ASSERT_TRUE(pumpUntil([&] { return lifeCycle().size() == 2; }));
+    center.post(platform::UIApplicationWillTerminateNotification);
+    ASSERT_TRUE(pumpUntil([&] { return lifeCycle().size() == 3; }));
+    EXPECT_EQ(lifeCycle(), (QStringList{"background", "foreground", "background"}));
+    EXPECT_EQ(server.imLogoutCount(), 0);
+    EXPECT_EQ(server.imLoggedInCount(87), 1);
+    center.post(platform::UIApplicationWillEnterForegroundNotification);
+    ASSERT_TRUE(pumpUntil([&] { return lifeCycle().size() == 4; }));
+}
+
 TEST_F(QVIMClientManagerTest, LogoutClearsTheSessionValuesAndTerminationOnlyPauses)
 {
     logIn(88);

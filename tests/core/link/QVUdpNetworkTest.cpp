@@ -3,24 +3,42 @@
 #include "core/link/QVUdpConfig.h"
 #include "core/util/Hash.h"
 #include "devserver/lib/DevServer.h"
+#include "platform/Application.h"
 #include "platform/Bundle.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
 #include "sdk/ConfigApi.h"
 #include "support/DevServerClient.h"
 #include "support/Pump.h"
 #include "tests/core/link/LinkRecorders.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace vesmar::test;
 
 namespace {
 
 const QString kSwallowedLog = QStringLiteral("UDP_CommonReq_接口请求异地登录");
+
+// The scheduler state of one of this process's threads ('R' running, 'S' asleep ...).
+char threadState(pid_t tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text[close + 2] : '?';
+}
 
 class QVUdpNetworkTest : public ::testing::Test {
 protected:
@@ -272,6 +290,134 @@ TEST_F(QVUdpNetworkTest, CancelledRequestsNeverComplete)
         EXPECT_EQ(reply->calls, 0);
     EXPECT_EQ(inFlight->calls, 0);
     EXPECT_EQ(lookedUp->calls, 0);
+}
+
+// A cancel from a worker thread that returns has won: the completion is not running and
+// never starts. One that comes while the completion runs waits for it.
+TEST_F(QVUdpNetworkTest, CancelFromAWorkerThreadWinsOverTheReply)
+{
+    const QString echo = QStringLiteral("vm.test.echo");
+    server.setHandler(echo, [](const devserver::Request &) { return devserver::Reply::ok(1); });
+
+    std::atomic<qint32> toCancel{0};
+    std::atomic<bool> returned{false};
+    std::atomic<pid_t> workerTid{0};
+    std::thread worker([&] {
+        workerTid = gettid();
+        qint32 id;
+        while ((id = toCancel.load()) == 0) // spins, so that only the cancel can put it to sleep
+            std::this_thread::yield();
+        link().reqCancel(id);
+        returned = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return workerTid.load() != 0; }));
+    bool returnedWhileRunning = true;
+    qint32 id = 0;
+    id = request(echo, {}, [&](uint, int, const QString &, const QJsonValue &) {
+        toCancel = id;
+        QDeadlineTimer bound(5000);
+        while (!returned.load() && threadState(workerTid) != 'S' && !bound.hasExpired())
+            std::this_thread::yield();
+        returnedWhileRunning = returned.load();
+    });
+    ASSERT_TRUE(pumpUntil([&] { return toCancel.load() != 0; }));
+    worker.join();
+    EXPECT_FALSE(returnedWhileRunning);
+    EXPECT_TRUE(returned.load());
+
+    // Racing: every cancel that has returned keeps its completion from starting.
+    constexpr int kCount = 300;
+    const int pendingBefore = link().pendingCount();
+    std::vector<qint32> ids(kCount);
+    std::vector<std::atomic<bool>> cancelReturned(kCount);
+    std::atomic<int> started{0}, late{0};
+    std::atomic<int> issuedCount{0};
+    std::thread canceller([&] {
+        for (int i = 0; i < kCount; ++i) {
+            while (issuedCount.load() <= i)
+                std::this_thread::yield();
+            if (i % 2 == 0)
+                continue;
+            link().reqCancel(ids[size_t(i)]);
+            cancelReturned[size_t(i)] = true;
+        }
+    });
+    for (int i = 0; i < kCount; ++i) {
+        ids[size_t(i)] = request(echo, {}, [&, i](uint, int, const QString &, const QJsonValue &) {
+            ++started;
+            if (cancelReturned[size_t(i)].load())
+                ++late;
+        });
+        ++issuedCount;
+    }
+    canceller.join();
+    ASSERT_TRUE(pumpUntil([&] { return started.load() >= kCount / 2; }));
+    drain(echo);
+    EXPECT_EQ(late.load(), 0);
+    EXPECT_GE(started.load(), kCount / 2); // the even ones were never cancelled
+    EXPECT_EQ(link().pendingCount(), pendingBefore);
+}
+
+// The process ends with sends still on the request queue: the link lets them reach the
+// channel before it goes. Run in a fresh process, where the link is made and ends.
+TEST(QVUdpNetworkExit, SendsInFlightAtExitNeverMeetAGoneChannel)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            devserver::DevServer server;
+            if (!server.start())
+                std::_Exit(3);
+            vesmar::test::useForClientLibrary(server);
+            for (int i = 0; i < 500; ++i)
+                QVUdpNetwork::shared().reqWithInterface(QStringLiteral("vm.test.exit"),
+                                                        {{"i", QString::number(i)}});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The link's own guards, with the channel's drops out of the way: a request cancelled before
+// its entry is stored leaves no entry behind, and a reply delivered twice from the channel's
+// thread (both looked up before the main thread runs either) completes once.
+TEST_F(QVUdpNetworkTest, LinkGuardsHoldWithoutTheChannelsHelp)
+{
+    const int pendingBefore = link().pendingCount();
+    for (int i = 0; i < 50; ++i)
+        link().reqCancel(request(QStringLiteral("vm.test.early"), {{"i", QString::number(i)}}));
+    platform::DispatchQueue::concurrent(QStringLiteral("com.keltor.upd.common.req.queue"))->waitForIdle();
+    EXPECT_EQ(link().pendingCount(), pendingBefore);
+
+    const QString silent = QStringLiteral("vm.test.silent");
+    server.setNoReply(silent);
+    auto reply = newReply();
+    const qint32 id = request(silent, {}, recordInto(reply));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(silent) == 1; }));
+    std::thread channel([&] {
+        link().onResponce(quint32(id), 0, "{\"code\":0,\"data\":1}");
+        link().onResponce(quint32(id), 0, "{\"code\":0,\"data\":2}");
+    });
+    channel.join();
+    ASSERT_TRUE(waitFor(reply));
+    pumpEvents();
+    EXPECT_EQ(reply->calls, 1);
+    EXPECT_EQ(reply->data, QJsonValue(1));
+    EXPECT_EQ(link().pendingCount(), pendingBefore);
+}
+
+// Becoming active connects the request channel again when it was lost, before any request.
+TEST_F(QVUdpNetworkTest, BecomingActiveReconnectsTheChannel)
+{
+    auto first = send("vm.basic.getLatestVersion");
+    ASSERT_TRUE(waitFor(first));
+    const int connections = server.requestConnectionCount();
+    server.dropConnections();
+    // Posted until the channel has noticed the drop and connects again.
+    EXPECT_TRUE(pumpUntil([&] {
+        platform::NotificationCenter::defaultCenter().post(
+            platform::UIApplicationDidBecomeActiveNotification);
+        return server.requestConnectionCount() > connections;
+    }));
 }
 
 TEST_F(QVUdpNetworkTest, RepliesFromAnyThreadCompleteOnceOnTheMainThread)

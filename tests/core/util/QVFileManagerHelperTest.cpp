@@ -4,10 +4,12 @@
 #include "core/util/QVFileItem.h"
 #include "platform/Sandbox.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -99,6 +101,32 @@ TEST(QVFileManagerHelper, FixedLocationsAndStandardFolders)
     EXPECT_TRUE(H::existsItemAtPath(docs));
     EXPECT_TRUE(H::readFileAtPathAsImage("").isNull());
     EXPECT_TRUE(H::readFileAtPathAsImage(docs + "/blocked").isNull());
+    // A photo with an EXIF turn comes back as stored: the picker applies the turn once.
+    {
+        const QString turned = docs + "/turned.jpg";
+        QImage wide(40, 20, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(wide.save(&buffer, "JPEG"));
+        // An EXIF block right after the start marker: orientation 6 (turn a quarter right).
+        const char exif[] = "\xFF\xE1\x00\x22"
+                            "Exif\0\0"
+                            "II*\0\x08\0\0\0"
+                            "\x01\0"
+                            "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
+                            "\0\0\0\0";
+        jpeg.insert(2, QByteArray(exif, sizeof exif - 1));
+        QFile file(turned);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpeg);
+        file.close();
+        QImageReader turning(turned);
+        turning.setAutoTransform(true);
+        ASSERT_EQ(turning.read().size(), QSize(20, 40)) << "the file carries the turn";
+        EXPECT_EQ(H::readFileAtPathAsImage(turned).size(), QSize(40, 20));
+    }
     EXPECT_TRUE(H::pathForPlistNamed("nothing-here").isEmpty());
     EXPECT_EQ(H::pathForPlistNamed("../Info"), H::pathForMainBundleDirectory() + "/Info.json");
     EXPECT_FALSE(H::pathForPlistNamed("config").isEmpty());

@@ -36,11 +36,15 @@ TEST(QVImageHelper, CompressFitsTheLimitOrStopsShrinking)
     // No usable limit: the first encoding too, never an empty result.
     EXPECT_EQ(QVImageHelper::qv_compressImage(img, 0), first);
     EXPECT_EQ(QVImageHelper::qv_compressImage(img, -5), first);
-    // A limit no picture can meet: shrinks down to a 1-pixel side at worst, still data.
-    const QByteArray tiny = QVImageHelper::qv_compressImage(noise(40, 3), 1);
+    // A limit that takes a short side below one pixel: the side stays 1 and the long one
+    // still shrinks; the result is never empty.
+    const QImage strip = noise(3000, 3);
+    ASSERT_GT(QVImageHelper::jpegData(strip, 0.82).size(), 9 * 1024) << "one pass must cut 3 px to 0";
+    const QByteArray tiny = QVImageHelper::qv_compressImage(strip, 1);
     EXPECT_FALSE(tiny.isEmpty());
     ASSERT_TRUE(decoded.loadFromData(tiny, "JPEG"));
-    EXPECT_GE(decoded.height(), 1);
+    EXPECT_EQ(decoded.height(), 1);
+    EXPECT_LT(decoded.width(), 3000);
     // A huge limit does not overflow into a negative byte count.
     EXPECT_EQ(QVImageHelper::qv_compressBySize(img, INT_MAX), QVImageHelper::jpegData(img, 1.0));
     EXPECT_TRUE(QVImageHelper::qv_compressImage(QImage(), 10).isEmpty());

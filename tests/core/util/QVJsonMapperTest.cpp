@@ -2,6 +2,9 @@
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -161,4 +164,65 @@ TEST(QVJsonMapper, SubclassTableStartsFromItsBase)
     EXPECT_EQ(d->count, 4);
     EXPECT_TRUE(d->selected);
     EXPECT_EQ(BaseItem::jsonMapper().keysForField("count"), QStringList());
+}
+
+namespace {
+struct Wide {
+    quint64 count = 0;
+    qint64 signedCount = 0;
+    double ratio = 0;
+    float share = 0;
+    static const QVJsonMapper<Wide> &jsonMapper()
+    {
+        static const auto m = QVJsonMapper<Wide>()
+                                  .field("count", &Wide::count)
+                                  .field("signedCount", &Wide::signedCount)
+                                  .field("ratio", &Wide::ratio)
+                                  .field("share", &Wide::share);
+        return m;
+    }
+};
+} // namespace
+
+// Every value of each number field reads back as itself, through the object and its text.
+TEST(QVJsonMapper, NumberFieldsRoundTripAtTheirEnds)
+{
+    constexpr quint64 kUMax = std::numeric_limits<quint64>::max();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Row {
+        quint64 count;
+        qint64 signedCount;
+        double ratio;
+        float share;
+    };
+    const std::vector<Row> rows = {
+        {kUMax, std::numeric_limits<qint64>::max(), kInf, std::numeric_limits<float>::infinity()},
+        {9223372036854775808ull, std::numeric_limits<qint64>::min(), -kInf,
+         -std::numeric_limits<float>::infinity()},
+        {9223372036854775807ull, -1, 1e300, std::numeric_limits<float>::max()},
+        {0, 0, -0.5, 0.25f},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::to_string(row.count));
+        Wide w;
+        w.count = row.count;
+        w.signedCount = row.signedCount;
+        w.ratio = row.ratio;
+        w.share = row.share;
+        const QJsonObject json = Wide::jsonMapper().toJson(w);
+        const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
+        for (const auto &back : {Wide::jsonMapper().fromJson(json),
+                                 Wide::jsonMapper().fromJson(QJsonDocument::fromJson(text).object())}) {
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->count, row.count) << text.constData();
+            EXPECT_EQ(back->signedCount, row.signedCount) << text.constData();
+            EXPECT_EQ(back->ratio, row.ratio) << text.constData();
+            EXPECT_EQ(back->share, row.share) << text.constData();
+        }
+    }
+    // Read from what a server sends: the unsigned maximum as a number and as text.
+    EXPECT_EQ(Wide::jsonMapper().fromJson(obj(R"({"count": 18446744073709551615})"))->count, kUMax);
+    EXPECT_EQ(Wide::jsonMapper().fromJson(obj(R"({"count": "18446744073709551615"})"))->count, kUMax);
+    EXPECT_EQ(Wide::jsonMapper().fromJson(obj(R"({"count": "99999999999999999999"})"))->count, kUMax);
+    EXPECT_EQ(Wide::jsonMapper().fromJson(obj(R"({"count": "-5"})"))->count, 0u);
 }

@@ -1,0 +1,116 @@
+#include "sdk/JsonText.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// Texts that take each escape and each UTF-8 length, and keys whose order differs between
+// code units and code points.
+const std::vector<QString> kTexts = {
+    QString(),
+    QStringLiteral("plain"),
+    QStringLiteral("引号\"反斜杠\\斜杠/"),
+    QStringLiteral("\b\f\n\r\t"),
+    QString(QChar(0x01)) + QChar(0x1f) + QChar(0x7f) + QChar(0x80) + QChar(0x7ff) + QChar(0x800),
+    QStringLiteral("合肥 😀 𠀀 \uffff \ue000"),
+    QString(QChar(0xd800)) + QStringLiteral("lone") + QChar(0xdc00),
+    QString(QChar(0xdbff)), // a high surrogate at the very end
+    QStringLiteral("<script>&amp;</script>"),
+    QString(3000, QLatin1Char('x')),
+};
+
+TEST(JsonText, ParametersAreWhatQJsonDocumentWrites)
+{
+    EXPECT_EQ(jsontext::indentedTextObject({}), QByteArray());
+    std::vector<QMap<QString, QString>> cases;
+    for (const QString &t : kTexts)
+        cases.push_back({{QStringLiteral("k"), t}});
+    QMap<QString, QString> keys;
+    const QStringList names = {
+        "b",      "a",       "a10", "a2",         "B",        "\uffff", QStringLiteral("😀"),
+        "\ue000", "city_id", "",    "\"quoted\"", "tab\tkey", "中文"};
+    for (const QString &n : names)
+        keys.insert(n, n + QStringLiteral("值"));
+    cases.push_back(keys);
+    for (const auto &params : cases) {
+        QJsonObject object;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            object.insert(it.key(), it.value());
+        const QByteArray expected = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        EXPECT_EQ(jsontext::indentedTextObject(params), expected) << expected.constData();
+    }
+}
+
+TEST(JsonText, EnvelopesAreWhatQJsonDocumentWrites)
+{
+    std::vector<jsontext::Envelope> rows;
+    for (const QString &t : kTexts)
+        rows.push_back({7, t, t, t, t, t, t, 0});
+    rows.push_back({-2147483647 - 1, "vm.basic.getIndexData", "{\n    \"a\": \"1\"\n}\n", "vm", "test",
+                    "session_id=abc", "PendroReqUAID/vm/32", 4294967295LL});
+    rows.push_back({2147483647, "m", QString(), QString(), QString(), QString(), QString(), 0});
+    for (const jsontext::Envelope &e : rows) {
+        const QJsonObject object{
+            {"id", e.id},   {"cmd", e.cmd},       {"data", e.data},    {"project", e.project},
+            {"env", e.env}, {"cookie", e.cookie}, {"ua", e.userAgent}, {"uid", e.uid},
+        };
+        const QByteArray expected = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(jsontext::requestEnvelope(e), expected) << expected.constData();
+    }
+    for (const QString &t : kTexts) {
+        const QJsonObject reply{{"id", 42}, {"body", t}};
+        EXPECT_EQ(jsontext::replyEnvelope(42, t), QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    }
+}
+
+} // namespace
+
+#include "sdk/JsonRead.h"
+
+namespace {
+
+// The quick reader says what QJsonDocument says about every kind of text.
+TEST(JsonRead, ObjectTextIsJudgedAsQJsonDocumentJudgesIt)
+{
+    auto nested = [](int depth) {
+        return QByteArray("{\"a\":") + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + "}";
+    };
+    const std::vector<QByteArray> texts = {
+        "{}",
+        " {\"a\":\"1\"} ",
+        "{\"a\":1,\"a\":2}",
+        "[1]",
+        "\"x\"",
+        "1",
+        "null",
+        "",
+        "   ",
+        "{",
+        "{\"a\":1,}",
+        "{\"a\":01}",
+        "{\"a\":NaN}",
+        "{\"a\":1e400}",
+        "{} {}",
+        "{}x",
+        "{\"a\":\"\\ud800\"}",
+        "\xEF\xBB\xBF{}",
+        "{\"a\":\"\x01\"}",
+        "{/*c*/}",
+        "{\"a\":\"\\u0000\"}",
+        nested(1024),
+        nested(1025),
+        nested(3000),
+        QByteArray("{\"k\":\"") + QByteArray(60000, 'v') + "\"}",
+    };
+    for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+        EXPECT_EQ(jsonread::isObjectText(text), error.error == QJsonParseError::NoError && doc.isObject());
+    }
+}
+
+} // namespace
