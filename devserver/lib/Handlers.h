@@ -7,17 +7,10 @@ class DevServer;
 // Each feature's server methods live in a file of their own under handlers/, installed
 // here once when the server is made.
 void installBasicHandlers(DevServer &server);
-<<<<<<< HEAD
-void installVenueHandlers(DevServer &server);
-void installBookingHandlers(DevServer &server);
-void installTeamHandlers(DevServer &server);
-void installAccountHandlers(DevServer &server);
-=======
 void installAccountHandlers(DevServer &server);
 void installVenueHandlers(DevServer &server);
 void installBookingHandlers(DevServer &server);
 void installTeamHandlers(DevServer &server);
->>>>>>> account
 
 void installAllHandlers(DevServer &server);
 
