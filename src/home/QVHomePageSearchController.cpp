@@ -8,8 +8,8 @@
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
-#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/detail/QVStadiumDetailController.h"
+#include "venues/detail/QVStadiumDetailHead.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -76,22 +76,23 @@ void QVHomePageSearchController::searchWithKey(const QString &key)
         if (m_currentAreaId.toInt() >= 1)
             p.insert(QStringLiteral("area_id"), m_currentAreaId);
     }
-    m_searchReq = m_requests.send(QStringLiteral("vm.basic.gym"), p,
-                                  [this](uint status, int, const QString &msg, const QJsonValue &data) {
-                                      m_searchReq = 0;
-                                      if (status != 0) {
-                                          UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
-                                              m_tableView, QVPlaceholderTypeNoNetwork, msg, std::function<void()>());
-                                          return;
-                                      }
-                                      m_dataList = QVMapStadiumItem::jsonMapper().listFromJson(
-                                          data.toObject().value(QStringLiteral("list")));
-                                      if (m_dataList.empty())
-                                          UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
-                                              m_tableView, QVPlaceholderTypeNoSearchResult, QStringLiteral("暂无数据"),
-                                              std::function<void()>());
-                                      m_tableView->reloadData();
-                                  });
+    m_searchReq =
+        m_requests.send(QStringLiteral("vm.basic.gym"), p,
+                        [this](uint status, int, const QString &msg, const QJsonValue &data) {
+                            m_searchReq = 0;
+                            if (status != 0) {
+                                UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
+                                    m_tableView, QVPlaceholderTypeNoNetwork, msg, std::function<void()>());
+                                return;
+                            }
+                            m_dataList = QVMapStadiumItem::jsonMapper().listFromJson(
+                                data.toObject().value(QStringLiteral("list")));
+                            if (m_dataList.empty())
+                                UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
+                                    m_tableView, QVPlaceholderTypeNoSearchResult, QStringLiteral("暂无数据"),
+                                    std::function<void()>());
+                            m_tableView->reloadData();
+                        });
 }
 
 int QVHomePageSearchController::numberOfRowsInSection(platform::TableView *, int)
@@ -102,10 +103,12 @@ int QVHomePageSearchController::numberOfRowsInSection(platform::TableView *, int
 platform::TableViewCell *QVHomePageSearchController::cellForRow(platform::TableView *tableView,
                                                                 const platform::IndexPath &indexPath)
 {
-    auto *cell = qobject_cast<QVStadiumListCell *>(tableView->dequeueReusableCell(QVStadiumListCell::kReuseIdentifier));
+    auto *cell = qobject_cast<QVStadiumListCell *>(
+        tableView->dequeueReusableCell(QVStadiumListCell::kReuseIdentifier));
     if (!cell)
         cell = new QVStadiumListCell;
-    cell->configList(m_dataList.at(size_t(indexPath.row)), m_currentBallItem ? m_currentBallItem->ballId() : QString());
+    cell->configList(m_dataList.at(size_t(indexPath.row)),
+                     m_currentBallItem ? m_currentBallItem->ballId() : QString());
     QPointer<QVHomePageSearchController> self(this);
     cell->setClickReserveCourtBtn([self](const std::shared_ptr<QVMapStadiumItem> &item) {
         if (!self || !self->navigationController() || !item)
@@ -118,12 +121,14 @@ platform::TableViewCell *QVHomePageSearchController::cellForRow(platform::TableV
     return cell;
 }
 
-std::optional<double> QVHomePageSearchController::heightForRow(platform::TableView *, const platform::IndexPath &)
+std::optional<double> QVHomePageSearchController::heightForRow(platform::TableView *,
+                                                               const platform::IndexPath &)
 {
     return QVStadiumListCell::kHeight;
 }
 
-void QVHomePageSearchController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+void QVHomePageSearchController::didSelectRow(platform::TableView *tableView,
+                                              const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
     if (size_t(indexPath.row) >= m_dataList.size() || !navigationController())

@@ -38,8 +38,10 @@ public:
     const std::vector<std::shared_ptr<QVMapStadiumItem>> &dataList() const { return m_dataList; }
 
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    std::optional<double> heightForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &indexPath) override;
+    std::optional<double> heightForRow(platform::TableView *tableView,
+                                       const platform::IndexPath &indexPath) override;
     void didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
 
 private:

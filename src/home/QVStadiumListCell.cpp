@@ -86,10 +86,13 @@ void QVStadiumListCell::configList(const std::shared_ptr<QVMapStadiumItem> &item
     }
     m_ballLabel->setText(balls.join(QStringLiteral(" · ")));
     m_tagLabel->setText(tags.join(QStringLiteral("  ")));
-    const QString price = QVCalculateHelper::formatFloat(item ? item->ballPriceForBallId(ballTypeKey).toFloat() : 0.f);
-    platform::AttributedString p(QStringLiteral("¥"),
-                                 {CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)), Theme::textOrangeColor()});
-    p.append(price, {CustomFont::kvRegularOfSize(20).value_or(platform::Font::systemFont(20)), Theme::textOrangeColor()});
+    const QString price =
+        QVCalculateHelper::formatFloat(item ? item->ballPriceForBallId(ballTypeKey).toFloat() : 0.f);
+    platform::AttributedString p(
+        QStringLiteral("¥"),
+        {CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)), Theme::textOrangeColor()});
+    p.append(price, {CustomFont::kvRegularOfSize(20).value_or(platform::Font::systemFont(20)),
+                     Theme::textOrangeColor()});
     p.append(QStringLiteral("起"), {platform::Font::systemFont(11), Theme::textOrangeColor()});
     m_priceLabel->setAttributedText(p);
     m_teamLabel->setText(item && item->teamCount() > 0 ? QStringLiteral("%1个组队").arg(item->teamCount())

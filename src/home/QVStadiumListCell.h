@@ -44,7 +44,7 @@ private:
     std::function<void(const std::shared_ptr<QVMapStadiumItem> &)> m_clickReserveCourtBtn;
     QPointer<platform::View> m_cardView;
     QPointer<platform::ImageView> m_iconView;
-    QPointer<platform::Label> m_nameLabel, m_areaLabel, m_distanceLabel, m_ballLabel, m_tagLabel, m_priceLabel,
-        m_teamLabel;
+    QPointer<platform::Label> m_nameLabel, m_areaLabel, m_distanceLabel, m_ballLabel, m_tagLabel,
+        m_priceLabel, m_teamLabel;
     QPointer<QVGradientButton> m_reserveBtn;
 };

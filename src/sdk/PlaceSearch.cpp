@@ -100,7 +100,8 @@ PlaceReGeocode PlaceSearch::answerReGeocode(const PlaceReGeocodeRequest &request
             if (d <= request.radius)
                 near.append({d, {QString::fromUtf8(p.name), QString::fromUtf8(p.address), at}});
         }
-        std::stable_sort(near.begin(), near.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::stable_sort(near.begin(), near.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &n : near)
             out.pois.append(n.second);
         return out;
@@ -125,7 +126,8 @@ QList<PlaceTip> PlaceSearch::answerInputTips(const PlaceInputTipsRequest &reques
             const TablePlace &p = c.places[i];
             if (!QString::fromUtf8(p.name).contains(key))
                 continue;
-            PlaceTip tip{QString::fromUtf8(p.name), QString::fromUtf8(p.address), QString::fromUtf8(p.district), {}};
+            PlaceTip tip{
+                QString::fromUtf8(p.name), QString::fromUtf8(p.address), QString::fromUtf8(p.district), {}};
             if (hasLocation(p))
                 tip.location = LocationCoordinate2D{p.latitude, p.longitude};
             out.append(tip);

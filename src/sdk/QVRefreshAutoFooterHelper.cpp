@@ -75,8 +75,8 @@ void QVRefreshAutoFooter::resetNoMoreData()
         m_scrollView->setNoMoreData(false);
 }
 
-QVRefreshAutoFooter *QVRefreshAutoFooterHelper::qv_footerWithAutoRefresh(bool autoRefresh,
-                                                                         std::function<void()> refreshingBlock)
+QVRefreshAutoFooter *
+QVRefreshAutoFooterHelper::qv_footerWithAutoRefresh(bool autoRefresh, std::function<void()> refreshingBlock)
 {
     return new QVRefreshAutoFooter(autoRefresh, std::move(refreshingBlock));
 }

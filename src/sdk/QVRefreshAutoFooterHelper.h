@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <functional>
 
-
 // The list-refresh library's auto-loading footer: installed on a list, it runs its
 // refreshing block once when the list is scrolled to its end, until the page ends the
 // refreshing; in its no-more-data state it asks nothing.
@@ -41,7 +40,8 @@ private:
 class QVRefreshAutoFooterHelper {
 public:
     // A new footer, owned by the list it is installed on.
-    static QVRefreshAutoFooter *qv_footerWithAutoRefresh(bool autoRefresh, std::function<void()> refreshingBlock);
+    static QVRefreshAutoFooter *qv_footerWithAutoRefresh(bool autoRefresh,
+                                                         std::function<void()> refreshingBlock);
     // Installs the footer on the list (nullptr removes the one there); the old one goes.
     static void setFooter(platform::ScrollView *scrollView, QVRefreshAutoFooter *footer);
     static QVRefreshAutoFooter *footer(platform::ScrollView *scrollView);

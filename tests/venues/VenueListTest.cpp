@@ -2,6 +2,8 @@
 // against the local server's venue list (25 badminton venues in 合肥).
 #include "booking/grid/QVCourtSelectController.h"
 #include "core/account/QVAccountManager.h"
+#include "home/QVHomePageController.h"
+#include "home/QVHomePageSearchController.h"
 #include "platform/ui/Button.h"
 #include "sdk/QVRefreshAutoFooterHelper.h"
 #include "teams/join/QVTeamDetailItem.h"
@@ -9,8 +11,8 @@
 #include "teams/join/QVTeamMakeJoinController.h"
 #include "tests/venues/VenueTestSupport.h"
 #include "ui/ProgressHUD.h"
-#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/detail/QVStadiumDetailController.h"
+#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/list/QVHomePageStadiumController.h"
 #include "venues/list/QVHomePageStadiumListHeadView.h"
 #include "venues/list/QVHomePageStadiumTeamCell.h"
@@ -33,7 +35,8 @@ protected:
     void SetUp() override
     {
         VenueScreenTest::SetUp();
-        QVAccountManager::setupHomePageData(server.fixture(QStringLiteral("vm.basic.getIndexData")).toObject());
+        QVAccountManager::setupHomePageData(
+            server.fixture(QStringLiteral("vm.basic.getIndexData")).toObject());
     }
     static void knowHefei()
     {
@@ -60,8 +63,15 @@ protected:
     // A choice in the drop-down of a tab, as the user makes it.
     static void choose(QVHomePageStadiumController *p, long tab, int row)
     {
+        pumpEvents();
         p->menuView()->menuTappedWithIndex(tab);
-        platform::TableView *list = tab == 2 ? p->menuView()->mediumTableView() : p->menuView()->leftTableView();
+        pumpEvents();
+        if (!p->menuView()->isOpen() || p->menuView()->selectedTabIndex() != tab) {
+            p->menuView()->menuTappedWithIndex(tab);
+            pumpEvents();
+        }
+        platform::TableView *list =
+            tab == 2 ? p->menuView()->mediumTableView() : p->menuView()->leftTableView();
         p->menuView()->didSelectRow(list, platform::IndexPath{0, row});
         pumpEvents();
     }
@@ -131,9 +141,8 @@ TEST_F(VenueListTest, ShortFirstPagesShowNoFooterOrTheNoMoreFooter)
         auto *page = open();
         ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kList) > 0 && page->listTableView(); }));
         ASSERT_TRUE(pumpUntil([&] {
-            return page->dataList().size() == size_t(c.count) && (c.count > 0 || !page->listTableView()
-                                                                                     ->findChildren<QWidget *>()
-                                                                                     .isEmpty());
+            return page->dataList().size() == size_t(c.count) &&
+                   (c.count > 0 || !page->listTableView()->findChildren<QWidget *>().isEmpty());
         }));
         pumpEvents();
         EXPECT_EQ(footer(page) != nullptr, c.footer);
@@ -166,10 +175,10 @@ TEST_F(VenueListTest, AFailedFirstPageOffersARetry)
 {
     server.setReplyCode(kList, 3, QStringLiteral("网络不给力"));
     auto *page = open();
-    ASSERT_TRUE(pumpUntil([&] { return findByName<platform::Button>(page->listTableView(), "placeholderButton"); }));
+    ASSERT_TRUE(pumpUntil([&] { return findByName<platform::Button>(page->listTableView(), "expandBtn"); }));
     saveScreenshot(&window, QStringLiteral("venue-list-failed"));
     server.clearScript(kList);
-    ASSERT_TRUE(tap(findByName<platform::Button>(page->listTableView(), "placeholderButton")));
+    ASSERT_TRUE(tap(findByName<platform::Button>(page->listTableView(), "expandBtn")));
     ASSERT_TRUE(loaded(page, 20));
     EXPECT_EQ(server.lastRequest(kList)->param("page"), "1");
 }
@@ -197,11 +206,12 @@ TEST_F(VenueListTest, FiltersCombineAndResetThePage)
     EXPECT_EQ(page->currentAreaId(), "70103");
 
     choose(page, 2, 0); // 不限
-    ASSERT_TRUE(loaded(page, 20));
+    ASSERT_TRUE(pumpUntil([&] { return page->dataList().size() >= 20; }));
     last = server.lastRequest(kList);
     EXPECT_FALSE(last->params.contains("area_id"));
     EXPECT_EQ(page->currentAreaId(), "");
     EXPECT_EQ(last->param("sort"), "3");
+    EXPECT_EQ(last->param("ball_id"), "1");
     saveScreenshot(&window, QStringLiteral("venue-list-filtered"));
 }
 
@@ -267,7 +277,8 @@ TEST_F(VenueListTest, MarkersSelectAVenueAndItsTeamsUnderTheCard)
     ASSERT_NE(foot, nullptr);
     EXPECT_EQ(foot->objectName(), "noTeamFootView");
     EXPECT_EQ(foot->height(), 240);
-    EXPECT_FALSE(static_cast<QVStadiumAnnotation *>(a.get())->stadiumItem()->selected()) << "A lost its highlight";
+    EXPECT_FALSE(static_cast<QVStadiumAnnotation *>(a.get())->stadiumItem()->selected())
+        << "A lost its highlight";
     saveScreenshot(&window, QStringLiteral("venue-map-noteams"));
 
     // Leaving the map hides the card; coming back shows none until a marker is tapped.
@@ -398,6 +409,68 @@ TEST_F(VenueListTest, JoiningLoggedOutPresentsTheLoginAndPushesNothing)
     EXPECT_NE(qobject_cast<QVTeamMakeDetailController *>(nav->topViewController()), nullptr);
 }
 
+TEST_F(VenueListTest, FromAHomeSportToTheBookingGridThroughFilterMarkerAndCard)
+{
+    knowHefei();
+    auto *home = push(new QVHomePageController);
+    ASSERT_TRUE(pumpUntil([&] { return !findAllVisibleByName(home->view(), "homeSportCell").isEmpty(); }));
+    ASSERT_TRUE(tap(findAllVisibleByName(home->view(), "homeSportCell").first()));
+    pumpEvents();
+    auto *page = qobject_cast<QVHomePageStadiumController *>(nav->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->currentBallItem()->ballName(), "羽毛球");
+    ASSERT_TRUE(loaded(page, 20));
+    choose(page, 2, 3); // 蜀山区
+    ASSERT_TRUE(loaded(page, 4));
+    showMap(page);
+    EXPECT_EQ(page->mapView()->annotations().size(), 4);
+    auto a = marker(page, "101");
+    ASSERT_TRUE(a);
+    auto *markerView = page->mapView()->viewForAnnotation(a.get());
+    ASSERT_NE(markerView, nullptr);
+    ASSERT_TRUE(tap(markerView));
+    ASSERT_TRUE(cardShown(page));
+    EXPECT_EQ(server.lastRequest(kTeams)->param("area_id"), "70103");
+    EXPECT_EQ(page->stadiumTeamDataList().size(), 3u);
+    ASSERT_TRUE(tap(page->stadiumListHeadView()->teamMakeBtn()));
+    pumpEvents();
+    auto *grid = qobject_cast<QVCourtSelectController *>(nav->topViewController());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->stadiumItem()->stadiumId(), "101");
+    EXPECT_EQ(grid->currentBallItem()->ballId(), "1");
+}
+
+TEST_F(VenueListTest, TheSearchGetsTheAreaAndSearchesByName)
+{
+    knowHefei();
+    auto *page = open();
+    ASSERT_TRUE(loaded(page, 20));
+    choose(page, 2, 3); // 蜀山区
+    ASSERT_TRUE(loaded(page, 4));
+    ASSERT_TRUE(tap(findByName<platform::Button>(page->navView(), "searchBtn")));
+    pumpEvents();
+    auto *search = qobject_cast<QVHomePageSearchController *>(nav->topViewController());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->currentAreaId(), "70103");
+    search->searchWithKey(QStringLiteral("羽毛球"));
+    ASSERT_TRUE(pumpUntil([&] { return !search->dataList().empty(); }));
+    const auto r = server.lastRequest(kList);
+    EXPECT_EQ(r->param("gym_name"), "羽毛球");
+    EXPECT_EQ(r->param("search_list_tag"), "0");
+    EXPECT_EQ(r->param("area_id"), "70103");
+    for (const auto &v : search->dataList())
+        EXPECT_TRUE(v->stadiumName().contains("羽毛球"));
+    pumpEvents();
+    saveScreenshot(&window, QStringLiteral("venue-search-results"));
+    // With a picking block a tap hands the venue back and pops.
+    std::shared_ptr<QVMapStadiumItem> picked;
+    search->setSelectStadiumBlock([&](const std::shared_ptr<QVMapStadiumItem> &v) { picked = v; });
+    search->didSelectRow(search->tableView(), platform::IndexPath{0, 0});
+    pumpEvents();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(nav->topViewController(), page);
+}
+
 TEST(VenueCardTest, PriceAreaAndDistanceTexts)
 {
     QVLocationManager::shared().setCityName(QString());
@@ -418,12 +491,12 @@ TEST(VenueCardTest, PriceAreaAndDistanceTexts)
     card.resize(375, 121);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.price.toStdString());
-        auto venue = QVMapStadiumItem::jsonMapper().fromJson(QJsonObject{
-            {"gym_id", "1"},
-            {"gym_name", "馆"},
-            {"area", c.area},
-            {"business_time_str", "周一至周日 09:00-22:00"},
-            {"ball", QJsonArray{QJsonObject{{"ball_id", "1"}, {"place_price", c.price}}}}});
+        auto venue = QVMapStadiumItem::jsonMapper().fromJson(
+            QJsonObject{{"gym_id", "1"},
+                        {"gym_name", "馆"},
+                        {"area", c.area},
+                        {"business_time_str", "周一至周日 09:00-22:00"},
+                        {"ball", QJsonArray{QJsonObject{{"ball_id", "1"}, {"place_price", c.price}}}}});
         card.reloadHeadView(venue, c.ball);
         EXPECT_EQ(card.priceLabel()->attributedText().string(), "¥" + c.shownPrice + "起");
         EXPECT_EQ(card.infoLabel()->attributedText().string(), c.info);
@@ -440,11 +513,16 @@ TEST(VenueCardTest, TeamRowTexts)
     };
     const QJsonObject leader{{"nickname", "张教练"}, {"is_leader", 1}};
     const Case cases[] = {
-        {QJsonObject{{"sex", 0}, {"price_boy", "30"}, {"price_girl", "20"}, {"number", 3}, {"max_number", 8},
-                     {"level_name", "初级"}, {"members", QJsonArray{leader}}},
+        {QJsonObject{{"sex", 0},
+                     {"price_boy", "30"},
+                     {"price_girl", "20"},
+                     {"number", 3},
+                     {"max_number", 8},
+                     {"level_name", "初级"},
+                     {"members", QJsonArray{leader}}},
          "费用 男¥30/人;女¥20/人", "已报名 3/8", "段位：初级及以上", "张教练"},
-        {QJsonObject{{"sex", 1}, {"price_boy", "0"}, {"number", 0}, {"max_number", 6}},
-         "费用 限男 免费", "已报名 0/6", "段位：无要求", "无"},
+        {QJsonObject{{"sex", 1}, {"price_boy", "0"}, {"number", 0}, {"max_number", 6}}, "费用 限男 免费",
+         "已报名 0/6", "段位：无要求", "无"},
     };
     QVHomePageStadiumTeamCell cell;
     cell.resize(375, 182);

@@ -17,8 +17,8 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
-#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/detail/QVStadiumDetailController.h"
+#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/list/QVHomePageStadiumListHeadView.h"
 #include "venues/list/QVHomePageStadiumTeamCell.h"
 #include "venues/list/QVHomePageStadiumTopView.h"
@@ -52,7 +52,9 @@ void putLocationKeys(Params &p)
 
 } // namespace
 
-QVHomePageStadiumController::QVHomePageStadiumController(QObject *parent) : platform::ViewController(parent) {}
+QVHomePageStadiumController::QVHomePageStadiumController(QObject *parent) : platform::ViewController(parent)
+{
+}
 
 QVHomePageStadiumController::~QVHomePageStadiumController()
 {
@@ -68,8 +70,9 @@ double QVHomePageStadiumController::topBarHeight()
 
 std::vector<std::shared_ptr<QVSearchSortItem>> QVHomePageStadiumController::fetchSortList()
 {
-    const QStringList titles = {QStringLiteral("综合排序"), QStringLiteral("离我最近"), QStringLiteral("好评优先"),
-                                QStringLiteral("低价优先"), QStringLiteral("高价优先"), QStringLiteral("最近发布"),
+    const QStringList titles = {QStringLiteral("综合排序"), QStringLiteral("离我最近"),
+                                QStringLiteral("好评优先"), QStringLiteral("低价优先"),
+                                QStringLiteral("高价优先"), QStringLiteral("最近发布"),
                                 QStringLiteral("人气优先")};
     std::vector<std::shared_ptr<QVSearchSortItem>> list;
     for (int i = 0; i < titles.size(); ++i)
@@ -190,16 +193,15 @@ void QVHomePageStadiumController::createUI()
 
     m_menuView = new QVFilterMenuView(QRectF(0, 0, w, kMenuHeight), h - 88, view());
     m_menuView->setObjectName(QStringLiteral("menuView"));
-    m_menuView->setTitleArr({QStringLiteral("综合排序"), m_currentBallItem ? m_currentBallItem->ballName() : QString(),
+    m_menuView->setTitleArr({QStringLiteral("综合排序"),
+                             m_currentBallItem ? m_currentBallItem->ballName() : QString(),
                              QStringLiteral("区域"), QStringLiteral("地图")});
-    m_menuView->setImageNameArr({QStringLiteral("icon_filter_menu_arrow_down"),
-                                 QStringLiteral("icon_filter_menu_arrow_down"),
-                                 QStringLiteral("icon_filter_menu_arrow_down"),
-                                 QStringLiteral("icon_filter_menu_arrow_map")});
-    m_menuView->setSelectImageNameArr({QStringLiteral("icon_filter_menu_arrow_up"),
-                                       QStringLiteral("icon_filter_menu_arrow_up"),
-                                       QStringLiteral("icon_filter_menu_arrow_up"),
-                                       QStringLiteral("icon_filter_menu_arrow_map")});
+    m_menuView->setImageNameArr(
+        {QStringLiteral("icon_filter_menu_arrow_down"), QStringLiteral("icon_filter_menu_arrow_down"),
+         QStringLiteral("icon_filter_menu_arrow_down"), QStringLiteral("icon_filter_menu_arrow_map")});
+    m_menuView->setSelectImageNameArr(
+        {QStringLiteral("icon_filter_menu_arrow_up"), QStringLiteral("icon_filter_menu_arrow_up"),
+         QStringLiteral("icon_filter_menu_arrow_up"), QStringLiteral("icon_filter_menu_arrow_map")});
     m_menuView->setMenuContainerView(view());
     m_menuView->setDataItem(m_dataItem);
     m_menuView->setFm_delegate(this);
@@ -237,7 +239,10 @@ void QVHomePageStadiumController::createUI()
     m_stadiumTeamTableView->setTableFooterView(foot);
     m_stadiumTeamTableView->setSeparatorsHidden(true);
     const bool homeIndicator = platform::Device::isPhone() && platform::Screen::safeAreaInsets().bottom() > 0;
-    m_stadiumTeamTableView->setContentInset(QMarginsF(0, h - top - kMenuHeight - 284, 0, homeIndicator ? -34 : 0));
+    m_stadiumTeamTableView->setContentInset(
+        QMarginsF(0, h - top - kMenuHeight - 284, 0, homeIndicator ? -34 : 0));
+    // At rest the content starts below the inset, the map showing above it.
+    m_stadiumTeamTableView->setContentOffset(QPointF(0, -m_stadiumTeamTableView->contentInset().top()));
     m_stadiumTeamTableView->setHidden(true);
 
     m_stadiumListHeadView = new QVHomePageStadiumListHeadView;
@@ -283,34 +288,35 @@ void QVHomePageStadiumController::reqForListDataWithParamer(const Params &parame
         m_listReqIds.clear();
     }
     auto reqId = std::make_shared<qint32>(0);
-    *reqId = m_requests.send(kListMethod, paramer,
-                             [this, isAdd, reqId](uint status, int, const QString &msg, const QJsonValue &data) {
-                                 m_listReqIds.removeAll(*reqId);
-                                 auto *footer = QVRefreshAutoFooterHelper::footer(m_listTableView);
-                                 if (status != 0) {
-                                     if (footer)
-                                         footer->endRefreshing();
-                                     if (!isAdd)
-                                         showListFailure(msg);
-                                     return;
-                                 }
-                                 const QJsonArray list = data.toObject().value(QStringLiteral("list")).toArray();
-                                 auto items = QVMapStadiumItem::jsonMapper().listFromJson(list);
-                                 if (isAdd)
-                                     m_dataList.insert(m_dataList.end(), items.begin(), items.end());
-                                 else
-                                     m_dataList = items;
-                                 isShowTableViewFooterView(list.size() > 19);
-                                 replaceAnnotations();
-                                 if (m_dataList.empty()) {
-                                     UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
-                                         m_listTableView, QVPlaceholderTypeNoRecommend, QStringLiteral("暂无数据"),
-                                         std::function<void()>());
-                                     m_navView->raise();
-                                 }
-                                 m_listTableView->reloadData();
-                                 m_stadiumTeamTableView->reloadData();
-                             });
+    *reqId =
+        m_requests.send(kListMethod, paramer,
+                        [this, isAdd, reqId](uint status, int, const QString &msg, const QJsonValue &data) {
+                            m_listReqIds.removeAll(*reqId);
+                            auto *footer = QVRefreshAutoFooterHelper::footer(m_listTableView);
+                            if (status != 0) {
+                                if (footer)
+                                    footer->endRefreshing();
+                                if (!isAdd)
+                                    showListFailure(msg);
+                                return;
+                            }
+                            const QJsonArray list = data.toObject().value(QStringLiteral("list")).toArray();
+                            auto items = QVMapStadiumItem::jsonMapper().listFromJson(list);
+                            if (isAdd)
+                                m_dataList.insert(m_dataList.end(), items.begin(), items.end());
+                            else
+                                m_dataList = items;
+                            isShowTableViewFooterView(list.size() > 19);
+                            replaceAnnotations();
+                            if (m_dataList.empty()) {
+                                UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
+                                    m_listTableView, QVPlaceholderTypeNoRecommend, QStringLiteral("暂无数据"),
+                                    std::function<void()>());
+                                m_navView->raise();
+                            }
+                            m_listTableView->reloadData();
+                            m_stadiumTeamTableView->reloadData();
+                        });
     if (*reqId)
         m_listReqIds.append(*reqId);
 }
@@ -321,12 +327,13 @@ void QVHomePageStadiumController::showListFailure(const QString &msg)
         view()->setGeometry(0, 0, int(platform::Screen::width()),
                             int(platform::Screen::height() - topBarHeight() - kMenuHeight));
     QPointer<QVHomePageStadiumController> self(this);
-    UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoNetwork, msg, [self] {
-        if (!self)
-            return;
-        self->m_paramers.insert(QStringLiteral("page"), QStringLiteral("1"));
-        self->reqForListDataWithParamer(self->m_paramers, false);
-    });
+    UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
+        m_listTableView, QVPlaceholderTypeNoNetwork, msg, [self] {
+            if (!self)
+                return;
+            self->m_paramers.insert(QStringLiteral("page"), QStringLiteral("1"));
+            self->reqForListDataWithParamer(self->m_paramers, false);
+        });
     m_navView->raise();
 }
 
@@ -338,14 +345,15 @@ void QVHomePageStadiumController::isShowTableViewFooterView(bool more)
             footer->endRefreshing();
             footer->resetNoMoreData();
         }
-        m_paramers.insert(QStringLiteral("page"), QString::number(m_paramers.value(QStringLiteral("page")).toInt() + 1));
+        m_paramers.insert(QStringLiteral("page"),
+                          QString::number(m_paramers.value(QStringLiteral("page")).toInt() + 1));
         if (!footer) {
             QPointer<QVHomePageStadiumController> self(this);
-            QVRefreshAutoFooterHelper::setFooter(m_listTableView,
-                                                 QVRefreshAutoFooterHelper::qv_footerWithAutoRefresh(true, [self] {
-                                                     if (self)
-                                                         self->reqForListDataWithParamer(self->m_paramers, true);
-                                                 }));
+            QVRefreshAutoFooterHelper::setFooter(
+                m_listTableView, QVRefreshAutoFooterHelper::qv_footerWithAutoRefresh(true, [self] {
+                    if (self)
+                        self->reqForListDataWithParamer(self->m_paramers, true);
+                }));
         }
         return;
     }
@@ -416,7 +424,8 @@ void QVHomePageStadiumController::didSelectType(QVFilterMenuView *, QVFilterMenu
                 m_currentBallItem = std::static_pointer_cast<QVBaseBallItem>(b);
                 break;
             }
-        m_paramers.insert(QStringLiteral("ball_id"), m_currentBallItem ? m_currentBallItem->ballId() : QString());
+        m_paramers.insert(QStringLiteral("ball_id"),
+                          m_currentBallItem ? m_currentBallItem->ballId() : QString());
     } else if (type == QVFilterMenuDownTypeSort) {
         for (const auto &s : m_dataItem->sortList())
             if (s && s->selected()) {
@@ -480,8 +489,8 @@ platform::TableViewCell *QVHomePageStadiumController::cellForRow(platform::Table
 {
     QPointer<QVHomePageStadiumController> self(this);
     if (tableView == m_stadiumTeamTableView) {
-        auto *cell =
-            qobject_cast<QVHomePageStadiumTeamCell *>(tableView->dequeueReusableCell(QVHomePageStadiumTeamCell::kReuseIdentifier));
+        auto *cell = qobject_cast<QVHomePageStadiumTeamCell *>(
+            tableView->dequeueReusableCell(QVHomePageStadiumTeamCell::kReuseIdentifier));
         if (!cell)
             cell = new QVHomePageStadiumTeamCell;
         cell->configList(m_stadiumTeamDataList.at(size_t(indexPath.row)));
@@ -495,7 +504,8 @@ platform::TableViewCell *QVHomePageStadiumController::cellForRow(platform::Table
         };
         return cell;
     }
-    auto *cell = qobject_cast<QVStadiumListCell *>(tableView->dequeueReusableCell(QVStadiumListCell::kReuseIdentifier));
+    auto *cell = qobject_cast<QVStadiumListCell *>(
+        tableView->dequeueReusableCell(QVStadiumListCell::kReuseIdentifier));
     if (!cell)
         cell = new QVStadiumListCell;
     cell->configList(m_dataList.at(size_t(indexPath.row)),
@@ -515,7 +525,8 @@ std::optional<double> QVHomePageStadiumController::heightForRow(platform::TableV
     return QVStadiumListCell::kHeight;
 }
 
-void QVHomePageStadiumController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+void QVHomePageStadiumController::didSelectRow(platform::TableView *tableView,
+                                               const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
     if (tableView == m_stadiumTeamTableView) {
@@ -569,13 +580,15 @@ void QVHomePageStadiumController::joinTeam(const std::shared_ptr<QVTeamDetailIte
 
 // ---- map
 
-MapAnnotationView *QVHomePageStadiumController::viewForAnnotation(MapView *mapView,
-                                                                  const std::shared_ptr<MapAnnotation> &annotation)
+MapAnnotationView *
+QVHomePageStadiumController::viewForAnnotation(MapView *mapView,
+                                               const std::shared_ptr<MapAnnotation> &annotation)
 {
     auto venue = std::dynamic_pointer_cast<QVStadiumAnnotation>(annotation);
     if (!venue)
         return nullptr;
-    auto *view = qobject_cast<QVStadiumAnnotationView *>(mapView->dequeueReusableAnnotationView(kAnnotationId));
+    auto *view =
+        qobject_cast<QVStadiumAnnotationView *>(mapView->dequeueReusableAnnotationView(kAnnotationId));
     if (!view)
         view = new QVStadiumAnnotationView(annotation, kAnnotationId);
     view->refreshAnnotationView(venue->stadiumItem());
@@ -599,7 +612,8 @@ void QVHomePageStadiumController::didSelectAnnotationView(MapView *, MapAnnotati
     m_stadiumListHeadView->reloadHeadView(item, m_currentBallItem ? m_currentBallItem->ballId() : QString());
     m_requests.cancel(std::exchange(m_teamListReqId, 0));
     m_teamListParamer.insert(QStringLiteral("page"), QStringLiteral("1"));
-    m_teamListParamer.insert(QStringLiteral("ball_id"), m_currentBallItem ? m_currentBallItem->ballId() : QString());
+    m_teamListParamer.insert(QStringLiteral("ball_id"),
+                             m_currentBallItem ? m_currentBallItem->ballId() : QString());
     m_teamListParamer.insert(QStringLiteral("gym_id"), item ? item->stadiumId() : QString());
     if (positiveCode(m_currentAreaId))
         m_teamListParamer.insert(QStringLiteral("area_id"), m_currentAreaId);
@@ -633,39 +647,38 @@ void QVHomePageStadiumController::cancelTeamRequest()
 
 qint32 QVHomePageStadiumController::reqForTeamListWithParamer(const Params &paramer, bool isAdd)
 {
-    return m_requests.send(kTeamMethod, paramer,
-                           [this, isAdd](uint status, int, const QString &, const QJsonValue &data) {
-                               m_teamListReqId = 0;
-                               if (status != 0) {
-                                   m_stadiumTeamTableView->setTableFooterView(noTeamFootView());
-                                   m_stadiumTeamTableView->setHidden(false);
-                                   m_stadiumTeamTableView->raise();
-                                   m_menuView->raise();
-                                   m_navView->raise();
-                                   QVHUD::qv_showMessageWithGestureEnable(view(), QStringLiteral("获取组队信息失败"),
-                                                                          2.0);
-                                   return;
-                               }
-                               QVHUD::qv_hideHUD(view());
-                               const QJsonArray list = data.toObject().value(QStringLiteral("list")).toArray();
-                               auto teams = QVTeamDetailItem::jsonMapper().listFromJson(list);
-                               if (isAdd)
-                                   m_stadiumTeamDataList.insert(m_stadiumTeamDataList.end(), teams.begin(), teams.end());
-                               else
-                                   m_stadiumTeamDataList = teams;
-                               if (m_stadiumTeamDataList.empty()) {
-                                   m_stadiumTeamTableView->setTableFooterView(noTeamFootView());
-                               } else {
-                                   auto *empty = new platform::View;
-                                   empty->setBackgroundColor(Theme::commonBackgroundColor());
-                                   m_stadiumTeamTableView->setTableFooterView(empty);
-                               }
-                               m_stadiumTeamTableView->setHidden(false);
-                               m_stadiumTeamTableView->raise();
-                               m_menuView->raise();
-                               m_navView->raise();
-                               m_stadiumTeamTableView->reloadData();
-                           });
+    return m_requests.send(
+        kTeamMethod, paramer, [this, isAdd](uint status, int, const QString &, const QJsonValue &data) {
+            m_teamListReqId = 0;
+            if (status != 0) {
+                m_stadiumTeamTableView->setTableFooterView(noTeamFootView());
+                m_stadiumTeamTableView->setHidden(false);
+                m_stadiumTeamTableView->raise();
+                m_menuView->raise();
+                m_navView->raise();
+                QVHUD::qv_showMessageWithGestureEnable(view(), QStringLiteral("获取组队信息失败"), 2.0);
+                return;
+            }
+            QVHUD::qv_hideHUD(view());
+            const QJsonArray list = data.toObject().value(QStringLiteral("list")).toArray();
+            auto teams = QVTeamDetailItem::jsonMapper().listFromJson(list);
+            if (isAdd)
+                m_stadiumTeamDataList.insert(m_stadiumTeamDataList.end(), teams.begin(), teams.end());
+            else
+                m_stadiumTeamDataList = teams;
+            if (m_stadiumTeamDataList.empty()) {
+                m_stadiumTeamTableView->setTableFooterView(noTeamFootView());
+            } else {
+                auto *empty = new platform::View;
+                empty->setBackgroundColor(Theme::commonBackgroundColor());
+                m_stadiumTeamTableView->setTableFooterView(empty);
+            }
+            m_stadiumTeamTableView->setHidden(false);
+            m_stadiumTeamTableView->raise();
+            m_menuView->raise();
+            m_navView->raise();
+            m_stadiumTeamTableView->reloadData();
+        });
 }
 
 QWidget *QVHomePageStadiumController::noTeamFootView()

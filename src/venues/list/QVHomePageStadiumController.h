@@ -49,7 +49,10 @@ public:
     const Params &mParamers() const { return m_paramers; }
     const Params &mTeamListParamer() const { return m_teamListParamer; }
     const std::vector<std::shared_ptr<QVMapStadiumItem>> &dataList() const { return m_dataList; }
-    const std::vector<std::shared_ptr<QVTeamDetailItem>> &stadiumTeamDataList() const { return m_stadiumTeamDataList; }
+    const std::vector<std::shared_ptr<QVTeamDetailItem>> &stadiumTeamDataList() const
+    {
+        return m_stadiumTeamDataList;
+    }
     QVMapMenuDataItemPtr dataItem() const { return m_dataItem; }
     std::shared_ptr<QVSearchSortItem> currentSortItem() const { return m_currentSortItem; }
     QString currentAreaId() const { return m_currentAreaId; }
@@ -74,12 +77,15 @@ public:
 
     // Tables.
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    std::optional<double> heightForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &indexPath) override;
+    std::optional<double> heightForRow(platform::TableView *tableView,
+                                       const platform::IndexPath &indexPath) override;
     void didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
 
     // Map.
-    MapAnnotationView *viewForAnnotation(MapView *mapView, const std::shared_ptr<MapAnnotation> &annotation) override;
+    MapAnnotationView *viewForAnnotation(MapView *mapView,
+                                         const std::shared_ptr<MapAnnotation> &annotation) override;
     void didSelectAnnotationView(MapView *mapView, MapAnnotationView *view) override;
     void didDeselectAnnotationView(MapView *mapView, MapAnnotationView *view) override;
 

@@ -47,7 +47,8 @@ void QVHomePageStadiumListHeadView::commonInit()
     m_distanceLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_priceLabel = new platform::Label(this);
     m_priceLabel->setObjectName(QStringLiteral("priceLabel"));
-    for (platform::Label *l : {m_nameLabel.data(), m_infoLabel.data(), m_distanceLabel.data(), m_priceLabel.data()})
+    for (platform::Label *l :
+         {m_nameLabel.data(), m_infoLabel.data(), m_distanceLabel.data(), m_priceLabel.data()})
         l->setUserInteractionEnabled(false);
 
     m_tagView = new TextFlowLayoutView(QRectF(), this);
@@ -64,7 +65,8 @@ void QVHomePageStadiumListHeadView::commonInit()
     m_teamMakeBtn->setTitleFont(platform::Font::systemFont(12));
     m_teamMakeBtn->setClickedHandler([this] { clickTeamBtn(); });
 
-    new platform::TapGestureRecognizer(this, [this](platform::GestureRecognizer *) { clickStadiumHeadView(); });
+    new platform::TapGestureRecognizer(this,
+                                       [this](platform::GestureRecognizer *) { clickStadiumHeadView(); });
     m_tagView->reloadData();
     layoutSubviews();
 }
@@ -94,7 +96,8 @@ void QVHomePageStadiumListHeadView::reloadHeadView(const std::shared_ptr<QVMapSt
     m_nameLabel->setText(item ? item->stadiumName() : QString());
 
     const QFont small = platform::Font::systemFont(11);
-    platform::AttributedString info(item ? item->businessTimeStr() : QString(), {small, Theme::textGreenColor()});
+    platform::AttributedString info(item ? item->businessTimeStr() : QString(),
+                                    {small, Theme::textGreenColor()});
     if (item && !item->area().isEmpty())
         info.append(QStringLiteral(" | %1").arg(item->area()), {small, Theme::textDarkGrayColor()});
     m_infoLabel->setAttributedText(info);
@@ -110,11 +113,11 @@ void QVHomePageStadiumListHeadView::reloadHeadView(const std::shared_ptr<QVMapSt
 
     const QString price =
         QVCalculateHelper::formatFloat(item ? item->ballPriceForBallId(ballTypeKey).toFloat() : 0.f);
-    platform::AttributedString priceText(QStringLiteral("¥"),
-                                         {CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)),
-                                          Theme::textOrangeColor()});
-    priceText.append(price,
-                     {CustomFont::kvRegularOfSize(21).value_or(platform::Font::systemFont(21)), Theme::textOrangeColor()});
+    platform::AttributedString priceText(
+        QStringLiteral("¥"),
+        {CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)), Theme::textOrangeColor()});
+    priceText.append(price, {CustomFont::kvRegularOfSize(21).value_or(platform::Font::systemFont(21)),
+                             Theme::textOrangeColor()});
     priceText.append(QStringLiteral("起"), {platform::Font::systemFont(11), Theme::textOrangeColor()});
     m_priceLabel->setAttributedText(priceText);
 }
@@ -153,7 +156,8 @@ std::optional<double> QVHomePageStadiumListHeadView::minimumLineSpacingFoxIndex(
     return 4;
 }
 
-std::optional<double> QVHomePageStadiumListHeadView::minimumInteritemSpacingFoxIndex(TextFlowLayoutView *, int)
+std::optional<double> QVHomePageStadiumListHeadView::minimumInteritemSpacingFoxIndex(TextFlowLayoutView *,
+                                                                                     int)
 {
     return 4;
 }

@@ -86,7 +86,8 @@ void QVHomePageStadiumTeamCell::commonInit()
     m_detailBtn->setObjectName(QStringLiteral("detailBtn"));
     m_detailBtn->setTitle(QStringLiteral("详情"));
     m_detailBtn->setTitleColor(Theme::buttonNormalBackgroundColor());
-    m_detailBtn->setTitleColor(Theme::buttonHighlightedBackgroundColor(), platform::ControlState::Highlighted);
+    m_detailBtn->setTitleColor(Theme::buttonHighlightedBackgroundColor(),
+                               platform::ControlState::Highlighted);
     m_detailBtn->setBackgroundColor(Theme::commonBackgroundColor());
     m_detailBtn->setCornerRadius(14);
     m_detailBtn->setClipsToBounds(true);
@@ -116,8 +117,10 @@ void QVHomePageStadiumTeamCell::configList(const std::shared_ptr<QVTeamDetailIte
     m_titleLabel->setText(item->teamName());
     m_priceLabel->setAttributedText(QVInfoDisplayHelper::priceDisplayWithGender(
         item->genderType(), item->priceBoy(), item->priceGirl(), Theme::textLightGrayColor(),
-        Theme::textOrangeColor(), platform::Font::systemFont(13), regular(16), true, Theme::textLightGrayColor()));
-    platform::AttributedString num(QStringLiteral("已报名"), {platform::Font::systemFont(13), Theme::textLightGrayColor()});
+        Theme::textOrangeColor(), platform::Font::systemFont(13), regular(16), true,
+        Theme::textLightGrayColor()));
+    platform::AttributedString num(QStringLiteral("已报名"),
+                                   {platform::Font::systemFont(13), Theme::textLightGrayColor()});
     num.append(QStringLiteral(" "), {regular(13), Theme::textBlackColor()});
     num.append(QStringLiteral("%1/%2").arg(item->currentNumber()).arg(item->maxNumber()),
                {regular(16), Theme::textBlackColor()});

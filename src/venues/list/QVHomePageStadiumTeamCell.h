@@ -21,7 +21,8 @@ public:
     static constexpr double kHeight = 182;
     static inline const QString kReuseIdentifier = QStringLiteral("QVHomePageStadiumTeamCell");
 
-    explicit QVHomePageStadiumTeamCell(const QString &reuseIdentifier = kReuseIdentifier, QWidget *parent = nullptr);
+    explicit QVHomePageStadiumTeamCell(const QString &reuseIdentifier = kReuseIdentifier,
+                                       QWidget *parent = nullptr);
 
     void configList(const std::shared_ptr<QVTeamDetailItem> &item);
     std::shared_ptr<QVTeamDetailItem> item() const { return m_item; }
@@ -46,8 +47,8 @@ private:
 
     std::shared_ptr<QVTeamDetailItem> m_item;
     QPointer<platform::View> m_cardView, m_timeBadge;
-    QPointer<platform::Label> m_timeLabel, m_titleLabel, m_priceLabel, m_numLabel, m_managerLabel, m_memberLabel,
-        m_levelLabel;
+    QPointer<platform::Label> m_timeLabel, m_titleLabel, m_priceLabel, m_numLabel, m_managerLabel,
+        m_memberLabel, m_levelLabel;
     QPointer<QVTeamManagerView> m_infoView;
     QPointer<QVTeamMemberView> m_memberView;
     QPointer<platform::Button> m_detailBtn;

@@ -41,7 +41,8 @@ void QVStadiumAnnotationView::refreshAnnotationView(const std::shared_ptr<QVMapS
     m_titleLabel->setText(item ? item->stadiumName() : QString());
     m_titleLabel->setTextColor(selected ? QColor(Qt::white) : Theme::textBlackColor());
     const QColor text = selected ? QColor(Qt::white) : Theme::textBlackColor();
-    const QColor number = selected ? RZAdd::colorWithHexString(QStringLiteral("#FFEA00")) : Theme::textGreenColor();
+    const QColor number =
+        selected ? RZAdd::colorWithHexString(QStringLiteral("#FFEA00")) : Theme::textGreenColor();
     const QFont font = platform::Font::systemFont(10);
     platform::AttributedString info;
     info.append(QStringLiteral("共"), {font, text});

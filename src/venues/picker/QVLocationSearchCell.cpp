@@ -9,7 +9,8 @@
 namespace {
 
 // The text with the first occurrence of the key in the highlight colour.
-platform::AttributedString highlighted(const QString &text, const QString &key, const QFont &font, const QColor &color)
+platform::AttributedString highlighted(const QString &text, const QString &key, const QFont &font,
+                                       const QColor &color)
 {
     platform::AttributedString s;
     const int at = key.isEmpty() ? -1 : int(text.indexOf(key));

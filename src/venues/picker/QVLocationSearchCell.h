@@ -13,7 +13,8 @@ class QVLocationSearchCell : public platform::TableViewCell {
     Q_OBJECT
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("QVLocationSearchCell");
-    explicit QVLocationSearchCell(const QString &reuseIdentifier = kReuseIdentifier, QWidget *parent = nullptr);
+    explicit QVLocationSearchCell(const QString &reuseIdentifier = kReuseIdentifier,
+                                  QWidget *parent = nullptr);
 
     void configList(const PlacePOI &poi, bool isSelected);
     void configList(const PlaceTip &tip, const QString &searchKey, bool isSelected);

@@ -292,7 +292,8 @@ void QVLocationSearchController::requestLocation()
     QVHUD::qv_showActivityMessage(view(), QStringLiteral("定位中.."));
     QPointer<QVLocationSearchController> self(this);
     locationManager()->requestLocationWithReGeocode(
-        true, [self](const std::optional<sdk::Location> &location, const std::optional<sdk::MapLocationReGeocode> &geo,
+        true, [self](const std::optional<sdk::Location> &location,
+                     const std::optional<sdk::MapLocationReGeocode> &geo,
                      const std::optional<sdk::MapLocationError> &error) {
             if (!self)
                 return;
@@ -312,13 +313,16 @@ void QVLocationSearchController::requestLocation()
             const int code = error ? error->code : sdk::MapLocationErrorUnknown;
             if (code == sdk::MapLocationErrorLocateFailed) {
                 QVHUD::qv_hideHUD(self->view());
-                if (sdk::SystemLocationManager::authorizationStatus() == sdk::LocationAuthorizationStatus::Denied) {
-                    auto *alert = CommonStyle::factoryCommonAlertCtl(QStringLiteral(
-                        "无法获取你的位置信息。请到手机系统的[设置]->[隐私]->[定位服务]中打开定位服务，并允许微信使用定位服务。"));
-                    alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("取消"),
-                                                                            platform::AlertAction::Style::Default));
+                if (sdk::SystemLocationManager::authorizationStatus() ==
+                    sdk::LocationAuthorizationStatus::Denied) {
+                    auto *alert = CommonStyle::factoryCommonAlertCtl(
+                        QStringLiteral("无法获取你的位置信息。请到手机系统的[设置]->[隐私]->[定位服务]"
+                                       "中打开定位服务，并允许微信使用定位服务。"));
                     alert->addAction(platform::AlertAction::actionWithTitle(
-                        QStringLiteral("去设置"), platform::AlertAction::Style::Default, [](platform::AlertAction *) {
+                        QStringLiteral("取消"), platform::AlertAction::Style::Default));
+                    alert->addAction(platform::AlertAction::actionWithTitle(
+                        QStringLiteral("去设置"), platform::AlertAction::Style::Default,
+                        [](platform::AlertAction *) {
                             const QUrl settings(QStringLiteral("app-settings:"));
                             if (platform::Application::shared().canOpenURL(settings))
                                 platform::Application::shared().openURL(settings);
@@ -331,14 +335,14 @@ void QVLocationSearchController::requestLocation()
         });
 }
 
-void QVLocationSearchController::mapLocationManagerDoRequireLocationAuth(sdk::MapLocationManager *,
-                                                                         sdk::SystemLocationManager *locationManager)
+void QVLocationSearchController::mapLocationManagerDoRequireLocationAuth(
+    sdk::MapLocationManager *, sdk::SystemLocationManager *locationManager)
 {
     locationManager->requestAlwaysAuthorization();
 }
 
-void QVLocationSearchController::mapLocationManagerDidChangeAuthorizationStatus(sdk::MapLocationManager *,
-                                                                                sdk::LocationAuthorizationStatus status)
+void QVLocationSearchController::mapLocationManagerDidChangeAuthorizationStatus(
+    sdk::MapLocationManager *, sdk::LocationAuthorizationStatus status)
 {
     if (status != sdk::LocationAuthorizationStatus::Denied)
         requestLocation();
@@ -391,8 +395,9 @@ void QVLocationSearchController::updateCenterCoordinate(LocationCoordinate2D coo
     m_mapView->addAnnotation(pin);
 }
 
-MapAnnotationView *QVLocationSearchController::viewForAnnotation(MapView *mapView,
-                                                                 const std::shared_ptr<MapAnnotation> &annotation)
+MapAnnotationView *
+QVLocationSearchController::viewForAnnotation(MapView *mapView,
+                                              const std::shared_ptr<MapAnnotation> &annotation)
 {
     if (!std::dynamic_pointer_cast<CentrePoint>(annotation))
         return nullptr;
@@ -572,8 +577,8 @@ int QVLocationSearchController::numberOfRowsInSection(platform::TableView *, int
 platform::TableViewCell *QVLocationSearchController::cellForRow(platform::TableView *tableView,
                                                                 const platform::IndexPath &indexPath)
 {
-    auto *cell =
-        qobject_cast<QVLocationSearchCell *>(tableView->dequeueReusableCell(QVLocationSearchCell::kReuseIdentifier));
+    auto *cell = qobject_cast<QVLocationSearchCell *>(
+        tableView->dequeueReusableCell(QVLocationSearchCell::kReuseIdentifier));
     if (!cell)
         cell = new QVLocationSearchCell;
     const int row = indexPath.row;
@@ -587,7 +592,8 @@ platform::TableViewCell *QVLocationSearchController::cellForRow(platform::TableV
     return cell;
 }
 
-std::optional<double> QVLocationSearchController::heightForRow(platform::TableView *, const platform::IndexPath &)
+std::optional<double> QVLocationSearchController::heightForRow(platform::TableView *,
+                                                               const platform::IndexPath &)
 {
     return 64;
 }
@@ -602,7 +608,8 @@ QWidget *QVLocationSearchController::viewForHeaderInSection(platform::TableView 
     return headerView();
 }
 
-void QVLocationSearchController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+void QVLocationSearchController::didSelectRow(platform::TableView *tableView,
+                                              const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
     const int row = indexPath.row;
@@ -625,7 +632,8 @@ void QVLocationSearchController::didSelectRow(platform::TableView *tableView, co
     reloadMyTable();
 }
 
-std::pair<QString, QString> QVLocationSearchController::splitDistrict(const QString &district, const QString &province,
+std::pair<QString, QString> QVLocationSearchController::splitDistrict(const QString &district,
+                                                                      const QString &province,
                                                                       const QString &city)
 {
     if (district.isEmpty())
@@ -691,8 +699,8 @@ void QVLocationSearchController::navRightClick()
     if (chooseMapPointBlock)
         chooseMapPointBlock(poi.location.latitude, poi.location.longitude, poi.name, poi.address);
     if (chooseMapPointFullBlock)
-        chooseMapPointFullBlock(poi.location.latitude, poi.location.longitude, m_regeoProvinceName, m_regeoCityName,
-                                poi.name, poi.address);
+        chooseMapPointFullBlock(poi.location.latitude, poi.location.longitude, m_regeoProvinceName,
+                                m_regeoCityName, poi.name, poi.address);
     if (navigationController())
         navigationController()->popViewController(true);
 }
@@ -799,7 +807,8 @@ void QVLocationSearchController::applyPan(double dy, platform::GestureRecognizer
         m_relocationBtn->setGeometry(W - 63, m_hideMenuView->y() - 65, 49, 49);
         m_addressTable->setScrollEnabled(false);
     }
-    if (state != platform::GestureRecognizer::State::Ended && state != platform::GestureRecognizer::State::Cancelled)
+    if (state != platform::GestureRecognizer::State::Ended &&
+        state != platform::GestureRecognizer::State::Cancelled)
         return;
     const double Y = m_addressTable->y();
     const double S = W * 30.0 / 360.0;

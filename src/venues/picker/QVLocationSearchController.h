@@ -17,9 +17,9 @@ namespace platform {
 class Button;
 class View;
 } // namespace platform
+#include "platform/ui/Button.h"
 #include "ui/QVSearchBarView.h"
 #include "venues/picker/QVMapGestureTableView.h"
-#include "platform/ui/Button.h"
 
 // Pick a place on a map: the places around the map's centre, or keyword tips in the
 // located city; "确定" hands the chosen place back and pops.
@@ -31,8 +31,9 @@ class QVLocationSearchController : public platform::ViewController,
                                    public sdk::MapLocationManagerDelegate {
     Q_OBJECT
 public:
-    using FullBlock = std::function<void(double latitude, double longitude, const QString &provinceName,
-                                         const QString &cityName, const QString &name, const QString &address)>;
+    using FullBlock =
+        std::function<void(double latitude, double longitude, const QString &provinceName,
+                           const QString &cityName, const QString &name, const QString &address)>;
     using ShortBlock =
         std::function<void(double latitude, double longitude, const QString &name, const QString &address)>;
 
@@ -104,14 +105,17 @@ public:
 
     // Table.
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    std::optional<double> heightForRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &indexPath) override;
+    std::optional<double> heightForRow(platform::TableView *tableView,
+                                       const platform::IndexPath &indexPath) override;
     std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override;
     QWidget *viewForHeaderInSection(platform::TableView *tableView, int section) override;
     void didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     void scrollViewDidScroll(platform::ScrollView *scrollView) override;
     // Map and search.
-    MapAnnotationView *viewForAnnotation(MapView *mapView, const std::shared_ptr<MapAnnotation> &annotation) override;
+    MapAnnotationView *viewForAnnotation(MapView *mapView,
+                                         const std::shared_ptr<MapAnnotation> &annotation) override;
     void regionDidChangeByUser(MapView *mapView, bool wasUserAction) override;
     void onReGeocodeSearchDone(PlaceSearch *search, const PlaceReGeocodeRequest &request,
                                const PlaceReGeocode &response) override;

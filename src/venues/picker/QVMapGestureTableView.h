@@ -10,7 +10,8 @@ class QVMapGestureTableView : public platform::TableView {
 public:
     using platform::TableView::TableView;
 
-    bool shouldRecognizeSimultaneously(platform::GestureRecognizer *gesture, platform::GestureRecognizer *other) const
+    bool shouldRecognizeSimultaneously(platform::GestureRecognizer *gesture,
+                                       platform::GestureRecognizer *other) const
     {
         Q_UNUSED(gesture);
         Q_UNUSED(other);
