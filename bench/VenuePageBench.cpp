@@ -40,26 +40,30 @@ QByteArray replyText()
     for (int i = 0; i < 20; ++i) {
         QJsonArray services;
         for (int c = 0; c < 3; ++c)
-            services.append(QJsonObject{{"category_id", QString::number(c)},
-                                        {"name", QStringLiteral("设施%1").arg(c)},
-                                        {"service", QJsonArray{QJsonObject{{"config_id", QString::number(c * 10)},
-                                                                           {"name", QStringLiteral("淋浴")}}}}});
-        list.append(QJsonObject{
-            {"gym_id", QString::number(101 + i)},
-            {"gym_name", QStringLiteral("合肥羽毛球馆%1").arg(i)},
-            {"photo", ""},
-            {"latitude", QString::number(31.80 + i * 0.003, 'f', 6)},
-            {"longitude", QString::number(117.20 + i * 0.004, 'f', 6)},
-            {"area", QStringLiteral("蜀山区 黄山路 %1 号").arg(i)},
-            {"business_time_str", QStringLiteral("周一至周日 09:00-22:00")},
-            {"parking_free", i % 2},
-            {"ball", QJsonArray{QJsonObject{{"ball_id", "1"}, {"ball_name", QStringLiteral("羽毛球")},
-                                            {"place_price", "40.00"}, {"place_num", 8}},
-                                QJsonObject{{"ball_id", "3"}, {"ball_name", QStringLiteral("乒乓球")},
-                                            {"place_price", "25.50"}, {"place_num", 4}}}},
-            {"placeServiceList", services},
-            {"team_count", i % 4},
-            {"place_count", 8 + i}});
+            services.append(
+                QJsonObject{{"category_id", QString::number(c)},
+                            {"name", QStringLiteral("设施%1").arg(c)},
+                            {"service", QJsonArray{QJsonObject{{"config_id", QString::number(c * 10)},
+                                                               {"name", QStringLiteral("淋浴")}}}}});
+        list.append(QJsonObject{{"gym_id", QString::number(101 + i)},
+                                {"gym_name", QStringLiteral("合肥羽毛球馆%1").arg(i)},
+                                {"photo", ""},
+                                {"latitude", QString::number(31.80 + i * 0.003, 'f', 6)},
+                                {"longitude", QString::number(117.20 + i * 0.004, 'f', 6)},
+                                {"area", QStringLiteral("蜀山区 黄山路 %1 号").arg(i)},
+                                {"business_time_str", QStringLiteral("周一至周日 09:00-22:00")},
+                                {"parking_free", i % 2},
+                                {"ball", QJsonArray{QJsonObject{{"ball_id", "1"},
+                                                                {"ball_name", QStringLiteral("羽毛球")},
+                                                                {"place_price", "40.00"},
+                                                                {"place_num", 8}},
+                                                    QJsonObject{{"ball_id", "3"},
+                                                                {"ball_name", QStringLiteral("乒乓球")},
+                                                                {"place_price", "25.50"},
+                                                                {"place_num", 4}}}},
+                                {"placeServiceList", services},
+                                {"team_count", i % 4},
+                                {"place_count", 8 + i}});
     }
     return QJsonDocument(QJsonObject{{"code", 0}, {"msg", ""}, {"data", QJsonObject{{"list", list}}}})
         .toJson(QJsonDocument::Compact);
@@ -72,7 +76,8 @@ public:
         auto venue = std::dynamic_pointer_cast<QVStadiumAnnotation>(a);
         if (!venue)
             return nullptr;
-        auto *v = qobject_cast<QVStadiumAnnotationView *>(map->dequeueReusableAnnotationView("QVStadiumAnnotationView"));
+        auto *v = qobject_cast<QVStadiumAnnotationView *>(
+            map->dequeueReusableAnnotationView("QVStadiumAnnotationView"));
         if (!v)
             v = new QVStadiumAnnotationView(a, QStringLiteral("QVStadiumAnnotationView"));
         v->refreshAnnotationView(venue->stadiumItem());
@@ -95,7 +100,8 @@ void BM_Page(benchmark::State &state)
     for (auto _ : state) {
         const auto t0 = SteadyClock::now();
         const QJsonObject reply = QJsonDocument::fromJson(text).object();
-        auto venues = QVMapStadiumItem::jsonMapper().listFromJson(reply.value("data").toObject().value("list"));
+        auto venues =
+            QVMapStadiumItem::jsonMapper().listFromJson(reply.value("data").toObject().value("list"));
         for (size_t i = 0; i < venues.size(); ++i) {
             cells[i]->configList(venues[i], QStringLiteral("1"));
             cells[i]->layoutSubviews();

@@ -156,8 +156,8 @@ TEST_F(PlacePickerTest, TheDistrictSplit)
         {"香港特别行政区九龙城区", "香港特别行政区", "香港特别行政区"},
     };
     for (const Case &c : cases) {
-        const auto [province, city] =
-            QVLocationSearchController::splitDistrict(c.district, QStringLiteral("上次省"), QStringLiteral("上次市"));
+        const auto [province, city] = QVLocationSearchController::splitDistrict(
+            c.district, QStringLiteral("上次省"), QStringLiteral("上次市"));
         EXPECT_EQ(province, c.province) << c.district.toStdString();
         EXPECT_EQ(city, c.city) << c.district.toStdString();
     }

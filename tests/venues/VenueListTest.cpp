@@ -2,6 +2,7 @@
 // against the local server's venue list (25 badminton venues in 合肥).
 #include "booking/grid/QVCourtSelectController.h"
 #include "core/account/QVAccountManager.h"
+#include "core/link/RequestScope.h"
 #include "home/QVHomePageController.h"
 #include "home/QVHomePageSearchController.h"
 #include "platform/ui/Button.h"
@@ -469,6 +470,40 @@ TEST_F(VenueListTest, TheSearchGetsTheAreaAndSearchesByName)
     pumpEvents();
     ASSERT_TRUE(picked);
     EXPECT_EQ(nav->topViewController(), page);
+}
+
+TEST_F(VenueListTest, TheServerMethodsCheckTheirParametersAndFilter)
+{
+    struct Case {
+        QString method;
+        Params params;
+        int code;
+        int count; // venues or teams when code is 0
+    };
+    const Case cases[] = {
+        {kList, {{"ball_id", "1"}, {"page", "0"}}, 400, 0},
+        {kList, {{"ball_id", "1"}, {"limit", "500"}}, 400, 0},
+        {kList, {{"ball_id", "1"}, {"sort", "x"}}, 400, 0},
+        {kList, {{"ball_id", "1"}, {"gym_name", "天鹅湖"}}, 0, 1},
+        {kList, {{"ball_id", "2"}, {"limit", "100"}}, 0, 1},
+        {kList, {{"ball_id", "1"}, {"limit", "100"}, {"area_id", "70109"}}, 0, 3},
+        {kTeams, {{"gym_id", "101"}, {"ball_id", "1"}}, 0, 3},
+        {kTeams, {{"gym_id", "102"}, {"ball_id", "1"}}, 0, 0},
+        {kTeams, {{"gym_id", "103"}, {"ball_id", "3"}, {"limit", "100"}}, 0, 22},
+        {kTeams, {{"gym_id", "101"}, {"date", "03/02"}}, 400, 0},
+    };
+    RequestScope scope;
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.method + " " + c.params.keys().join(",")).toStdString());
+        std::optional<std::pair<int, int>> got;
+        scope.send(c.method, c.params, [&](uint, int code, const QString &, const QJsonValue &data) {
+            got = {code, int(data.toObject().value("list").toArray().size())};
+        });
+        ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
+        EXPECT_EQ(got->first, c.code);
+        if (c.code == 0)
+            EXPECT_EQ(got->second, c.count);
+    }
 }
 
 TEST(VenueCardTest, PriceAreaAndDistanceTexts)

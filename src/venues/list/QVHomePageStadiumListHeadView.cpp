@@ -82,7 +82,8 @@ void QVHomePageStadiumListHeadView::layoutSubviews()
     const QRect tags(left, 15 + 19 + 6 + 15 + 8, w - 12 - left, 14);
     if (m_tagView->geometry() != tags)
         m_tagView->setupUIWithFrame(tags);
-    m_priceLabel->setGeometry(left, 16 + 93 + 3 - 22, w - 12 - 56 - left, 22);
+    // Room for the 21-point amount: 22 points cut its glyphs.
+    m_priceLabel->setGeometry(left, 16 + 93 + 3 - 26, w - 12 - 56 - left, 26);
     m_teamMakeBtn->setGeometry(w - 12 - 56, 16 + 93 - 26, 56, 26);
 }
 
