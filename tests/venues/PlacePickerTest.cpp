@@ -76,8 +76,6 @@ TEST_F(PlacePickerTest, LocatedThenConfirmedHandsBackTheFirstNearbyPlace)
     EXPECT_EQ(p->regeoCityName(), "合肥市");
     EXPECT_TRUE(p->userGeocode().has_value());
     ASSERT_EQ(p->mapView()->annotations().size(), 1) << "the pin at the centre";
-    pumpEvents();
-    saveScreenshot(&window, QStringLiteral("venue-picker-down"));
     const PlacePOI first = p->roundPois().first();
     ASSERT_TRUE(tap(p->doneButton()));
     pumpEvents();
@@ -265,6 +263,10 @@ TEST_F(PlacePickerTest, NotchedPanelUp)
     pumpEvents();
     saveScreenshot(&window, QStringLiteral("venue-picker-up"));
     EXPECT_EQ(p->addressTable()->y(), int(p->topOriginY()));
+    p->moveToBottom(false);
+    pumpEvents();
+    saveScreenshot(&window, QStringLiteral("venue-picker-down"));
+    EXPECT_EQ(p->addressTable()->y(), int(p->bottomOriginY()));
 }
 
 TEST_F(PlacePickerTest, APickTheHomePageThenShows)

@@ -546,6 +546,14 @@ void QVLocationSearchController::setFooter(bool noResult)
     } else {
         footer->setObjectName(QStringLiteral("plainFooter"));
     }
+    replaceFooter(footer);
+}
+
+void QVLocationSearchController::replaceFooter(QWidget *footer)
+{
+    // The old footer goes later; it must not cover the rows meanwhile.
+    if (QWidget *old = m_addressTable->tableFooterView())
+        old->hide();
     m_addressTable->setTableFooterView(footer);
 }
 
@@ -555,7 +563,7 @@ void QVLocationSearchController::reloadMyTable()
     if (rows) {
         auto *empty = new platform::View;
         empty->setObjectName(QStringLiteral("emptyFooter"));
-        m_addressTable->setTableFooterView(empty);
+        replaceFooter(empty);
     } else {
         setFooter(false);
     }
@@ -605,7 +613,26 @@ std::optional<double> QVLocationSearchController::heightForHeaderInSection(platf
 
 QWidget *QVLocationSearchController::viewForHeaderInSection(platform::TableView *, int)
 {
-    return headerView();
+    // The table deletes its section headers on every reload; the page keeps its one
+    // header (and the search text in it) and hands out a holder for it each time.
+    QWidget *header = headerView();
+    auto *holder = new platform::View;
+    holder->setObjectName(QStringLiteral("locationHeaderHolder"));
+    holder->resize(header->size());
+    header->setParent(holder);
+    header->move(0, 0);
+    header->show();
+    holder->installEventFilter(this);
+    return holder;
+}
+
+bool QVLocationSearchController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete && m_headerView && m_headerView->parent() == watched) {
+        m_headerView->hide();
+        m_headerView->setParent(view());
+    }
+    return platform::ViewController::eventFilter(watched, event);
 }
 
 void QVLocationSearchController::didSelectRow(platform::TableView *tableView,

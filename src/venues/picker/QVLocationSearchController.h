@@ -128,12 +128,16 @@ public:
     void mapLocationManagerDidChangeAuthorizationStatus(sdk::MapLocationManager *manager,
                                                         sdk::LocationAuthorizationStatus status) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildViews();
     QWidget *headerView();
     sdk::MapLocationManager *locationManager();
     void setDoneEnabled(bool on);
     void setFooter(bool noResult);
+    void replaceFooter(QWidget *footer);
 
     bool m_searchViewDisplayed = false;
     QList<PlacePOI> m_roundPois;
