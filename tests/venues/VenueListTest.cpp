@@ -433,6 +433,8 @@ TEST_F(VenueListTest, FromAHomeSportToTheBookingGridThroughFilterMarkerAndCard)
     ASSERT_TRUE(cardShown(page));
     EXPECT_EQ(server.lastRequest(kTeams)->param("area_id"), "70103");
     EXPECT_EQ(page->stadiumTeamDataList().size(), 3u);
+    pumpEvents();
+    saveScreenshot(&window, QStringLiteral("venue-map-filtered"));
     ASSERT_TRUE(tap(page->stadiumListHeadView()->teamMakeBtn()));
     pumpEvents();
     auto *grid = qobject_cast<QVCourtSelectController *>(nav->topViewController());

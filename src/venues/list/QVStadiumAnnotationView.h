@@ -22,6 +22,10 @@ public:
     platform::Label *titleLabel() const { return m_titleLabel; }
     platform::Label *infoLabel() const { return m_infoLabel; }
 
+protected:
+    // The bubble is its picture and labels; no provider pin behind them.
+    void paintEvent(QPaintEvent *) override {}
+
 private:
     QPointer<platform::ImageView> m_roundBgView;
     QPointer<platform::Label> m_titleLabel;
