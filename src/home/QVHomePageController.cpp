@@ -10,11 +10,15 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "teams/join/QVBaseBallItem.h"
 #include "ui/UIColorTheme.h"
+#include "venues/list/QVHomePageStadiumController.h"
+#include "venues/picker/QVLocationSearchController.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -51,14 +55,7 @@ void QVHomePageController::viewDidLoad()
     m_cityButton->setTitleColor(Theme::textBlackColor());
     m_cityButton->setTitleFont(platform::Font::boldSystemFont(16));
     m_cityButton->setContentHorizontalAlignment(Qt::AlignLeft);
-    m_cityButton->setClickedHandler([this] {
-        auto *choice = new QVLocationChoiceController;
-        choice->didChooseCity = [](const QString &province, const QString &city) {
-            QVLocationManager::shared().cacheUserLocationInfo(province, city, city, 0, 0);
-        };
-        if (navigationController())
-            navigationController()->pushViewController(choice, true);
-    });
+    m_cityButton->setClickedHandler([this] { pushLocationSearch(); });
     navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(m_cityButton, navigationItem()));
 
     m_sportsTitle = new platform::Label(QStringLiteral("热门运动"), v);
@@ -80,7 +77,7 @@ void QVHomePageController::viewDidLoad()
     v->setLayoutHandler([this](platform::View *) { layout(); });
 
     QVLocationManager::shared().setDelegate(this);
-    m_cityButton->setTitle(QVLocationManager::shared().cityName());
+    m_cityButton->setTitle(addressTitle());
 
     const QVariant cached = platform::UserDefaults::standard().objectForKey(QVUserDefaultsOfHomePageDataInfo);
     if (cached.isValid())
@@ -133,6 +130,13 @@ void QVHomePageController::showHomeData(const QJsonObject &data)
         auto *icon = new platform::ImageView(cell);
         icon->setImageWithURL(QUrl(ball.value(QLatin1String("icon")).toString()));
         auto *name = new platform::Label(ball.value(QLatin1String("ball_name")).toString(), cell);
+        cell->setObjectName(QStringLiteral("homeSportCell"));
+        std::shared_ptr<QVBaseBallItem> item = QVBaseBallItem::jsonMapper().fromJson(ball);
+        QPointer<QVHomePageController> self(this);
+        new platform::TapGestureRecognizer(cell, [self, item](platform::GestureRecognizer *) {
+            if (self)
+                self->openStadiumList(item);
+        });
         name->setObjectName(QStringLiteral("homeSportName"));
         name->setFont(platform::Font::systemFont(13));
         name->setTextColor(Theme::textBlackColor());
@@ -149,7 +153,7 @@ void QVHomePageController::showHomeData(const QJsonObject &data)
 void QVHomePageController::qvLocationManagerDidUpdateLocation(const std::optional<sdk::Location> &,
                                                               const std::optional<sdk::MapLocationError> &)
 {
-    m_cityButton->setTitle(QVLocationManager::shared().cityName());
+    m_cityButton->setTitle(addressTitle());
     reqForIndexData();
 }
 
@@ -166,23 +170,42 @@ bool QVHomePageController::pushManualLocationChoiceIfNeeded()
         return false;
     // One choice screen at a time: a failed locate and the guide's notification may both ask.
     if (navigationController() &&
-        qobject_cast<QVLocationChoiceController *>(navigationController()->topViewController()))
+        qobject_cast<QVLocationSearchController *>(navigationController()->topViewController()))
         return false;
-    auto *choice = new QVLocationChoiceController;
+    return pushLocationSearch();
+}
+
+bool QVHomePageController::pushLocationSearch()
+{
+    if (!navigationController())
+        return false;
+    auto *picker = new QVLocationSearchController;
     QPointer<QVHomePageController> self(this);
-    choice->didChooseCity = [self](const QString &province, const QString &city) {
-        QVLocationManager::shared().cacheUserLocationInfo(province, city, city, 0, 0);
+    picker->chooseMapPointFullBlock = [self](double latitude, double longitude, const QString &province,
+                                             const QString &city, const QString &name, const QString &) {
+        QVLocationManager::shared().cacheUserLocationInfo(province, city, name, latitude, longitude);
         if (self) {
-            self->m_cityButton->setTitle(QVLocationManager::shared().cityName());
+            self->m_cityButton->setTitle(self->addressTitle());
             self->reqForIndexData();
         }
     };
-    if (!navigationController()) {
-        delete choice;
-        return false;
-    }
-    navigationController()->pushViewController(choice, true);
+    navigationController()->pushViewController(picker, true);
     return true;
+}
+
+QString QVHomePageController::addressTitle() const
+{
+    const QVLocationManager &m = QVLocationManager::shared();
+    return m.addressName().isEmpty() ? m.cityName() : m.addressName();
+}
+
+void QVHomePageController::openStadiumList(const std::shared_ptr<QVBaseBallItem> &ball)
+{
+    if (!navigationController() || !ball)
+        return;
+    auto *list = new QVHomePageStadiumController;
+    list->setCurrentBallItem(ball);
+    navigationController()->pushViewController(list, true);
 }
 
 void QVHomePageController::locationCurrentUser()

@@ -14,6 +14,7 @@ class Label;
 class View;
 } // namespace platform
 class QVHomePagePreBeginCell;
+class QVBaseBallItem;
 
 // The home tab's root: the cached home data at once, then fresh data for the current
 // place; locating only after the guide and the consent; the manual place choice when the
@@ -32,6 +33,11 @@ public:
     void qvLocationManagerDidFailWithAccessDisable(bool accessDisable) override;
 
     void locationCurrentUser();
+    // The place picker from the address button; its pick becomes the user's address.
+    bool pushLocationSearch();
+    // The address shown in the header: the picked place's name, else the city.
+    QString addressTitle() const;
+    void openStadiumList(const std::shared_ptr<QVBaseBallItem> &ball);
     // The manual place choice, pushed when the rules allow it; true when pushed.
     bool pushManualLocationChoiceIfNeeded();
     void refreshData();

@@ -3,6 +3,7 @@
 #include "platform/ui/Image.h"
 #include "sdk/LocationService.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -54,6 +55,19 @@ void MapAnnotationView::paintEvent(QPaintEvent *e)
     p.drawEllipse(QPointF(w / 2, w / 2), w / 5, w / 5);
 }
 
+void MapAnnotationView::mousePressEvent(QMouseEvent *e)
+{
+    e->accept();
+}
+
+void MapAnnotationView::mouseReleaseEvent(QMouseEvent *e)
+{
+    e->accept();
+    if (rect().contains(e->position().toPoint()))
+        if (auto *map = qobject_cast<MapView *>(parentWidget()))
+            map->annotationViewTapped(this);
+}
+
 MapView::MapView(QWidget *parent) : platform::View(parent)
 {
     setObjectName(QStringLiteral("mapView"));
@@ -77,8 +91,149 @@ void MapView::setCenterCoordinate(LocationCoordinate2D c, bool animated)
 
 void MapView::setZoomLevel(double z, bool animated)
 {
-    m_zoom = std::clamp(z, kMinZoom, kMaxZoom);
+    m_zoom = clampZoom(z);
     regionChanged(animated);
+}
+
+void MapView::setMinZoomLevel(double z)
+{
+    m_minZoom = std::clamp(z, kMinZoom, kMaxZoom);
+    m_maxZoom = std::max(m_maxZoom, m_minZoom);
+    if (m_zoom < m_minZoom)
+        setZoomLevel(m_zoom);
+}
+
+void MapView::setMaxZoomLevel(double z)
+{
+    m_maxZoom = std::clamp(z, kMinZoom, kMaxZoom);
+    m_minZoom = std::min(m_minZoom, m_maxZoom);
+    if (m_zoom > m_maxZoom)
+        setZoomLevel(m_zoom);
+}
+
+void MapView::setUserTrackingMode(MapUserTrackingMode mode, bool animated)
+{
+    m_tracking = mode;
+    if (mode != MapUserTrackingMode::None && m_userLocation.m_known)
+        setCenterCoordinate(m_userLocation.m_coordinate, animated);
+}
+
+void MapView::panByUser(const QPointF &delta)
+{
+    const double dpp = degreesPerPoint();
+    m_center.latitude += delta.y() * dpp;
+    m_center.longitude -= delta.x() * dpp;
+    m_tracking = MapUserTrackingMode::None;
+    regionChanged(false, true);
+}
+
+void MapView::showAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations,
+                              const QMarginsF &padding, bool animated)
+{
+    QList<LocationCoordinate2D> points;
+    for (const auto &a : annotations)
+        if (a)
+            points.append(a->coordinate());
+    if (points.isEmpty())
+        return;
+    double minLat = points.first().latitude, maxLat = minLat;
+    double minLon = points.first().longitude, maxLon = minLon;
+    for (const auto &c : points) {
+        minLat = std::min(minLat, c.latitude);
+        maxLat = std::max(maxLat, c.latitude);
+        minLon = std::min(minLon, c.longitude);
+        maxLon = std::max(maxLon, c.longitude);
+    }
+    const double w = std::max(1.0, width() - padding.left() - padding.right());
+    const double h = std::max(1.0, height() - padding.top() - padding.bottom());
+    double z = m_maxZoom;
+    if (maxLon > minLon)
+        z = std::min(z, std::log2(360.0 * w / (256.0 * (maxLon - minLon))));
+    if (maxLat > minLat)
+        z = std::min(z, std::log2(360.0 * h / (256.0 * (maxLat - minLat))));
+    m_zoom = clampZoom(z);
+    const double dpp = degreesPerPoint();
+    // The padded box's centre sits on the points' centre.
+    const double dx = (padding.left() - padding.right()) / 2.0, dy = (padding.top() - padding.bottom()) / 2.0;
+    m_center = {(minLat + maxLat) / 2.0 + dy * dpp, (minLon + maxLon) / 2.0 - dx * dpp};
+    regionChanged(animated);
+}
+
+QList<std::shared_ptr<MapAnnotation>> MapView::selectedAnnotations() const
+{
+    if (!m_selected)
+        return {};
+    return {m_selected};
+}
+
+void MapView::selectAnnotation(const std::shared_ptr<MapAnnotation> &annotation, bool animated)
+{
+    Q_UNUSED(animated);
+    if (!annotation || annotation == m_selected)
+        return;
+    MapAnnotationView *view = viewForAnnotation(annotation.get());
+    if (!view)
+        return;
+    if (m_selected)
+        deselectAnnotation(m_selected.get(), animated);
+    m_selected = annotation;
+    view->m_selected = true;
+    view->raise();
+    view->update();
+    if (m_delegate)
+        m_delegate->didSelectAnnotationView(this, view);
+}
+
+void MapView::deselectAnnotation(const MapAnnotation *annotation, bool animated)
+{
+    Q_UNUSED(animated);
+    if (!annotation || annotation != m_selected.get())
+        return;
+    MapAnnotationView *view = viewForAnnotation(annotation);
+    m_selected.reset();
+    if (view) {
+        view->m_selected = false;
+        view->update();
+    }
+    if (m_delegate && view)
+        m_delegate->didDeselectAnnotationView(this, view);
+}
+
+void MapView::annotationViewTapped(MapAnnotationView *view)
+{
+    const std::shared_ptr<MapAnnotation> a = view->annotation();
+    if (!a || a == m_selected || a->isUserLocation())
+        return;
+    selectAnnotation(a, true);
+}
+
+void MapView::mousePressEvent(QMouseEvent *e)
+{
+    m_pressPoint = e->position();
+    m_lastDragPoint = e->position();
+    m_dragged = false;
+    e->accept();
+}
+
+void MapView::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!m_pressPoint)
+        return;
+    if (!m_dragged && (e->position() - *m_pressPoint).manhattanLength() < 4)
+        return;
+    m_dragged = true;
+    panByUser(e->position() - m_lastDragPoint);
+    m_lastDragPoint = e->position();
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool tapped = m_pressPoint && !m_dragged;
+    m_pressPoint.reset();
+    e->accept();
+    // A tap on the bare map deselects, as the provider's map does.
+    if (tapped && m_selected)
+        deselectAnnotation(m_selected.get(), true);
 }
 
 CoordinateRegion MapView::region() const
@@ -97,17 +252,21 @@ void MapView::setRegion(const CoordinateRegion &region, bool animated)
         z = std::min(z, std::log2(360.0 * w / (256.0 * region.span.longitudeDelta)));
     if (region.span.latitudeDelta > 0)
         z = std::min(z, std::log2(360.0 * h / (256.0 * region.span.latitudeDelta)));
-    m_zoom = std::clamp(z, kMinZoom, kMaxZoom);
+    m_zoom = clampZoom(z);
     regionChanged(animated);
 }
 
-void MapView::regionChanged(bool animated)
+void MapView::regionChanged(bool animated, bool byUser)
 {
     m_lastAnimated = animated;
+    m_lastByUser = byUser;
     placeViews();
     update();
-    if (m_delegate)
+    if (m_delegate) {
         m_delegate->regionDidChange(this, animated);
+        if (m_delegate)
+            m_delegate->regionDidChangeByUser(this, byUser);
+    }
 }
 
 void MapView::setShowsUserLocation(bool on)
@@ -129,6 +288,8 @@ void MapView::updateUserLocation(LocationCoordinate2D c)
 {
     m_userLocation.m_coordinate = c;
     m_userLocation.m_known = true;
+    if (m_tracking != MapUserTrackingMode::None)
+        setCenterCoordinate(c, true);
     placeViews();
     if (m_showsUser && m_delegate)
         m_delegate->didUpdateUserLocation(this, &m_userLocation);
@@ -153,8 +314,12 @@ void MapView::removeAnnotation(const std::shared_ptr<MapAnnotation> &annotation)
 {
     if (!annotation || !m_annotations.removeOne(annotation))
         return;
-    if (MapAnnotationView *v = m_views.take(annotation.get()))
+    if (annotation == m_selected)
+        m_selected.reset();
+    if (MapAnnotationView *v = m_views.take(annotation.get())) {
+        v->m_selected = false;
         recycle(v);
+    }
 }
 
 void MapView::removeAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations)

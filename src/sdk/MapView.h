@@ -5,8 +5,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QMarginsF>
 #include <QPixmap>
 #include <QPointer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -64,10 +66,17 @@ public:
     bool canShowCallout() const { return m_callout; }
     void setCanShowCallout(bool on) { m_callout = on; }
 
+    // Drawn highlighted by the map's own pins; custom views draw themselves.
+    bool isSelected() const { return m_selected; }
+
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
+    friend class MapView;
+    bool m_selected = false;
     std::shared_ptr<MapAnnotation> m_annotation;
     QString m_reuseIdentifier;
     QPixmap m_image;
@@ -103,7 +112,26 @@ public:
         Q_UNUSED(mapView);
         Q_UNUSED(userLocation);
     }
+    // A view was selected (a tap on it, or selectAnnotation) or lost its selection.
+    virtual void didSelectAnnotationView(MapView *mapView, MapAnnotationView *view)
+    {
+        Q_UNUSED(mapView);
+        Q_UNUSED(view);
+    }
+    virtual void didDeselectAnnotationView(MapView *mapView, MapAnnotationView *view)
+    {
+        Q_UNUSED(mapView);
+        Q_UNUSED(view);
+    }
+    // After every region change, with whether the user made it (a drag) or a call did.
+    virtual void regionDidChangeByUser(MapView *mapView, bool wasUserAction)
+    {
+        Q_UNUSED(mapView);
+        Q_UNUSED(wasUserAction);
+    }
 };
+
+enum class MapUserTrackingMode { None = 0, Follow = 1, FollowWithHeading = 2 };
 
 // The map provider's 2D map, without tiles: coordinates are projected onto a plain
 // plane (longitude to the right, latitude up) drawn as a grid. A zoom level z shows
@@ -124,6 +152,19 @@ public:
     void setZoomLevel(double z, bool animated = false);
     static constexpr double kMinZoom = 3;
     static constexpr double kMaxZoom = 19;
+    // Limits within kMinZoom..kMaxZoom; every zoom change is clamped to them.
+    double minZoomLevel() const { return m_minZoom; }
+    void setMinZoomLevel(double z);
+    double maxZoomLevel() const { return m_maxZoom; }
+    void setMaxZoomLevel(double z);
+    // Follow: the map centres on the user's location now and whenever it moves, until the
+    // user drags the map (the mode then falls back to None).
+    MapUserTrackingMode userTrackingMode() const { return m_tracking; }
+    void setUserTrackingMode(MapUserTrackingMode mode, bool animated = false);
+    // Whether the last region change came from the user's drag.
+    bool lastChangeByUser() const { return m_lastByUser; }
+    // A drag of the map by the user, in points (what a finger does).
+    void panByUser(const QPointF &delta);
     // The region in view; setting one centres on it and picks the zoom that shows its span.
     CoordinateRegion region() const;
     void setRegion(const CoordinateRegion &region, bool animated = false);
@@ -158,6 +199,16 @@ public:
     // A view that left the map, kept for its identifier; nullptr when none waits.
     MapAnnotationView *dequeueReusableAnnotationView(const QString &identifier);
 
+    // Centre and zoom so every given annotation lies at least padding inside the edges.
+    void showAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations, const QMarginsF &padding,
+                         bool animated);
+
+    // One annotation selected at a time; selecting another deselects the first. Removing a
+    // selected annotation drops the selection without telling the delegate.
+    QList<std::shared_ptr<MapAnnotation>> selectedAnnotations() const;
+    void selectAnnotation(const std::shared_ptr<MapAnnotation> &annotation, bool animated);
+    void deselectAnnotation(const MapAnnotation *annotation, bool animated);
+
     QPointF convertCoordinate(LocationCoordinate2D c) const;
     LocationCoordinate2D convertPoint(const QPointF &p) const;
     double degreesPerPoint() const;
@@ -166,18 +217,31 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
     friend class MapAnnotationView;
+    void annotationViewTapped(MapAnnotationView *view);
+    double clampZoom(double z) const { return std::clamp(z, m_minZoom, m_maxZoom); }
     MapAnnotationView *makeView(const std::shared_ptr<MapAnnotation> &annotation);
     void recycle(MapAnnotationView *view);
     void placeViews();
-    void regionChanged(bool animated);
+    void regionChanged(bool animated, bool byUser = false);
 
     MapViewDelegate *m_delegate = nullptr;
     LocationCoordinate2D m_center{39.909187, 116.397451};
     double m_zoom = 13;
     bool m_lastAnimated = false;
+    bool m_lastByUser = false;
+    double m_minZoom = kMinZoom;
+    double m_maxZoom = kMaxZoom;
+    MapUserTrackingMode m_tracking = MapUserTrackingMode::None;
+    std::shared_ptr<MapAnnotation> m_selected;
+    std::optional<QPointF> m_pressPoint;
+    QPointF m_lastDragPoint;
+    bool m_dragged = false;
     bool m_showsUser = false;
     MapUserLocation m_userLocation;
     std::shared_ptr<MapAnnotation> m_userAnnotation;

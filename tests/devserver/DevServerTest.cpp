@@ -186,21 +186,21 @@ TEST_F(DevServerTest, HandlersScriptsAndUnknownMethods)
 
     const QString session = server.createSession(42);
     ConfigApi::setCookie("session_id=" + session);
-    server.setHandler("vm.team.list", [](const devserver::Request &r) {
+    server.setHandler("vm.test.scripted", [](const devserver::Request &r) {
         return devserver::Reply::ok(QJsonObject{{"uid", r.uid}, {"page", r.param("page")}});
     });
-    const QJsonObject handled = caller.call("vm.team.list", {{"page", "2"}});
+    const QJsonObject handled = caller.call("vm.test.scripted", {{"page", "2"}});
     EXPECT_EQ(handled.value("data").toObject().value("uid").toInteger(), 42);
     EXPECT_EQ(handled.value("data").toObject().value("page").toString(), QStringLiteral("2"));
 
-    server.setReplyCode("vm.team.list", 500, "服务器繁忙");
-    const QJsonObject scripted = caller.call("vm.team.list");
+    server.setReplyCode("vm.test.scripted", 500, "服务器繁忙");
+    const QJsonObject scripted = caller.call("vm.test.scripted");
     EXPECT_EQ(scripted.value("code").toInt(), 500);
     EXPECT_EQ(scripted.value("msg").toString(), QStringLiteral("服务器繁忙"));
-    server.clearScript("vm.team.list");
-    server.removeHandler("vm.team.list");
-    EXPECT_EQ(caller.call("vm.team.list").value("code").toInt(), devserver::kCodeUnknownMethod);
-    EXPECT_EQ(server.requestCount("vm.team.list"), 3);
+    server.clearScript("vm.test.scripted");
+    server.removeHandler("vm.test.scripted");
+    EXPECT_EQ(caller.call("vm.test.scripted").value("code").toInt(), devserver::kCodeUnknownMethod);
+    EXPECT_EQ(server.requestCount("vm.test.scripted"), 3);
 }
 
 TEST_F(DevServerTest, HttpServesTheFolderAndNothingOutsideIt)

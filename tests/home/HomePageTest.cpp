@@ -5,7 +5,6 @@
 #include "devserver/lib/DevServer.h"
 #include "home/QVHomePageController.h"
 #include "home/QVHomePagePreBeginCell.h"
-#include "home/QVLocationChoiceController.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -14,6 +13,7 @@
 #include "sdk/MapLocation.h"
 #include "support/DevServerClient.h"
 #include "support/Pump.h"
+#include "venues/picker/QVLocationSearchController.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -108,12 +108,14 @@ TEST_F(HomePageTest, TheChosenCityIsCachedAndTheHomeDataAskedAgain)
     home->pushManualLocationChoiceIfNeeded();
     pumpEvents();
     EXPECT_FALSE(home->pushManualLocationChoiceIfNeeded()); // never two on top of each other
-    auto *choice = qobject_cast<QVLocationChoiceController *>(nav->topViewController());
-    ASSERT_NE(choice, nullptr);
+    auto *picker = qobject_cast<QVLocationSearchController *>(nav->topViewController());
+    ASSERT_NE(picker, nullptr);
     const int before = server.requestCount("vm.basic.getIndexData");
-    choice->choose("江苏省", "南京市");
+    ASSERT_TRUE(picker->chooseMapPointFullBlock);
+    picker->chooseMapPointFullBlock(32.0415, 118.7781, "江苏", "南京", "新街口", "秦淮区中山路");
     EXPECT_TRUE(QVLocationManager::shared().userAddressSetted());
-    EXPECT_EQ(QVLocationManager::shared().cityName(), "南京市");
+    EXPECT_TRUE(QVLocationManager::shared().cityName().startsWith("南京"));
+    EXPECT_EQ(QVLocationManager::shared().addressName(), "新街口");
     const QString chosen = QVLocationManager::shared().cityId();
     EXPECT_FALSE(chosen.isEmpty());
     // The home data is asked for the chosen city.

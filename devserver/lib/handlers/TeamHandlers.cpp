@@ -9,7 +9,8 @@
 #include <QJsonArray>
 #include <QTimeZone>
 
-// vm.team.*: a pick-up team's detail; vm.member.team.payTeamApply: paying a team order.
+// vm.team.*: a pick-up team's detail and the teams open at a venue; vm.member.team.payTeamApply:
+// paying a team order.
 namespace devserver {
 
 namespace {
@@ -44,14 +45,132 @@ QJsonObject withTimes(QJsonObject team)
     return team;
 }
 
+// Teams beyond the fixture's, made from the first fixture team: per venue, how many, their
+// first id and how their fee, level and head count vary. Later lists add rows here.
+struct TeamRow {
+    const char *gymId;
+    const char *gymName;
+    int count;
+    int firstId;
+    const char *namePrefix;
+};
+
+constexpr TeamRow kTeamRows[] = {
+    {"101", "天鹅湖羽毛球馆", 1, 5003, "周日上午羽毛球"},
+    {"103", "逍遥津全民健身中心", 22, 5201, "逍遥津乒乓球"},
+};
+
+QList<QJsonObject> allTeams(DevServer &server)
+{
+    QList<QJsonObject> out;
+    const QJsonArray fixtureTeams = server.fixture(kDetailMethod).toObject().value("teams").toArray();
+    for (const QJsonValue &v : fixtureTeams)
+        out.append(v.toObject());
+    if (fixtureTeams.isEmpty())
+        return out;
+    const QJsonObject base = fixtureTeams.first().toObject();
+    for (const TeamRow &row : kTeamRows) {
+        for (int i = 0; i < row.count; ++i) {
+            QJsonObject t = base;
+            t.insert("team_id", QString::number(row.firstId + i));
+            t.insert("gym_id", QString::fromLatin1(row.gymId));
+            t.insert("gym_name", QString::fromUtf8(row.gymName));
+            t.insert("team_name",
+                     QString::fromUtf8(row.namePrefix) + (row.count > 1 ? QString::number(i + 1) : ""));
+            // 103 offers no badminton: its teams play table tennis.
+            const bool tableTennis = QLatin1String(row.gymId) == QLatin1String("103");
+            t.insert("ball_id", tableTennis ? "3" : "1");
+            t.insert("ball_name", tableTennis ? QStringLiteral("乒乓球") : QStringLiteral("羽毛球"));
+            t.insert("weekday", 1 + i % 7);
+            t.insert("from", 9 + i % 10);
+            t.insert("to", 11 + i % 10);
+            t.insert("sex", i % 3);
+            t.insert("price_boy", QString::number(20 + i % 5 * 5));
+            t.insert("price_girl", QString::number(i % 2 ? 0 : 15 + i % 5 * 5));
+            t.insert("level_id", i % 2 ? "" : "1");
+            t.insert("level_name", i % 2 ? QString() : QStringLiteral("初级"));
+            t.insert("max_number", 8);
+            t.insert("number", 1 + i % 7);
+            out.append(t);
+        }
+    }
+    return out;
+}
+
+bool positiveInt(const QString &text, int *out, int max)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < 1 || v > max)
+        return false;
+    *out = v;
+    return true;
+}
+
+// The venues' districts, as the venue list has them.
+QString areaOfGym(const QString &gymId)
+{
+    if (gymId == QLatin1String("101"))
+        return QStringLiteral("70103");
+    if (gymId == QLatin1String("102"))
+        return QStringLiteral("70104");
+    if (gymId == QLatin1String("103"))
+        return QStringLiteral("70102");
+    return {};
+}
+
+Reply teamList(DevServer &server, const Request &r)
+{
+    int page = 1, limit = 20;
+    if (!r.param("page").isEmpty() && !positiveInt(r.param("page"), &page, 100000))
+        return Reply::error(kCodeBadParams, QStringLiteral("页码不正确"));
+    if (!r.param("limit").isEmpty() && !positiveInt(r.param("limit"), &limit, 100))
+        return Reply::error(kCodeBadParams, QStringLiteral("每页数量不正确"));
+    const QString date = r.param("date").trimmed();
+    if (!date.isEmpty() && !QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())
+        return Reply::error(kCodeBadParams, QStringLiteral("日期不正确"));
+    const QString gymId = r.param("gym_id").trimmed();
+    const QString ballId = r.param("ball_id").trimmed();
+    const QString areaId = r.param("area_id").trimmed();
+
+    QList<QJsonObject> teams;
+    for (const QJsonObject &t : allTeams(server)) {
+        if (!gymId.isEmpty() && t.value("gym_id").toString() != gymId)
+            continue;
+        if (!ballId.isEmpty() && t.value("ball_id").toString() != ballId)
+            continue;
+        if (!areaId.isEmpty() && areaOfGym(t.value("gym_id").toString()) != areaId)
+            continue;
+        QJsonObject timed = withTimes(t);
+        if (!date.isEmpty() &&
+            QDateTime::fromSecsSinceEpoch(timed.value("s_time").toString().toLongLong(), serverZone())
+                    .date()
+                    .toString(QStringLiteral("yyyy-MM-dd")) != date)
+            continue;
+        if (!r.loggedIn()) {
+            QJsonArray members;
+            for (const QJsonValue &m : timed.value("members").toArray()) {
+                QJsonObject o = m.toObject();
+                o.insert("phone", QString());
+                members.append(o);
+            }
+            timed.insert("members", members);
+        }
+        teams.append(timed);
+    }
+    QJsonArray list;
+    for (qsizetype i = qsizetype(page - 1) * limit; i < teams.size() && list.size() < limit; ++i)
+        list.append(teams.at(i));
+    return Reply::ok(QJsonObject{{"list", list}, {"total", int(teams.size())}});
+}
+
 Reply teamDetail(DevServer &server, const Request &r)
 {
     const QString teamId = r.param("team_id");
     if (teamId.isEmpty())
         return Reply::error(kCodeBadParams, QStringLiteral("缺少组队"));
     const QJsonObject fixture = server.fixture(kDetailMethod).toObject();
-    for (const QJsonValue &v : fixture.value("teams").toArray()) {
-        QJsonObject team = v.toObject();
+    for (QJsonObject team : allTeams(server)) {
         if (team.value("team_id").toString() != teamId)
             continue;
         team = withTimes(team);
@@ -124,6 +243,8 @@ void installTeamHandlers(DevServer &server)
     DevServer *s = &server;
     server.setBuiltInHandler(kPayApplyMethod, [s](const Request &r) { return payTeamApply(*s, r); });
     server.setBuiltInHandler(kDetailMethod, [s](const Request &r) { return teamDetail(*s, r); });
+    server.setBuiltInHandler(QStringLiteral("vm.team.list"),
+                             [s](const Request &r) { return teamList(*s, r); });
 }
 
 } // namespace devserver

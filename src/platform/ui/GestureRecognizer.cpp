@@ -54,19 +54,22 @@ bool GestureRecognizer::eventFilter(QObject *watched, QEvent *event)
         if (e->button() != Qt::LeftButton)
             return false;
         m_location = e->position();
-        return press(e->position());
+        m_globalLocation = e->globalPosition();
+        return press(e->position()) && !m_simultaneous;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(event);
         m_location = e->position();
-        return move(e->position());
+        m_globalLocation = e->globalPosition();
+        return move(e->position()) && !m_simultaneous;
     }
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() != Qt::LeftButton)
             return false;
         m_location = e->position();
-        return release(e->position());
+        m_globalLocation = e->globalPosition();
+        return release(e->position()) && !m_simultaneous;
     }
     default:
         return false;
@@ -172,6 +175,8 @@ bool PanGestureRecognizer::press(const QPointF &p)
 {
     m_start = m_last = p;
     m_base = QPointF();
+    m_globalStart = m_globalLocation;
+    m_globalBase = QPointF();
     m_velocity = QPointF();
     m_lastTime = Clock::now();
     m_tracking = true;

@@ -27,6 +27,10 @@ public:
     QPointF locationInView(QWidget *view = nullptr) const;
     // Asked before the gesture begins; false lets it fail.
     void setShouldBegin(std::function<bool(GestureRecognizer *)> fn) { m_shouldBegin = std::move(fn); }
+    // On: the view keeps getting every touch this recogniser sees (a table scrolls while a
+    // pan on it runs), as a recogniser that may work together with the view's own.
+    bool recognizesSimultaneously() const { return m_simultaneous; }
+    void setRecognizesSimultaneously(bool on) { m_simultaneous = on; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,8 +40,10 @@ protected:
     bool canBegin();
     void setState(State s);
     QPointF m_location;
+    QPointF m_globalLocation;
 
 private:
+    bool m_simultaneous = false;
     QPointer<QWidget> m_view;
     Handler m_handler;
     State m_state = State::Possible;
@@ -90,6 +96,13 @@ public:
     PanGestureRecognizer(QWidget *view, Handler handler);
     QPointF translation() const { return m_location - m_start + m_base; }
     void setTranslation(const QPointF &t);
+    // In window coordinates: unchanged by the view moving under the finger.
+    QPointF translationInWindow() const { return m_globalLocation - m_globalStart + m_globalBase; }
+    void setTranslationInWindow(const QPointF &t)
+    {
+        m_globalBase = t;
+        m_globalStart = m_globalLocation;
+    }
     // Points per second of platform::Clock time over the last move.
     QPointF velocity() const { return m_velocity; }
 
@@ -100,6 +113,7 @@ protected:
 
 private:
     QPointF m_start, m_base, m_velocity, m_last;
+    QPointF m_globalStart, m_globalBase;
     double m_lastTime = 0;
     bool m_tracking = false;
 };

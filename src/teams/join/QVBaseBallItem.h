@@ -1,18 +1,19 @@
 #pragma once
 
 #include "core/util/QVJsonMapper.h"
+#include "ui/QVMapMenuDataItem.h"
 
 #include <QString>
 #include <memory>
 
 // One sport: its id and name, and at a venue its court price and court count.
-class QVBaseBallItem {
+class QVBaseBallItem : public QVMapMenuBallEntry {
 public:
     static const QVJsonMapper<QVBaseBallItem> &jsonMapper();
 
     QString ballId() const { return m_ballId; }
     void setBallId(const QString &v) { m_ballId = v; }
-    QString ballName() const { return m_ballName; }
+    QString ballName() const override { return m_ballName; }
     void setBallName(const QString &v) { m_ballName = v; }
     QString icon() const { return m_icon; }
     void setIcon(const QString &v) { m_icon = v; }
@@ -22,8 +23,8 @@ public:
     void setBallPrice(const QString &v) { m_ballPrice = v; }
     qint32 placeNumber() const { return m_placeNumber; }
     void setPlaceNumber(qint32 v) { m_placeNumber = v; }
-    bool selected() const { return m_selected; }
-    void setSelected(bool v) { m_selected = v; }
+    bool selected() const override { return m_selected; }
+    void setSelected(bool v) override { m_selected = v; }
 
     // "1" exactly.
     bool isBadminton() const;
