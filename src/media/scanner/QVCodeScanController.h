@@ -28,7 +28,10 @@ public:
     void navRightBtnClick();
     // The decoded text, as plain text: it opens nothing. Hosts observe it with the hook.
     virtual void didFinishScan(const QString &string);
-    void setDidFinishScanObserver(std::function<void(const QString &)> fn) { m_finishObserver = std::move(fn); }
+    void setDidFinishScanObserver(std::function<void(const QString &)> fn)
+    {
+        m_finishObserver = std::move(fn);
+    }
     int preferredStatusBarStyle() const override { return 1; }
 
     void viewDidLoad() override;

@@ -28,9 +28,11 @@ void registerSettingsApp()
     if (done)
         return;
     done = true;
-    sdk::OutsideApps::shared().registerApp({QStringLiteral("settings"), QStringLiteral("设置"),
+    sdk::OutsideApps::shared().registerApp({QStringLiteral("settings"),
+                                            QStringLiteral("设置"),
                                             QStringLiteral("com.apple.Preferences"),
-                                            {QStringLiteral("app-settings")}, true});
+                                            {QStringLiteral("app-settings")},
+                                            true});
 }
 
 } // namespace
@@ -228,7 +230,8 @@ void WPScanController::presentCameraAlert(WPScannerStatus status)
         alert = AlertController::alertControllerWithTitle(QStringLiteral("无法捕获图像"), QString(),
                                                           AlertController::Style::Alert);
         alert->setObjectName(QStringLiteral("captureFailedAlert"));
-        alert->addAction(AlertAction::actionWithTitle(QStringLiteral("确定"), AlertAction::Style::Cancel, {}));
+        alert->addAction(
+            AlertAction::actionWithTitle(QStringLiteral("确定"), AlertAction::Style::Cancel, {}));
     }
     presentViewController(alert, true);
 }

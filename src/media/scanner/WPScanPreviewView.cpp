@@ -69,7 +69,8 @@ void WPScanPreviewView::setConfiguration(WPScanPreviewViewConfigurationRef confi
 {
     if (configuration && configuration == m_configuration)
         return;
-    m_configuration = configuration ? std::move(configuration) : WPScanPreviewViewConfiguration::defaultConfiguration();
+    m_configuration =
+        configuration ? std::move(configuration) : WPScanPreviewViewConfiguration::defaultConfiguration();
     setNeedsLayout();
 }
 
@@ -172,8 +173,8 @@ void WPScanPreviewView::configInterestRectLayer()
     path.addRect(scanCrop());
     m_interestRectLayer->setPath(path);
     m_interestRectLayer->setLineWidth(m_configuration->scanCropBorderWidth);
-    m_interestRectLayer->setStrokeColor(m_configuration->showScanCropBorder ? m_configuration->scanCropBorderColor
-                                                                             : QColor(Qt::transparent));
+    m_interestRectLayer->setStrokeColor(
+        m_configuration->showScanCropBorder ? m_configuration->scanCropBorderColor : QColor(Qt::transparent));
 }
 
 double WPScanPreviewView::angleOffset() const

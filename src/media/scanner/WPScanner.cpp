@@ -10,7 +10,8 @@ using namespace platform;
 WPScanner::WPScanner(ResultHandler scanSuccess, QObject *parent)
     : QObject(parent),
       m_sessionQueue(std::make_shared<DispatchQueue>(QStringLiteral("com.greyfen.scanner.session"), true)),
-      m_metadataQueue(std::make_shared<DispatchQueue>(QStringLiteral("com.greyfen.scanner.metadataObjects"), true)),
+      m_metadataQueue(
+          std::make_shared<DispatchQueue>(QStringLiteral("com.greyfen.scanner.metadataObjects"), true)),
       m_videoQueue(std::make_shared<DispatchQueue>(QStringLiteral("com.greyfen.scanner.videoData"), true)),
       m_session(new CaptureSession(this)), m_metadataOutput(std::make_shared<CaptureMetadataOutput>()),
       m_videoDataOutput(std::make_shared<CaptureDataOutput>(MediaType::Video))
@@ -47,12 +48,18 @@ WPScanner::~WPScanner()
 
 QStringList WPScanner::defaultMetaDataObjectTypes()
 {
-    return {AVMetadataObjectTypeQRCode,         AVMetadataObjectTypeUPCECode,
-            AVMetadataObjectTypeCode39Code,     AVMetadataObjectTypeCode39Mod43Code,
-            AVMetadataObjectTypeEAN13Code,      AVMetadataObjectTypeEAN8Code,
-            AVMetadataObjectTypeCode93Code,     AVMetadataObjectTypeCode128Code,
-            AVMetadataObjectTypePDF417Code,     AVMetadataObjectTypeAztecCode,
-            AVMetadataObjectTypeInterleaved2of5Code, AVMetadataObjectTypeITF14Code,
+    return {AVMetadataObjectTypeQRCode,
+            AVMetadataObjectTypeUPCECode,
+            AVMetadataObjectTypeCode39Code,
+            AVMetadataObjectTypeCode39Mod43Code,
+            AVMetadataObjectTypeEAN13Code,
+            AVMetadataObjectTypeEAN8Code,
+            AVMetadataObjectTypeCode93Code,
+            AVMetadataObjectTypeCode128Code,
+            AVMetadataObjectTypePDF417Code,
+            AVMetadataObjectTypeAztecCode,
+            AVMetadataObjectTypeInterleaved2of5Code,
+            AVMetadataObjectTypeITF14Code,
             AVMetadataObjectTypeDataMatrixCode};
 }
 
@@ -293,8 +300,8 @@ bool WPScanner::addDefaultCameraInputToCaptureSession(CaptureSession *session)
         return false;
     }
     const bool added = addInput(input, session);
-    if (device->focusPointOfInterestSupported && device->isFocusModeSupported(FocusMode::ContinuousAutoFocus) &&
-        device->lockForConfiguration()) {
+    if (device->focusPointOfInterestSupported &&
+        device->isFocusModeSupported(FocusMode::ContinuousAutoFocus) && device->lockForConfiguration()) {
         device->setFocusMode(FocusMode::ContinuousAutoFocus);
         device->unlockForConfiguration();
     }
@@ -328,7 +335,8 @@ bool WPScanner::addInput(const CaptureDeviceInputRef &input, CaptureSession *ses
         session->addInput(input);
         return true;
     }
-    qWarning().noquote() << QStringLiteral("can't add input: %1").arg(input ? input->device()->uniqueID() : "nil");
+    qWarning().noquote()
+        << QStringLiteral("can't add input: %1").arg(input ? input->device()->uniqueID() : "nil");
     return false;
 }
 

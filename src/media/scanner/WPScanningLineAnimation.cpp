@@ -77,7 +77,8 @@ void WPScanningLineAnimation::applyCentre(const QPointF &c)
     line->move(int(std::lround(c.x() - line->width() / 2.0)), int(std::lround(c.y() - line->height() / 2.0)));
 }
 
-WPPositionKeyframeAnimation WPScanningLineAnimation::animationForLineRect(const QRectF &F, const QRectF &L) const
+WPPositionKeyframeAnimation WPScanningLineAnimation::animationForLineRect(const QRectF &F,
+                                                                          const QRectF &L) const
 {
     WPPositionKeyframeAnimation a;
     a.duration = 1.0;
@@ -85,9 +86,10 @@ WPPositionKeyframeAnimation WPScanningLineAnimation::animationForLineRect(const 
     a.timingFunction = timingFunction.value_or(WPTimingFunction::Linear);
     const double x = F.x() + F.width() / 2;
     const double H = L.height();
-    const QList<double> ys = lineAnimationType == 1
-                                 ? QList<double>{F.y(), F.y() + H / 2, F.y() + H - 1, F.y() + H / 2, F.y()}
-                                 : QList<double>{F.y(), F.y() + H / 4, F.y() + H / 2, F.y() + 3 * H / 4, F.y() + H - 1};
+    const QList<double> ys =
+        lineAnimationType == 1
+            ? QList<double>{F.y(), F.y() + H / 2, F.y() + H - 1, F.y() + H / 2, F.y()}
+            : QList<double>{F.y(), F.y() + H / 4, F.y() + H / 2, F.y() + 3 * H / 4, F.y() + H - 1};
     for (double y : ys)
         a.values.append(QPointF(x, y));
     return a;

@@ -40,7 +40,8 @@ struct WPPositionKeyframeAnimation {
     double cycleSeconds() const { return speed > 0 ? duration / speed : 0; }
 };
 
-inline const QString kScanPostionKeyframeValueAnimation = QStringLiteral("kScanPostionKeyframeValueAnimation");
+inline const QString kScanPostionKeyframeValueAnimation =
+    QStringLiteral("kScanPostionKeyframeValueAnimation");
 
 // A thin line sweeping the scan frame, endlessly, on the platform clock.
 class WPScanningLineAnimation : public QObject, public WPScanningAnimationProtocol {

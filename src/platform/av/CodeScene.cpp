@@ -24,8 +24,8 @@ QImage card(int w, int h)
 QImage qrCard(const QString &text, int moduleSize)
 {
     const QByteArray utf8 = text.toUtf8();
-    QRcode *code = QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char *>(utf8.constData()), 0,
-                                     QR_ECLEVEL_M);
+    QRcode *code = QRcode_encodeData(
+        int(utf8.size()), reinterpret_cast<const unsigned char *>(utf8.constData()), 0, QR_ECLEVEL_M);
     if (!code)
         return QImage();
     const int margin = 4;
@@ -46,10 +46,10 @@ QImage barcodeCard(const QString &type, const QString &text, int width, int heig
 {
     using F = ZXing::BarcodeFormat;
     static const QHash<QString, F> formats = {
-        {QStringLiteral("org.gs1.EAN-13"), F::EAN13},     {QStringLiteral("org.gs1.EAN-8"), F::EAN8},
-        {QStringLiteral("org.iso.Code128"), F::Code128},  {QStringLiteral("org.iso.Code39"), F::Code39},
+        {QStringLiteral("org.gs1.EAN-13"), F::EAN13},       {QStringLiteral("org.gs1.EAN-8"), F::EAN8},
+        {QStringLiteral("org.iso.Code128"), F::Code128},    {QStringLiteral("org.iso.Code39"), F::Code39},
         {QStringLiteral("com.intermec.Code93"), F::Code93}, {QStringLiteral("org.gs1.UPC-E"), F::UPCE},
-        {QStringLiteral("org.gs1.ITF14"), F::ITF},        {QStringLiteral("org.iso.QRCode"), F::QRCode},
+        {QStringLiteral("org.gs1.ITF14"), F::ITF},          {QStringLiteral("org.iso.QRCode"), F::QRCode},
     };
     const F f = formats.value(type, F::None);
     if (f == F::None)

@@ -44,12 +44,18 @@ QString typeFor(ZXing::BarcodeFormat f, const QStringList &types)
 
 QStringList CaptureMetadataOutput::allCodeTypes()
 {
-    return {AVMetadataObjectTypeQRCode,   AVMetadataObjectTypeUPCECode,
-            AVMetadataObjectTypeCode39Code, AVMetadataObjectTypeCode39Mod43Code,
-            AVMetadataObjectTypeEAN13Code, AVMetadataObjectTypeEAN8Code,
-            AVMetadataObjectTypeCode93Code, AVMetadataObjectTypeCode128Code,
-            AVMetadataObjectTypePDF417Code, AVMetadataObjectTypeAztecCode,
-            AVMetadataObjectTypeInterleaved2of5Code, AVMetadataObjectTypeITF14Code,
+    return {AVMetadataObjectTypeQRCode,
+            AVMetadataObjectTypeUPCECode,
+            AVMetadataObjectTypeCode39Code,
+            AVMetadataObjectTypeCode39Mod43Code,
+            AVMetadataObjectTypeEAN13Code,
+            AVMetadataObjectTypeEAN8Code,
+            AVMetadataObjectTypeCode93Code,
+            AVMetadataObjectTypeCode128Code,
+            AVMetadataObjectTypePDF417Code,
+            AVMetadataObjectTypeAztecCode,
+            AVMetadataObjectTypeInterleaved2of5Code,
+            AVMetadataObjectTypeITF14Code,
             AVMetadataObjectTypeDataMatrixCode};
 }
 
@@ -162,9 +168,10 @@ QList<MetadataObjectRef> CaptureMetadataOutput::decodeFrame(const QImage &frame,
     // Bounds back into the whole sensor's normalised coordinates.
     auto obj = std::make_shared<MetadataObject>(*found.first());
     const QRectF b = obj->bounds;
-    obj->bounds = QRectF((crop.x() + b.x() * crop.width()) / frame.width(),
-                         (crop.y() + b.y() * crop.height()) / frame.height(), b.width() * crop.width() / frame.width(),
-                         b.height() * crop.height() / frame.height());
+    obj->bounds =
+        QRectF((crop.x() + b.x() * crop.width()) / frame.width(),
+               (crop.y() + b.y() * crop.height()) / frame.height(), b.width() * crop.width() / frame.width(),
+               b.height() * crop.height() / frame.height());
     return {obj};
 }
 
@@ -196,7 +203,8 @@ QList<MetadataObjectRef> CaptureMetadataOutput::decodeLuminance(const uchar *dat
         x1 = std::max<double>(x1, pos[i].x);
         y1 = std::max<double>(y1, pos[i].y);
     }
-    obj->bounds = QRectF(x0 / width, y0 / height, std::max(0.0, x1 - x0) / width, std::max(0.0, y1 - y0) / height);
+    obj->bounds =
+        QRectF(x0 / width, y0 / height, std::max(0.0, x1 - x0) / width, std::max(0.0, y1 - y0) / height);
     return {obj};
 }
 

@@ -49,7 +49,8 @@ public:
 // Decodes codes in the session's frames with ZXing-cpp, on the delegate's queue. Only the
 // rect of interest (sensor axes, 0 ... 1) is searched and only the chosen types; a frame
 // that arrives while the previous one is still being decoded is dropped.
-class CaptureMetadataOutput : public CaptureOutput, public std::enable_shared_from_this<CaptureMetadataOutput> {
+class CaptureMetadataOutput : public CaptureOutput,
+                              public std::enable_shared_from_this<CaptureMetadataOutput> {
 public:
     MediaType mediaType() const override { return MediaType::Video; }
 
