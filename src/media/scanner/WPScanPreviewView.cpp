@@ -230,8 +230,9 @@ void WPScanPreviewView::configTipTextLayer()
     m_tipTextLabel->setAttributedText(m_configuration->tipText);
     const double sw = platform::Screen::width();
     const QPointF centre(C.x() + C.width() / 2, C.y() - S.height() - 8);
-    m_tipTextLabel->setGeometry(
-        QRectF(centre.x() - sw / 2, centre.y() - S.height() / 2, sw, S.height()).toAlignedRect());
+    m_tipTextLabel->setGeometry(int(std::lround(centre.x() - sw / 2)),
+                                int(std::lround(centre.y() - S.height() / 2)), int(std::lround(sw)),
+                                int(std::ceil(S.height())));
     if (m_tipHidden)
         m_tipTextLabel->hide();
 }

@@ -71,7 +71,11 @@ TEST(ScannerEngine, DeliveriesOnTheMetadataQueue)
     const QList<Case> cases = {
         {"empty text ignored", {{code(QString())}}, true, {}, WPScannerStatusRunning},
         {"face first ignored", {{code(QString(), false), code("X")}}, true, {}, WPScannerStatusRunning},
-        {"two codes: the first only", {{code("first")}, {code("second")}}, true, {"first"}, WPScannerStatusStopped},
+        {"two codes: the first only",
+         {{code("first")}, {code("second")}},
+         true,
+         {"first"},
+         WPScannerStatusStopped},
         {"no handler still stops", {{code("x")}}, false, {}, WPScannerStatusStopped},
     };
     for (const auto &c : cases) {
@@ -125,9 +129,8 @@ TEST(ScannerEngine, AZeroRectOfInterestLeavesThePreviousOne)
 struct HeldAnswer {
     HeldAnswer()
     {
-        DispatchQueue::serial(QStringLiteral("platform.capture.authorization"))->async([f = gate.get_future().share()] {
-            f.wait();
-        });
+        DispatchQueue::serial(QStringLiteral("platform.capture.authorization"))
+            ->async([f = gate.get_future().share()] { f.wait(); });
     }
     ~HeldAnswer() { release(); }
     void release()
@@ -165,7 +168,8 @@ TEST(ScannerEngine, ANotDeterminedCameraHoldsTheSetupUntilTheAnswer)
         settle(&scanner);
         if (granted) {
             EXPECT_EQ(scanner.status(), WPScannerStatusReady);
-            EXPECT_EQ(scanner.metadataOutput()->metadataObjectTypes(), QStringList{AVMetadataObjectTypeEAN13Code});
+            EXPECT_EQ(scanner.metadataOutput()->metadataObjectTypes(),
+                      QStringList{AVMetadataObjectTypeEAN13Code});
         } else {
             EXPECT_EQ(scanner.status(), WPScannerStatusNotAuthorized);
             EXPECT_TRUE(scanner.captureSession()->inputs().isEmpty());
@@ -202,7 +206,8 @@ TEST(ScannerEngine, SetupFailuresAndRefusalsGiveOneStatusEach)
     };
     const QList<Case> cases = {
         {"no camera", [] { CaptureDevice::setDevices({}); }, WPScannerStatusSetupFailed},
-        {"denied", [] { CaptureDevice::setAuthorizationStatus(MediaType::Video, AuthorizationStatus::Denied); },
+        {"denied",
+         [] { CaptureDevice::setAuthorizationStatus(MediaType::Video, AuthorizationStatus::Denied); },
          WPScannerStatusNotAuthorized},
         {"restricted",
          [] { CaptureDevice::setAuthorizationStatus(MediaType::Video, AuthorizationStatus::Restricted); },
@@ -251,22 +256,21 @@ TEST(MetadataOutput, TypeNamesMapToTheirFormats)
         QString text;
     };
     const QList<Case> cases = {
-        {AVMetadataObjectTypeEAN13Code, "6901234567892"},
-        {AVMetadataObjectTypeEAN8Code, "96385074"},
-        {AVMetadataObjectTypeCode128Code, "VES-128"},
-        {AVMetadataObjectTypeCode39Code, "CODE39"},
-        {AVMetadataObjectTypeCode93Code, "CODE93"},
-        {AVMetadataObjectTypeITF14Code, "00012345678905"},
+        {AVMetadataObjectTypeEAN13Code, "6901234567892"}, {AVMetadataObjectTypeEAN8Code, "96385074"},
+        {AVMetadataObjectTypeCode128Code, "VES-128"},     {AVMetadataObjectTypeCode39Code, "CODE39"},
+        {AVMetadataObjectTypeCode93Code, "CODE93"},       {AVMetadataObjectTypeITF14Code, "00012345678905"},
     };
     for (const auto &c : cases) {
-        const QImage frame = CodeScene::frameWithCard(CodeScene::barcodeCard(c.type, c.text), {0.5, 0.5}, 0.8);
+        const QImage frame =
+            CodeScene::frameWithCard(CodeScene::barcodeCard(c.type, c.text), {0.5, 0.5}, 0.8);
         auto found = CaptureMetadataOutput::decodeFrame(frame, QRectF(0, 0, 1, 1), {c.type});
         ASSERT_EQ(found.size(), 1) << c.type.toStdString();
         EXPECT_EQ(found.first()->stringValue, c.text) << c.type.toStdString();
         EXPECT_EQ(found.first()->type, c.type);
         // Another type only: nothing.
-        EXPECT_TRUE(CaptureMetadataOutput::decodeFrame(frame, QRectF(0, 0, 1, 1), {AVMetadataObjectTypeQRCode})
-                        .isEmpty());
+        EXPECT_TRUE(
+            CaptureMetadataOutput::decodeFrame(frame, QRectF(0, 0, 1, 1), {AVMetadataObjectTypeQRCode})
+                .isEmpty());
     }
 }
 

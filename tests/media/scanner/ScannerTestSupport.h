@@ -100,10 +100,7 @@ struct PageHarness {
             [&] { return page->appearance() == platform::ViewController::Appearance::Appeared; }));
         return p;
     }
-    bool running()
-    {
-        return waitForStatus(page->scanner(), WPScannerStatusRunning);
-    }
+    bool running() { return waitForStatus(page->scanner(), WPScannerStatusRunning); }
     platform::Window window;
     platform::ViewController *root = nullptr;
     platform::NavigationController *nav = nullptr;
