@@ -48,7 +48,8 @@ TEST(ScanPage, CodeTypesByScanCodeType)
             ASSERT_TRUE(h.running()) << c.type;
             EXPECT_EQ(page->scanner()->metadataOutput()->metadataObjectTypes(), page->metadataObjectTypes());
             const bool expected = showQr ? c.qr : c.ean;
-            scanFor(page->scanner(), [&] { return !got.isEmpty(); }, expected ? 60 : 20);
+            scanFor(
+                page->scanner(), [&] { return !got.isEmpty(); }, expected ? 60 : 20);
             EXPECT_EQ(got, expected ? QStringList{showQr ? QStringLiteral("QR-TEXT") : kEan} : QStringList())
                 << "type " << c.type << (showQr ? " QR" : " EAN-13");
         }
@@ -64,7 +65,8 @@ TEST(ScanPage, AHandleSetBeforeTheViewLoadedReachesTheEngine)
     showCard(CodeScene::qrCard(QStringLiteral("early")));
     h.push(page);
     ASSERT_TRUE(h.running());
-    EXPECT_TRUE(scanFor(page->scanner(), [&] { return !got.isEmpty(); }, 60));
+    EXPECT_TRUE(scanFor(
+        page->scanner(), [&] { return !got.isEmpty(); }, 60));
     EXPECT_EQ(got, QStringList{QStringLiteral("early")});
 }
 
@@ -77,11 +79,14 @@ TEST(ScanPage, CameraAlertsOnAppearing)
         QString message;
         bool opensSettings;
     };
-    const QString disabled = QStringLiteral("请在iPhone的\"设置-隐私-相机\"中允许%1访问你的相机").arg(Bundle::displayName());
+    const QString disabled =
+        QStringLiteral("请在iPhone的\"设置-隐私-相机\"中允许%1访问你的相机").arg(Bundle::displayName());
     const QList<Case> cases = {
-        {"denied", [] { CaptureDevice::setAuthorizationStatus(MediaType::Video, AuthorizationStatus::Denied); },
+        {"denied",
+         [] { CaptureDevice::setAuthorizationStatus(MediaType::Video, AuthorizationStatus::Denied); },
          QStringLiteral("相机被禁用"), disabled, true},
-        {"no camera", [] { CaptureDevice::setDevices({}); }, QStringLiteral("无法捕获图像"), QString(), false},
+        {"no camera", [] { CaptureDevice::setDevices({}); }, QStringLiteral("无法捕获图像"), QString(),
+         false},
     };
     for (const auto &c : cases) {
         PageHarness h;

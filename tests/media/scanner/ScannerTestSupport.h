@@ -69,11 +69,16 @@ inline bool waitForStatus(WPScanner *s, WPScannerStatus status)
     });
 }
 
+// Chooses the device before the window is made.
+struct ProfileChoice {
+    explicit ProfileChoice(platform::Screen::Profile profile) { resetPlatform(profile); }
+};
+
 // A window with a navigation stack whose root presents or pushes the scanner pages.
-struct PageHarness {
+struct PageHarness : ProfileChoice {
     explicit PageHarness(platform::Screen::Profile profile = platform::Screen::Profile::Notched)
+        : ProfileChoice(profile)
     {
-        resetPlatform(profile);
         root = new platform::ViewController;
         nav = new platform::NavigationController(root);
         window.setRootViewController(nav);
