@@ -227,7 +227,11 @@ void WPScanPreviewView::configTipTextLayer()
         return;
     const QSizeF S = calculateTitleSizeWithString(plain);
     const QRectF C = scanCrop();
-    m_tipTextLabel->setAttributedText(m_configuration->tipText);
+    // The label centres its text; a tip without a paragraph alignment of its own follows it.
+    platform::AttributedString tip = m_configuration->tipText;
+    if (tip.alignment() == Qt::AlignLeft)
+        tip.setAlignment(Qt::AlignCenter);
+    m_tipTextLabel->setAttributedText(tip);
     const double sw = platform::Screen::width();
     const QPointF centre(C.x() + C.width() / 2, C.y() - S.height() - 8);
     m_tipTextLabel->setGeometry(int(std::lround(centre.x() - sw / 2)),

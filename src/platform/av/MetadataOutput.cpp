@@ -161,8 +161,22 @@ QList<MetadataObjectRef> CaptureMetadataOutput::decodeFrame(const QImage &frame,
     const QRect crop = cropFor(frame.size(), rectOfInterest);
     if (crop.isEmpty() || types.isEmpty())
         return {};
-    const QImage lum = frame.copy(crop).convertToFormat(QImage::Format_Grayscale8);
-    auto found = decodeLuminance(lum.constBits(), lum.width(), lum.height(), int(lum.bytesPerLine()), types);
+    // Luminance of the crop straight from the frame's rows, into a buffer kept per thread.
+    const QImage src = (frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32)
+                           ? frame
+                           : frame.convertToFormat(QImage::Format_RGB32);
+    thread_local std::vector<uchar> lum;
+    const int w = crop.width(), h = crop.height();
+    lum.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(crop.y() + y)) + crop.x();
+        uchar *out = lum.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = in[x];
+            out[x] = uchar((qRed(c) * 77 + qGreen(c) * 150 + qBlue(c) * 29) >> 8);
+        }
+    }
+    auto found = decodeLuminance(lum.data(), w, h, w, types);
     if (found.isEmpty())
         return found;
     // Bounds back into the whole sensor's normalised coordinates.

@@ -62,7 +62,8 @@ TEST(CodeScanPage, FrameLineAndACodeAtTheRimOfTheVisibleFrame)
     // A card just inside the top edge of the frame: outside the 60-point margin's rect.
     showCard(CodeScene::qrCard(QStringLiteral("rim"), 4), {0.5, 0.345}, 0.22);
     p.show();
-    auto line = std::dynamic_pointer_cast<WPScanningLineAnimation>(overlay->configuration()->scanningAnimationItem);
+    auto line =
+        std::dynamic_pointer_cast<WPScanningLineAnimation>(overlay->configuration()->scanningAnimationItem);
     ASSERT_TRUE(line && line->lineView());
     EXPECT_EQ(line->lineView()->width(), 295);
     EXPECT_EQ(line->lineView()->objectName(), QStringLiteral("scanLineView"));
@@ -172,7 +173,8 @@ TEST_P(ScannerScreenshots, EveryLookOfThePages)
         h.push(page);
         ASSERT_TRUE(vesmar::test::pumpUntil([&] { return page->presentedViewController() != nullptr; }));
         vesmar::test::pumpEvents();
-        shoot(&h.window, QString::fromLatin1(which == 0 ? "scanner-alert-disabled" : "scanner-alert-nocamera") + suffix);
+        shoot(&h.window,
+              QString::fromLatin1(which == 0 ? "scanner-alert-disabled" : "scanner-alert-nocamera") + suffix);
     }
     {
         PageHarness h(GetParam());
