@@ -53,8 +53,8 @@ int main(int argc, char **argv)
     t.start();
     for (int i = 0; i < kFrames; ++i) {
         const QImage &l = lums[i % lums.size()];
-        const auto r =
-            CaptureMetadataOutput::decodeLuminance(l.constBits(), l.width(), l.height(), int(l.bytesPerLine()), types);
+        const auto r = CaptureMetadataOutput::decodeLuminance(l.constBits(), l.width(), l.height(),
+                                                              int(l.bytesPerLine()), types);
         floorFound += (!r.isEmpty() && r.first()->stringValue == text);
     }
     const double floorMs = t.nsecsElapsed() / 1e6;
@@ -83,10 +83,10 @@ int main(int argc, char **argv)
     const double scanMs = t.nsecsElapsed() / 1e6;
     output->setMetadataObjectsDelegate(nullptr, nullptr);
 
-    std::printf("floor: ZXing-cpp on %d luminance crops %dx%d in %.1f ms, %d decoded\n", kFrames, crop.width(),
-                crop.height(), floorMs, floorFound);
-    std::printf("scan: %d frames 1920x1080 through the metadata output in %.1f ms, %d decoded\n", kFrames, scanMs,
-                counter.found.load());
+    std::printf("floor: ZXing-cpp on %d luminance crops %dx%d in %.1f ms, %d decoded\n", kFrames,
+                crop.width(), crop.height(), floorMs, floorFound);
+    std::printf("scan: %d frames 1920x1080 through the metadata output in %.1f ms, %d decoded\n", kFrames,
+                scanMs, counter.found.load());
     if (floorFound != kFrames || counter.found.load() != kFrames) {
         std::fprintf(stderr, "bench_scanner: not every frame decoded\n");
         return 1;
