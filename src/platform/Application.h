@@ -46,6 +46,9 @@ public:
     void setScreenBrightness(double b);
     bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
     void setIdleTimerDisabled(bool d) { m_idleTimerDisabled = d; }
+    // The status bar's style as a value: 0 default (dark), 1 light content.
+    int statusBarStyle() const { return m_statusBarStyle; }
+    void setStatusBarStyle(int style) { m_statusBarStyle = style; }
 
     // Incoming URLs and universal links go to these handlers (the app delegate sets them).
     using UrlHandler = std::function<bool(const QUrl &)>;
@@ -84,6 +87,7 @@ private:
     int m_badge = 0;
     double m_brightness = 0.5;
     bool m_idleTimerDisabled = false;
+    int m_statusBarStyle = 0;
     UrlHandler m_openUrlHandler;
     UrlHandler m_universalLinkHandler;
     OpenUrlOptionsHandler m_openUrlOptionsHandler;

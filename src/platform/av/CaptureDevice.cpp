@@ -160,6 +160,18 @@ QImage CaptureDevice::scene() const
     return m_scene;
 }
 
+void CaptureDevice::setSceneBrightness(std::optional<double> value)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    m_brightness = value;
+}
+
+std::optional<double> CaptureDevice::sceneBrightness() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_brightness;
+}
+
 QList<CaptureDeviceRef> CaptureDevice::devices(MediaType type)
 {
     std::lock_guard<std::mutex> g(g_devicesLock);

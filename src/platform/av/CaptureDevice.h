@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -55,6 +56,10 @@ public:
     // The picture this camera sees: a moving pattern of its own unless a scene is set.
     void setScene(const QImage &scene);
     QImage scene() const;
+    // The exif brightness every frame reports, in place of the one measured from the
+    // picture (tests: dark rooms); nullopt measures again.
+    void setSceneBrightness(std::optional<double> value);
+    std::optional<double> sceneBrightness() const;
 
     // The devices of the phone: a back and a front camera and a microphone until a test
     // sets others.
@@ -84,6 +89,7 @@ private:
     TorchMode m_torch = TorchMode::Off;
     int m_changes = 0;
     QImage m_scene;
+    std::optional<double> m_brightness;
 };
 
 using CaptureDeviceRef = std::shared_ptr<CaptureDevice>;

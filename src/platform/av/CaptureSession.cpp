@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Timer.h"
+#include "platform/av/MetadataOutput.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -320,7 +321,8 @@ void CaptureSession::tick()
         b->format = m_videoFormat;
         b->image = renderFrame(*camera, n);
         b->attachments = {{QStringLiteral("{Exif}"),
-                           QVariantMap{{QStringLiteral("BrightnessValue"), brightnessOf(b->image)}}}};
+                           QVariantMap{{QStringLiteral("BrightnessValue"),
+                                        camera->sceneBrightness().value_or(brightnessOf(b->image))}}}};
         SampleBufferRef frame = b;
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -330,6 +332,8 @@ void CaptureSession::tick()
             if (o->mediaType() == MediaType::Video)
                 if (auto d = std::dynamic_pointer_cast<CaptureDataOutput>(o))
                     d->deliver(frame);
+                else if (auto m = std::dynamic_pointer_cast<CaptureMetadataOutput>(o))
+                    m->deliver(frame);
         auto observers = m_observers;
         for (auto &[owner, fn] : observers)
             if (owner)

@@ -1,6 +1,7 @@
 #include "platform/av/Gestures.h"
 
 #include <QWheelEvent>
+#include <cmath>
 
 namespace platform {
 
@@ -77,6 +78,39 @@ bool HoldGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return LongPressGestureRecognizer::eventFilter(watched, event);
+}
+
+SwipeGestureRecognizer::SwipeGestureRecognizer(QWidget *view, Handler handler)
+    : GestureRecognizer(view, std::move(handler))
+{
+}
+
+bool SwipeGestureRecognizer::press(const QPointF &p)
+{
+    m_start = p;
+    m_tracking = true;
+    return false;
+}
+
+bool SwipeGestureRecognizer::release(const QPointF &p)
+{
+    if (!m_tracking)
+        return false;
+    m_tracking = false;
+    const QPointF d = p - m_start;
+    const double along = std::max(std::abs(d.x()), std::abs(d.y()));
+    if (along < 50)
+        return false;
+    int dir;
+    if (std::abs(d.x()) > std::abs(d.y()))
+        dir = d.x() > 0 ? Right : Left;
+    else
+        dir = d.y() > 0 ? Down : Up;
+    if (!(dir & m_direction) || !canBegin())
+        return false;
+    setState(State::Ended);
+    setState(State::Possible);
+    return false;
 }
 
 } // namespace platform

@@ -48,4 +48,24 @@ private:
     bool m_holding = false;
 };
 
+// A quick stroke in one direction: at least 50 points along it, more along it than across.
+class SwipeGestureRecognizer : public GestureRecognizer {
+    Q_OBJECT
+public:
+    enum Direction { Right = 1, Left = 2, Up = 4, Down = 8 };
+    SwipeGestureRecognizer(QWidget *view, Handler handler);
+    int direction() const { return m_direction; }
+    void setDirection(int d) { m_direction = d; }
+
+protected:
+    bool press(const QPointF &p) override;
+    bool move(const QPointF &) override { return false; }
+    bool release(const QPointF &p) override;
+
+private:
+    int m_direction = Right;
+    QPointF m_start;
+    bool m_tracking = false;
+};
+
 } // namespace platform
