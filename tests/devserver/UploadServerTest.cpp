@@ -339,6 +339,9 @@ TEST(UploadServerMemory, AFiftyMegabyteFileGoesUpInChunks)
     QVFileTransfer::setServerOverride(QStringLiteral("127.0.0.1:%1").arg(server.port()));
     ConfigApi::setCookie(QStringLiteral("session_id=s1"));
 
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine, so the peak says nothing here";
+#endif
     const QString path = makeFile(folder.filePath(QStringLiteral("video.mp4")), kSize);
     // Start the peak from now.
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));

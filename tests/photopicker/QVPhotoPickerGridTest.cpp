@@ -558,7 +558,8 @@ TEST_F(GridTest, TheResultFollowsTheSelectionOrderWhateverFinishesFirst)
                            QJsonObject{{"assets", QJsonObject{{"C.JPG", QJsonObject{{"cloud", true}}}}}});
     load();
     AssetPtr cloud;
-    for (const auto &a : PhotoLibrary::shared().fetchAssetCollections(2, 2)[0]->assets)
+    const auto collections = PhotoLibrary::shared().fetchAssetCollections(2, 2);
+    for (const auto &a : collections[0]->assets)
         if (a->filename == "C.JPG")
             cloud = a;
     ASSERT_TRUE(cloud);

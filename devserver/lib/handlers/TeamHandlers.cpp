@@ -57,7 +57,7 @@ struct TeamRow {
 
 constexpr TeamRow kTeamRows[] = {
     {"101", "天鹅湖羽毛球馆", 1, 5003, "周日上午羽毛球"},
-    {"103", "逍遥津全民健身中心", 22, 5201, "逍遥津乒乓球"},
+    {"103", "逍遥津全民健身中心", 22, 5301, "逍遥津乒乓球"},
 };
 
 QList<QJsonObject> allTeams(DevServer &server)
