@@ -33,7 +33,10 @@ protected:
                              {"pay_type", QString::number(payType)},
                              {"is_contact", contact ? "1" : "0"}});
     }
-    QJsonObject teamData(const QString &team) { return call("vm.team.detail", {{"team_id", team}}).data.toObject(); }
+    QJsonObject teamData(const QString &team)
+    {
+        return call("vm.team.detail", {{"team_id", team}}).data.toObject();
+    }
     QString phoneOf(const QJsonObject &team, const QString &uid)
     {
         for (const QJsonValue &m : team.value("members").toArray())

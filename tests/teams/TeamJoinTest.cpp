@@ -35,7 +35,8 @@ void setGender(quint64 gender)
     account->gender = gender;
 }
 
-std::shared_ptr<QVTeamDetailItem> team(uint sex, const QString &boy, const QString &girl, int max = 8, int now = 3)
+std::shared_ptr<QVTeamDetailItem> team(uint sex, const QString &boy, const QString &girl, int max = 8,
+                                       int now = 3)
 {
     auto t = std::make_shared<QVTeamDetailItem>();
     t->setTeamId("5001");
@@ -64,7 +65,8 @@ QString anyHudText(QWidget *root)
 
 QString plain(platform::Label *l)
 {
-    return l ? l->attributedText().string().remove(platform::AttributedString::kAttachmentCharacter) : QString();
+    return l ? l->attributedText().string().remove(platform::AttributedString::kAttachmentCharacter)
+             : QString();
 }
 
 } // namespace
@@ -141,8 +143,8 @@ TEST_F(PeopleCountTest, RowTitles)
         QString price;
         QString boyTitle;
     };
-    const Case cases[] = {{true, "0", " 男(免费)"},       {true, "", " 男(免费)"},
-                          {true, "30", " 男(30元/人)"},   {true, "12.5", " 男(12.5元/人)"},
+    const Case cases[] = {{true, "0", " 男(免费)"},         {true, "", " 男(免费)"},
+                          {true, "30", " 男(30元/人)"},     {true, "12.5", " 男(12.5元/人)"},
                           {true, "9.99", " 男(9.99元/人)"}, {false, "30", " 男"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.price.toStdString());
@@ -316,6 +318,7 @@ TEST_F(TeamJoinTest, JoiningEndToEnd)
                 << hudText(page->view()).toStdString();
             EXPECT_EQ(nav->topViewController(), page);
             EXPECT_FALSE(page->isPaying());
+            EXPECT_EQ(server.requestCount(kApply), sent + 1);
             continue;
         }
         if (!c.toast.isEmpty())
@@ -336,6 +339,7 @@ TEST_F(TeamJoinTest, JoiningEndToEnd)
             if (c.outside != "8000")
                 EXPECT_TRUE(order->paid) << "the server settled it";
         }
+        EXPECT_EQ(server.requestCount(kApply), sent + 1) << "one order for two taps";
         // Going back skips the replaced join page.
         EXPECT_EQ(nav->viewControllers().size(), 2);
         EXPECT_EQ(nav->viewControllers().front(), root);
@@ -354,7 +358,8 @@ TEST_F(TeamJoinTest, PayKindsLoadedWhenNoneArePassed)
                       [](const devserver::Request &) { return devserver::Reply::error(500, "服务繁忙"); });
     auto *c = open(team(0, "30", "20"), {});
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount("vm.basic.payCfg") == 1; }));
-    ASSERT_TRUE(pumpUntil([&] { return UIViewQVPlaceholderView::wp_placeholderContainer(c->view()) != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return UIViewQVPlaceholderView::wp_placeholderContainer(c->view()) != nullptr; }));
     EXPECT_EQ(c->listTableView(), nullptr);
     server.removeHandler("vm.basic.payCfg");
     c->reqForPayInfo();
@@ -367,7 +372,8 @@ TEST_F(TeamJoinTest, PayKindsLoadedWhenNoneArePassed)
 
     // Only closed kinds: no kind, "0" sent, and a reply not yet paid leads to the orders.
     server.setHandler("vm.basic.payCfg", [](const devserver::Request &) {
-        return devserver::Reply::ok(QJsonObject{{"pay_cfg", QJsonArray{QJsonObject{{"pay_type", 1}, {"on", false}}}}});
+        return devserver::Reply::ok(
+            QJsonObject{{"pay_cfg", QJsonArray{QJsonObject{{"pay_type", 1}, {"on", false}}}}});
     });
     server.setHandler(kApply, [](const devserver::Request &) {
         devserver::Reply r = devserver::Reply::ok(QJsonObject{{"tm_id", "1"}, {"pay_param", QJsonObject{}}});

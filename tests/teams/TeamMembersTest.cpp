@@ -1,6 +1,7 @@
 #include "booking/PayTestSupport.h"
 #include "platform/Application.h"
 #include "platform/Screen.h"
+#include "platform/ui/NavigationBar.h"
 #include "teams/join/QVTeamMakeJoinController.h"
 #include "teams/join/QVTeamMakeMemberCell.h"
 #include "teams/join/QVTeamMakeMemberController.h"
@@ -8,6 +9,7 @@
 #include "teams/join/QVTeamMakePayFinishListCell.h"
 #include "teams/organize/QVTeamOrderDetailController.h"
 #include "teams/organize/QVTeamOrderListItem.h"
+#include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
 
 #include <QJsonArray>
@@ -38,18 +40,19 @@ QJsonObject orderJson(const QString &place, int supplies)
         {"tm_id", "800001"},
         {"supplies", supplies},
         {"team_info",
-         QJsonObject{{"team_id", "5001"},
-                     {"place_name", place},
-                     {"ball_name", "羽毛球"},
-                     {"s_time", "1772539200"},
-                     {"e_time", "1772546400"},
-                     {"members", QJsonArray{QJsonObject{{"uid", "9001"},
-                                                        {"nickname", "张教练"},
-                                                        {"phone", "13800000001"},
-                                                        {"is_leader", 1},
-                                                        {"number_boy", 2},
-                                                        {"number_girl", 0}},
-                                            QJsonObject{{"uid", "77"}, {"number_boy", 1}, {"number_girl", 2}}}}}},
+         QJsonObject{
+             {"team_id", "5001"},
+             {"place_name", place},
+             {"ball_name", "羽毛球"},
+             {"s_time", "1772539200"},
+             {"e_time", "1772546400"},
+             {"members", QJsonArray{QJsonObject{{"uid", "9001"},
+                                                {"nickname", "张教练"},
+                                                {"phone", "13800000001"},
+                                                {"is_leader", 1},
+                                                {"number_boy", 2},
+                                                {"number_girl", 0}},
+                                    QJsonObject{{"uid", "77"}, {"number_boy", 1}, {"number_girl", 2}}}}}},
         {"gym_info", QJsonObject{{"gym_id", "101"}, {"gym_name", "天鹅湖羽毛球馆"}}}};
 }
 
@@ -136,7 +139,8 @@ TEST_F(TeamMembersTest, InfoTextsAndSexMarks)
                           {0, 2, "", "报名:女2人"},
                           {3, 0, "中级", "中级 | 报名:男3人"}};
     for (const Case &c : cases)
-        EXPECT_EQ(QVTeamMakeMemberCell::infoText(*member("1", false, false, "", c.boys, c.girls, c.level)), c.text);
+        EXPECT_EQ(QVTeamMakeMemberCell::infoText(*member("1", false, false, "", c.boys, c.girls, c.level)),
+                  c.text);
     // Signed out, nobody leads or has joined, whatever the records hold.
     signOut();
     QVTeamDetailItem t;
@@ -173,8 +177,9 @@ TEST_F(TeamMembersTest, FinishedPageFailsRetriesAndOpensTheOrder)
 {
     signIn();
     openWindow();
-    server.setHandler("vm.member.team.orderDetail",
-                      [](const devserver::Request &) { return devserver::Reply::error(500, "网络开小差了"); });
+    server.setHandler("vm.member.team.orderDetail", [](const devserver::Request &) {
+        return devserver::Reply::error(500, "网络开小差了");
+    });
     auto *page = new QVTeamMakePayFinishController;
     page->setOrderId("800001");
     nav->pushViewController(page, false);
@@ -191,7 +196,8 @@ TEST_F(TeamMembersTest, FinishedPageFailsRetriesAndOpensTheOrder)
     ASSERT_TRUE(pumpUntil([&] { return page->listTableView() != nullptr; }));
     vesmar::test::pumpEvents();
     EXPECT_EQ(UIViewQVPlaceholderView::wp_placeholderContainer(page->view()), nullptr);
-    EXPECT_EQ(page->titleLabel()->attributedText().string().remove(platform::AttributedString::kAttachmentCharacter),
+    EXPECT_EQ(page->titleLabel()->attributedText().string().remove(
+                  platform::AttributedString::kAttachmentCharacter),
               " 支付成功");
     EXPECT_EQ(page->payBtn()->currentTitle(), "返回首页");
     auto *card = vesmar::test::findByName<QVTeamMakePayFinishListCell>(page->view(), "orderCard");
@@ -201,6 +207,15 @@ TEST_F(TeamMembersTest, FinishedPageFailsRetriesAndOpensTheOrder)
     ASSERT_TRUE(pumpUntil([&] { return top<QVTeamOrderDetailController>() != nullptr; }));
     EXPECT_EQ(top<QVTeamOrderDetailController>()->orderId(), "800001");
     EXPECT_EQ(top<QVTeamOrderDetailController>()->title(), "组队详情");
+
+    // Back from the finished page: the page below, with the bar black on white again.
+    nav->popViewController(false);
+    vesmar::test::pumpEvents();
+    ASSERT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), Theme::textGreenColor());
+    page->navGoBack();
+    ASSERT_TRUE(pumpUntil([&] { return nav->topViewController() == root; }));
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor(Qt::white));
 }
 
 TEST_F(TeamMembersTest, Screenshots)
@@ -221,8 +236,9 @@ TEST_F(TeamMembersTest, Screenshots)
     };
     auto menOnly = fetch("5001");
     menOnly->setGenderType(1);
-    for (const auto &[name, t] : {std::pair<QString, std::shared_ptr<QVTeamDetailItem>>{"team-join-men", menOnly},
-                                  {"team-join-open", fetch("5001")}}) {
+    for (const auto &[name, t] :
+         {std::pair<QString, std::shared_ptr<QVTeamDetailItem>>{"team-join-men", menOnly},
+          {"team-join-open", fetch("5001")}}) {
         auto *c = new QVTeamMakeJoinController;
         c->setDetailItem(t);
         c->setPayTypeList({booking_test::payType(1), booking_test::payType(2), booking_test::payType(3)});

@@ -201,12 +201,9 @@ Reply orderDetail(DevServer &server, const Request &r)
             boys = s.boys;
             girls = s.girls;
         }
-    const QJsonObject gym{{"gym_id", team.value("gym_id")},
-                          {"gym_name", team.value("gym_name")},
-                          {"area", team.value("address")},
-                          {"latitude", team.value("latitude")},
-                          {"longitude", team.value("longitude")},
-                          {"telephone", ""},
+    const QJsonObject gym{{"gym_id", team.value("gym_id")},       {"gym_name", team.value("gym_name")},
+                          {"area", team.value("address")},        {"latitude", team.value("latitude")},
+                          {"longitude", team.value("longitude")}, {"telephone", ""},
                           {"gallery", team.value("gym_gallery")}};
     return Reply::ok(QJsonObject{{"tm_id", t->tmId},
                                  {"team_id", t->teamId},

@@ -78,10 +78,22 @@ void QVPeopleCountView::build()
     makeRow(true, m_boyTitleLabel, m_boySubtractBtn, m_boyCountLabel, m_boyAddBtn);
     makeRow(false, m_girlTitleLabel, m_girlSubtractBtn, m_girlCountLabel, m_girlAddBtn);
     QPointer<QVPeopleCountView> self(this);
-    m_boySubtractBtn->setClickedHandler([self] { if (self) self->clickBoySubtractBtn(); });
-    m_boyAddBtn->setClickedHandler([self] { if (self) self->clickBoyAddBtn(); });
-    m_girlSubtractBtn->setClickedHandler([self] { if (self) self->clickGirlSubtractBtn(); });
-    m_girlAddBtn->setClickedHandler([self] { if (self) self->clickGirlAddBtn(); });
+    m_boySubtractBtn->setClickedHandler([self] {
+        if (self)
+            self->clickBoySubtractBtn();
+    });
+    m_boyAddBtn->setClickedHandler([self] {
+        if (self)
+            self->clickBoyAddBtn();
+    });
+    m_girlSubtractBtn->setClickedHandler([self] {
+        if (self)
+            self->clickGirlSubtractBtn();
+    });
+    m_girlAddBtn->setClickedHandler([self] {
+        if (self)
+            self->clickGirlAddBtn();
+    });
 
     auto hideRow = [](platform::Label *title, platform::Button *minus, platform::Label *count,
                       platform::Button *plus) {
@@ -106,7 +118,8 @@ std::pair<qint32, qint32> QVPeopleCountView::startingCounts(uint genderType)
     if (genderType == 2)
         return {0, 1};
     const auto account = QVAccountManager::currentAccount();
-    return account && account->gender == 2 ? std::pair<qint32, qint32>{0, 1} : std::pair<qint32, qint32>{1, 0};
+    return account && account->gender == 2 ? std::pair<qint32, qint32>{0, 1}
+                                           : std::pair<qint32, qint32>{1, 0};
 }
 
 void QVPeopleCountView::layoutSubviews()
@@ -119,7 +132,8 @@ void QVPeopleCountView::layoutSubviews()
         plus->setFrame(w - kRight - kBtn, centre - kBtn / 2, kBtn, kBtn);
         count->setFrame(w - kRight - kBtn - kCountWidth, centre - kBtn / 2, kCountWidth, kBtn);
         minus->setFrame(w - kRight - kBtn - kCountWidth - kBtn, centre - kBtn / 2, kBtn, kBtn);
-        title->setFrame(kTitleLeft, top, std::max(0.0, w - kTitleLeft - kRight - 3 * kBtn - kCountWidth), kTitleHeight);
+        title->setFrame(kTitleLeft, top, std::max(0.0, w - kTitleLeft - kRight - 3 * kBtn - kCountWidth),
+                        kTitleHeight);
     };
     const double second = kTitleTop + kTitleHeight + kRowGap;
     if (m_genderType == 2) {

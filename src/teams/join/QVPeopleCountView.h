@@ -47,7 +47,10 @@ public:
     // one, else 1 person of the signed-in user's gender (a man unless she is a woman).
     static std::pair<qint32, qint32> startingCounts(uint genderType);
     // One row, or two when both genders may join.
-    static double heightForGenderType(uint genderType) { return genderType == 1 || genderType == 2 ? 54 : 98; }
+    static double heightForGenderType(uint genderType)
+    {
+        return genderType == 1 || genderType == 2 ? 54 : 98;
+    }
     void layoutSubviews() override;
 
 private:

@@ -9,8 +9,8 @@ QVTeamMakeJoinUserCell::QVTeamMakeJoinUserCell(const QString &reuseIdentifier,
     setSeparatorHidden(true);
     const auto &t = m_detailItem;
     auto *count = new QVPeopleCountView(true, t ? t->priceBoy() : QString(), t ? t->priceGirl() : QString(),
-                                        t ? t->genderType() : 0,
-                                        t ? t->maxNumber() - t->currentNumber() : 0, contentView());
+                                        t ? t->genderType() : 0, t ? t->maxNumber() - t->currentNumber() : 0,
+                                        contentView());
     count->setObjectName(QStringLiteral("countView"));
     m_countView = count;
     QPointer<QVTeamMakeJoinUserCell> self(this);

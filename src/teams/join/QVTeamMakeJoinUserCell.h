@@ -13,8 +13,8 @@
 class QVTeamMakeJoinUserCell : public platform::TableViewCell {
     Q_OBJECT
 public:
-    QVTeamMakeJoinUserCell(const QString &reuseIdentifier, const std::shared_ptr<QVTeamDetailItem> &detailItem,
-                           QWidget *parent = nullptr);
+    QVTeamMakeJoinUserCell(const QString &reuseIdentifier,
+                           const std::shared_ptr<QVTeamDetailItem> &detailItem, QWidget *parent = nullptr);
 
     std::shared_ptr<QVTeamDetailItem> detailItem() const { return m_detailItem; }
     QVPeopleCountView *countView() const { return m_countView; }

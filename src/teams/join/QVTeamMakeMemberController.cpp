@@ -66,7 +66,8 @@ platform::TableViewCell *QVTeamMakeMemberController::cellForRow(platform::TableV
     return cell;
 }
 
-std::optional<double> QVTeamMakeMemberController::heightForRow(platform::TableView *, const platform::IndexPath &)
+std::optional<double> QVTeamMakeMemberController::heightForRow(platform::TableView *,
+                                                               const platform::IndexPath &)
 {
     return QVTeamMakeMemberCell::kRowHeight;
 }

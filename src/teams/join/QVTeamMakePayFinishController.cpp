@@ -27,7 +27,8 @@ constexpr double kBandHeight = 165, kTitleTop = 20, kTitleHeight = 32, kTableGap
 constexpr double kTableBottom = 54, kBtnWidth = 174, kBtnHeight = 38, kFooter = 10, kSmallest = 0.01;
 } // namespace
 
-QVTeamMakePayFinishController::QVTeamMakePayFinishController(QObject *parent) : platform::ViewController(parent)
+QVTeamMakePayFinishController::QVTeamMakePayFinishController(QObject *parent)
+    : platform::ViewController(parent)
 {
 }
 
@@ -51,8 +52,12 @@ void QVTeamMakePayFinishController::viewDidLoad()
 
 void QVTeamMakePayFinishController::configBar(bool green)
 {
-    if (auto *nav = navigationController())
-        InterfaceOrientationsConfig::configTitleColor(nav, green ? QColor(Qt::white) : Theme::textBlackColor(),
+    // Leaving, the page may already be off its stack: the stack it showed on is kept.
+    if (navigationController())
+        m_nav = navigationController();
+    if (auto *nav = m_nav.data())
+        InterfaceOrientationsConfig::configTitleColor(nav,
+                                                      green ? QColor(Qt::white) : Theme::textBlackColor(),
                                                       green ? Theme::textGreenColor() : QColor(Qt::white));
 }
 
@@ -84,25 +89,27 @@ void QVTeamMakePayFinishController::reqForDetail()
 {
     using namespace UIViewQVPlaceholderView;
     wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeLoading, nullptr);
-    m_requests.send(kMethod, {{"tm_id", m_orderId}}, [this](uint status, int, const QString &msg, const QJsonValue &data) {
-        if (status != 0) {
-            QPointer<QVTeamMakePayFinishController> self(this);
-            wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [self] {
-                if (!self)
-                    return;
-                wp_removePlaceholderView(self->view());
-                self->reqForDetail();
-            });
-            return;
-        }
-        m_orderItem = QVTeamOrderListItem::jsonMapper().fromJson(data);
-        if (!m_orderItem)
-            m_orderItem = std::make_shared<QVTeamOrderListItem>();
-        m_stadiumItem = QVMapStadiumItem::jsonMapper().fromJson(data[QStringLiteral("gym_info")]);
-        createUI();
-        m_listTableView->reloadData();
-        wp_removePlaceholderView(view());
-    });
+    m_requests.send(kMethod, {{"tm_id", m_orderId}},
+                    [this](uint status, int, const QString &msg, const QJsonValue &data) {
+                        if (status != 0) {
+                            QPointer<QVTeamMakePayFinishController> self(this);
+                            wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [self] {
+                                if (!self)
+                                    return;
+                                wp_removePlaceholderView(self->view());
+                                self->reqForDetail();
+                            });
+                            return;
+                        }
+                        m_orderItem = QVTeamOrderListItem::jsonMapper().fromJson(data);
+                        if (!m_orderItem)
+                            m_orderItem = std::make_shared<QVTeamOrderListItem>();
+                        m_stadiumItem =
+                            QVMapStadiumItem::jsonMapper().fromJson(data[QStringLiteral("gym_info")]);
+                        createUI();
+                        m_listTableView->reloadData();
+                        wp_removePlaceholderView(view());
+                    });
 }
 
 void QVTeamMakePayFinishController::createUI()
@@ -157,7 +164,8 @@ void QVTeamMakePayFinishController::layoutPage()
     m_bandView->setFrame(0, 0, w, kBandHeight);
     m_titleLabel->setFrame(0, kTitleTop, w, kTitleHeight);
     const double tableTop = kTitleTop + kTitleHeight + kTableGap;
-    m_listTableView->setFrame(16, tableTop, std::max(0.0, w - 32), std::max(0.0, h - kTableBottom - tableTop));
+    m_listTableView->setFrame(16, tableTop, std::max(0.0, w - 32),
+                              std::max(0.0, h - kTableBottom - tableTop));
     const double btnBottom = QVCourtSelectBottomView::hasHomeIndicator() ? 42 : 8;
     m_payBtn->setFrame((w - kBtnWidth) / 2, h - btnBottom - kBtnHeight, kBtnWidth, kBtnHeight);
 }
@@ -165,7 +173,8 @@ void QVTeamMakePayFinishController::layoutPage()
 void QVTeamMakePayFinishController::clickPayBtn()
 {
     configBar(false);
-    QVControllerPushHelper::pushControllerWithPushParamer(QJsonObject{{"page", QStringLiteral("vesmar://home/index")}});
+    QVControllerPushHelper::pushControllerWithPushParamer(
+        QJsonObject{{"page", QStringLiteral("vesmar://home/index")}});
 }
 
 int QVTeamMakePayFinishController::numberOfRowsInSection(platform::TableView *, int)
@@ -182,7 +191,8 @@ platform::TableViewCell *QVTeamMakePayFinishController::cellForRow(platform::Tab
     return cell;
 }
 
-std::optional<double> QVTeamMakePayFinishController::heightForRow(platform::TableView *, const platform::IndexPath &)
+std::optional<double> QVTeamMakePayFinishController::heightForRow(platform::TableView *,
+                                                                  const platform::IndexPath &)
 {
     return QVTeamMakePayFinishListCell::heightForOrder(m_orderItem);
 }
@@ -204,7 +214,8 @@ QWidget *QVTeamMakePayFinishController::viewForFooterInSection(platform::TableVi
     return footer;
 }
 
-void QVTeamMakePayFinishController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+void QVTeamMakePayFinishController::didSelectRow(platform::TableView *tableView,
+                                                 const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
     if (!m_orderItem)

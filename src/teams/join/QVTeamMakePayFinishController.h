@@ -2,6 +2,7 @@
 
 #include "core/link/RequestScope.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -55,6 +56,7 @@ private:
     QString m_orderId;
     std::shared_ptr<QVTeamOrderListItem> m_orderItem;
     std::shared_ptr<QVMapStadiumItem> m_stadiumItem;
+    QPointer<platform::NavigationController> m_nav;
     QPointer<platform::View> m_bandView;
     QPointer<platform::Label> m_titleLabel;
     QPointer<platform::TableView> m_listTableView;

@@ -93,11 +93,11 @@ void QVTeamMakePayFinishListCell::configList(const std::shared_ptr<QVTeamOrderLi
     m_dateLabel->setText(orderItem ? orderItem->displayTime() : QString());
     const int supplies = orderItem ? orderItem->supplies() : 0;
     m_freeTagContainerView->setHidden(supplies != 1 && supplies != 2);
-    m_freeTagLabel->setText(supplies == 2 ? QStringLiteral("免费提供羽毛球")
+    m_freeTagLabel->setText(supplies == 2   ? QStringLiteral("免费提供羽毛球")
                             : supplies == 1 ? QStringLiteral("羽毛球自备")
                                             : QString());
-    m_addressLabel->setText(QStringLiteral("%1 | %2").arg(team ? team->ballName() : QString(),
-                                                          stadiumItem ? stadiumItem->stadiumName() : QString()));
+    m_addressLabel->setText(QStringLiteral("%1 | %2").arg(
+        team ? team->ballName() : QString(), stadiumItem ? stadiumItem->stadiumName() : QString()));
     m_infoView->configInfo(team ? team->leaderItem() : nullptr, true, false);
     platform::AttributedString count;
     count.append(QStringLiteral("报名"), {platform::Font::systemFont(13), Theme::textLightGrayColor()});
@@ -116,7 +116,8 @@ void QVTeamMakePayFinishListCell::layoutSubviews()
     m_siteContainerView->setFrame(14, kSiteTop, siteWidth, kSiteHeight);
     m_siteLabel->setFrame(kSitePad, 0, std::max(0.0, siteWidth - 2 * kSitePad), kSiteHeight);
     const double dateTop = m_hasSite ? kSiteTop + kSiteHeight + kDateGap : kSiteTop;
-    const double dateWidth = std::min(m_dateLabel->sizeHint().width() + 1.0, std::max(0.0, w - 2 * kInset - 90));
+    const double dateWidth =
+        std::min(m_dateLabel->sizeHint().width() + 1.0, std::max(0.0, w - 2 * kInset - 90));
     m_dateLabel->setFrame(kInset, dateTop, dateWidth, kDateHeight);
     const double tagWidth = m_freeTagLabel->sizeHint().width() + 8;
     m_freeTagContainerView->setFrame(kInset + dateWidth + 3, dateTop + (kDateHeight - 14) / 2, tagWidth, 14);
@@ -126,5 +127,6 @@ void QVTeamMakePayFinishListCell::layoutSubviews()
     const double leaderTop = addressTop + kLineHeight + kLineGap;
     m_leaderLabel->setFrame(kInset, leaderTop, 40, kLineHeight);
     m_infoView->setFrame(50, leaderTop + kLineHeight / 2 - 11, std::max(0.0, w - 65), 22);
-    m_countLabel->setFrame(kInset, leaderTop + kLineHeight + kLineGap, std::max(0.0, w - 2 * kInset), kLineHeight);
+    m_countLabel->setFrame(kInset, leaderTop + kLineHeight + kLineGap, std::max(0.0, w - 2 * kInset),
+                           kLineHeight);
 }

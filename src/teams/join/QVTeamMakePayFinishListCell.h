@@ -18,7 +18,8 @@ class QVTeamMakePayFinishListCell : public platform::TableViewCell {
     Q_OBJECT
 public:
     explicit QVTeamMakePayFinishListCell(
-        const QString &reuseIdentifier = QStringLiteral("QVTeamMakePayFinishListCell"), QWidget *parent = nullptr);
+        const QString &reuseIdentifier = QStringLiteral("QVTeamMakePayFinishListCell"),
+        QWidget *parent = nullptr);
 
     void configList(const std::shared_ptr<QVTeamOrderListItem> &orderItem,
                     const std::shared_ptr<QVMapStadiumItem> &stadiumItem);

@@ -10,7 +10,9 @@ namespace {
 const QString kMethod = QStringLiteral("vm.member.team.orderDetail");
 } // namespace
 
-QVTeamOrderDetailController::QVTeamOrderDetailController(QObject *parent) : platform::ViewController(parent) {}
+QVTeamOrderDetailController::QVTeamOrderDetailController(QObject *parent) : platform::ViewController(parent)
+{
+}
 
 void QVTeamOrderDetailController::viewDidLoad()
 {
@@ -22,7 +24,8 @@ void QVTeamOrderDetailController::viewDidLoad()
     info->setTextColor(Theme::textBlackColor());
     info->setNumberOfLines(0);
     m_infoLabel = info;
-    view()->setLayoutHandler([info](platform::View *v) { info->setFrame(16, 16, std::max(0, v->width() - 32), 80); });
+    view()->setLayoutHandler(
+        [info](platform::View *v) { info->setFrame(16, 16, std::max(0, v->width() - 32), 80); });
     reqForDetail();
 }
 
@@ -44,7 +47,8 @@ void QVTeamOrderDetailController::reqForDetail()
                             m_orderItem = std::make_shared<QVTeamOrderListItem>();
                         const auto team = m_orderItem->teamInfoItem();
                         m_infoLabel->setText(QStringLiteral("%1\n%2\n报名  %3")
-                                                 .arg(team ? team->teamName() : QString(), m_orderItem->displayTime(),
+                                                 .arg(team ? team->teamName() : QString(),
+                                                      m_orderItem->displayTime(),
                                                       team ? team->memberInfoText() : QString()));
                         wp_removePlaceholderView(view());
                     });
