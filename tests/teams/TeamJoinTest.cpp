@@ -199,6 +199,8 @@ TEST_F(TeamJoinTest, AmountsFollowTheStepperAndTheBarTurnsOffAtZero)
     auto *c = open(team(0, "30", "25.5"));
     ASSERT_NE(stepper(c), nullptr);
     EXPECT_EQ(price(c), "¥30 立即支付");
+    EXPECT_EQ(server.requestCount("vm.basic.payCfg"), 0) << "kinds passed in are not fetched";
+    EXPECT_TRUE(c->payTypeList().front()->isSelected());
     stepper(c)->clickBoyAddBtn();
     stepper(c)->clickGirlAddBtn();
     EXPECT_EQ(price(c), "¥85.5 立即支付");

@@ -265,4 +265,7 @@ TEST_F(TeamMembersTest, Screenshots)
     auto *list = openList(fetch("5001")->membersList(), false, false);
     (void)list;
     EXPECT_FALSE(shot("team-members-outsider").isEmpty());
+    nav->popViewController(false);
+    openList(fetch("5001")->membersList(), true, true);
+    EXPECT_FALSE(shot("team-members-leader").isEmpty());
 }
