@@ -9,6 +9,7 @@ void installAllHandlers(DevServer &server)
     installVenueHandlers(server);
     installBookingHandlers(server);
     installTeamHandlers(server);
+    installTeamJoinHandlers(server);
     installCourtOrderHandlers(server);
     installPayHandlers(server);
     installOrderDetailHandlers(server);

@@ -11,6 +11,7 @@ void installAccountHandlers(DevServer &server);
 void installVenueHandlers(DevServer &server);
 void installBookingHandlers(DevServer &server);
 void installTeamHandlers(DevServer &server);
+void installTeamJoinHandlers(DevServer &server);
 void installCourtOrderHandlers(DevServer &server);
 void installPayHandlers(DevServer &server);
 void installOrderDetailHandlers(DevServer &server);

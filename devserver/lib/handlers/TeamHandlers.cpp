@@ -1,6 +1,7 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
 #include "devserver/lib/handlers/PaymentState.h"
+#include "devserver/lib/handlers/TeamJoinState.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
 #include "platform/Clock.h"
 
@@ -41,7 +42,8 @@ QJsonObject withTimes(QJsonObject team)
     team.remove("to");
     team.insert("s_time", QString::number(start));
     team.insert("e_time", QString::number(end));
-    team.insert("deadline", start - 3600);
+    // Sign-up closes two hours before the start.
+    team.insert("deadline", start - 7200);
     return team;
 }
 
@@ -173,17 +175,7 @@ Reply teamDetail(DevServer &server, const Request &r)
     for (QJsonObject team : allTeams(server)) {
         if (team.value("team_id").toString() != teamId)
             continue;
-        team = withTimes(team);
-        // Phone numbers only for a signed-in viewer.
-        if (!r.loggedIn()) {
-            QJsonArray members;
-            for (const QJsonValue &m : team.value("members").toArray()) {
-                QJsonObject o = m.toObject();
-                o.insert("phone", QString());
-                members.append(o);
-            }
-            team.insert("members", members);
-        }
+        team = teamForViewer(server, withTimes(team), r.uid);
         team.insert("pay_cfg", fixture.value("pay_cfg"));
         return Reply::ok(team);
     }
@@ -218,6 +210,14 @@ Reply payTeamApply(DevServer &server, const Request &r)
 }
 
 } // namespace
+
+QJsonObject fixtureTeam(DevServer &server, const QString &teamId)
+{
+    for (const QJsonValue &v : server.fixture(kDetailMethod).toObject().value("teams").toArray())
+        if (v.toObject().value("team_id").toString() == teamId)
+            return withTimes(v.toObject());
+    return {};
+}
 
 TeamOrder *TeamOrderState::find(qint64 uid, const QString &tmId)
 {

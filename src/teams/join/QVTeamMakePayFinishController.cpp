@@ -1,0 +1,229 @@
+#include "teams/join/QVTeamMakePayFinishController.h"
+
+#include "app/QVControllerPushHelper.h"
+#include "booking/grid/QVCourtSelectBottomView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "teams/join/QVTeamMakePayFinishListCell.h"
+#include "teams/organize/QVTeamOrderDetailController.h"
+#include "teams/organize/QVTeamOrderListItem.h"
+#include "ui/QVGradientButton.h"
+#include "ui/QVPlaceholderView.h"
+#include "ui/UIColorTheme.h"
+#include "ui/UINavigationControllerInterfaceOrientationsConfig.h"
+#include "ui/UIViewQVPlaceholderView.h"
+#include "venues/model/QVMapStadiumItem.h"
+
+#include <QJsonObject>
+
+namespace {
+const QString kMethod = QStringLiteral("vm.member.team.orderDetail");
+const QString kCellId = QStringLiteral("QVTeamMakePayFinishListCell");
+constexpr double kBandHeight = 165, kTitleTop = 20, kTitleHeight = 32, kTableGap = 35;
+constexpr double kTableBottom = 54, kBtnWidth = 174, kBtnHeight = 38, kFooter = 10, kSmallest = 0.01;
+} // namespace
+
+QVTeamMakePayFinishController::QVTeamMakePayFinishController(QObject *parent)
+    : platform::ViewController(parent)
+{
+}
+
+void QVTeamMakePayFinishController::viewDidLoad()
+{
+    view()->setBackgroundColor(Theme::commonBackgroundColor());
+    setTitle(QString());
+    auto *back = new platform::Button;
+    back->setObjectName(QStringLiteral("navBackButton"));
+    back->setImageNamed(QStringLiteral("icon_nav_back_white_normal"));
+    back->setImageNamed(QStringLiteral("icon_nav_back_white_high"), platform::ControlState::Highlighted);
+    back->resize(40, 44);
+    QPointer<QVTeamMakePayFinishController> self(this);
+    back->setClickedHandler([self] {
+        if (self)
+            self->navGoBack();
+    });
+    navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(back));
+    reqForDetail();
+}
+
+void QVTeamMakePayFinishController::configBar(bool green)
+{
+    // Leaving, the page may already be off its stack: the stack it showed on is kept.
+    if (navigationController())
+        m_nav = navigationController();
+    if (auto *nav = m_nav.data())
+        InterfaceOrientationsConfig::configTitleColor(nav,
+                                                      green ? QColor(Qt::white) : Theme::textBlackColor(),
+                                                      green ? Theme::textGreenColor() : QColor(Qt::white));
+}
+
+void QVTeamMakePayFinishController::viewWillAppear(bool animated)
+{
+    platform::ViewController::viewWillAppear(animated);
+    configBar(true);
+}
+
+void QVTeamMakePayFinishController::viewDidAppear(bool animated)
+{
+    platform::ViewController::viewDidAppear(animated);
+    configBar(true);
+}
+
+void QVTeamMakePayFinishController::viewWillDisappear(bool animated)
+{
+    platform::ViewController::viewWillDisappear(animated);
+    configBar(false);
+}
+
+void QVTeamMakePayFinishController::navGoBack()
+{
+    if (auto *nav = navigationController())
+        nav->popViewController(true);
+}
+
+void QVTeamMakePayFinishController::reqForDetail()
+{
+    using namespace UIViewQVPlaceholderView;
+    wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeLoading, nullptr);
+    m_requests.send(kMethod, {{"tm_id", m_orderId}},
+                    [this](uint status, int, const QString &msg, const QJsonValue &data) {
+                        if (status != 0) {
+                            QPointer<QVTeamMakePayFinishController> self(this);
+                            wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [self] {
+                                if (!self)
+                                    return;
+                                wp_removePlaceholderView(self->view());
+                                self->reqForDetail();
+                            });
+                            return;
+                        }
+                        m_orderItem = QVTeamOrderListItem::jsonMapper().fromJson(data);
+                        if (!m_orderItem)
+                            m_orderItem = std::make_shared<QVTeamOrderListItem>();
+                        m_stadiumItem =
+                            QVMapStadiumItem::jsonMapper().fromJson(data[QStringLiteral("gym_info")]);
+                        createUI();
+                        m_listTableView->reloadData();
+                        wp_removePlaceholderView(view());
+                    });
+}
+
+void QVTeamMakePayFinishController::createUI()
+{
+    if (m_listTableView)
+        return;
+    auto *band = new platform::View(view());
+    band->setObjectName(QStringLiteral("bandView"));
+    band->setBackgroundColor(Theme::textGreenColor());
+    m_bandView = band;
+
+    auto *title = new platform::Label(view());
+    title->setObjectName(QStringLiteral("titleLabel"));
+    title->setTextAlignment(Qt::AlignCenter);
+    platform::AttributedString text;
+    text.appendImage(platform::Image::named(QStringLiteral("icon_commom_status_finish")), QSizeF(26, 26), -4);
+    text.append(QStringLiteral(" 支付成功"), {platform::Font::boldSystemFont(26), QColor(Qt::white)});
+    text.setAlignment(Qt::AlignCenter);
+    title->setAttributedText(text);
+    m_titleLabel = title;
+
+    auto *table = new platform::TableView(platform::TableView::Style::Plain, view());
+    table->setObjectName(QStringLiteral("listTableView"));
+    table->setBackgroundColor(Qt::transparent);
+    table->setSeparatorsHidden(true);
+    table->setTableFooterView(new platform::View);
+    table->registerCell(kCellId, [] { return new QVTeamMakePayFinishListCell(kCellId); });
+    table->setDataSource(this);
+    table->setDelegate(this);
+    m_listTableView = table;
+
+    auto *btn = new QVGradientButton(view());
+    btn->setObjectName(QStringLiteral("payBtn"));
+    btn->setTitle(QStringLiteral("返回首页"));
+    btn->setTitleFont(platform::Font::systemFont(16));
+    btn->setClickedHandler([this] { clickPayBtn(); });
+    m_payBtn = btn;
+
+    QPointer<QVTeamMakePayFinishController> self(this);
+    view()->setLayoutHandler([self](platform::View *) {
+        if (self)
+            self->layoutPage();
+    });
+    layoutPage();
+}
+
+void QVTeamMakePayFinishController::layoutPage()
+{
+    if (!m_listTableView)
+        return;
+    const double w = view()->width(), h = view()->height();
+    m_bandView->setFrame(0, 0, w, kBandHeight);
+    m_titleLabel->setFrame(0, kTitleTop, w, kTitleHeight);
+    const double tableTop = kTitleTop + kTitleHeight + kTableGap;
+    m_listTableView->setFrame(16, tableTop, std::max(0.0, w - 32),
+                              std::max(0.0, h - kTableBottom - tableTop));
+    const double btnBottom = QVCourtSelectBottomView::hasHomeIndicator() ? 42 : 8;
+    m_payBtn->setFrame((w - kBtnWidth) / 2, h - btnBottom - kBtnHeight, kBtnWidth, kBtnHeight);
+}
+
+void QVTeamMakePayFinishController::clickPayBtn()
+{
+    configBar(false);
+    QVControllerPushHelper::pushControllerWithPushParamer(
+        QJsonObject{{"page", QStringLiteral("vesmar://home/index")}});
+}
+
+int QVTeamMakePayFinishController::numberOfRowsInSection(platform::TableView *, int)
+{
+    return m_orderItem ? 1 : 0;
+}
+
+platform::TableViewCell *QVTeamMakePayFinishController::cellForRow(platform::TableView *tableView,
+                                                                   const platform::IndexPath &)
+{
+    auto *cell = static_cast<QVTeamMakePayFinishListCell *>(tableView->dequeueReusableCell(kCellId));
+    cell->setObjectName(QStringLiteral("orderCard"));
+    cell->configList(m_orderItem, m_stadiumItem);
+    return cell;
+}
+
+std::optional<double> QVTeamMakePayFinishController::heightForRow(platform::TableView *,
+                                                                  const platform::IndexPath &)
+{
+    return QVTeamMakePayFinishListCell::heightForOrder(m_orderItem);
+}
+
+std::optional<double> QVTeamMakePayFinishController::heightForHeaderInSection(platform::TableView *, int)
+{
+    return kSmallest;
+}
+
+std::optional<double> QVTeamMakePayFinishController::heightForFooterInSection(platform::TableView *, int)
+{
+    return kFooter;
+}
+
+QWidget *QVTeamMakePayFinishController::viewForFooterInSection(platform::TableView *, int)
+{
+    auto *footer = new platform::View;
+    footer->setBackgroundColor(Qt::transparent);
+    return footer;
+}
+
+void QVTeamMakePayFinishController::didSelectRow(platform::TableView *tableView,
+                                                 const platform::IndexPath &indexPath)
+{
+    tableView->deselectRow(indexPath, true);
+    if (!m_orderItem)
+        return;
+    auto *detail = new QVTeamOrderDetailController;
+    detail->setOrderId(m_orderItem->orderId());
+    if (auto *nav = navigationController())
+        nav->pushViewController(detail, true);
+    else
+        delete detail;
+}
