@@ -149,16 +149,7 @@ Reply teamList(DevServer &server, const Request &r)
                     .date()
                     .toString(QStringLiteral("yyyy-MM-dd")) != date)
             continue;
-        if (!r.loggedIn()) {
-            QJsonArray members;
-            for (const QJsonValue &m : timed.value("members").toArray()) {
-                QJsonObject o = m.toObject();
-                o.insert("phone", QString());
-                members.append(o);
-            }
-            timed.insert("members", members);
-        }
-        teams.append(timed);
+        teams.append(teamForViewer(server, timed, r.uid));
     }
     QJsonArray list;
     for (qsizetype i = qsizetype(page - 1) * limit; i < teams.size() && list.size() < limit; ++i)
@@ -213,9 +204,9 @@ Reply payTeamApply(DevServer &server, const Request &r)
 
 QJsonObject fixtureTeam(DevServer &server, const QString &teamId)
 {
-    for (const QJsonValue &v : server.fixture(kDetailMethod).toObject().value("teams").toArray())
-        if (v.toObject().value("team_id").toString() == teamId)
-            return withTimes(v.toObject());
+    for (const QJsonObject &t : allTeams(server))
+        if (t.value("team_id").toString() == teamId)
+            return withTimes(t);
     return {};
 }
 
