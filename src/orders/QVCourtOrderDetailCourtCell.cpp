@@ -120,6 +120,27 @@ void QVCourtOrderDetailCourtCell::configList(const std::shared_ptr<QVCourtOrderL
     layoutSubviews();
 }
 
+void QVCourtOrderDetailCourtCell::configTeamList(const std::shared_ptr<QVTeamOrderListItem> &item)
+{
+    setBackgroundColor(Theme::commonBackgroundColor());
+    contentView()->setBackgroundColor(Qt::white);
+    const std::shared_ptr<QVTeamDetailItem> team = item ? item->teamInfoItem() : nullptr;
+    QVTeamDetailItem empty;
+    QVTeamDetailItem &t = team ? *team : empty;
+    m_ballNameLabel->setText(t.ballName());
+    m_courtContainerView->setHidden(t.placeName().isEmpty());
+    m_courtNameLabel->setText(t.placeName());
+
+    platform::AttributedString date;
+    date.append(
+        t.displayFullTime(),
+        {CustomFont::kvRegularOfSize(15).value_or(platform::Font::systemFont(15)), Theme::textBlackColor()});
+    m_dateLabel->setAttributedText(date);
+
+    reloadCodes(t.courtCode());
+    layoutSubviews();
+}
+
 void QVCourtOrderDetailCourtCell::reloadCodes(const QString &codes)
 {
     m_dataList = splitCodes(codes);

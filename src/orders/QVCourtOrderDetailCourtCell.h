@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
+#include "teams/organize/QVTeamOrderListItem.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -25,6 +26,8 @@ public:
     explicit QVCourtOrderDetailCourtCell(QWidget *parent = nullptr);
 
     void configList(const std::shared_ptr<QVCourtOrderListItem> &item);
+    // A team order: only its team's sport, court, time and codes; the status stays hidden.
+    void configTeamList(const std::shared_ptr<QVTeamOrderListItem> &item);
     // The codes of a "," separated text: empty parts dropped, the others kept as they are.
     static QStringList splitCodes(const QString &codes);
 

@@ -7,6 +7,8 @@
 #include "platform/Screen.h"
 #include "support/Pump.h"
 #include "support/Ui.h"
+#include "teams/join/QVTeamDetailItem.h"
+#include "teams/organize/QVTeamOrderListItem.h"
 #include "ui/UIColorTheme.h"
 
 #include <QPainter>
@@ -144,6 +146,30 @@ TEST_F(CourtBlockTest, TilesShowEachCodeAndATapReportsItUntrimmed)
     EXPECT_TRUE(cell->dataList().isEmpty());
     EXPECT_EQ(cell->fittingHeight(375), 91);
     EXPECT_TRUE(cell->codeCollectionView()->isHidden());
+}
+
+TEST_F(CourtBlockTest, ATeamOrderShowsItsTeamsCourtTimeAndCodesButNoStatus)
+{
+    auto teamOrder = std::make_shared<QVTeamOrderListItem>();
+    auto team = std::make_shared<QVTeamDetailItem>();
+    team->setBallName(QStringLiteral("羽毛球"));
+    team->setCourtCode(QStringLiteral("8801,,8802"));
+    teamOrder->setTeamInfoItem(team);
+    cell->configTeamList(teamOrder);
+    vesmar::test::pumpEvents();
+    EXPECT_EQ(cell->ballNameLabel()->text(), QStringLiteral("羽毛球"));
+    EXPECT_TRUE(cell->courtContainerView()->isHidden()) << "no court booked: no pill";
+    EXPECT_TRUE(cell->statusLabel()->isHidden());
+    EXPECT_EQ(cell->dataList(), QStringList({"8801", "8802"}));
+    EXPECT_EQ(cell->fittingHeight(375), 259);
+
+    team->setPlaceName(QStringLiteral("5号场"));
+    team->setCourtCode(QString());
+    cell->configTeamList(teamOrder);
+    EXPECT_FALSE(cell->courtContainerView()->isHidden());
+    EXPECT_EQ(cell->courtNameLabel()->text(), QStringLiteral("5号场"));
+    EXPECT_TRUE(cell->dataList().isEmpty());
+    EXPECT_EQ(cell->fittingHeight(375), 91);
 }
 
 TEST_F(CourtBlockTest, StatusFollowsStateOnTheClockStrictAtStartAndEnd)
