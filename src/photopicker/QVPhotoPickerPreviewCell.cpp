@@ -40,7 +40,8 @@ QList<QPixmap> decodeFrames(const QByteArray &data, QImage *first)
 }
 } // namespace
 
-QVPhotoPickerPreviewCell::QVPhotoPickerPreviewCell(QWidget *parent) : platform::CollectionViewCell(QStringLiteral("DatePreviewCellId"), parent)
+QVPhotoPickerPreviewCell::QVPhotoPickerPreviewCell(QWidget *parent)
+    : platform::CollectionViewCell(QStringLiteral("DatePreviewCellId"), parent)
 {
     setObjectName(QStringLiteral("QVPhotoPickerPreviewCell"));
     m_scrollView = new platform::ZoomingScrollView(contentView());
@@ -98,7 +99,8 @@ QVPhotoPickerPreviewCell::~QVPhotoPickerPreviewCell()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-QVPhotoPickerPreviewCell::Fit QVPhotoPickerPreviewCell::fitPicture(const QSizeF &page, const QSizeF &imageSize)
+QVPhotoPickerPreviewCell::Fit QVPhotoPickerPreviewCell::fitPicture(const QSizeF &page,
+                                                                   const QSizeF &imageSize)
 {
     const double W = page.width(), H = page.height();
     const double w = imageSize.width(), h = imageSize.height();
@@ -375,8 +377,7 @@ void QVPhotoPickerPreviewCell::makePlayer(const QString &path)
     m_progressView->raise();
     QPointer<QVPhotoPickerPreviewCell> self(this);
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, platform::AVPlayerItemDidPlayToEndTimeNotification,
-        [self](const platform::Notification &n) {
+        this, platform::AVPlayerItemDidPlayToEndTimeNotification, [self](const platform::Notification &n) {
             if (!self || !self->m_player)
                 return;
             if (n.object.value<QObject *>() == self->m_player->currentItem())
@@ -388,8 +389,8 @@ void QVPhotoPickerPreviewCell::dropPlayer()
 {
     if (!m_player)
         return;
-    platform::NotificationCenter::defaultCenter().removeObserver(this,
-                                                                 platform::AVPlayerItemDidPlayToEndTimeNotification);
+    platform::NotificationCenter::defaultCenter().removeObserver(
+        this, platform::AVPlayerItemDidPlayToEndTimeNotification);
     m_player->pause();
     m_playerLayer->setPlayer(nullptr);
     m_player->deleteLater();

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "photopicker/QVPhotoItem.h"
+#include "platform/av/Player.h"
 #include "platform/photos/ImageManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
-#include "platform/av/Player.h"
 #include "platform/ui/ZoomingScrollView.h"
 
 #include <QImage>

@@ -46,7 +46,6 @@ QVPhotoPickerPreviewVC::~QVPhotoPickerPreviewVC()
         cell->cancelRequest();
 }
 
-
 int QVPhotoPickerPreviewVC::pageIndexForOffset(double offsetX, double screenWidth, int count)
 {
     const double step = screenWidth + kPageGap;
@@ -220,8 +219,8 @@ void QVPhotoPickerPreviewVC::willDisplayCell(platform::CollectionView *, platfor
         page->resetScale();
 }
 
-void QVPhotoPickerPreviewVC::didEndDisplayingCell(platform::CollectionView *, platform::CollectionViewCell *cell,
-                                                  const IndexPath &)
+void QVPhotoPickerPreviewVC::didEndDisplayingCell(platform::CollectionView *,
+                                                  platform::CollectionViewCell *cell, const IndexPath &)
 {
     if (auto *page = qobject_cast<QVPhotoPickerPreviewCell *>(cell))
         page->cancelRequest();
@@ -231,8 +230,8 @@ void QVPhotoPickerPreviewVC::scrollViewDidScroll(platform::ScrollView *scrollVie
 {
     if (scrollView != m_collectionView)
         return;
-    const int index = pageIndexForOffset(scrollView->contentOffset().x(), view()->width(),
-                                         int(m_modelArray.size()));
+    const int index =
+        pageIndexForOffset(scrollView->contentOffset().x(), view()->width(), int(m_modelArray.size()));
     configBottomBarStatus(index, false);
     m_currentModelIndex = index;
 }
@@ -377,7 +376,8 @@ void QVPhotoPickerPreviewVC::bottomBarDidClickEditBtn()
             platform::NavigationController *nav = self->navigationController();
             if (self->m_isTopPhotoPreview) {
                 if (self->didTopPhotoPreviewSendEditPhotoBlock)
-                    self->didTopPhotoPreviewSendEditPhotoBlock(QVEditPhotoItem::factoryEditImageModel(painted));
+                    self->didTopPhotoPreviewSendEditPhotoBlock(
+                        QVEditPhotoItem::factoryEditImageModel(painted));
                 // Back to the host's own screen below the preview.
                 if (nav) {
                     const auto stack = nav->viewControllers();
@@ -470,8 +470,10 @@ void QVPhotoPickerPreviewVC::finishDirectly()
                     main = QVImageHelper::qv_compressImage(image, limit);
                 }
                 const QString type = QVPhotoPickerHelper::contentTypeForImageData(main);
-                const QString name = QVPhotoPickerHelper::createHashName(QStringLiteral("%1.%2").arg(i).arg(type));
-                const QString path = main.isEmpty() ? QString() : QVPhotoPickerHelper::saveImageData(main, name);
+                const QString name =
+                    QVPhotoPickerHelper::createHashName(QStringLiteral("%1.%2").arg(i).arg(type));
+                const QString path =
+                    main.isEmpty() ? QString() : QVPhotoPickerHelper::saveImageData(main, name);
                 if (path.isEmpty()) {
                     leave(); // nothing on disk: left out rather than handed on
                     return;

@@ -240,7 +240,7 @@ TEST_F(PreviewTest, ARefusedRemotePictureShowsTheErrorMark)
     cell.setModel(item);
     ASSERT_TRUE(vesmar::test::pumpUntil([&] { return cell.progressView()->isErrorShown(); }));
     EXPECT_TRUE(cell.progressView()->isVisible());
-    EXPECT_EQ(cell.shownImage().size(), QSize(40, 40)); // the placeholder stays
+    EXPECT_EQ(cell.shownImage().size(), QSize(40, 40));   // the placeholder stays
     EXPECT_DOUBLE_EQ(cell.progressView()->progress(), 0); // no size known: the ring is empty
 }
 
@@ -340,12 +340,14 @@ TEST_F(PreviewTest, DirectModeSavesInSelectionOrderWithTheSizeLimits)
 {
     put(root, "A.JPG", picker_test::jpegOfSize(102400, 1));
     put(root, "B.JPG", picker_test::jpegOfSize(200000, 2));
-    picker_test::writeMeta(root, QJsonObject{{"assets", QJsonObject{{"A.JPG", dated(1)}, {"B.JPG", dated(2)}}}});
+    picker_test::writeMeta(root,
+                           QJsonObject{{"assets", QJsonObject{{"A.JPG", dated(1)}, {"B.JPG", dated(2)}}}});
     load();
     auto manager = std::make_shared<QVPhotoPickerManager>();
     manager->setConfiguration(config());
     QList<ItemPtr> items;
-    for (const auto &asset : platform::photos::PhotoLibrary::shared().fetchAssetCollections(2, 2)[0]->assets) {
+    for (const auto &asset :
+         platform::photos::PhotoLibrary::shared().fetchAssetCollections(2, 2)[0]->assets) {
         auto item = QVPhotoItem::photoModelWithPHAsset(asset);
         items.prepend(item);
     }
@@ -388,4 +390,86 @@ TEST_F(PreviewTest, DirectModeSavesInSelectionOrderWithTheSizeLimits)
     platform::Clock::advance(1.0);
     vesmar::test::pumpEvents();
     EXPECT_EQ(stack->topViewController(), below);
+}
+
+TEST_F(PreviewTest, AVideoLoopsATapPausesItAndShowsTheBarsLeavingRewinds)
+{
+    const QString movie = picker_test::sampleLibrary() + "/VID_12s.MP4";
+    ASSERT_TRUE(QFileInfo::exists(movie));
+    auto item = std::make_shared<QVPhotoItem>();
+    item->setType(QVPhotoItem::kTypeCameraVideo);
+    item->setSubType(1);
+    item->setThumbPhoto(QImage(320, 180, QImage::Format_RGB32));
+    item->setVideoURL(QUrl::fromLocalFile(movie));
+    auto manager = std::make_shared<QVPhotoPickerManager>();
+    manager->setConfiguration(config());
+    manager->selectedListAddPhotoModel(item);
+    auto *stack = new platform::NavigationController(new platform::ViewController);
+    host->presentViewController(stack, false);
+    auto *pv = new QVPhotoPickerPreviewVC;
+    pv->setManager(manager);
+    pv->setModelArray({item});
+    stack->pushViewController(pv, false);
+    platform::Clock::advance(0.5);
+    settle();
+    QVPhotoPickerPreviewCell *cell = pv->pageAt(0);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->player()); // the page that appeared asked for its content
+    EXPECT_TRUE(cell->videoPlayBtn()->isVisible());
+    EXPECT_TRUE(cell->playerLayer()->isVisible());
+
+    cell->didPlayBtnClick(); // play: the bars hide
+    EXPECT_DOUBLE_EQ(cell->player()->rate(), 1);
+    platform::Clock::advance(0.2);
+    vesmar::test::pumpEvents();
+    EXPECT_DOUBLE_EQ(pv->bottomView()->alpha(), 0);
+    EXPECT_FALSE(pv->bottomView()->isUserInteractionEnabled());
+    // Past the end it starts over.
+    for (int i = 0; i < 140; ++i) {
+        platform::Clock::advance(0.1);
+        vesmar::test::pumpEvents();
+    }
+    EXPECT_LT(cell->player()->currentTime().seconds(), 3);
+    EXPECT_DOUBLE_EQ(cell->player()->rate(), 1);
+    EXPECT_TRUE(cell->videoPlayBtn()->isSelected());
+
+    cell->didPlayBtnClick(); // pause: the bars come back
+    platform::Clock::advance(0.2);
+    vesmar::test::pumpEvents();
+    EXPECT_DOUBLE_EQ(cell->player()->rate(), 0);
+    EXPECT_DOUBLE_EQ(pv->bottomView()->alpha(), 1);
+    vesmar::test::saveScreenshot(window.get(), "picker-preview-video-paused");
+
+    cell->cancelRequest(); // the page leaves: player gone, button reset
+    EXPECT_EQ(cell->player(), nullptr);
+    EXPECT_FALSE(cell->videoPlayBtn()->isSelected());
+    EXPECT_TRUE(cell->videoPlayBtn()->isHidden());
+}
+
+TEST_F(PreviewTest, AGifAnimatesOnlyOnceItsPageSettles)
+{
+    picker_test::copySample(root, "IMG_0202.GIF", "G.GIF");
+    put(root, "P1.JPG", picker_test::jpeg(600, 450, 1));
+    picker_test::writeMeta(root,
+                           QJsonObject{{"assets", QJsonObject{{"P1.JPG", dated(1)}, {"G.GIF", dated(2)}}}});
+    load();
+    open(config());
+    tapRow(rowOf("P1.JPG"));
+    tapRow(rowOf("G.GIF"));
+    openPreview();
+    auto *pv = preview();
+    ASSERT_TRUE(pv);
+    scrollTo(step() * 0.8, false); // dragged onto the GIF's page
+    QVPhotoPickerPreviewCell *gif = pv->pageAt(1);
+    ASSERT_TRUE(gif);
+    EXPECT_FALSE(gif->isGifAnimating());
+    pv->scrollViewDidEndDecelerating(pv->collectionView());
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] {
+        platform::photos::ImageManager::defaultManager().waitForPool();
+        return gif->isGifAnimating();
+    }));
+    gif->cancelRequest(); // leaving shows the still first frame
+    EXPECT_FALSE(gif->isGifAnimating());
+    EXPECT_FALSE(gif->shownImage().isNull());
+    EXPECT_EQ(gif->shownImage(), gif->gifFirstFrame());
 }

@@ -50,7 +50,8 @@ void ZoomingScrollView::applyScale(double scale, const QPointF &anchorInView)
     if (m_zoomView)
         m_zoomView->resize(qRound(zoomed.width()), qRound(zoomed.height()));
     setContentSize(zoomed);
-    setContentOffset(within(anchorContent * ratio - anchorInView, minimumContentOffset(), maximumContentOffset()));
+    setContentOffset(
+        within(anchorContent * ratio - anchorInView, minimumContentOffset(), maximumContentOffset()));
     if (m_didZoom)
         m_didZoom(this);
 }
@@ -64,8 +65,8 @@ void ZoomingScrollView::zoomToRect(const QRectF &rect, bool animated)
                                     std::max(m_minScale, m_maxScale));
     applyScale(scale, QPointF(0, 0));
     const QPointF centre = rect.center() * scale;
-    setContentOffset(
-        within(centre - QPointF(width() / 2.0, height() / 2.0), minimumContentOffset(), maximumContentOffset()));
+    setContentOffset(within(centre - QPointF(width() / 2.0, height() / 2.0), minimumContentOffset(),
+                            maximumContentOffset()));
 }
 
 void ZoomingScrollView::pinch(double factor, const QPointF &center)
