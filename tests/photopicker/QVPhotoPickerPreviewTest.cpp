@@ -5,7 +5,9 @@
 #include "photopicker/QVPhotoPickerManager.h"
 #include "photopicker/QVPhotoPickerPreviewCell.h"
 #include "photopicker/QVPhotoPickerPreviewVC.h"
+#include "platform/Sandbox.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 
@@ -472,4 +474,36 @@ TEST_F(PreviewTest, AGifAnimatesOnlyOnceItsPageSettles)
     EXPECT_FALSE(gif->isGifAnimating());
     EXPECT_FALSE(gif->shownImage().isNull());
     EXPECT_EQ(gif->shownImage(), gif->gifFirstFrame());
+}
+
+TEST_F(PreviewTest, ALoadedRemotePictureHidesTheRingAndIsFittedToItsRealSize)
+{
+    const QUrl url(QStringLiteral("http://127.0.0.1:9/preview-tall.png"));
+    QImage tall(400, 1600, QImage::Format_RGB32);
+    tall.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    tall.save(&buf, "PNG");
+    auto &loader = platform::ImageLoader::shared();
+    ASSERT_TRUE(platform::Sandbox::ensureDir(loader.diskCachePath()));
+    ASSERT_TRUE(platform::Sandbox::writeFile(loader.diskCacheFile(url), png));
+    loader.clearMemory();
+
+    QVPhotoPickerPreviewCell cell;
+    cell.resize(375, 812);
+    cell.show();
+    auto item = std::make_shared<QVPhotoItem>();
+    item->setType(QVPhotoItem::kTypeNetwork);
+    item->setThumbPhoto(QImage(40, 40, QImage::Format_RGB32)); // a square placeholder
+    item->setNetworkPhotoUrl(url);
+    cell.setModel(item);
+    EXPECT_EQ(cell.imageView()->size(), QSize(375, 375));
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] { return item->downloadComplete(); }));
+    EXPECT_TRUE(cell.progressView()->isHidden());
+    EXPECT_FALSE(cell.progressView()->isErrorShown());
+    EXPECT_EQ(cell.shownImage().size(), QSize(400, 1600));
+    EXPECT_EQ(cell.imageView()->size(), QSize(203, 812)); // fitted to the height now
+    EXPECT_DOUBLE_EQ(cell.scrollView()->maximumZoomScale(), 375.0 / 203 + 0.5);
+    loader.clearMemory();
 }
