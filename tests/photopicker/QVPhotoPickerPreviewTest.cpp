@@ -407,6 +407,7 @@ TEST_F(PreviewTest, AVideoLoopsATapPausesItAndShowsTheBarsLeavingRewinds)
     manager->setConfiguration(config());
     manager->selectedListAddPhotoModel(item);
     auto *stack = new platform::NavigationController(new platform::ViewController);
+    stack->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
     host->presentViewController(stack, false);
     auto *pv = new QVPhotoPickerPreviewVC;
     pv->setManager(manager);
@@ -506,4 +507,41 @@ TEST_F(PreviewTest, ALoadedRemotePictureHidesTheRingAndIsFittedToItsRealSize)
     EXPECT_EQ(cell.imageView()->size(), QSize(203, 812)); // fitted to the height now
     EXPECT_DOUBLE_EQ(cell.scrollView()->maximumZoomScale(), 375.0 / 203 + 0.5);
     loader.clearMemory();
+}
+
+TEST_F(PreviewTest, ACloudPhotoShowsTheRingUntilItsOriginalArrivesAndTellsOnce)
+{
+    put(root, "C.JPG", picker_test::jpeg(600, 450, 9));
+    put(root, "L.JPG", picker_test::jpeg(600, 450, 3));
+    picker_test::writeMeta(root, QJsonObject{{"assets", QJsonObject{{"C.JPG", QJsonObject{{"cloud", true}}},
+                                                                    {"L.JPG", dated(1)}}}});
+    load();
+    QVPhotoPickerPreviewCell cell;
+    cell.resize(375, 812);
+    cell.setBackgroundColor(Qt::black); // the preview's page colour
+    cell.show();
+    for (const auto &a : platform::photos::PhotoLibrary::shared().fetchAssetCollections(2, 2)[0]->assets) {
+        auto item = QVPhotoItem::photoModelWithPHAsset(a);
+        const bool cloud = a->filename == "C.JPG";
+        item->setIsICloud(cloud);
+        int told = 0;
+        bool ringSeen = false;
+        cell.cellDownloadICloudAssetComplete = [&](QVPhotoPickerPreviewCell *) { ++told; };
+        cell.setModel(item);
+        settle();
+        cell.requestHDImage();
+        for (int i = 0; i < 40 && !item->iCloudProgress() && told == 0; ++i) {
+            settle(1);
+            if (cloud && !ringSeen && cell.progressView()->isVisible())
+                vesmar::test::saveScreenshot(&cell, "picker-preview-cloud-ring");
+            ringSeen = ringSeen || cell.progressView()->isVisible();
+            platform::Clock::advance(0.1);
+        }
+        settle();
+        EXPECT_EQ(ringSeen, cloud) << a->filename.toStdString();
+        EXPECT_TRUE(cell.progressView()->isHidden());
+        EXPECT_EQ(told, cloud ? 1 : 0);
+        EXPECT_FALSE(item->isICloud());
+        EXPECT_FALSE(cell.shownImage().isNull());
+    }
 }
