@@ -545,3 +545,26 @@ TEST_F(PreviewTest, ACloudPhotoShowsTheRingUntilItsOriginalArrivesAndTellsOnce)
         EXPECT_FALSE(cell.shownImage().isNull());
     }
 }
+
+TEST_F(PreviewTest, ARecordedVideoGetsItsStillAndDuration)
+{
+    const QUrl url = QUrl::fromLocalFile(picker_test::sampleLibrary() + "/VID_2s.MP4");
+    const struct {
+        double given;
+        double duration;
+        const char *text;
+    } cases[] = {{2.6, 2.6, "00:02"}, {0, 1, "00:01"}, {-3, 1, "00:01"}};
+    for (const auto &c : cases) {
+        auto item = QVPhotoItem::photoModelWithVideoURL(url, c.given);
+        EXPECT_EQ(item->type(), QVPhotoItem::kTypeCameraVideo);
+        EXPECT_EQ(item->subType(), 1u);
+        EXPECT_DOUBLE_EQ(item->videoDuration(), c.duration);
+        EXPECT_EQ(item->videoTime(), c.text);
+        ASSERT_FALSE(item->thumbPhoto().isNull());
+        EXPECT_EQ(item->previewPhoto(), item->thumbPhoto());
+        EXPECT_EQ(item->imageSize(), QSizeF(item->thumbPhoto().size()));
+    }
+    // A file that is not a movie gives an item without a still, and no crash.
+    auto broken = QVPhotoItem::photoModelWithVideoURL(QUrl::fromLocalFile("/nonexistent.mp4"), 3);
+    EXPECT_TRUE(broken->thumbPhoto().isNull());
+}
