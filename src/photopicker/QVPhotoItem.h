@@ -32,6 +32,9 @@ public:
     static std::shared_ptr<QVPhotoItem> photoModelWithPHAsset(const platform::photos::AssetPtr &asset);
     // A camera picture, drawn upright and saved as PNG into the user's picture folder.
     static std::shared_ptr<QVPhotoItem> photoModelWithImage(const QImage &image);
+    // A recorded video: its still at 0.1 s as thumbnail and preview; a duration of 0 or
+    // less counts as one second.
+    static std::shared_ptr<QVPhotoItem> photoModelWithVideoURL(const QUrl &url, double videoTime);
 
     QString filename() const { return m_filename; }
     void setFilename(const QString &v) { m_filename = v; }

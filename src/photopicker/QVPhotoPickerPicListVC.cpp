@@ -373,9 +373,10 @@ void QVPhotoPickerPicListVC::tapItem(const IndexPath &ip)
         return;
     }
     if (viewType == 2 || (viewType == 1 && item->subType() == 1)) {
-        // Picked alone; the preview that shows it comes with its own screen.
+        // Picked alone and shown in the preview.
         m_manager->clearSelectedData();
         m_manager->selectedListAddPhotoModel(item);
+        pushPreview({item});
         return;
     }
     if (item->selected()) {
@@ -500,8 +501,58 @@ void QVPhotoPickerPicListVC::bottomBarDidClickOriginalBtn()
 
 std::optional<bool> QVPhotoPickerPicListVC::bottomBarDidClickPreviewBtn()
 {
-    // The preview screen is not part of this build yet: the tap is answered and ignored.
+    if (!m_manager->selectedArray().isEmpty())
+        pushPreview(m_manager->selectedArray());
     return true;
+}
+
+QVPhotoPickerPreviewVC *QVPhotoPickerPicListVC::pushPreview(const QList<PhotoItemPtr> &items)
+{
+    platform::NavigationController *nav = navigationController();
+    if (!nav || items.isEmpty())
+        return nullptr;
+    auto *preview = new QVPhotoPickerPreviewVC;
+    preview->setDelegate(this);
+    preview->setManager(m_manager);
+    preview->setModelArray(items);
+    preview->setCurrentModelIndex(0);
+    nav->pushViewController(preview, true);
+    return preview;
+}
+
+void QVPhotoPickerPicListVC::photoPickerPreviewDidPop()
+{
+    m_photoListView->reloadData();
+    refreshBar();
+}
+
+void QVPhotoPickerPicListVC::photoPickerPreviewDidClickOriginalBtn()
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setBool(m_manager->isOriginal(), KXUserDefaultsKeyOfPhotoPickerOrigianl);
+    defaults.synchronize();
+    m_bottomBarView->configOriginalBtnSelected(m_manager->isOriginal());
+}
+
+void QVPhotoPickerPicListVC::photoPickerPreviewDidClickSendBtn()
+{
+    bottomBarDidClickDoneBtn();
+}
+
+void QVPhotoPickerPicListVC::photoPickerPreviewDownLoadICloudAssetCompletePhoto(const PhotoItemPtr &item)
+{
+    if (!item)
+        return;
+    if (item->iCloudRequestID() != 0) {
+        QVPhotoPickerHelper::cancelImageRequest(item->iCloudRequestID());
+        item->setICloudRequestID(0);
+    }
+    if (!item->dateCellIsVisible())
+        return;
+    const int row = dateItem(item);
+    if (row >= 0)
+        m_photoListView->reloadItems({IndexPath{int(item->dateSection()), row}});
+    m_manager->addICloudModel(item);
 }
 
 void QVPhotoPickerPicListVC::bottomBarDidClickDoneBtn()

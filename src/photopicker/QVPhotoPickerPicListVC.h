@@ -7,6 +7,7 @@
 #include "photopicker/QVPhotoPickerBarView.h"
 #include "photopicker/QVPhotoPickerConfig.h"
 #include "photopicker/QVPhotoPickerPicListCell.h"
+#include "photopicker/QVPhotoPickerPreviewVC.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -48,7 +49,8 @@ class QVPhotoPickerPicListVC : public platform::ViewController,
                                public platform::CollectionViewDelegate,
                                public QVPhotoPickerAlbumListDelegate,
                                public QVPhotoPickerPicListCellDelegate,
-                               public QVPhotoPickerBarViewDelegate {
+                               public QVPhotoPickerBarViewDelegate,
+                               public QVPhotoPickerPreviewVCDelegate {
     Q_OBJECT
 public:
     explicit QVPhotoPickerPicListVC(QObject *parent = nullptr);
@@ -101,7 +103,14 @@ public:
     void picListCellRequestICloudAssetComplete(QVPhotoPickerPicListCell *cell) override;
     void bottomBarDidClickEditBtn() override;
     // The preview's report of a painted picture: the host gets it; the preview closes the picker.
-    void photoPickerPreviewDidSendEdit(const QImage &image);
+    void photoPickerPreviewDidSendEdit(const QImage &image) override;
+    void photoPickerPreviewDidPop() override;
+    void photoPickerPreviewDidClickOriginalBtn() override;
+    void photoPickerPreviewDidClickSendBtn() override;
+    void
+    photoPickerPreviewDownLoadICloudAssetCompletePhoto(const std::shared_ptr<QVPhotoItem> &item) override;
+    // The preview over the given items, pushed onto the picker's stack.
+    QVPhotoPickerPreviewVC *pushPreview(const QList<std::shared_ptr<QVPhotoItem>> &items);
     void bottomBarDidClickOriginalBtn() override;
     void bottomBarDidClickDoneBtn() override;
     std::optional<bool> bottomBarDidClickPreviewBtn() override;

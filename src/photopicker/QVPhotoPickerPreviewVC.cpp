@@ -1,0 +1,492 @@
+#include "photopicker/QVPhotoPickerPreviewVC.h"
+
+#include "core/util/QVImageHelper.h"
+#include "media/paint/KXPaintMainController.h"
+#include "photopicker/QVPhotoPickerHelper.h"
+#include "photopicker/QVPhotoPickerManager.h"
+#include "photopicker/QVPhotoPickerPreviewCell.h"
+#include "platform/Dispatch.h"
+#include "platform/Screen.h"
+#include "platform/photos/MediaFiles.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Window.h"
+#include "ui/UIViewQVHUD.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::IndexPath;
+
+namespace {
+const QString kCellId = QStringLiteral("DatePreviewCellId");
+
+bool notched()
+{
+    return platform::Screen::hasNotch();
+}
+
+QImage imageFromData(const QByteArray &data)
+{
+    if (QVPhotoPickerHelper::contentTypeForImageData(data) == QLatin1String("HEIC"))
+        return platform::photos::decodeHeif(data);
+    return QImage::fromData(data);
+}
+} // namespace
+
+QVPhotoPickerPreviewVC::QVPhotoPickerPreviewVC(QObject *parent) : platform::ViewController(parent) {}
+
+QVPhotoPickerPreviewVC::~QVPhotoPickerPreviewVC()
+{
+    if (QVPhotoPickerPreviewCell *cell = pageAt(int(m_currentModelIndex)))
+        cell->cancelRequest();
+}
+
+int QVPhotoPickerPreviewVC::pageIndexForOffset(double offsetX, double screenWidth, int count)
+{
+    const double step = screenWidth + kPageGap;
+    if (count <= 0 || step <= 0)
+        return 0;
+    const int index = int(std::floor((offsetX + step / 2) / step));
+    return std::clamp(index, 0, count - 1);
+}
+
+void QVPhotoPickerPreviewVC::viewDidLoad()
+{
+    platform::View *root = view();
+    root->setBackgroundColor(Qt::black);
+    const auto config = m_manager->configuration();
+
+    auto *back = new platform::Button;
+    back->setObjectName(QStringLiteral("navLeftButton"));
+    back->resize(40, 44);
+    back->setImageNamed(QStringLiteral("icon_nav_back_normal"));
+    back->setImageNamed(QStringLiteral("icon_nav_back_high"), platform::ControlState::Highlighted);
+    back->setClickedHandler([this] { navLeftClick(); });
+    navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(back, this));
+
+    m_rightBarButton = new platform::Button;
+    m_rightBarButton->setObjectName(QStringLiteral("rightBarButton"));
+    m_rightBarButton->resize(44, 44);
+    m_rightBarButton->setTitleColor(config->badgeNumColor());
+    m_rightBarButton->setTitleColor(config->badgeNumDisableColor(), platform::ControlState::Disabled);
+    if (config->selectedStatusViewType() == 2) {
+        m_rightBarButton->setTitle(QStringLiteral("使用"));
+        m_rightBarButton->setClickedHandler([this] { navSinglePicSelectClick(); });
+    } else {
+        m_rightBarButton->setImageNamed(QStringLiteral("icon_photo_picker_status_selected"));
+        m_rightBarButton->setClickedHandler([this] { navRightBtnClick(); });
+        setTitle(QStringLiteral("1/%1").arg(m_modelArray.size()));
+        m_selectIndexLabel = new platform::Label(m_rightBarButton);
+        m_selectIndexLabel->setObjectName(QStringLiteral("selectIndexLabel"));
+        m_selectIndexLabel->setTextAlignment(Qt::AlignCenter);
+        m_selectIndexLabel->setFont(platform::Font::systemFont(14));
+        m_selectIndexLabel->setTextColor(config->badgeNumColor());
+        m_selectIndexLabel->setGeometry(12, 0, 20, 44);
+        m_selectIndexLabel->setText(QStringLiteral("1"));
+    }
+    // In direct mode the toggle is not offered.
+    if (m_isTopPhotoPreview) {
+        m_rightBarButton->setParent(root);
+        m_rightBarButton->hide();
+    } else
+        navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(m_rightBarButton, this));
+
+    platform::CollectionViewFlowLayout layout;
+    layout.scrollDirection = platform::CollectionViewFlowLayout::ScrollDirection::Horizontal;
+    layout.itemSize = platform::Screen::size();
+    layout.minimumLineSpacing = kPageGap;
+    layout.minimumInteritemSpacing = 0;
+    layout.sectionInset = QMarginsF(10, 0, 10, 0);
+    m_collectionView = new platform::CollectionView(layout, root);
+    m_collectionView->setObjectName(QStringLiteral("collectionView"));
+    m_collectionView->setPagingEnabled(true);
+    m_collectionView->setShowsHorizontalScrollIndicator(false);
+    m_collectionView->setShowsVerticalScrollIndicator(false);
+    m_collectionView->registerCell(kCellId, [] { return new QVPhotoPickerPreviewCell; });
+    m_collectionView->setDataSource(this);
+    m_collectionView->setDelegate(this);
+
+    const bool notch = notched();
+    m_bottomView = new QVPhotoPickerBarView(QRect(), true, false, config, root);
+    m_bottomView->setObjectName(QStringLiteral("bottomView"));
+    m_bottomView->setBackgroundColor(Qt::white);
+    m_bottomView->setDelegate(this);
+    m_bottomView->configOriginalBtnSelected(m_manager->isOriginal());
+    m_bottomView->setVisible(config->selectedStatusViewType() != 2);
+
+    root->setLayoutHandler([this, notch](platform::View *v) {
+        // Pages are 20 points apart and each sits exactly on the screen.
+        auto l = m_collectionView->layout();
+        if (l.itemSize != QSizeF(v->size())) {
+            l.itemSize = QSizeF(v->size());
+            m_collectionView->setLayout(l);
+        }
+        m_collectionView->setGeometry(-10, 0, v->width() + 20, v->height());
+        const int barHeight = notch ? 84 : 50;
+        m_bottomView->setGeometry(0, v->height() - barHeight, v->width(), barHeight);
+        m_bottomView->raise();
+    });
+    configBottomBarStatus(m_currentModelIndex, true);
+}
+
+void QVPhotoPickerPreviewVC::viewDidAppear(bool animated)
+{
+    platform::ViewController::viewDidAppear(animated);
+    if (platform::NavigationController *nav = navigationController())
+        nav->setBackSwipeEnabled(false);
+    requestCurrentPage(true);
+}
+
+void QVPhotoPickerPreviewVC::requestCurrentPage(bool retry)
+{
+    if (m_modelArray.isEmpty())
+        return;
+    const int index = int(std::clamp<qint64>(m_currentModelIndex, 0, m_modelArray.size() - 1));
+    m_currentModel = m_modelArray[index];
+    if (QVPhotoPickerPreviewCell *cell = pageAt(index)) {
+        cell->requestHDImage();
+    } else if (retry) {
+        QPointer<QVPhotoPickerPreviewVC> self(this);
+        platform::Dispatch::after(0.25, this, [self] {
+            if (self)
+                self->requestCurrentPage(false);
+        });
+    }
+}
+
+void QVPhotoPickerPreviewVC::viewWillDisappear(bool animated)
+{
+    platform::ViewController::viewWillDisappear(animated);
+    if (QVPhotoPickerPreviewCell *cell = pageAt(int(m_currentModelIndex))) {
+        cell->setStopCancel(m_stopCancel);
+        cell->cancelRequest();
+    }
+    m_stopCancel = false;
+    if (platform::NavigationController *nav = navigationController())
+        nav->setBackSwipeEnabled(true);
+}
+
+int QVPhotoPickerPreviewVC::preferredStatusBarStyle() const
+{
+    return int(m_manager ? m_manager->configuration()->statusBarStyle() : 1);
+}
+
+QVPhotoPickerPreviewCell *QVPhotoPickerPreviewVC::pageAt(int index) const
+{
+    if (!m_collectionView || index < 0 || index >= m_modelArray.size())
+        return nullptr;
+    return qobject_cast<QVPhotoPickerPreviewCell *>(m_collectionView->cellForItem(IndexPath{0, index}));
+}
+
+int QVPhotoPickerPreviewVC::numberOfItemsInSection(platform::CollectionView *, int)
+{
+    return int(m_modelArray.size());
+}
+
+platform::CollectionViewCell *QVPhotoPickerPreviewVC::cellForItem(platform::CollectionView *cv,
+                                                                  const IndexPath &ip)
+{
+    auto *cell = qobject_cast<QVPhotoPickerPreviewCell *>(cv->dequeueReusableCell(kCellId));
+    cell->setModel(m_modelArray.value(ip.item()));
+    QPointer<QVPhotoPickerPreviewVC> self(this);
+    cell->cellTapClick = [self] {
+        if (self)
+            self->setSubviewAlphaAnimate(true);
+    };
+    cell->cellDidPlayVideoBtn = [self](bool playing) {
+        if (!self || !self->m_bottomView)
+            return;
+        const bool takesTouches = self->m_bottomView->isUserInteractionEnabled();
+        if ((playing && takesTouches) || (!playing && !takesTouches))
+            self->setSubviewAlphaAnimate(true);
+    };
+    cell->cellDownloadICloudAssetComplete = [self](QVPhotoPickerPreviewCell *c) {
+        if (self && self->m_delegate)
+            self->m_delegate->photoPickerPreviewDownLoadICloudAssetCompletePhoto(c->model());
+    };
+    return cell;
+}
+
+void QVPhotoPickerPreviewVC::willDisplayCell(platform::CollectionView *, platform::CollectionViewCell *cell,
+                                             const IndexPath &)
+{
+    if (auto *page = qobject_cast<QVPhotoPickerPreviewCell *>(cell))
+        page->resetScale();
+}
+
+void QVPhotoPickerPreviewVC::didEndDisplayingCell(platform::CollectionView *,
+                                                  platform::CollectionViewCell *cell, const IndexPath &)
+{
+    if (auto *page = qobject_cast<QVPhotoPickerPreviewCell *>(cell))
+        page->cancelRequest();
+}
+
+void QVPhotoPickerPreviewVC::scrollViewDidScroll(platform::ScrollView *scrollView)
+{
+    if (scrollView != m_collectionView)
+        return;
+    const int index =
+        pageIndexForOffset(scrollView->contentOffset().x(), view()->width(), int(m_modelArray.size()));
+    configBottomBarStatus(index, false);
+    m_currentModelIndex = index;
+}
+
+void QVPhotoPickerPreviewVC::scrollViewDidEndDecelerating(platform::ScrollView *scrollView)
+{
+    if (scrollView != m_collectionView || m_modelArray.isEmpty())
+        return;
+    settle();
+}
+
+void QVPhotoPickerPreviewVC::settle()
+{
+    m_currentModel = m_modelArray.value(int(m_currentModelIndex));
+    if (QVPhotoPickerPreviewCell *cell = pageAt(int(m_currentModelIndex)))
+        cell->requestHDImage();
+    if (m_manager->configuration()->selectedStatusViewType() == 2)
+        return;
+    setTitle(QStringLiteral("%1/%2").arg(m_currentModelIndex + 1).arg(m_modelArray.size()));
+    showSelectionOf(m_currentModel);
+}
+
+void QVPhotoPickerPreviewVC::showSelectionOf(const ItemPtr &item)
+{
+    if (!m_rightBarButton || !m_selectIndexLabel)
+        return;
+    if (item && m_manager->selectedArray().contains(item)) {
+        m_selectIndexLabel->setText(item->selectIndexStr());
+        m_selectIndexLabel->show();
+        m_rightBarButton->setImageNamed(QStringLiteral("icon_photo_picker_status_selected"));
+    } else {
+        m_selectIndexLabel->hide();
+        m_rightBarButton->setImageNamed(QStringLiteral("icon_photo_picker_shadow_normal"));
+    }
+}
+
+void QVPhotoPickerPreviewVC::navRightBtnClick()
+{
+    // Before the first settle the shown page is the first one.
+    if (!m_currentModel)
+        m_currentModel = m_modelArray.value(int(m_currentModelIndex));
+    if (!m_currentModel)
+        return;
+    if (m_manager->selectedArray().contains(m_currentModel)) {
+        m_selectIndexLabel->hide();
+        m_rightBarButton->setImageNamed(QStringLiteral("icon_photo_picker_shadow_normal"));
+        m_manager->selectedListdeletePhotoModel(m_currentModel);
+    } else {
+        m_rightBarButton->setImageNamed(QStringLiteral("icon_photo_picker_status_selected"));
+        m_manager->selectedListAddPhotoModel(m_currentModel);
+        m_selectIndexLabel->setText(m_currentModel->selectIndexStr());
+        m_selectIndexLabel->show();
+    }
+    configBottomBarStatus(m_currentModelIndex, true);
+}
+
+void QVPhotoPickerPreviewVC::configBottomBarStatus(qint64 index, bool freshCount)
+{
+    if (!m_bottomView)
+        return;
+    const auto config = m_manager->configuration();
+    if (freshCount)
+        m_bottomView->refreshBarViewStateWithAllListCount(
+            m_manager->selectedArray().size(), m_modelArray.size(), m_manager->selectedVideoArray().size(),
+            config->photoCanEdit(), config->videoCanEdit());
+    if (m_modelArray.isEmpty() || index < 0 || index >= m_modelArray.size())
+        return;
+    const ItemPtr item = m_modelArray[int(index)];
+    const auto selected = m_manager->selectedArray();
+    bool editable;
+    if (item->subType() == 1)
+        editable = config->videoCanEdit();
+    else if (!config->selectTogether() && !m_manager->selectedVideoArray().isEmpty())
+        editable = config->videoCanEdit();
+    else
+        editable = config->photoCanEdit() && selected.size() == 1 && selected.first() == item;
+    m_bottomView->canEdit(editable);
+}
+
+void QVPhotoPickerPreviewVC::setSubviewAlphaAnimate(bool animated)
+{
+    if (!m_bottomView)
+        return;
+    const bool shown = m_bottomView->alpha() == 1.0;
+    m_bottomView->setUserInteractionEnabled(!shown);
+    platform::NavigationBar *bar = navigationController() ? navigationController()->navigationBar() : nullptr;
+    const double from = shown ? 1 : 0, to = shown ? 0 : 1;
+    QPointer<QVPhotoPickerBarView> bottom = m_bottomView;
+    QPointer<platform::NavigationBar> navBar = bar;
+    auto step = [bottom, navBar, from, to](double t) {
+        const double a = from + (to - from) * t;
+        if (bottom)
+            bottom->setAlpha(a);
+        if (navBar)
+            navBar->setAlpha(a);
+    };
+    if (platform::Animator::willAnimate(animated, 0.15))
+        platform::Animator::animate(0.15, this, step);
+    else
+        step(1);
+}
+
+void QVPhotoPickerPreviewVC::navLeftClick()
+{
+    if (m_delegate)
+        m_delegate->photoPickerPreviewDidPop();
+    if (platform::NavigationController *nav = navigationController())
+        nav->popViewController(true);
+}
+
+void QVPhotoPickerPreviewVC::navSinglePicSelectClick()
+{
+    if (m_delegate)
+        m_delegate->photoPickerPreviewDidClickSendBtn();
+}
+
+void QVPhotoPickerPreviewVC::bottomBarDidClickOriginalBtn()
+{
+    m_manager->setIsOriginal(!m_manager->isOriginal());
+    if (m_delegate)
+        m_delegate->photoPickerPreviewDidClickOriginalBtn();
+}
+
+void QVPhotoPickerPreviewVC::bottomBarDidClickEditBtn()
+{
+    const ItemPtr item = m_currentModel ? m_currentModel : m_modelArray.value(int(m_currentModelIndex));
+    if (!item)
+        return;
+    QPointer<QVPhotoPickerPreviewVC> self(this);
+    QVPhotoPickerHelper::getPhotoOriginalImage(item, [self](const QImage &image, const ItemPtr &) {
+        if (!self || image.isNull())
+            return;
+        platform::NavigationController *nav = self->navigationController();
+        if (!nav)
+            return;
+        auto *editor = new KXPaintMainController;
+        editor->setEditImage(image);
+        nav->pushViewController(editor, true);
+        editor->didClickSendPaintedImageBlock = [self](const QImage &painted) {
+            if (!self)
+                return;
+            platform::NavigationController *nav = self->navigationController();
+            if (self->m_isTopPhotoPreview) {
+                if (self->didTopPhotoPreviewSendEditPhotoBlock)
+                    self->didTopPhotoPreviewSendEditPhotoBlock(
+                        QVEditPhotoItem::factoryEditImageModel(painted));
+                // Back to the host's own screen below the preview.
+                if (nav) {
+                    const auto stack = nav->viewControllers();
+                    const int at = int(stack.indexOf(self.data()));
+                    if (at > 0)
+                        nav->popToViewController(stack[at - 1], true);
+                }
+                return;
+            }
+            if (self->m_delegate)
+                self->m_delegate->photoPickerPreviewDidSendEdit(painted);
+            self->dismissViewController(true); // the whole picker closes
+        };
+    });
+}
+
+void QVPhotoPickerPreviewVC::bottomBarDidClickDoneBtn()
+{
+    if (m_modelArray.isEmpty())
+        return;
+    if (!m_isTopPhotoPreview) {
+        if (m_delegate)
+            m_delegate->photoPickerPreviewDidClickSendBtn();
+        return;
+    }
+    if (m_processing)
+        return;
+    m_processing = true;
+    finishDirectly();
+}
+
+void QVPhotoPickerPreviewVC::finishDirectly()
+{
+    QVHUD::qv_showActivityMessage(platform::Window::keyWindow(), QStringLiteral("正在处理..."));
+    const QList<ItemPtr> selection = m_manager->selectedArray();
+    const bool original = m_manager->isOriginal();
+    // One slot per item: the result keeps the selection order whatever order data arrives.
+    struct Run {
+        QList<ItemPtr> outcome;
+        int pending = 0;
+    };
+    auto run = std::make_shared<Run>();
+    run->outcome.resize(selection.size());
+    run->pending = int(selection.size()) + 1;
+    QPointer<QVPhotoPickerPreviewVC> self(this);
+    auto leave = [self, run] {
+        if (--run->pending > 0)
+            return;
+        platform::Dispatch::toMain(self.data(), [self, run] {
+            if (!self)
+                return;
+            QVHUD::qv_hideHUD(platform::Window::keyWindow());
+            QList<ItemPtr> result;
+            for (const ItemPtr &item : run->outcome)
+                if (item)
+                    result.append(item);
+            self->m_processing = false;
+            if (self->didTopPhotoPreviewSendPhotoBlock)
+                self->didTopPhotoPreviewSendPhotoBlock(result);
+            if (platform::NavigationController *nav = self->navigationController())
+                nav->popViewController(true);
+        });
+    };
+    for (int i = 0; i < selection.size(); ++i) {
+        const ItemPtr item = selection[i];
+        if (!item->filepath().isEmpty()) {
+            run->outcome[i] = item;
+            leave();
+            continue;
+        }
+        if (!item->asset()) {
+            leave();
+            continue;
+        }
+        QVPhotoPickerHelper::getImageDataWithModel(
+            item, nullptr, nullptr,
+            [run, i, original, leave](const ItemPtr &it, const QByteArray &data, int) {
+                const QImage image = imageFromData(data);
+                const qint64 length = data.size();
+                QByteArray small;
+                if (length > 153600)
+                    small = QVImageHelper::qv_compressImage(image, 150);
+                QByteArray main;
+                if (original) {
+                    main = QVPhotoPickerHelper::contentTypeForImageData(data) == QLatin1String("HEIC")
+                               ? QVImageHelper::jpegData(image, 0.83)
+                               : data;
+                } else {
+                    const int limit = length > 153600 ? 150 : int(double(length / 1024) * 0.8);
+                    main = QVImageHelper::qv_compressImage(image, limit);
+                }
+                const QString type = QVPhotoPickerHelper::contentTypeForImageData(main);
+                const QString name =
+                    QVPhotoPickerHelper::createHashName(QStringLiteral("%1.%2").arg(i).arg(type));
+                const QString path =
+                    main.isEmpty() ? QString() : QVPhotoPickerHelper::saveImageData(main, name);
+                if (path.isEmpty()) {
+                    leave(); // nothing on disk: left out rather than handed on
+                    return;
+                }
+                if (!small.isEmpty())
+                    QVPhotoPickerHelper::saveSmallImageData(small, name);
+                it->setFilename(name);
+                it->setFilesize(main.size());
+                it->setFilepath(path);
+                run->outcome[i] = it;
+                leave();
+            },
+            [leave](const ItemPtr &, const platform::photos::ImageRequestInfo &) { leave(); });
+    }
+    leave(); // the group's own hold, so an all-at-once run still ends once
+}
