@@ -329,6 +329,12 @@ DevServer::~DevServer()
     stop();
 }
 
+void DevServer::setHttpPostHandler(const QString &path,
+                                   std::function<QByteArray(const QByteArray &body)> handler)
+{
+    d->httpPosts.emplace_back(path, std::move(handler));
+}
+
 bool DevServer::start()
 {
     if (isRunning())
@@ -338,6 +344,8 @@ bool DevServer::start()
     if (d->options.withHttp) {
         d->http = std::make_unique<HttpFiles>(d->httpRoot);
         d->http->mount(QStringLiteral("uploads"), d->uploads->dataDir());
+        for (const auto &[path, handler] : d->httpPosts)
+            d->http->routePost(path, handler);
         d->httpPort = d->http->listen(d->options.httpPort);
         if (d->httpPort == 0) {
             stop();

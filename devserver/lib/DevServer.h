@@ -118,6 +118,9 @@ public:
 
     // A feature's own answer to a method (each feature's handler file installs its own).
     void setBuiltInHandler(const QString &method, Handler handler);
+    // An HTTP POST path of the file server (e.g. a payment provider's notification); set
+    // before start. The handler runs on the DevServer's thread.
+    void setHttpPostHandler(const QString &path, std::function<QByteArray(const QByteArray &body)> handler);
     // Handlers, keyed by method name; replaces the built-in one of the same name.
     void setHandler(const QString &method, Handler handler);
     void removeHandler(const QString &method); // back to the built-in (or unknown)

@@ -65,7 +65,7 @@ void DevServer::Impl::imLogin(quint64 peerId, const QString &text)
                     ++it;
                 }
             }
-            imPeers[peerId] = ImPeer{uid, deviceId};
+            imPeers[peerId] = ImPeer{uid, deviceId, token};
         }
     }
     qInfo("devserver: IM login answered with state %u", answer);
@@ -95,8 +95,11 @@ void DevServer::Impl::imLogout(quint64 peerId)
         std::lock_guard lock(mutex);
         ++imLogouts;
         answer = imLogoutState;
-        if (answer == kStateLoggedOut)
+        if (answer == kStateLoggedOut) {
+            if (const auto it = imPeers.find(peerId); it != imPeers.end())
+                sessions.erase(it->second.token);
             imPeers.erase(peerId);
+        }
     }
     sendState(peerId, answer);
 }

@@ -38,6 +38,7 @@ struct DevServer::Impl {
     struct ImPeer {
         qint64 uid = 0;
         QString deviceId;
+        QString token; // the session it logged in with; a logout ends it
     };
 
     DevServer *q;
@@ -49,6 +50,7 @@ struct DevServer::Impl {
     std::map<QString, Handler> handlers; // tests' replacements, over the built-ins
     std::unique_ptr<ServerTransport> transport;
     std::unique_ptr<HttpFiles> http;
+    std::vector<std::pair<QString, HttpFiles::PostHandler>> httpPosts;
     std::unique_ptr<UploadServer> uploads;
 
     // Requests read on the transport thread, waiting for the DevServer's thread.

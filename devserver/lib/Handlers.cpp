@@ -5,9 +5,12 @@ namespace devserver {
 void installAllHandlers(DevServer &server)
 {
     installBasicHandlers(server);
+    installAccountHandlers(server);
     installVenueHandlers(server);
     installBookingHandlers(server);
     installTeamHandlers(server);
+    installCourtOrderHandlers(server);
+    installPayHandlers(server);
 }
 
 } // namespace devserver

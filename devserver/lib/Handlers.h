@@ -7,9 +7,12 @@ class DevServer;
 // Each feature's server methods live in a file of their own under handlers/, installed
 // here once when the server is made.
 void installBasicHandlers(DevServer &server);
+void installAccountHandlers(DevServer &server);
 void installVenueHandlers(DevServer &server);
 void installBookingHandlers(DevServer &server);
 void installTeamHandlers(DevServer &server);
+void installCourtOrderHandlers(DevServer &server);
+void installPayHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QMimeDatabase>
@@ -53,6 +54,11 @@ void HttpFiles::mount(const QString &prefix, const QString &root)
     m_mounts.emplace_back(prefix, root);
 }
 
+void HttpFiles::routePost(const QString &path, PostHandler handler)
+{
+    m_posts.emplace_back(path, std::move(handler));
+}
+
 HttpFiles::HttpFiles(const QString &root) : m_root(root) {}
 
 HttpFiles::~HttpFiles()
@@ -86,6 +92,12 @@ quint16 HttpFiles::listen(quint16 port)
     close();
     m_server = std::make_unique<QHttpServer>();
     // Routes match in the order they were added: the mounts go before the catch-all.
+    for (const auto &[path, handler] : m_posts) {
+        const PostHandler h = handler;
+        m_server->route(path, QHttpServerRequest::Method::Post, [h](const QHttpServerRequest &request) {
+            return QHttpServerResponse(h(request.body()));
+        });
+    }
     for (const auto &[prefix, mountRoot] : m_mounts) {
         const QString folder = mountRoot;
         m_server->route(QLatin1Char('/') + prefix + QStringLiteral("/<arg>"),

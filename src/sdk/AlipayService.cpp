@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "sdk/OutsideApps.h"
+#include "sdk/PayProviderNotify.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -117,8 +118,26 @@ void AlipayService::payOrder(const QString &orderStr, const QString &fromScheme,
     r.choices = {{QStringLiteral("9000"), QStringLiteral("确认付款")},
                  {QStringLiteral("6001"), QStringLiteral("取消")},
                  {QStringLiteral("4000"), QStringLiteral("支付失败")}};
-    OutsideApps::shared().launch(r, [this, id, fromScheme, outTradeNo, app](const QString &outcome) {
-        deliver(id, fromScheme, outTradeNo, outcome.toInt(), app);
+    // A paid order is told to the merchant's server (the order's own notify_url when it is
+    // a loopback address, else the set one) before this app hears of it.
+    const QUrlQuery order(orderStr);
+    QUrl notifyUrl(order.queryItemValue(QStringLiteral("notify_url"), QUrl::FullyDecoded));
+    if (!PayProviderNotify::isLoopback(notifyUrl))
+        notifyUrl = QUrl();
+    const PayProviderNotify::Form form{
+        {QStringLiteral("channel"), QStringLiteral("alipay")},
+        {QStringLiteral("out_trade_no"), outTradeNo},
+        {QStringLiteral("sign"), order.queryItemValue(QStringLiteral("sign"), QUrl::FullyDecoded)}};
+    OutsideApps::shared().launch(r, [this, id, fromScheme, outTradeNo, app, form,
+                                     notifyUrl](const QString &outcome) {
+        const int status = outcome.toInt();
+        if (status != 9000) {
+            deliver(id, fromScheme, outTradeNo, status, app);
+            return;
+        }
+        PayProviderNotify::post(
+            form, [this, id, fromScheme, outTradeNo, app] { deliver(id, fromScheme, outTradeNo, 9000, app); },
+            notifyUrl);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "sdk/WeChatApi.h"
 
+#include "sdk/PayProviderNotify.h"
+
 #include "platform/Bundle.h"
 #include "sdk/OutsideApps.h"
 
@@ -100,7 +102,10 @@ void answer(const WeChatResp &resp)
     }
 }
 
-bool launch(OutsideAppRequest r, WeChatResp::Kind kind, const QString &transaction, const QString &authState)
+// paid: for a payment, what runs before a success is answered (the provider's
+// notification), given the answer to send.
+bool launch(OutsideAppRequest r, WeChatResp::Kind kind, const QString &transaction, const QString &authState,
+            std::function<void(std::function<void()>)> paid = {})
 {
     r.appId = kAppId;
     r.kind = kind == WeChatResp::Kind::Pay    ? QStringLiteral("pay")
@@ -108,7 +113,7 @@ bool launch(OutsideAppRequest r, WeChatResp::Kind kind, const QString &transacti
                                               : QStringLiteral("share");
     state().awaited.insert(transaction, kind);
     const bool launched =
-        OutsideApps::shared().launch(r, [kind, transaction, authState](const QString &outcome) {
+        OutsideApps::shared().launch(r, [kind, transaction, authState, paid](const QString &outcome) {
             WeChatResp resp;
             resp.kind = kind;
             resp.errCode = outcome.toInt();
@@ -121,6 +126,10 @@ bool launch(OutsideAppRequest r, WeChatResp::Kind kind, const QString &transacti
                     resp.code = randomHex(16);
                     state().lastCode = resp.code;
                 }
+            }
+            if (kind == WeChatResp::Kind::Pay && resp.errCode == WXSuccess && paid) {
+                paid([resp] { answer(resp); });
+                return;
             }
             answer(resp);
         });
@@ -234,7 +243,12 @@ bool WeChatApi::sendReq(const PayReq &reqIn)
     r.choices = {{outcome(WXSuccess), QStringLiteral("确认支付")},
                  {outcome(WXErrCodeUserCancel), QStringLiteral("取消")},
                  {outcome(WXErrCodeCommon), QStringLiteral("支付失败")}};
-    return launch(r, WeChatResp::Kind::Pay, req.transaction, {});
+    // WeChat Pay tells the merchant's server first, then this app.
+    const PayProviderNotify::Form form{{QStringLiteral("channel"), QStringLiteral("wechat")},
+                                       {QStringLiteral("prepay_id"), req.prepayId},
+                                       {QStringLiteral("sign"), req.sign}};
+    return launch(r, WeChatResp::Kind::Pay, req.transaction, {},
+                  [form](std::function<void()> answerApp) { PayProviderNotify::post(form, answerApp); });
 }
 
 bool WeChatApi::sendAuthReq(const SendAuthReq &reqIn, platform::ViewController *, WeChatApiDelegate *)

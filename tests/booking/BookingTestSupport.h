@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account/QVAccountManager.h"
 #include "core/link/QVUdpConfig.h"
 #include "core/link/QVUdpNetwork.h"
 #include "core/util/QVCurrentUser.h"
@@ -39,15 +40,22 @@ protected:
     }
     void signIn(qint64 uid = 77)
     {
-        QVUdpConfig::setupCookie(QStringLiteral("session_id=") + server.createSession(uid));
+        const QString session = server.createSession(uid);
+        QVUdpConfig::setupCookie(QStringLiteral("session_id=") + session);
         QVUdpConfig::setupUid(uint(uid));
         QVCurrentUser::setUid(int(uid));
+        // The session owns the signed-in user (the login gate and QVCurrentUser ask it).
+        auto account = std::make_shared<QVAccount>();
+        account->uid = qint32(uid);
+        account->sessionId = session;
+        QVAccountManager::sharedAccountManager().setAccount(account);
     }
     static void signOut()
     {
         QVUdpConfig::setupCookie(QString());
         QVUdpConfig::setupUid(0);
         QVCurrentUser::setUid(0);
+        QVAccountManager::sharedAccountManager().clearAccountInfo();
     }
     Answer call(const QString &method, const Params &params)
     {

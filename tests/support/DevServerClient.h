@@ -2,6 +2,7 @@
 
 #include "devserver/lib/DevServer.h"
 #include "sdk/ConfigApi.h"
+#include "sdk/PayProviderNotify.h"
 #include "sdk/QVFileTransfer.h"
 
 namespace vesmar::test {
@@ -11,6 +12,7 @@ inline void useForClientLibrary(const devserver::DevServer &server)
 {
     ConfigApi::setServerOverride(server.reqAddress(), server.imAddress());
     QVFileTransfer::setServerOverride(server.uploadAddress());
+    sdk::PayProviderNotify::setNotifyUrl(QUrl(server.httpBaseUrl() + QStringLiteral("/pay/notify")));
 }
 
 } // namespace vesmar::test

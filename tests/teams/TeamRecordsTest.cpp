@@ -1,3 +1,4 @@
+#include "core/account/QVAccountManager.h"
 #include "core/util/QVCurrentUser.h"
 #include "platform/Clock.h"
 #include "support/TestEnvironment.h"
@@ -9,6 +10,20 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The session owns the signed-in user: QVCurrentUser and the login gate ask it.
+inline void setSignedInUid(int uid)
+{
+    QVCurrentUser::setUid(uid);
+    if (uid == 0) {
+        QVAccountManager::sharedAccountManager().clearAccountInfo();
+        return;
+    }
+    auto account = std::make_shared<QVAccount>();
+    account->uid = uid;
+    account->sessionId = QStringLiteral("test-session");
+    QVAccountManager::sharedAccountManager().setAccount(account);
+}
 
 std::shared_ptr<QVTeamDetailItem> team(const QByteArray &json)
 {
@@ -24,7 +39,7 @@ QByteArray members(int n)
 }
 
 struct UidGuard {
-    ~UidGuard() { QVCurrentUser::setUid(0); }
+    ~UidGuard() { setSignedInUid(0); }
 };
 
 } // namespace
@@ -128,20 +143,20 @@ TEST(TeamRecordsTest, LeaderAndMembershipFollowTheSignedInUser)
     auto leaderless = team(R"({"members":[{"nickname":"a"},{"uid":"abc"}]})");
     auto led = team(R"({"members":[{"uid":"8"},{"uid":"7","is_leader":1}]})");
     // Nobody signed in: a leaderless team (uid reads 0) and uid-less members are not "mine".
-    QVCurrentUser::setUid(0);
+    setSignedInUid(0);
     EXPECT_FALSE(leaderless->imLeader());
     EXPECT_FALSE(leaderless->isJoined());
-    QVCurrentUser::setUid(-3);
+    setSignedInUid(-3);
     EXPECT_FALSE(led->imLeader());
 
-    QVCurrentUser::setUid(7);
+    setSignedInUid(7);
     EXPECT_TRUE(led->imLeader());
     EXPECT_TRUE(led->isJoined());
     EXPECT_FALSE(leaderless->imLeader());
-    QVCurrentUser::setUid(8);
+    setSignedInUid(8);
     EXPECT_FALSE(led->imLeader());
     EXPECT_TRUE(led->isJoined());
-    QVCurrentUser::setUid(9);
+    setSignedInUid(9);
     EXPECT_FALSE(led->isJoined());
 }
 

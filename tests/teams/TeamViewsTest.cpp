@@ -1,3 +1,4 @@
+#include "core/account/QVAccountManager.h"
 #include "core/util/QVCurrentUser.h"
 #include "platform/ui/Font.h"
 #include "support/Pump.h"
@@ -12,6 +13,20 @@
 using platform::AttributedString;
 
 namespace {
+
+// The session owns the signed-in user: QVCurrentUser and the login gate ask it.
+inline void setSignedInUid(int uid)
+{
+    QVCurrentUser::setUid(uid);
+    if (uid == 0) {
+        QVAccountManager::sharedAccountManager().clearAccountInfo();
+        return;
+    }
+    auto account = std::make_shared<QVAccount>();
+    account->uid = uid;
+    account->sessionId = QStringLiteral("test-session");
+    QVAccountManager::sharedAccountManager().setAccount(account);
+}
 
 const QColor kNormal(Qt::black), kHigh(Qt::red), kTitle(Qt::gray);
 QFont normalFont()
@@ -156,7 +171,7 @@ TEST(TeamViewsTest, LeaderChipCallsOnlyBehindTheLoginGate)
     };
     for (const Case &c : cases) {
         calls.clear();
-        QVCurrentUser::setUid(c.uid);
+        setSignedInUid(c.uid);
         if (c.dark)
             chip.configInfo(member("张", c.phone), true, true);
         else
@@ -165,5 +180,5 @@ TEST(TeamViewsTest, LeaderChipCallsOnlyBehindTheLoginGate)
         vesmar::test::tap(chip.nameLabel());
         EXPECT_EQ(calls.size(), c.calls ? 1 : 0) << c.uid << c.dark << c.phone.toStdString();
     }
-    QVCurrentUser::setUid(0);
+    setSignedInUid(0);
 }

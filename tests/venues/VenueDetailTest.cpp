@@ -289,7 +289,7 @@ TEST_F(VenueDetailTest, PhoneGoesThroughTheLoginGate)
     for (const auto &c : cases) {
         sdk::OutsideApps::shared().reset();
         sdk::OutsideApps::shared().setPlayer({}, {});
-        QVCurrentUser::setUid(c.uid);
+        setSignedInUid(c.uid);
         auto *detail = open(c.venue);
         ASSERT_TRUE(waitBuilt(detail));
         ASSERT_TRUE(tap(detail->detailHead()->callBtn()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account/QVAccountManager.h"
 #include "core/link/QVUdpConfig.h"
 #include "core/services/QVLocationManager.h"
 #include "core/util/QVCurrentUser.h"
@@ -21,6 +22,20 @@
 
 namespace vesmar::test {
 
+// The session owns the signed-in user: QVCurrentUser and the login gate ask it.
+inline void setSignedInUid(int uid)
+{
+    QVCurrentUser::setUid(uid);
+    if (uid == 0) {
+        QVAccountManager::sharedAccountManager().clearAccountInfo();
+        return;
+    }
+    auto account = std::make_shared<QVAccount>();
+    account->uid = uid;
+    account->sessionId = QStringLiteral("test-session");
+    QVAccountManager::sharedAccountManager().setAccount(account);
+}
+
 // A phone window with one navigation stack; the local server in-process.
 class VenueScreenTest : public ::testing::Test {
 protected:
@@ -31,7 +46,7 @@ protected:
         QVUdpConfig::configApp(8, 0);
         QVUdpConfig::setupCookie(QString());
         QVUdpConfig::setupUid(0);
-        QVCurrentUser::setUid(0);
+        setSignedInUid(0);
         QVLocationManager::shared().setCityName(QString());
         sdk::OutsideApps::shared().reset();
         sdk::OutsideApps::shared().setPlayer({}, {});
@@ -48,7 +63,7 @@ protected:
     void TearDown() override
     {
         platform::Screen::setProfile(platform::Screen::Profile::Notched);
-        QVCurrentUser::setUid(0);
+        setSignedInUid(0);
         ConfigApi::setServerOverride(QString(), QString());
     }
 

@@ -7,7 +7,7 @@
 #include <QTimeZone>
 #include <QVersionNumber>
 
-// vm.basic.*: versions, the home page's data, and the signed-in user's info.
+// vm.basic.*: versions and the home page's data.
 namespace devserver {
 
 namespace {
@@ -44,13 +44,6 @@ Reply indexData(DevServer &server, const Request &r)
     return Reply::ok(data);
 }
 
-Reply userInfo(DevServer &server, const Request &r)
-{
-    if (!r.loggedIn())
-        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    return Reply::ok(server.user(r.uid));
-}
-
 } // namespace
 
 void installBasicHandlers(DevServer &server)
@@ -60,8 +53,6 @@ void installBasicHandlers(DevServer &server)
                              [s](const Request &r) { return latestVersion(*s, r); });
     server.setBuiltInHandler(QStringLiteral("vm.basic.getIndexData"),
                              [s](const Request &r) { return indexData(*s, r); });
-    server.setBuiltInHandler(QStringLiteral("vm.Member.User.getUserInfo"),
-                             [s](const Request &r) { return userInfo(*s, r); });
 }
 
 } // namespace devserver

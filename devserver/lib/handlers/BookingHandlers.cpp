@@ -233,64 +233,88 @@ Reply placePartList(DevServer &server, const Request &r)
     return Reply::ok(data);
 }
 
+} // namespace
+
 // Checks every part of the choice: known, of one venue, sport and day, free, whole slots
 // only, within the limit.
-Reply verifyOrder(DevServer &server, const Request &r)
+CourtChoice checkCourtChoice(DevServer &server, const QString &ptIds)
 {
-    if (!r.loggedIn())
-        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    const QStringList ids = r.param("pt_id").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    CourtChoice out;
+    auto fail = [&out](int code, const QString &msg) {
+        out.error = Reply::error(code, msg);
+        return out;
+    };
+    QStringList ids;
+    for (const QString &id : ptIds.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << id.trimmed();
     if (ids.isEmpty())
-        return Reply::error(kCodeBadParams, QStringLiteral("请选择场地"));
+        return fail(kCodeBadParams, QStringLiteral("请选择场地"));
     if (QSet<QString>(ids.begin(), ids.end()).size() != ids.size())
-        return Reply::error(kCodeBadParams, QStringLiteral("场地重复"));
+        return fail(kCodeBadParams, QStringLiteral("场地重复"));
 
     std::optional<ParsedPart> first;
     std::optional<Grid> grid;
     // slot start id → the parts of it that were sent
     std::map<QString, QSet<QString>> chosen;
-    std::map<QString, Slot> slotOf;
+    std::map<QString, Slot> slotOf; // part ids of one venue, sport and day sort by court, then hour
     for (const QString &id : ids) {
-        const auto p = parsePart(id.trimmed());
+        const auto p = parsePart(id);
         if (!p)
-            return Reply::error(kCodeBadParams, QStringLiteral("场地不存在"));
+            return fail(kCodeBadParams, QStringLiteral("场地不存在"));
         if (!first) {
             first = p;
             grid = findGrid(server, p->gymId, p->ballId);
             if (!grid || !bookableDay(p->day.toString(QStringLiteral("yyyy-MM-dd"))))
-                return Reply::error(kCodeBadParams, QStringLiteral("场地不存在"));
+                return fail(kCodeBadParams, QStringLiteral("场地不存在"));
         } else if (p->gymId != first->gymId || p->ballId != first->ballId || p->day != first->day) {
-            return Reply::error(kCodeBadParams, QStringLiteral("只能预订同一场馆同一天的场地"));
+            return fail(kCodeBadParams, QStringLiteral("只能预订同一场馆同一天的场地"));
         }
         if (p->court < 1 || p->court > grid->courts)
-            return Reply::error(kCodeBadParams, QStringLiteral("场地不存在"));
+            return fail(kCodeBadParams, QStringLiteral("场地不存在"));
         std::optional<Slot> found;
         for (const Slot &s : courtSlots(*grid, p->day, p->court, server.state<BookingState>()))
             if (p->hour >= s.hour && p->hour < s.hour + s.rows)
                 found = s;
         if (!found)
-            return Reply::error(kCodeBadParams, QStringLiteral("场地不存在"));
+            return fail(kCodeBadParams, QStringLiteral("场地不存在"));
         if (found->state != 2 && found->state != 3)
-            return Reply::error(kCodeSlotUnavailable, QStringLiteral("所选场地已售出，请重新选择"));
+            return fail(kCodeSlotUnavailable, QStringLiteral("所选场地已售出，请重新选择"));
         const QString key = partId(*grid, p->day, found->court, found->hour);
-        chosen[key].insert(id.trimmed());
+        chosen[key].insert(id);
         slotOf[key] = *found;
     }
-    double total = 0;
     for (const auto &[key, parts] : chosen) {
         const Slot &s = slotOf[key];
         if (parts.size() != s.rows)
-            return Reply::error(kCodeBadParams, QStringLiteral("场地不存在"));
-        total += s.price.toDouble();
+            return fail(kCodeBadParams, QStringLiteral("场地不存在"));
+        ChosenSlot c{grid->gymId, grid->ballId, first->day, s.court, s.hour, s.rows, s.price, {}};
+        for (int h = s.hour; h < s.hour + s.rows; ++h)
+            c.parts << partId(*grid, first->day, s.court, h);
+        out.picked << c;
     }
     const int limit = placeLimit(server);
     if (int(chosen.size()) > limit)
-        return Reply::error(kCodeOverLimit, QStringLiteral("最多可选%1片场地").arg(limit));
-
+        return fail(kCodeOverLimit, QStringLiteral("最多可选%1片场地").arg(limit));
     const QJsonObject fixture = server.fixture(kVerifyMethod).toObject();
-    QJsonObject gym = fixture.value("gyms").toObject().value(first->gymId).toObject();
+    out.gym = fixture.value("gyms").toObject().value(first->gymId).toObject();
+    return out;
+}
+
+namespace {
+
+Reply verifyOrder(DevServer &server, const Request &r)
+{
+    if (!r.loggedIn())
+        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
+    const CourtChoice choice = checkCourtChoice(server, r.param("pt_id"));
+    if (choice.error)
+        return *choice.error;
+    double total = 0;
+    for (const ChosenSlot &s : choice.picked)
+        total += s.price.toDouble();
+    const QJsonObject fixture = server.fixture(kVerifyMethod).toObject();
     QJsonObject info{
-        {"gym_info", gym},
+        {"gym_info", choice.gym},
         {"pay_conf", fixture.value("pay_conf")},
         {"pay_amount_count", money(total)},
     };

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "devserver/lib/DevServer.h"
+
+#include <QDate>
+#include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace devserver {
 
@@ -10,5 +16,23 @@ namespace devserver {
 struct BookingState {
     QSet<QString> bookedParts;
 };
+
+// One whole slot of a checked choice.
+struct ChosenSlot {
+    QString gymId, ballId;
+    QDate day;
+    int court = 0, hour = 0, rows = 1;
+    QString price;     // yuan, "0.00"
+    QStringList parts; // its one-row part ids
+};
+
+// A choice of part ids checked as vm.place.verifyOrder checks it: an error reply, or the
+// slots (by court, then hour) with the venue's fixture record.
+struct CourtChoice {
+    std::optional<Reply> error;
+    QList<ChosenSlot> picked;
+    QJsonObject gym;
+};
+CourtChoice checkCourtChoice(DevServer &server, const QString &ptIds);
 
 } // namespace devserver

@@ -1,5 +1,7 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/handlers/PaymentState.h"
+#include "devserver/lib/handlers/TeamOrderState.h"
 #include "platform/Clock.h"
 
 #include <QDate>
@@ -7,13 +9,15 @@
 #include <QJsonArray>
 #include <QTimeZone>
 
-// vm.team.*: a pick-up team's detail.
+// vm.team.*: a pick-up team's detail; vm.member.team.payTeamApply: paying a team order.
 namespace devserver {
 
 namespace {
 
 constexpr int kCodeNoSuchTeam = 1004;
 const QString kDetailMethod = QStringLiteral("vm.team.detail");
+const QString kPayApplyMethod = QStringLiteral("vm.member.team.payTeamApply");
+constexpr qint64 kFixtureUser = 10001;
 
 QTimeZone serverZone()
 {
@@ -67,11 +71,58 @@ Reply teamDetail(DevServer &server, const Request &r)
     return Reply::error(kCodeNoSuchTeam, QStringLiteral("该组队不存在"));
 }
 
+// Pays the user's unpaid team order; the reply is flat: the payment's keys at the top.
+Reply payTeamApply(DevServer &server, const Request &r)
+{
+    if (!r.loggedIn())
+        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
+    bool ok = false;
+    const int payType = r.param("pay_type").toInt(&ok);
+    if (!ok || payType < 1 || payType > 3)
+        return Reply::error(kCodeBadParams, QStringLiteral("请选择支付方式"));
+    TeamOrderState &state = teamOrders(server);
+    TeamOrder *t = state.find(r.uid, r.param("tm_id"));
+    if (!t)
+        return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
+    const QString tmId = t->tmId;
+    if (t->paid)
+        return Reply::ok(QJsonObject{{"tm_id", tmId}, {"pay_state", 2}, {"pay_id", t->payId}});
+    QJsonObject reply = startPayment(server, r.uid, Payment::Kind::Team, payType, {tmId}, t->payAmount,
+                                     QStringLiteral("组队报名"));
+    t = state.find(r.uid, tmId);
+    t->payId = reply.value("pay_id").toString();
+    if (payType == 3)
+        settlePayment(server, t->payId);
+    reply.insert("tm_id", tmId);
+    reply.insert("pay_state", t->paid ? 2 : 1);
+    return Reply::ok(reply);
+}
+
 } // namespace
+
+TeamOrder *TeamOrderState::find(qint64 uid, const QString &tmId)
+{
+    const auto it = orders.find(tmId);
+    if (it == orders.end() || it->second.uid != uid)
+        return nullptr;
+    return &it->second;
+}
+
+TeamOrderState &teamOrders(DevServer &server)
+{
+    TeamOrderState &state = server.state<TeamOrderState>();
+    if (!state.seeded) {
+        state.seeded = true;
+        state.orders["700001"] = TeamOrder{QStringLiteral("700001"), kFixtureUser, QStringLiteral("5001"),
+                                           QStringLiteral("30.00"),  false,        QString()};
+    }
+    return state;
+}
 
 void installTeamHandlers(DevServer &server)
 {
     DevServer *s = &server;
+    server.setBuiltInHandler(kPayApplyMethod, [s](const Request &r) { return payTeamApply(*s, r); });
     server.setBuiltInHandler(kDetailMethod, [s](const Request &r) { return teamDetail(*s, r); });
 }
 

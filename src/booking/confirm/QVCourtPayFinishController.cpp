@@ -1,0 +1,266 @@
+#include "booking/confirm/QVCourtPayFinishController.h"
+
+#include "app/QVControllerPushHelper.h"
+#include "booking/confirm/QVCourtPayFinishListCell.h"
+#include "booking/grid/QVCourtSelectBottomView.h"
+#include "orders/QVCourtOrderDetailController.h"
+#include "orders/QVCourtTransferInfoController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "teams/build/QVTeamBuildController.h"
+#include "ui/QVGradientButton.h"
+#include "ui/QVPlaceholderView.h"
+#include "ui/UIColorTheme.h"
+#include "ui/UINavigationControllerInterfaceOrientationsConfig.h"
+#include "ui/UIViewQVPlaceholderView.h"
+
+#include <QJsonObject>
+
+namespace {
+const QString kResultMethod = QStringLiteral("vm.place.paymentOrderResult");
+const QString kCellId = QStringLiteral("QVCourtPayFinishListCell");
+constexpr double kBandHeight = 165, kRemindTop = 20, kRemindHeight = 32, kTableGap = 35;
+constexpr double kTableBottom = 54, kBtnWidth = 174, kBtnHeight = 38;
+constexpr double kCardGap = 10, kSmallest = 0.01;
+} // namespace
+
+QVCourtPayFinishController::QVCourtPayFinishController(QObject *parent) : platform::ViewController(parent) {}
+
+void QVCourtPayFinishController::viewDidLoad()
+{
+    view()->setBackgroundColor(Theme::commonBackgroundColor());
+    setTitle(QString());
+    auto *back = new platform::Button;
+    back->setObjectName(QStringLiteral("navBackButton"));
+    back->setImageNamed(QStringLiteral("icon_nav_back_white_normal"));
+    back->setImageNamed(QStringLiteral("icon_nav_back_white_high"), platform::ControlState::Highlighted);
+    back->resize(40, 44);
+    QPointer<QVCourtPayFinishController> self(this);
+    back->setClickedHandler([self] {
+        if (self)
+            self->navGoBack();
+    });
+    navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(back));
+    reqForDetail();
+}
+
+void QVCourtPayFinishController::configBar(bool green)
+{
+    if (auto *nav = navigationController())
+        InterfaceOrientationsConfig::configTitleColor(nav,
+                                                      green ? QColor(Qt::white) : Theme::textBlackColor(),
+                                                      green ? Theme::textGreenColor() : QColor(Qt::white));
+}
+
+void QVCourtPayFinishController::viewWillAppear(bool animated)
+{
+    platform::ViewController::viewWillAppear(animated);
+    configBar(true);
+}
+
+void QVCourtPayFinishController::viewDidAppear(bool animated)
+{
+    platform::ViewController::viewDidAppear(animated);
+    configBar(true);
+}
+
+void QVCourtPayFinishController::viewWillDisappear(bool animated)
+{
+    platform::ViewController::viewWillDisappear(animated);
+    configBar(false);
+}
+
+void QVCourtPayFinishController::navGoBack()
+{
+    if (auto *nav = navigationController())
+        nav->popViewController(true);
+}
+
+void QVCourtPayFinishController::reqForDetail()
+{
+    m_requests.send(kResultMethod, {{"pay_id", m_payId}},
+                    [this](uint status, int, const QString &msg, const QJsonValue &data) {
+                        if (status != 0) {
+                            QPointer<QVCourtPayFinishController> self(this);
+                            UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
+                                view(), QVPlaceholderTypeNoNetwork, msg, [self] {
+                                    if (!self)
+                                        return;
+                                    UIViewQVPlaceholderView::wp_removePlaceholderView(self->view());
+                                    self->reqForDetail();
+                                });
+                            return;
+                        }
+                        m_dataList =
+                            QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+                        createUI();
+                        m_listTableView->reloadData();
+                        m_payState = data[QStringLiteral("pay_state")].toInt();
+                        m_payResultTitle = data[QStringLiteral("pay_state_name")].toString();
+                        m_resultIconName = m_payState == 2 ? QStringLiteral("icon_commom_status_finish")
+                                                           : QStringLiteral("icon_commom_status_warning");
+                        platform::AttributedString text;
+                        text.appendImage(platform::Image::named(m_resultIconName), QSizeF(26, 26), -4);
+                        text.append(QStringLiteral(" %1").arg(m_payResultTitle),
+                                    {platform::Font::boldSystemFont(26), QColor(Qt::white)});
+                        m_remindLabel->setAttributedText(text);
+                        layoutPage();
+                    });
+}
+
+void QVCourtPayFinishController::createUI()
+{
+    if (m_listTableView)
+        return;
+    auto *band = new platform::View(view());
+    band->setObjectName(QStringLiteral("bandView"));
+    band->setBackgroundColor(Theme::textGreenColor());
+    m_bandView = band;
+
+    auto *remind = new platform::Label(view());
+    remind->setObjectName(QStringLiteral("remindLabel"));
+    remind->setTextAlignment(Qt::AlignCenter);
+    m_remindLabel = remind;
+
+    auto *table = new platform::TableView(platform::TableView::Style::Plain, view());
+    table->setObjectName(QStringLiteral("listTableView"));
+    table->setBackgroundColor(Qt::transparent);
+    table->setSeparatorsHidden(true);
+    table->setTableFooterView(new platform::View);
+    table->registerCell(kCellId, [] { return new QVCourtPayFinishListCell(kCellId); });
+    table->setDataSource(this);
+    table->setDelegate(this);
+    m_listTableView = table;
+
+    auto *btn = new QVGradientButton(view());
+    btn->setObjectName(QStringLiteral("payBtn"));
+    btn->setTitle(QStringLiteral("返回首页"));
+    btn->setTitleFont(platform::Font::systemFont(16));
+    btn->setClickedHandler([this] { clickPayBtn(); });
+    m_payBtn = btn;
+
+    QPointer<QVCourtPayFinishController> self(this);
+    view()->setLayoutHandler([self](platform::View *) {
+        if (self)
+            self->layoutPage();
+    });
+    layoutPage();
+}
+
+void QVCourtPayFinishController::layoutPage()
+{
+    if (!m_listTableView)
+        return;
+    const double w = view()->width(), h = view()->height();
+    m_bandView->setFrame(0, 0, w, kBandHeight);
+    m_remindLabel->setFrame(0, kRemindTop, w, kRemindHeight);
+    const double tableTop = kRemindTop + kRemindHeight + kTableGap;
+    m_listTableView->setFrame(16, tableTop, std::max(0.0, w - 32),
+                              std::max(0.0, h - kTableBottom - tableTop));
+    const double btnBottom = QVCourtSelectBottomView::hasHomeIndicator() ? 42 : 8;
+    m_payBtn->setFrame((w - kBtnWidth) / 2, h - btnBottom - kBtnHeight, kBtnWidth, kBtnHeight);
+}
+
+void QVCourtPayFinishController::clickPayBtn()
+{
+    QVControllerPushHelper::pushControllerWithPushParamer(
+        QJsonObject{{"page", QStringLiteral("vesmar://home/index")}});
+}
+
+std::optional<int> QVCourtPayFinishController::numberOfSections(platform::TableView *)
+{
+    return int(m_dataList.size());
+}
+
+int QVCourtPayFinishController::numberOfRowsInSection(platform::TableView *, int)
+{
+    return 1;
+}
+
+platform::TableViewCell *QVCourtPayFinishController::cellForRow(platform::TableView *tableView,
+                                                                const platform::IndexPath &indexPath)
+{
+    auto *cell = static_cast<QVCourtPayFinishListCell *>(tableView->dequeueReusableCell(kCellId));
+    cell->setObjectName(QStringLiteral("orderCard_%1").arg(indexPath.section));
+    QPointer<QVCourtPayFinishController> self(this);
+    cell->clickBuildTeamBtnBlock = [self](const std::shared_ptr<QVCourtOrderListItem> &order) {
+        if (self)
+            self->buildTeamFrom(order);
+    };
+    cell->clickShareBtnBlock = [self](const std::shared_ptr<QVCourtOrderListItem> &order) {
+        if (self)
+            self->transfer(order);
+    };
+    if (indexPath.section >= 0 && indexPath.section < int(m_dataList.size()))
+        cell->configList(m_dataList[size_t(indexPath.section)]);
+    return cell;
+}
+
+std::optional<double> QVCourtPayFinishController::heightForRow(platform::TableView *,
+                                                               const platform::IndexPath &indexPath)
+{
+    if (indexPath.section < 0 || indexPath.section >= int(m_dataList.size()))
+        return 0.0;
+    return QVCourtPayFinishListCell::heightForOrder(m_dataList[size_t(indexPath.section)]);
+}
+
+std::optional<double> QVCourtPayFinishController::heightForHeaderInSection(platform::TableView *, int)
+{
+    return kSmallest;
+}
+
+std::optional<double> QVCourtPayFinishController::heightForFooterInSection(platform::TableView *, int)
+{
+    return kCardGap;
+}
+
+QWidget *QVCourtPayFinishController::viewForFooterInSection(platform::TableView *, int)
+{
+    auto *gap = new platform::View;
+    gap->setBackgroundColor(Qt::transparent);
+    return gap;
+}
+
+void QVCourtPayFinishController::didSelectRow(platform::TableView *tableView,
+                                              const platform::IndexPath &indexPath)
+{
+    tableView->deselectRow(indexPath, true);
+    if (indexPath.section < 0 || indexPath.section >= int(m_dataList.size()))
+        return;
+    auto *detail = new QVCourtOrderDetailController;
+    detail->setOrderId(m_dataList[size_t(indexPath.section)]->orderId());
+    if (auto *nav = navigationController())
+        nav->pushViewController(detail, true);
+    else
+        delete detail;
+}
+
+void QVCourtPayFinishController::buildTeamFrom(const std::shared_ptr<QVCourtOrderListItem> &order)
+{
+    auto *build = new QVTeamBuildController;
+    build->setBuildType(2);
+    build->setCourtOrderItem(order);
+    if (auto *nav = navigationController())
+        nav->pushViewController(build, true);
+    else
+        delete build;
+}
+
+void QVCourtPayFinishController::transfer(const std::shared_ptr<QVCourtOrderListItem> &order)
+{
+    if (!order)
+        return;
+    auto *sheet = QVCourtTransferInfoController::initWithPrice(order->payAmount(), order, true);
+    // The sheet's callbacks go to the orders tab; they need nothing of this page.
+    auto toOrders = [](const QString &) {
+        QVControllerPushHelper::getTargetControllerWithPushInfo(
+            QJsonObject{{"page", QStringLiteral("vesmar://order/index")}}, {});
+    };
+    sheet->sendFriendsBlock = toOrders;
+    sheet->sendPlatformBlock = toOrders;
+    presentViewController(sheet, false);
+}

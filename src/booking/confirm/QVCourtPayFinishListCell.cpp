@@ -1,0 +1,180 @@
+#include "booking/confirm/QVCourtPayFinishListCell.h"
+
+#include "platform/Screen.h"
+#include "platform/ui/Font.h"
+#include "ui/UIColorRZAdd.h"
+#include "ui/UIColorTheme.h"
+#include "ui/UIFontCustomFont.h"
+
+namespace {
+constexpr double kCardTop = 9, kPad = 15, kPillTop = 18, kPillHeight = 26;
+constexpr double kDateHeight = 20, kAddressGap = 4, kAddressHeight = 16;
+constexpr double kBtnGap = 14, kBtnWidth = 69, kBtnHeight = 26, kBtnBottom = 16, kEndNoButtons = 18;
+constexpr double kCodeHeight = 24;
+
+QFont brandFont(double size)
+{
+    return CustomFont::kvRegularOfSize(size).value_or(platform::Font::systemFont(size));
+}
+
+bool hasCourtNames(const QVCourtPayFinishListCell::OrderPtr &o)
+{
+    return o && !o->placeName().isEmpty();
+}
+
+bool hasCodes(const QVCourtPayFinishListCell::OrderPtr &o)
+{
+    return o && !o->courtCodes().isEmpty();
+}
+
+double dateTop(const QVCourtPayFinishListCell::OrderPtr &o)
+{
+    return kCardTop + (hasCourtNames(o) ? kPillTop + kPillHeight + 8 : kPillTop);
+}
+} // namespace
+
+QVCourtPayFinishListCell::QVCourtPayFinishListCell(const QString &reuseIdentifier, QWidget *parent)
+    : platform::TableViewCell(reuseIdentifier, parent)
+{
+    setBackgroundColor(Qt::transparent);
+    contentView()->setBackgroundColor(Qt::transparent);
+    setSelectionStyle(SelectionStyle::None);
+    setSeparatorHidden(true);
+
+    auto *bg = new platform::View(contentView());
+    bg->setObjectName(QStringLiteral("bgView"));
+    bg->setBackgroundColor(Qt::white);
+    bg->setCornerRadius(10);
+    bg->setClipsToBounds(true);
+    m_bgView = bg;
+
+    auto *pill = new platform::ImageView(QStringLiteral("icon_common_num_bg"), contentView());
+    pill->setObjectName(QStringLiteral("siteContainerView"));
+    pill->setContentMode(platform::ContentMode::ScaleToFill);
+    m_siteContainerView = pill;
+    auto *site = new platform::Label(pill);
+    site->setObjectName(QStringLiteral("siteLabel"));
+    site->setFont(brandFont(16));
+    site->setTextColor(Qt::white);
+    m_siteLabel = site;
+
+    auto *date = new platform::Label(contentView());
+    date->setObjectName(QStringLiteral("dateLabel"));
+    date->setFont(platform::Font::boldSystemFont(15));
+    date->setTextColor(Theme::textBlackColor());
+    m_dateLabel = date;
+
+    auto *address = new platform::Label(contentView());
+    address->setObjectName(QStringLiteral("addressLabel"));
+    address->setFont(platform::Font::systemFont(13));
+    address->setTextColor(Theme::textLightGrayColor());
+    m_addressLabel = address;
+
+    auto *codes = new platform::View(contentView());
+    codes->setObjectName(QStringLiteral("numberContainerView"));
+    codes->setBackgroundColor(RZAdd::colorWithHexString(QStringLiteral("#E6FFF2")));
+    codes->setCornerRadius(12);
+    codes->setClipsToBounds(true);
+    m_numberContainerView = codes;
+    auto *number = new platform::Label(codes);
+    number->setObjectName(QStringLiteral("numberLabel"));
+    number->setFont(brandFont(16));
+    number->setTextColor(Theme::textGreenColor());
+    m_numberLabel = number;
+}
+
+platform::Button *QVCourtPayFinishListCell::factoryBtnWithTitle(const QString &title,
+                                                                void (QVCourtPayFinishListCell::*action)())
+{
+    auto *btn = new platform::Button(contentView());
+    btn->setTitle(title);
+    btn->setTitleColor(Theme::textBlackColor());
+    btn->setTitleFont(platform::Font::systemFont(12));
+    btn->setBorderWidth(0.5);
+    btn->setBorderColor(Theme::tableViewSeparatorColor());
+    btn->setCornerRadius(13);
+    btn->setClipsToBounds(true);
+    btn->setClickedHandler([this, action] { (this->*action)(); });
+    btn->show();
+    return btn;
+}
+
+void QVCourtPayFinishListCell::configList(const OrderPtr &item)
+{
+    m_orderItem = item;
+    // Buttons of the order shown before go.
+    for (platform::Button *b : contentView()->findChildren<platform::Button *>(Qt::FindDirectChildrenOnly))
+        delete b;
+
+    m_siteContainerView->setHidden(!hasCourtNames(item));
+    m_siteLabel->setText(item ? item->placeName() : QString());
+    m_dateLabel->setText(item ? item->displayTiem() : QString());
+    m_addressLabel->setText(QStringLiteral("%1 | %2").arg(item ? item->ballName() : QString(),
+                                                          item ? item->stadiumName() : QString()));
+    const bool codes = hasCodes(item);
+    m_numberContainerView->setHidden(!codes);
+    m_numberLabel->setText(codes ? item->courtCodes() : QString());
+    if (codes) {
+        auto *team =
+            factoryBtnWithTitle(QStringLiteral("发起组队"), &QVCourtPayFinishListCell::clickTeamBuildBtn);
+        team->setObjectName(QStringLiteral("teamBuildBtn"));
+        m_teamBuildBtn = team;
+        auto *share = factoryBtnWithTitle(QStringLiteral("转让"), &QVCourtPayFinishListCell::clickShareBtn);
+        share->setObjectName(QStringLiteral("shareBtn"));
+        share->setHidden(item->orderType() == 2);
+        m_shareBtn = share;
+    }
+    setNeedsLayout();
+}
+
+double QVCourtPayFinishListCell::heightForOrder(const OrderPtr &item)
+{
+    const double addressBottom = dateTop(item) + kDateHeight + kAddressGap + kAddressHeight;
+    if (!hasCodes(item))
+        return addressBottom + kEndNoButtons;
+    return addressBottom + kBtnGap + kBtnHeight + kBtnBottom;
+}
+
+void QVCourtPayFinishListCell::clickTeamBuildBtn()
+{
+    if (clickBuildTeamBtnBlock)
+        clickBuildTeamBtnBlock(m_orderItem);
+}
+
+void QVCourtPayFinishListCell::clickShareBtn()
+{
+    if (clickShareBtnBlock)
+        clickShareBtnBlock(m_orderItem);
+}
+
+void QVCourtPayFinishListCell::layoutSubviews()
+{
+    platform::TableViewCell::layoutSubviews();
+    const double w = contentView()->width(), h = contentView()->height();
+    m_bgView->setFrame(0, kCardTop, w, std::max(0.0, h - kCardTop));
+    const double siteW = m_siteLabel->sizeThatFits(QSize(int(w), int(kPillHeight))).width() + 14;
+    m_siteContainerView->setFrame(kPad, kCardTop + kPillTop, siteW, kPillHeight);
+    m_siteLabel->setFrame(7, 0, siteW - 14, kPillHeight);
+    const double top = dateTop(m_orderItem);
+    m_dateLabel->setFrame(kPad, top, std::max(0.0, w - 2 * kPad), kDateHeight);
+    const double addressTop = top + kDateHeight + kAddressGap;
+    m_addressLabel->setFrame(kPad, addressTop, std::max(0.0, w - 2 * kPad), kAddressHeight);
+    const double numberW =
+        std::min(platform::Screen::width() / 2,
+                 m_numberLabel->sizeThatFits(QSize(int(w), int(kCodeHeight))).width() + 24.0);
+    m_numberContainerView->setFrame(w - kPad - numberW, kCardTop + kPillTop + (kPillHeight - kCodeHeight) / 2,
+                                    numberW, kCodeHeight);
+    m_numberLabel->setFrame(12, 0, std::max(0.0, numberW - 24), kCodeHeight);
+    const double btnY = addressTop + kAddressHeight + kBtnGap;
+    if (m_teamBuildBtn)
+        m_teamBuildBtn->setFrame(kPad, btnY, kBtnWidth, kBtnHeight);
+    if (m_shareBtn)
+        m_shareBtn->setFrame(w - kPad - kBtnWidth, btnY, kBtnWidth, kBtnHeight);
+}
+
+void QVCourtPayFinishListCell::prepareForReuse()
+{
+    platform::TableViewCell::prepareForReuse();
+    clickBuildTeamBtnBlock = {};
+    clickShareBtnBlock = {};
+}

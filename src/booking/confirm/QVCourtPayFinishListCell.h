@@ -1,0 +1,60 @@
+#pragma once
+
+#include "orders/QVCourtOrderListItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+// One paid court order as a white card: court names, time, sport and venue, the entry
+// codes, and "发起组队" / "转让" when the order has codes.
+class QVCourtPayFinishListCell : public platform::TableViewCell {
+    Q_OBJECT
+public:
+    using OrderPtr = std::shared_ptr<QVCourtOrderListItem>;
+    explicit QVCourtPayFinishListCell(
+        const QString &reuseIdentifier = QStringLiteral("QVCourtPayFinishListCell"),
+        QWidget *parent = nullptr);
+
+    void configList(const OrderPtr &item);
+    void clickTeamBuildBtn();
+    void clickShareBtn();
+    platform::Button *factoryBtnWithTitle(const QString &title, void (QVCourtPayFinishListCell::*action)());
+
+    // The card's height for an order (codes add the button row; no court names move up).
+    static double heightForOrder(const OrderPtr &item);
+
+    OrderPtr orderItem() const { return m_orderItem; }
+    std::function<void(const OrderPtr &)> clickBuildTeamBtnBlock;
+    std::function<void(const OrderPtr &)> clickShareBtnBlock;
+
+    platform::View *bgView() const { return m_bgView; }
+    platform::ImageView *siteContainerView() const { return m_siteContainerView; }
+    platform::Label *siteLabel() const { return m_siteLabel; }
+    platform::Label *dateLabel() const { return m_dateLabel; }
+    platform::Label *addressLabel() const { return m_addressLabel; }
+    platform::View *numberContainerView() const { return m_numberContainerView; }
+    platform::Label *numberLabel() const { return m_numberLabel; }
+    platform::Button *teamBuildBtn() const { return m_teamBuildBtn; }
+    platform::Button *shareBtn() const { return m_shareBtn; }
+
+    void layoutSubviews() override;
+    void prepareForReuse() override;
+
+private:
+    OrderPtr m_orderItem;
+    QPointer<platform::View> m_bgView;
+    QPointer<platform::ImageView> m_siteContainerView;
+    QPointer<platform::Label> m_siteLabel;
+    QPointer<platform::Label> m_dateLabel;
+    QPointer<platform::Label> m_addressLabel;
+    QPointer<platform::View> m_numberContainerView;
+    QPointer<platform::Label> m_numberLabel;
+    QPointer<platform::Button> m_teamBuildBtn;
+    QPointer<platform::Button> m_shareBtn;
+};

@@ -1,0 +1,234 @@
+#include "home/QVHomePageController.h"
+
+#include "core/account/QVAccountManager.h"
+#include "core/account/QVNotificationNames.h"
+#include "home/QVHomePagePreBeginCell.h"
+#include "home/QVLocationChoiceController.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "ui/UIColorTheme.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+QVHomePageController::QVHomePageController(QObject *parent) : platform::ViewController(parent)
+{
+    setTitle(QStringLiteral("首页"));
+}
+
+QVHomePageController::~QVHomePageController()
+{
+    if (QVLocationManager::shared().delegate() == this)
+        QVLocationManager::shared().setDelegate(nullptr);
+}
+
+bool QVHomePageController::guideAndConsentDone() const
+{
+    auto &d = platform::UserDefaults::standard();
+    return d.boolForKey(QVUserDefaultsOfLaunchGuideDisplayed) &&
+           d.boolForKey(QVUserDefaultsOfPrivacyGuideAgree);
+}
+
+void QVHomePageController::viewDidLoad()
+{
+    platform::ViewController::viewDidLoad();
+    platform::View *v = view();
+    v->setObjectName(QStringLiteral("homePageView"));
+    v->setBackgroundColor(Theme::commonBackgroundColor());
+
+    m_cityButton = new platform::Button;
+    m_cityButton->setObjectName(QStringLiteral("homeCityButton"));
+    m_cityButton->resize(120, 44);
+    m_cityButton->setTitleColor(Theme::textBlackColor());
+    m_cityButton->setTitleFont(platform::Font::boldSystemFont(16));
+    m_cityButton->setContentHorizontalAlignment(Qt::AlignLeft);
+    m_cityButton->setClickedHandler([this] {
+        auto *choice = new QVLocationChoiceController;
+        choice->didChooseCity = [](const QString &province, const QString &city) {
+            QVLocationManager::shared().cacheUserLocationInfo(province, city, city, 0, 0);
+        };
+        if (navigationController())
+            navigationController()->pushViewController(choice, true);
+    });
+    navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(m_cityButton, navigationItem()));
+
+    m_sportsTitle = new platform::Label(QStringLiteral("热门运动"), v);
+    m_sportsTitle->setFont(platform::Font::boldSystemFont(17));
+    m_sportsTitle->setTextColor(Theme::textBlackColor());
+    m_sports = new platform::View(v);
+    m_sports->setObjectName(QStringLiteral("homeSportsView"));
+    m_sports->setBackgroundColor(Qt::white);
+    m_sports->setCornerRadius(8);
+    m_todayTitle = new platform::Label(QStringLiteral("今日待开始"), v);
+    m_todayTitle->setFont(platform::Font::boldSystemFont(17));
+    m_todayTitle->setTextColor(Theme::textBlackColor());
+    m_preBegin = new QVHomePagePreBeginCell(QStringLiteral("QVHomePagePreBeginCell"), v);
+    m_preBegin->setObjectName(QStringLiteral("homePreBeginCell"));
+    m_preBegin->setBackgroundColor(Qt::white);
+    m_preBegin->setCornerRadius(8);
+    m_preBegin->setInfo(QStringLiteral("今天暂无待开始的球局"), QStringLiteral("去组队页看看附近的球局吧"));
+    m_preBegin->timeCountFinishBlock = [this] { refreshData(); };
+    v->setLayoutHandler([this](platform::View *) { layout(); });
+
+    QVLocationManager::shared().setDelegate(this);
+    m_cityButton->setTitle(QVLocationManager::shared().cityName());
+
+    const QVariant cached = platform::UserDefaults::standard().objectForKey(QVUserDefaultsOfHomePageDataInfo);
+    if (cached.isValid())
+        showHomeData(QJsonObject::fromVariantMap(cached.toMap()));
+
+    auto &c = platform::NotificationCenter::defaultCenter();
+    c.addObserver(this, QVUserDidLoginSuccessNotification,
+                  [this](const platform::Notification &) { refreshData(); });
+    c.addObserver(this, QVUserDidUDPExistSuccessNotification,
+                  [this](const platform::Notification &) { refreshData(); });
+    c.addObserver(this, QVUserGuideOperatedFreshNotification, [this](const platform::Notification &) {
+        locationCurrentUser();
+        pushManualLocationChoiceIfNeeded();
+    });
+    locationCurrentUser();
+    reqForIndexData();
+}
+
+void QVHomePageController::layout()
+{
+    const int W = view()->width();
+    m_sportsTitle->setGeometry(16, 16, W - 32, 24);
+    const int rows = std::max(1, int((m_sports->children().size() + 3) / 4));
+    m_sports->setGeometry(16, 48, W - 32, rows * 84 + 16);
+    int i = 0;
+    const int cellW = (W - 32) / 4;
+    for (QObject *o : m_sports->children())
+        if (auto *w = qobject_cast<QWidget *>(o)) {
+            w->setGeometry((i % 4) * cellW, 8 + (i / 4) * 84, cellW, 84);
+            ++i;
+        }
+    const int todayTop = m_sports->geometry().bottom() + 20;
+    m_todayTitle->setGeometry(16, todayTop, W - 32, 24);
+    m_preBegin->setGeometry(16, todayTop + 32, W - 32, 64);
+}
+
+void QVHomePageController::showHomeData(const QJsonObject &data)
+{
+    for (QObject *o : m_sports->children())
+        o->deleteLater();
+    m_sports->setParent(nullptr);
+    m_sports->deleteLater();
+    m_sports = new platform::View(view());
+    m_sports->setObjectName(QStringLiteral("homeSportsView"));
+    m_sports->setBackgroundColor(Qt::white);
+    m_sports->setCornerRadius(8);
+    for (const QJsonValue &v : data.value(QLatin1String("ball")).toArray()) {
+        const QJsonObject ball = v.toObject();
+        auto *cell = new platform::View(m_sports);
+        auto *icon = new platform::ImageView(cell);
+        icon->setImageWithURL(QUrl(ball.value(QLatin1String("icon")).toString()));
+        auto *name = new platform::Label(ball.value(QLatin1String("ball_name")).toString(), cell);
+        name->setObjectName(QStringLiteral("homeSportName"));
+        name->setFont(platform::Font::systemFont(13));
+        name->setTextColor(Theme::textBlackColor());
+        name->setTextAlignment(Qt::AlignCenter);
+        cell->setLayoutHandler([icon, name](platform::View *c) {
+            icon->setGeometry(c->width() / 2 - 22, 6, 44, 44);
+            name->setGeometry(0, 54, c->width(), 20);
+        });
+    }
+    m_sports->show();
+    layout();
+}
+
+void QVHomePageController::qvLocationManagerDidUpdateLocation(const std::optional<sdk::Location> &,
+                                                              const std::optional<sdk::MapLocationError> &)
+{
+    m_cityButton->setTitle(QVLocationManager::shared().cityName());
+    reqForIndexData();
+}
+
+void QVHomePageController::qvLocationManagerDidFailWithAccessDisable(bool accessDisable)
+{
+    if (accessDisable)
+        pushManualLocationChoiceIfNeeded();
+}
+
+bool QVHomePageController::pushManualLocationChoiceIfNeeded()
+{
+    QVLocationManager &location = QVLocationManager::shared();
+    if (!guideAndConsentDone() || location.currentLocationStatus() == 0 || location.userAddressSetted())
+        return false;
+    // One choice screen at a time: a failed locate and the guide's notification may both ask.
+    if (navigationController() &&
+        qobject_cast<QVLocationChoiceController *>(navigationController()->topViewController()))
+        return false;
+    auto *choice = new QVLocationChoiceController;
+    QPointer<QVHomePageController> self(this);
+    choice->didChooseCity = [self](const QString &province, const QString &city) {
+        QVLocationManager::shared().cacheUserLocationInfo(province, city, city, 0, 0);
+        if (self) {
+            self->m_cityButton->setTitle(QVLocationManager::shared().cityName());
+            self->reqForIndexData();
+        }
+    };
+    if (!navigationController()) {
+        delete choice;
+        return false;
+    }
+    navigationController()->pushViewController(choice, true);
+    return true;
+}
+
+void QVHomePageController::locationCurrentUser()
+{
+    if (guideAndConsentDone() && !QVLocationManager::shared().userAddressSetted())
+        QVLocationManager::shared().startLocation();
+}
+
+void QVHomePageController::refreshData()
+{
+    ++m_refreshCount;
+    reqForIndexData();
+}
+
+void QVHomePageController::reqForIndexData()
+{
+    m_requests.cancel(std::exchange(m_indexReq, 0)); // the newest place wins
+    QVLocationManager &location = QVLocationManager::shared();
+    const QString today =
+        QDateTime::fromSecsSinceEpoch(qint64(platform::Clock::now()), platform::Clock::timeZone())
+            .toString("yyyy-MM-dd");
+    Params p{{QStringLiteral("date"), today}, {QStringLiteral("city_id"), location.cityId()}};
+    if (location.enableDistance()) {
+        p.insert(QStringLiteral("lat"), QString::number(location.latitude(), 'f', 6));
+        p.insert(QStringLiteral("lng"), QString::number(location.longitude(), 'f', 6));
+    }
+    m_indexReq = m_requests.send(
+        QStringLiteral("vm.basic.getIndexData"), p,
+        [this](uint status, int, const QString &, const QJsonValue &data) {
+            m_indexReq = 0;
+            if (status != 0 || !data.isObject())
+                return;
+            const QJsonObject d = data.toObject();
+            QVAccountManager::setupHomePageData(d);
+            showHomeData(d);
+            if (QVAccountManager::isLogin() && d.contains(QLatin1String("order_read")))
+                setupOrderReadInfo(d.value("order_read").toObject().value("place").toVariant().toBool(),
+                                   d.value("order_read").toObject().value("team").toVariant().toBool());
+        });
+}
+
+void QVHomePageController::setupOrderReadInfo(bool placeUnread, bool teamUnread)
+{
+    auto &d = platform::UserDefaults::standard();
+    d.setBool(placeUnread, QVUserDefaultsOfOrderPlaceCount);
+    d.setBool(teamUnread, QVUserDefaultsOfOrderTeamCount);
+    d.synchronize();
+    platform::NotificationCenter::defaultCenter().post(QVPageRefreshOfOrderCountNotification);
+}

@@ -1,0 +1,123 @@
+#include "mine/QVMineController.h"
+
+#include "app/QVControllerPushHelper.h"
+#include "app/QVInterfaceConfig.h"
+#include "core/account/QVAccountManager.h"
+#include "core/account/QVNotificationNames.h"
+#include "mine/QVSettingController.h"
+#include "mine/QVWebViewController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "ui/UIColorTheme.h"
+
+QVMineController::QVMineController(QObject *parent) : platform::ViewController(parent)
+{
+    setTitle(QStringLiteral("我的"));
+}
+
+void QVMineController::viewDidLoad()
+{
+    platform::ViewController::viewDidLoad();
+    platform::View *v = view();
+    v->setObjectName(QStringLiteral("mineView"));
+    v->setBackgroundColor(Theme::commonBackgroundColor());
+    auto *header = new platform::View(v);
+    header->setBackgroundColor(Qt::white);
+    m_avatar = new platform::ImageView(header);
+    m_avatar->setObjectName(QStringLiteral("mineAvatar"));
+    m_avatar->setCornerRadius(30);
+    m_avatar->setClipsToBounds(true);
+    m_name = new platform::Label(header);
+    m_name->setObjectName(QStringLiteral("mineNameLabel"));
+    m_name->setFont(platform::Font::boldSystemFont(18));
+    m_name->setTextColor(Theme::textBlackColor());
+    m_detail = new platform::Label(header);
+    m_detail->setFont(platform::Font::systemFont(13));
+    m_detail->setTextColor(Theme::textLightGrayColor());
+    struct Row {
+        QString name, title;
+        std::function<void()> action;
+    };
+    const QList<Row> rows{
+        {QStringLiteral("mineSettingRow"), QStringLiteral("设置"), [this] { openSetting(); }},
+        {QStringLiteral("mineUserProtocolRow"), QStringLiteral("用户协议"),
+         [this] { openWebPage(QVInterfaceConfig::shared().userProtocolUrl()); }},
+        {QStringLiteral("minePrivacyRow"), QStringLiteral("隐私政策"),
+         [this] { openWebPage(QVInterfaceConfig::shared().privacyUrl()); }},
+    };
+    QList<platform::Button *> buttons;
+    for (const Row &r : rows) {
+        auto *b = new platform::Button(v);
+        b->setObjectName(r.name);
+        b->setTitle(r.title);
+        b->setTitleColor(Theme::textBlackColor());
+        b->setTitleFont(platform::Font::systemFont(15));
+        b->setBackgroundColor(Qt::white);
+        b->setContentHorizontalAlignment(Qt::AlignLeft);
+        b->setContentEdgeInsets(QMarginsF(16, 0, 0, 0));
+        b->setClickedHandler(r.action);
+        buttons << b;
+    }
+    v->setLayoutHandler([=, this](platform::View *view) {
+        header->setGeometry(0, 0, view->width(), 100);
+        m_avatar->setGeometry(16, 20, 60, 60);
+        m_name->setGeometry(90, 28, view->width() - 106, 24);
+        m_detail->setGeometry(90, 56, view->width() - 106, 18);
+        for (int i = 0; i < buttons.size(); ++i)
+            buttons[i]->setGeometry(0, 112 + i * 51, view->width(), 50);
+    });
+    auto &c = platform::NotificationCenter::defaultCenter();
+    c.addObserver(this, QVUserDidLoginSuccessNotification,
+                  [this](const platform::Notification &) { reloadListData(); });
+    c.addObserver(this, QVUserDidChangeInfoNotification,
+                  [this](const platform::Notification &) { reloadListData(); });
+    reloadListData();
+}
+
+void QVMineController::viewWillAppear(bool animated)
+{
+    platform::ViewController::viewWillAppear(animated);
+    if (isViewLoaded())
+        reloadListData();
+}
+
+void QVMineController::reloadListData()
+{
+    ++m_reloadCount;
+    const QVAccountPtr a = QVAccountManager::currentAccount();
+    if (a && a->uid >= 1) {
+        m_name->setText(a->nickName.isEmpty() ? QStringLiteral("球友") : a->nickName);
+        m_detail->setText(QStringLiteral("等级：%1").arg(a->userLevelName));
+        if (a->avatarUrl.startsWith(QLatin1String("http")))
+            m_avatar->setImageWithURL(QUrl(a->avatarUrl));
+    } else {
+        m_name->setText(QStringLiteral("点击登录"));
+        m_detail->setText(QStringLiteral("登录后查看订单和球局"));
+        m_avatar->setImageNamed(QStringLiteral("pic_placeholder_Logo"));
+    }
+}
+
+QString QVMineController::headerName() const
+{
+    return m_name ? m_name->text() : QString();
+}
+
+void QVMineController::openSetting()
+{
+    if (navigationController())
+        navigationController()->pushViewController(new QVSettingController, true);
+}
+
+void QVMineController::openWebPage(const QString &url)
+{
+    auto *web = new QVWebViewController;
+    web->setUrl(url);
+    if (navigationController())
+        navigationController()->pushViewController(web, true);
+    else
+        delete web;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "orders/QVCourtOrderListItem.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+
+// The form for a new or edited team. For now it keeps its mode and the court order a team
+// is launched from, and shows its title; the form itself comes with team organizing.
+class QVTeamBuildController : public platform::ViewController {
+    Q_OBJECT
+public:
+    explicit QVTeamBuildController(QObject *parent = nullptr);
+
+    // 2: a team launched from a court order.
+    uint buildType() const { return m_buildType; }
+    void setBuildType(uint v) { m_buildType = v; }
+    std::shared_ptr<QVCourtOrderListItem> courtOrderItem() const { return m_courtOrderItem; }
+    void setCourtOrderItem(const std::shared_ptr<QVCourtOrderListItem> &v) { m_courtOrderItem = v; }
+
+    void viewDidLoad() override;
+
+private:
+    uint m_buildType = 0;
+    std::shared_ptr<QVCourtOrderListItem> m_courtOrderItem;
+};

@@ -1,0 +1,120 @@
+#include "app/QVInterfaceConfig.h"
+#include "app/QVNavigationController.h"
+#include "app/QVScreenBrightnessManager.h"
+#include "core/account/QVAccountManager.h"
+#include "core/account/QVNotificationNames.h"
+#include "mine/QVMineController.h"
+#include "mine/QVWebViewController.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/Window.h"
+#include "support/Pump.h"
+#include "support/Ui.h"
+
+#include <gtest/gtest.h>
+
+using namespace vesmar::test;
+
+namespace {
+
+TEST(Mine, ReloadsOnLoginAndOnAProfileChange)
+{
+    platform::Window window;
+    auto *mine = new QVMineController;
+    window.setRootViewController(new QVNavigationController(mine));
+    window.makeKeyAndVisible();
+    pumpEvents();
+    EXPECT_EQ(mine->headerName(), "点击登录");
+    auto account = std::make_shared<QVAccount>();
+    account->uid = 7;
+    account->nickName = "阿星";
+    QVAccountManager::sharedAccountManager().setAccount(account);
+    const int before = mine->reloadCount();
+    platform::NotificationCenter::defaultCenter().post(QVUserDidLoginSuccessNotification);
+    platform::NotificationCenter::defaultCenter().post(QVUserDidChangeInfoNotification);
+    pumpEvents();
+    EXPECT_EQ(mine->reloadCount(), before + 2);
+    EXPECT_EQ(mine->headerName(), "阿星");
+    QVAccountManager::sharedAccountManager().clearAccountInfo();
+}
+
+TEST(WebView, OnlyHttpsOrLoopbackLoadsAndTheSessionGoesToTheOwnHostOnly)
+{
+    QVInterfaceConfig &config = QVInterfaceConfig::shared();
+    EXPECT_TRUE(QVInterfaceConfig::isAcceptableHost("https://www.vesmar.example"));
+    EXPECT_TRUE(QVInterfaceConfig::isAcceptableHost("http://127.0.0.1:9080"));
+    EXPECT_FALSE(QVInterfaceConfig::isAcceptableHost("http://www.vesmar.example"));
+    EXPECT_FALSE(QVInterfaceConfig::isAcceptableHost("file:///etc/passwd"));
+    EXPECT_FALSE(config.setHostUrl("http://evil.example"));
+    config.resetForHost("https://www.vesmar.example");
+    EXPECT_EQ(config.privacyUrl(), "https://www.vesmar.example/statement.htm");
+    EXPECT_TRUE(config.isOwnHost("https://www.vesmar.example/a.htm"));
+    EXPECT_FALSE(config.isOwnHost("https://www.vesmar.example.evil/a.htm"));
+    EXPECT_FALSE(config.isOwnHost("http://www.vesmar.example/a.htm"));
+
+    platform::Window window;
+    auto *web = new QVWebViewController;
+    web->setUrl("http://plain.example/page.htm");
+    window.setRootViewController(new QVNavigationController(web));
+    window.makeKeyAndVisible();
+    pumpEvents();
+    EXPECT_TRUE(web->didFail());
+    EXPECT_FALSE(web->isLoading());
+}
+
+TEST(Brightness, RampsToNinetyAndBackToWhereItWas)
+{
+    auto &app = platform::Application::shared();
+    auto &b = QVScreenBrightnessManager::sharedBrightnessManager();
+    app.setScreenBrightness(0.30);
+    b.didCtlDidLoad();
+    b.didCtlWillAppear();
+    platform::Clock::advance(0.01 * 59);
+    EXPECT_NEAR(app.screenBrightness(), 0.89, 1e-9);
+    platform::Clock::advance(0.05);
+    EXPECT_NEAR(app.screenBrightness(), 0.90, 1e-9);
+    EXPECT_FALSE(b.isRamping());
+    b.didCtlWillDisappear();
+    platform::Clock::advance(1);
+    EXPECT_NEAR(app.screenBrightness(), 0.30, 1e-9);
+
+    app.setScreenBrightness(0.95);
+    b.didCtlDidLoad();
+    b.didCtlWillAppear();
+    EXPECT_FALSE(b.isRamping());
+    b.didCtlWillDisappear();
+    platform::Clock::advance(0.01);
+    EXPECT_FALSE(b.isRamping());
+    EXPECT_NEAR(app.screenBrightness(), 0.95, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WebView, BackClosesAPresentedStackOfItsOwnAndOtherwisePops)
+{
+    platform::Window window;
+    auto *root = new platform::ViewController;
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    auto *alone = new QVWebViewController;
+    alone->setUrl("https://www.vesmar.example/a.htm");
+    root->presentViewController(new QVNavigationController(alone), false);
+    ASSERT_TRUE(pumpUntil([&] { return root->presentedViewController() != nullptr && alone->isVisible(); }));
+    alone->navGoBack();
+    ASSERT_TRUE(pumpUntil([&] { return root->presentedViewController() == nullptr; }));
+
+    auto *base = new platform::ViewController;
+    auto *nav = new QVNavigationController(base);
+    window.setRootViewController(nav);
+    auto *pushed = new QVWebViewController;
+    pushed->setUrl("https://www.vesmar.example/b.htm");
+    nav->pushViewController(pushed, false);
+    pumpEvents();
+    pushed->navGoBack();
+    ASSERT_TRUE(pumpUntil([&] { return nav->viewControllers().size() == 1; }));
+}
+
+} // namespace
