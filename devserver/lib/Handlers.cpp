@@ -11,6 +11,7 @@ void installAllHandlers(DevServer &server)
     installTeamHandlers(server);
     installCourtOrderHandlers(server);
     installPayHandlers(server);
+    installCourtOrderListHandlers(server);
 }
 
 } // namespace devserver

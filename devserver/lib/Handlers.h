@@ -13,6 +13,7 @@ void installBookingHandlers(DevServer &server);
 void installTeamHandlers(DevServer &server);
 void installCourtOrderHandlers(DevServer &server);
 void installPayHandlers(DevServer &server);
+void installCourtOrderListHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 

@@ -18,11 +18,18 @@ std::shared_ptr<QVCourtOrderListItem> orderStarting(qint64 start, qint64 end)
 
 TEST(CourtOrderListItemTest, MapsTheServersKeys)
 {
-    const auto o = QVCourtOrderListItem::jsonMapper().fromJson(
-        QJsonObject{{"order_id", 200001},  {"pt_code", "8831,8832"}, {"place_name", "3号场"},
-                    {"gym_name", "天鹅湖羽毛球馆"}, {"ball_name", "羽毛球"}, {"pay_amount", "60.00"},
-                    {"order_type", 2},      {"order_state", "3"},        {"is_make", 2},
-                    {"make_state", 4},      {"third_pt", true},          {"ctime", 1772413200}});
+    const auto o = QVCourtOrderListItem::jsonMapper().fromJson(QJsonObject{{"order_id", 200001},
+                                                                           {"pt_code", "8831,8832"},
+                                                                           {"place_name", "3号场"},
+                                                                           {"gym_name", "天鹅湖羽毛球馆"},
+                                                                           {"ball_name", "羽毛球"},
+                                                                           {"pay_amount", "60.00"},
+                                                                           {"order_type", 2},
+                                                                           {"order_state", "3"},
+                                                                           {"is_make", 2},
+                                                                           {"make_state", 4},
+                                                                           {"third_pt", true},
+                                                                           {"ctime", 1772413200}});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->orderId(), "200001");
     EXPECT_EQ(o->courtCodes(), "8831,8832");
