@@ -98,8 +98,8 @@ CourtOrderListState &listState(DevServer &server)
         QStringList codes;
         OrderExtra extra;
     };
-    auto ex = [](int isMake, int makeOpen, int makeState, const QString &amount, int isTeam, const QString &team,
-                 int eval, const QString &name) {
+    auto ex = [](int isMake, int makeOpen, int makeState, const QString &amount, int isTeam,
+                 const QString &team, int eval, const QString &name) {
         OrderExtra e;
         e.isMake = isMake;
         e.makeOpen = makeOpen;
@@ -128,7 +128,13 @@ CourtOrderListState &listState(DevServer &server)
         {"210013", 7, 5, 12, 13, 1, {}, ex(1, 0, 0, {}, 1, {}, 0, QStringLiteral("处理中"))},
     };
     for (int i = 0; i < 25; ++i)
-        seeds.append({QString::number(211001 + i), 4, -1, 20, 21, 1, {QString::number(9001 + i)},
+        seeds.append({QString::number(211001 + i),
+                      4,
+                      -1,
+                      20,
+                      21,
+                      1,
+                      {QString::number(9001 + i)},
                       ex(1, 0, 0, {}, 1, {}, 1, {})});
     const QString gymName = QStringLiteral("天鹅湖羽毛球馆");
     int n = 0;
@@ -424,7 +430,9 @@ Reply appletShare(DevServer &server, const Request &r)
     const CourtOrder *o = std::get<CourtOrder *>(found);
     if (!transferOpen(listState(server).extra[o->orderId]))
         return Reply::error(kCodeBadParams, QStringLiteral("该订单没有进行中的转让"));
-    auto hm = [](qint64 s) { return QDateTime::fromSecsSinceEpoch(s, zone()).toString(QStringLiteral("HH:mm")); };
+    auto hm = [](qint64 s) {
+        return QDateTime::fromSecsSinceEpoch(s, zone()).toString(QStringLiteral("HH:mm"));
+    };
     return Reply::ok(QJsonObject{
         {"title", QStringLiteral("【转让】%1 %2%3-%4")
                       .arg(o->gymName, dayWord(o->startTime), hm(o->startTime), hm(o->endTime))},
@@ -452,9 +460,11 @@ void installCourtOrderListHandlers(DevServer &server)
 {
     DevServer *s = &server;
     const std::pair<QString, Reply (*)(DevServer &, const Request &)> methods[] = {
-        {kListMethod, userOrderList},     {kCancelMethod, cancelOrder},       {kRefundMethod, refundOrder},
-        {kCancelMakeMethod, cancelMakeOver}, {kExitJoinMethod, exitJoin},     {kCreateMakeMethod, createMakeOver},
-        {kSetMakeMethod, setMakeOver},    {kShareMethod, appletShare},        {kReadMethod, orderRead},
+        {kListMethod, userOrderList},  {kCancelMethod, cancelOrder},
+        {kRefundMethod, refundOrder},  {kCancelMakeMethod, cancelMakeOver},
+        {kExitJoinMethod, exitJoin},   {kCreateMakeMethod, createMakeOver},
+        {kSetMakeMethod, setMakeOver}, {kShareMethod, appletShare},
+        {kReadMethod, orderRead},
     };
     for (const auto &[method, fn] : methods)
         server.setBuiltInHandler(method, [s, fn = fn](const Request &r) { return fn(*s, r); });

@@ -1,8 +1,8 @@
 #include "orders/list/QVCourtOrderListCell.h"
 
-#include "platform/ui/AttributedString.h"
 #include "platform/Clock.h"
 #include "platform/Screen.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "ui/UIColorRZAdd.h"
@@ -225,7 +225,7 @@ void QVCourtOrderListCell::configList(const OrderPtr &item)
 
     m_siteContainerView->setHidden(item->placeName().isEmpty());
     m_siteContainerView->setImageNamed(gray ? QStringLiteral("icon_common_num_bg_gray")
-                                       : QStringLiteral("icon_common_num_bg"));
+                                            : QStringLiteral("icon_common_num_bg"));
     m_siteLabel->setText(item->placeName());
     m_siteLabel->setFont(brandFont(16));
     m_siteLabel->setTextColor(gray ? Theme::textLightGrayColor() : QColor(Qt::white));
@@ -233,7 +233,8 @@ void QVCourtOrderListCell::configList(const OrderPtr &item)
     const QColor dateColor = gray ? Theme::textLightGrayColor() : Theme::textBlackColor();
     platform::AttributedString date;
     if (item->orderType() == 2) {
-        date.appendImage(platform::Image::named(QStringLiteral("icon_court_list_transfer")), QSizeF(15, 15), -2);
+        date.appendImage(platform::Image::named(QStringLiteral("icon_court_list_transfer")), QSizeF(15, 15),
+                         -2);
         date.append(QStringLiteral(" "), {platform::Font::boldSystemFont(15), dateColor});
     }
     date.append(item->displayTiem(), {platform::Font::boldSystemFont(15), dateColor});
@@ -246,7 +247,7 @@ void QVCourtOrderListCell::configList(const OrderPtr &item)
         m_decision.codes == CodesBox::Gray ? QStringLiteral("#EAEAEA") : QStringLiteral("#E6FFF2")));
     m_numberLabel->setText(item->courtCodes());
     m_numberLabel->setTextColor(m_decision.codes == CodesBox::Gray ? Theme::textLightGrayColor()
-                                                                    : Theme::textGreenColor());
+                                                                   : Theme::textGreenColor());
 
     m_statusLabel->setHidden(m_decision.status == Status::Hidden);
     m_statusLabel->setText(item->orderStateName());
@@ -343,7 +344,8 @@ void QVCourtOrderListCell::layoutSubviews()
     const double codesTop = kCardTop + kChipTop + (kChipHeight - kCodeHeight) / 2;
     m_numberContainerView->setFrame(w - kPad - numberW, codesTop, numberW, kCodeHeight);
     m_numberLabel->setFrame(12, 0, std::max(0.0, numberW - 24), kCodeHeight);
-    const double statusW = std::min(w - 2 * kPad, m_statusLabel->sizeThatFits(QSize(int(w), 16)).width() + 2.0);
+    const double statusW =
+        std::min(w - 2 * kPad, m_statusLabel->sizeThatFits(QSize(int(w), 16)).width() + 2.0);
     m_statusLabel->setFrame(w - kPad - statusW, codesTop + kCodeHeight + kStatusGap, statusW, kStatusHeight);
 
     const double btnY = addressTop + kAddressHeight + kBtnGap;

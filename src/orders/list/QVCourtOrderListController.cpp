@@ -97,35 +97,39 @@ void QVCourtOrderListController::reqForListDataWithParamer(const Params &paramer
     if (!isAdd)
         ++m_generation;
     const quint64 generation = m_generation;
-    m_requests.send(kListMethod, paramer,
-                    [this, isAdd, generation](uint status, int, const QString &msg, const QJsonValue &data) {
-                        if (generation != m_generation)
-                            return;
-                        if (status != 0) {
-                            m_listTableView->endLoadingMore();
-                            m_listTableView->endRefreshing();
-                            if (!isAdd)
-                                showPlaceholder(true, msg);
-                            return;
-                        }
-                        auto list = QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-                        const size_t received = list.size();
-                        if (isAdd) {
-                            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
-                        } else {
-                            m_dataList = std::move(list);
-                            const QJsonObject stats = data[QStringLiteral("statistics")].toObject();
-                            if (updateCategoryCountBlock)
-                                updateCategoryCountBlock(stats.value("place_order_num_nopay").toVariant().toInt(),
-                                                         stats.value("place_order_num_nostart").toVariant().toInt(),
-                                                         stats.value("place_order_num_underway").toVariant().toInt(),
-                                                         stats.value("place_order_num_evaluate").toVariant().toInt());
-                        }
-                        isShowTableViewFooterView(received >= size_t(kPageSize));
-                        if (m_dataList.empty())
-                            showPlaceholder(false, QString());
-                        m_listTableView->reloadData();
-                    });
+    m_requests.send(
+        kListMethod, paramer,
+        [this, isAdd, generation](uint status, int, const QString &msg, const QJsonValue &data) {
+            if (generation != m_generation) {
+                ++m_dropped;
+                return;
+            }
+            ++m_applied;
+            if (status != 0) {
+                m_listTableView->endLoadingMore();
+                m_listTableView->endRefreshing();
+                if (!isAdd)
+                    showPlaceholder(true, msg);
+                return;
+            }
+            auto list = QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+            const size_t received = list.size();
+            if (isAdd) {
+                m_dataList.insert(m_dataList.end(), list.begin(), list.end());
+            } else {
+                m_dataList = std::move(list);
+                const QJsonObject stats = data[QStringLiteral("statistics")].toObject();
+                if (updateCategoryCountBlock)
+                    updateCategoryCountBlock(stats.value("place_order_num_nopay").toVariant().toInt(),
+                                             stats.value("place_order_num_nostart").toVariant().toInt(),
+                                             stats.value("place_order_num_underway").toVariant().toInt(),
+                                             stats.value("place_order_num_evaluate").toVariant().toInt());
+            }
+            isShowTableViewFooterView(received >= size_t(kPageSize));
+            if (m_dataList.empty())
+                showPlaceholder(false, QString());
+            m_listTableView->reloadData();
+        });
 }
 
 void QVCourtOrderListController::isShowTableViewFooterView(bool hasMore)
@@ -182,10 +186,11 @@ void QVCourtOrderListController::showPlaceholder(bool failed, const QString &mes
         self->reloadFirstPage();
     };
     if (failed)
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoNetwork, message,
-                                                                retry);
+        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoNetwork,
+                                                                message, retry);
     else
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoData, retry);
+        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoData,
+                                                                retry);
 }
 
 int QVCourtOrderListController::numberOfRowsInSection(platform::TableView *, int)
@@ -220,7 +225,8 @@ std::optional<double> QVCourtOrderListController::heightForRow(platform::TableVi
     return QVCourtOrderListCell::heightForOrder(m_dataList[size_t(indexPath.row)]);
 }
 
-void QVCourtOrderListController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+void QVCourtOrderListController::didSelectRow(platform::TableView *tableView,
+                                              const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= int(m_dataList.size()))
@@ -233,7 +239,8 @@ void QVCourtOrderListController::didSelectRow(platform::TableView *tableView, co
         delete detail;
 }
 
-void QVCourtOrderListController::confirm(const QString &title, const QString &info, std::function<void()> action)
+void QVCourtOrderListController::confirm(const QString &title, const QString &info,
+                                         std::function<void()> action)
 {
     QPointer<QVCourtOrderListController> self(this);
     platform::AlertController *ctl = CommonStyle::factoryConfirmViewWithTitle(
@@ -341,30 +348,31 @@ void QVCourtOrderListController::handleAction(const OrderPtr &order, int code)
     }
 }
 
-void QVCourtOrderListController::sendAction(const QString &loading, const QString &method, const Params &params,
-                                            const QString &success)
+void QVCourtOrderListController::sendAction(const QString &loading, const QString &method,
+                                            const Params &params, const QString &success)
 {
     QVHUD::qv_showVIZMessage(view(), loading);
-    m_requests.send(method, params, [this, success](uint status, int, const QString &msg, const QJsonValue &) {
-        if (status != 0) {
-            QVHUD::qv_showError(view(), msg, kToast);
-            return;
-        }
-        QVHUD::qv_showMessage(view(), success, kToast);
-        refreshData();
-    });
+    m_requests.send(method, params,
+                    [this, success](uint status, int, const QString &msg, const QJsonValue &) {
+                        if (status != 0) {
+                            QVHUD::qv_showError(view(), msg, kToast);
+                            return;
+                        }
+                        QVHUD::qv_showMessage(view(), success, kToast);
+                        refreshData();
+                    });
 }
 
 void QVCourtOrderListController::reqForCancelPay(const OrderPtr &order)
 {
-    sendAction(QStringLiteral("正在取消"), QStringLiteral("vm.place.cancelOrder"), {{"order_id", order->orderId()}},
-               QStringLiteral("已取消"));
+    sendAction(QStringLiteral("正在取消"), QStringLiteral("vm.place.cancelOrder"),
+               {{"order_id", order->orderId()}}, QStringLiteral("已取消"));
 }
 
 void QVCourtOrderListController::reqForRefund(const OrderPtr &order)
 {
-    sendAction(QStringLiteral("正在退场"), QStringLiteral("vm.place.refundOrder"), {{"order_id", order->orderId()}},
-               QStringLiteral("已退场"));
+    sendAction(QStringLiteral("正在退场"), QStringLiteral("vm.place.refundOrder"),
+               {{"order_id", order->orderId()}}, QStringLiteral("已退场"));
 }
 
 void QVCourtOrderListController::reqForCancelTransfer(const OrderPtr &order)
@@ -390,7 +398,8 @@ void QVCourtOrderListController::reqForContinuePay(const OrderPtr &order)
                         }
                         QVHUD::qv_hideHUD(view());
                         std::vector<std::shared_ptr<QVPayTypeItem>> open;
-                        for (const auto &p : QVPayTypeItem::jsonMapper().listFromJson(data[QStringLiteral("pay_cfg")]))
+                        for (const auto &p :
+                             QVPayTypeItem::jsonMapper().listFromJson(data[QStringLiteral("pay_cfg")]))
                             if (p->isOpen()) {
                                 p->setIsSelected(open.empty());
                                 open.push_back(p);

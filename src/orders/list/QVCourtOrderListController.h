@@ -46,6 +46,9 @@ public:
     // Whether the load-more footer is installed, and whether it says there is no more.
     bool footerInstalled() const;
     bool footerNoMoreData() const;
+    // List replies applied so far (stale ones are not).
+    int appliedReplies() const { return m_applied; }
+    int droppedReplies() const { return m_dropped; }
 
     void handleAction(const OrderPtr &order, int code);
     void reqForCancelPay(const OrderPtr &order);
@@ -64,7 +67,8 @@ public:
 private:
     void reloadFirstPage();
     void confirm(const QString &title, const QString &info, std::function<void()> action);
-    void sendAction(const QString &loading, const QString &method, const Params &params, const QString &success);
+    void sendAction(const QString &loading, const QString &method, const Params &params,
+                    const QString &success);
     void showPlaceholder(bool failed, const QString &message);
     uint m_listType = 0;
     QPointer<platform::TableView> m_listTableView;
@@ -74,4 +78,6 @@ private:
     // A fresh load makes every reply to an older load stale.
     quint64 m_generation = 0;
     bool m_footer = false;
+    int m_applied = 0;
+    int m_dropped = 0;
 };

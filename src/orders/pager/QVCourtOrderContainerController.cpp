@@ -23,8 +23,8 @@ void QVCourtOrderContainerController::viewDidLoad()
     view()->setObjectName(QStringLiteral("courtOrderContainerView"));
     view()->setBackgroundColor(Theme::commonBackgroundColor());
     setTitle(QString());
-    m_titles = {QStringLiteral("全部"), QStringLiteral("待付款"), QStringLiteral("未开始"), QStringLiteral("进行中"),
-                QStringLiteral("待评价")};
+    m_titles = {QStringLiteral("全部"), QStringLiteral("待付款"), QStringLiteral("未开始"),
+                QStringLiteral("进行中"), QStringLiteral("待评价")};
 
     auto *container =
         new platform::ListContainerView(platform::ListContainerView::Type::CollectionView, this, view());
@@ -76,7 +76,8 @@ void QVCourtOrderContainerController::viewDidLoad()
         path.addRoundedRect(r, 10, 10);
         path.addRect(QRectF(0, 0, r.width(), r.height() / 2));
         m_categoryView->setMask(QRegion(path.simplified().toFillPolygon().toPolygon()));
-        m_listContainerView->setGeometry(0, int(kBarHeight), v->width(), std::max(0, v->height() - int(kBarHeight)));
+        m_listContainerView->setGeometry(0, int(kBarHeight), v->width(),
+                                         std::max(0, v->height() - int(kBarHeight)));
     });
 }
 
