@@ -55,25 +55,62 @@ TEST_F(CourtOrderListCellTest, EveryRowOfTheTable)
         QStringList buttons;
     };
     const Case cases[] = {
-        {1, {{"order_state", 1}, {"pay_end_time", QString::number(kNow + 600)}}, false, false, true,
+        {1,
+         {{"order_state", 1}, {"pay_end_time", QString::number(kNow + 600)}},
+         false,
+         false,
+         true,
          {"取消订单", "继续支付"}},
         {2, {{"order_state", 2}}, false, false, true, {}},
         {3, {{"order_state", 3}, {"is_make", 2}, {"make_state", 5}}, true, false, true, {}},
-        {4, {{"order_state", 3}, {"is_make", 2}, {"make_state", 4}, {"is_evaluate", 2},
-             {"end_time", QString::number(ended)}},
-         true, true, true, {"投诉"}},
-        {4, {{"order_state", 3}, {"is_make", 2}, {"make_state", 4}, {"is_evaluate", 1}}, true, true, true, {}},
-        {5, {{"order_state", 3}, {"is_make", 2}, {"make_state", 1}}, false, false, true, {"取消转让", "修改金额"}},
+        {4,
+         {{"order_state", 3},
+          {"is_make", 2},
+          {"make_state", 4},
+          {"is_evaluate", 2},
+          {"end_time", QString::number(ended)}},
+         true,
+         true,
+         true,
+         {"投诉"}},
+        {4,
+         {{"order_state", 3}, {"is_make", 2}, {"make_state", 4}, {"is_evaluate", 1}},
+         true,
+         true,
+         true,
+         {}},
+        {5,
+         {{"order_state", 3}, {"is_make", 2}, {"make_state", 1}},
+         false,
+         false,
+         true,
+         {"取消转让", "修改金额"}},
         {6, {{"order_state", 3}, {"is_team", 2}}, false, true, false, {"取消组队", "编辑信息"}},
         {7, {{"order_state", 3}, {"order_type", 1}}, false, true, true, {"发起组队", "退场", "转让"}},
         {8, {{"order_state", 3}, {"order_type", 2}}, false, true, true, {"发起组队"}},
         {9, {{"order_state", 3}, {"order_type", 0}}, false, true, true, {"发起组队", "转让"}},
-        {10, {{"order_state", 4}, {"is_evaluate", 1}, {"end_time", QString::number(ended)}}, true, true, true,
+        {10,
+         {{"order_state", 4}, {"is_evaluate", 1}, {"end_time", QString::number(ended)}},
+         true,
+         true,
+         true,
          {"投诉"}},
-        {10, {{"order_state", 4}, {"is_evaluate", 2}, {"end_time", QString::number(ended)}}, true, true, true, {}},
-        {11, {{"order_state", 4}, {"is_make", 2}, {"make_state", 3}, {"is_evaluate", 1},
-              {"end_time", QString::number(ended)}},
-         true, true, true, {}},
+        {10,
+         {{"order_state", 4}, {"is_evaluate", 2}, {"end_time", QString::number(ended)}},
+         true,
+         true,
+         true,
+         {}},
+        {11,
+         {{"order_state", 4},
+          {"is_make", 2},
+          {"make_state", 3},
+          {"is_evaluate", 1},
+          {"end_time", QString::number(ended)}},
+         true,
+         true,
+         true,
+         {}},
         {12, {{"order_state", 6}}, true, false, true, {}},
         {13, {{"order_state", 9}}, false, false, false, {}},
         {13, {}, false, false, false, {}},
@@ -100,7 +137,8 @@ TEST_F(CourtOrderListCellTest, EveryRowOfTheTable)
 TEST_F(CourtOrderListCellTest, ComplaintWindowEndsAtOneDay)
 {
     for (const auto &[after, shown] : {std::pair{86399, true}, std::pair{86400, false}}) {
-        const auto o = order({{"order_state", 4}, {"is_evaluate", 1}, {"end_time", QString::number(kNow - after)}});
+        const auto o =
+            order({{"order_state", 4}, {"is_evaluate", 1}, {"end_time", QString::number(kNow - after)}});
         show(o);
         EXPECT_EQ(titles(cell).contains("投诉"), shown) << after;
     }
@@ -108,9 +146,9 @@ TEST_F(CourtOrderListCellTest, ComplaintWindowEndsAtOneDay)
 
 TEST_F(CourtOrderListCellTest, RemainingTimeTexts)
 {
-    const std::pair<int, const char *> cases[] = {{5, "00:05"},        {65, "01:05"},        {600, "10:00"},
-                                                  {3600, "01:00:00"},  {3725, "01:02:05"},   {3605, "01:00:05"},
-                                                  {36000, "10:00:00"}, {360000, "100:00:00"}};
+    const std::pair<int, const char *> cases[] = {
+        {5, "00:05"},       {65, "01:05"},      {600, "10:00"},      {3600, "01:00:00"},
+        {3725, "01:02:05"}, {3605, "01:00:05"}, {36000, "10:00:00"}, {360000, "100:00:00"}};
     for (const auto &[s, text] : cases)
         EXPECT_EQ(Cell::countDisplayTime(s), text) << s;
 }

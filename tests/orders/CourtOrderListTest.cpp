@@ -30,10 +30,8 @@ TEST_F(CourtOrderListTest, PagingByReplySize)
         bool noMoreAfter;
     };
     const Case cases[] = {
-        {20, 20, "2", true, false, "3", false},
-        {20, 5, "2", true, false, "2", true},
-        {19, 0, "1", true, true, "", false},
-        {12, 0, "1", true, true, "", false},
+        {20, 20, "2", true, false, "3", false}, {20, 5, "2", true, false, "2", true},
+        {19, 0, "1", true, true, "", false},    {12, 0, "1", true, true, "", false},
         {8, 0, "1", false, false, "", false},
     };
     for (const Case &c : cases) {
@@ -192,13 +190,15 @@ TEST_F(CourtOrderListTest, ContinuePayingOpensTheSheetWithTheOpenKinds)
         auto kind = [](int type, bool on) {
             return QJsonObject{{"pay_type", type}, {"name", "kind"}, {"ico", ""}, {"appid", ""}, {"on", on}};
         };
-        return devserver::Reply::ok(QJsonObject{{"pay_cfg", QJsonArray{kind(1, false), kind(2, true), kind(3, true)}}});
+        return devserver::Reply::ok(
+            QJsonObject{{"pay_cfg", QJsonArray{kind(1, false), kind(2, true), kind(3, true)}}});
     });
     auto *page = openList(1);
     ASSERT_TRUE(settle(page, 1));
     ASSERT_TRUE(card(page, "210001"));
     card(page, "210001")->clickPayBtn();
-    ASSERT_TRUE(pumpUntil([&] { return qobject_cast<QVCoutinusPayAlertController *>(page->presentedViewController()); }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return qobject_cast<QVCoutinusPayAlertController *>(page->presentedViewController()); }));
     auto *sheet = qobject_cast<QVCoutinusPayAlertController *>(page->presentedViewController());
     EXPECT_EQ(sheet->orderId(), "210001");
     EXPECT_EQ(sheet->orderType(), 0u);
@@ -230,8 +230,9 @@ TEST_F(CourtOrderListTest, ServerListsByStateAndPages)
     EXPECT_EQ(stats["place_order_num_nopay"].toInt(), unpaid);
     EXPECT_EQ(stats["place_order_num_evaluate"].toInt(), finished);
     EXPECT_GE(finished, 25);
-    const auto second = call(kList, {{"state", "0"}, {"limit", "20"}, {"page", "2"}});
-    EXPECT_EQ(second.data["list"].toArray().size(), every.size() - 20);
+    const auto last =
+        call(kList, {{"state", "0"}, {"limit", "20"}, {"page", QString::number(every.size() / 20 + 1)}});
+    EXPECT_EQ(last.data["list"].toArray().size(), every.size() % 20);
     EXPECT_EQ(call(kList, {{"state", "4"}, {"limit", "20"}, {"page", "2"}}).data["list"].toArray().size(),
               finished - 20);
     EXPECT_EQ(call(kList, {{"state", "5"}, {"limit", "20"}, {"page", "1"}}).code, 400);

@@ -17,9 +17,12 @@ inline const QString kList = QStringLiteral("vm.place.getUserOrderList");
 
 inline QJsonObject fakeOrder(int i, int state = 3)
 {
-    return QJsonObject{{"order_id", QString::number(900000 + i)}, {"order_state", state},
-                       {"order_state_name", "待使用"},       {"place_name", "1号场"},
-                       {"start_time", "1772503200"},         {"end_time", "1772510400"}};
+    return QJsonObject{{"order_id", QString::number(900000 + i)},
+                       {"order_state", state},
+                       {"order_state_name", "待使用"},
+                       {"place_name", "1号场"},
+                       {"start_time", "1772503200"},
+                       {"end_time", "1772510400"}};
 }
 
 // Orders tests: the in-process server with the fixture user, a window and a nav stack.
@@ -30,7 +33,9 @@ protected:
         openWindow();
         auto *page = new QVCourtOrderListController;
         page->setListType(type);
-        page->updateCategoryCountBlock = [this](int a, int b, int c, int d) { counts.push_back({a, b, c, d}); };
+        page->updateCategoryCountBlock = [this](int a, int b, int c, int d) {
+            counts.push_back({a, b, c, d});
+        };
         nav->pushViewController(page, false);
         vesmar::test::pumpEvents();
         return page;
@@ -42,15 +47,18 @@ protected:
             QJsonArray list;
             for (int i = 0; i < n; ++i)
                 list.append(fakeOrder(i));
-            return devserver::Reply::ok(QJsonObject{
-                {"list", list},
-                {"statistics", QJsonObject{{"place_order_num_nopay", 1},
-                                           {"place_order_num_nostart", 2},
-                                           {"place_order_num_underway", 3},
-                                           {"place_order_num_evaluate", 4}}}});
+            return devserver::Reply::ok(
+                QJsonObject{{"list", list},
+                            {"statistics", QJsonObject{{"place_order_num_nopay", 1},
+                                                       {"place_order_num_nostart", 2},
+                                                       {"place_order_num_underway", 3},
+                                                       {"place_order_num_evaluate", 4}}}});
         });
     }
-    bool waitForList(int calls) { return vesmar::test::pumpUntil([&] { return server.requestCount(kList) >= calls; }); }
+    bool waitForList(int calls)
+    {
+        return vesmar::test::pumpUntil([&] { return server.requestCount(kList) >= calls; });
+    }
     // Waits until the page has applied n list replies.
     bool settle(QVCourtOrderListController *page, int n)
     {
