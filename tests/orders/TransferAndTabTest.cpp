@@ -5,8 +5,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CategoryTitleView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/Label.h"
 #include "teams/organize/QVTeamOrderContainerController.h"
 
 using booking_test::hudText;
@@ -129,8 +129,8 @@ TEST_F(TransferSheetTest, ToFriendsCreatesThenShares)
     // An unreachable picture ends with its own message.
     window.reset();
     server.setHandler("vm.place.appletShare", [](const devserver::Request &) {
-        return devserver::Reply::ok(QJsonObject{{"title", "t"}, {"path", "p"}, {"imageUrl", "http://127.0.0.1:9/none.png"},
-                                                {"webpageUrl", "w"}});
+        return devserver::Reply::ok(QJsonObject{
+            {"title", "t"}, {"path", "p"}, {"imageUrl", "http://127.0.0.1:9/none.png"}, {"webpageUrl", "w"}});
     });
     openWindow();
     QVCourtTransferInfoController::reqForShareInfo("210007");
@@ -165,9 +165,11 @@ TEST_F(OrdersTabTest, ReadStateLightsTheDots)
         const int before = server.requestCount(QVAllOrderContainerController::kReadMethod);
         auto *other = new platform::ViewController;
         nav->pushViewController(other, false); // leaving the tab asks for the read state
-        ASSERT_TRUE(pumpUntil([&] { return tab->placeDotShown() == (c.place > 0) && tab->teamDotShown() == (c.team > 0); }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return tab->placeDotShown() == (c.place > 0) && tab->teamDotShown() == (c.team > 0); }));
         EXPECT_EQ(server.requestCount(QVAllOrderContainerController::kReadMethod), before + 1);
-        EXPECT_EQ(platform::UserDefaults::standard().boolForKey(QVUserDefaultsOfOrderPlaceCount), c.place > 0);
+        EXPECT_EQ(platform::UserDefaults::standard().boolForKey(QVUserDefaultsOfOrderPlaceCount),
+                  c.place > 0);
         nav->popViewController(false);
         vesmar::test::pumpEvents();
     }
@@ -218,4 +220,53 @@ TEST_F(OrdersTabTest, TeamTabFirstAndCourtCounts)
     const int applied = page->appliedReplies();
     ASSERT_TRUE(pumpUntil([&] { return page->appliedReplies() > applied; }));
     EXPECT_TRUE(page->dataList().empty());
+}
+
+// The orders tab on every court tab, the team tab, the dots, an empty list, and both
+// modes of the transfer sheet.
+TEST_F(OrdersTabTest, Screenshots)
+{
+    signIn(kFixtureUser);
+    platform::UserDefaults::standard().setBool(true, QVUserDefaultsOfOrderPlaceCount);
+    platform::UserDefaults::standard().setBool(true, QVUserDefaultsOfOrderTeamCount);
+    auto *tab = openTab();
+    auto *court = dynamic_cast<QVCourtOrderContainerController *>(tab->listContainerView()->list(0));
+    ASSERT_TRUE(court);
+    const char *names[] = {"all", "nopay", "nostart", "underway", "evaluate"};
+    for (int i = 0; i < 5; ++i) {
+        court->categoryView()->selectItemAtIndex(i);
+        auto *page = dynamic_cast<QVCourtOrderListController *>(court->listContainerView()->list(i));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(pumpUntil([&] { return page->appliedReplies() > 0; }));
+        shot(QStringLiteral("orders-%1").arg(names[i]));
+    }
+    // Every card row on one long list.
+    auto *all = dynamic_cast<QVCourtOrderListController *>(court->listContainerView()->list(0));
+    court->categoryView()->selectItemAtIndex(0);
+    ASSERT_TRUE(pumpUntil([&] { return all->dataList().size() >= 20; }));
+    for (int y : {400, 1100})
+        all->listTableView()->setContentOffset(QPointF(0, y));
+    shot("orders-rows-scrolled");
+    tab->selectPage(1);
+    shot("orders-team-dots");
+    window.reset();
+    // Empty.
+    signIn(77);
+    tab = openTab();
+    court = dynamic_cast<QVCourtOrderContainerController *>(tab->listContainerView()->list(0));
+    auto *empty = dynamic_cast<QVCourtOrderListController *>(court->listContainerView()->list(0));
+    ASSERT_TRUE(pumpUntil([&] { return empty->appliedReplies() > 0; }));
+    shot("orders-empty");
+    window.reset();
+
+    openWindow();
+    auto o = std::make_shared<QVCourtOrderListItem>();
+    o->setOrderId("210007");
+    auto *sheet = QVCourtTransferInfoController::initWithPrice("80.00", o, true);
+    root->presentViewController(sheet, false);
+    shot("transfer-new");
+    sheet->dismissViewController(false);
+    vesmar::test::pumpEvents();
+    root->presentViewController(QVCourtTransferInfoController::initWithPrice("80.00", o, false), false);
+    shot("transfer-change");
 }

@@ -36,6 +36,8 @@ void QVCourtOrderContainerController::viewDidLoad()
     bar->setTitles(m_titles);
     bar->setDelegate(this);
     bar->setCellSpacing(8);
+    // Five short titles with badges read better spread over the width.
+    bar->setAverageCellSpacingEnabled(true);
     bar->setTitleLabelVerticalOffset(-3);
     bar->itemsView()->setBackgroundColor(Qt::white);
     bar->setTitleColor(Theme::textBlackColor());
