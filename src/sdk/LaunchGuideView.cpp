@@ -19,8 +19,10 @@ LaunchGuideView::LaunchGuideView(const QRect &frame, const QStringList &imageNam
     m_scroll->setBounces(false);
     m_scroll->setShowsHorizontalScrollIndicator(false);
     m_scroll->setShowsVerticalScrollIndicator(false);
+    // Pages get their full-screen pictures only when they come into view: each one is
+    // several megabytes at the screen's scale.
     for (int i = 0; i < m_names.size(); ++i) {
-        auto *page = new platform::ImageView(m_names[i], m_scroll->contentView());
+        auto *page = new platform::ImageView(m_scroll->contentView());
         page->setObjectName(QStringLiteral("launchGuidePage%1").arg(i + 1));
         page->setContentMode(platform::ContentMode::ScaleAspectFill);
     }
@@ -63,8 +65,22 @@ void LaunchGuideView::enter()
         fn();
 }
 
+void LaunchGuideView::loadVisiblePages()
+{
+    const QList<QWidget *> pages =
+        m_scroll->contentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const double left = m_scroll->contentOffset().x();
+    for (int i = 0; i < pages.size() && i < m_names.size(); ++i) {
+        auto *page = static_cast<platform::ImageView *>(pages[i]);
+        const double x = double(i) * std::max(1, width());
+        if (page->imageName().isEmpty() && x < left + width() && x + width() > left)
+            page->setImageNamed(m_names[i]);
+    }
+}
+
 void LaunchGuideView::pageChanged()
 {
+    loadVisiblePages();
     m_pageControl->setCurrentPage(currentPage());
     if (m_enter)
         m_enter->setVisible(currentPage() == pageCount() - 1);
@@ -81,6 +97,7 @@ void LaunchGuideView::layoutSubviews()
     for (int i = 0; i < pages.size(); ++i)
         pages[i]->setGeometry(i * width(), 0, width(), height());
     m_scroll->setContentSize(QSizeF(width() * double(pages.size()), height()));
+    loadVisiblePages();
     if (!m_pageControlFrame.isNull())
         m_pageControl->setGeometry(m_pageControlFrame);
     m_pageControl->raise();

@@ -34,6 +34,7 @@ public:
 
 private:
     void pageChanged();
+    void loadVisiblePages();
     QStringList m_names;
     platform::ScrollView *m_scroll = nullptr;
     platform::PageControl *m_pageControl = nullptr;

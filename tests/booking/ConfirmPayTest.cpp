@@ -152,8 +152,10 @@ TEST_F(ConfirmPayTest, OutcomesTable)
                 auto *orders = top<QVAllOrderContainerController>();
                 ASSERT_TRUE(orders);
                 EXPECT_EQ(orders->defalutSelectIndex(), 0);
-                // On the window, readable over the orders page.
-                EXPECT_EQ(hudText(window.get()), c.toast);
+                // On the window itself, readable over the orders page.
+                auto *hud = window->findChild<ProgressHUD *>(QString(), Qt::FindDirectChildrenOnly);
+                ASSERT_TRUE(hud);
+                EXPECT_EQ(hud->labelText() + hud->detailsLabelText(), c.toast);
             }
         }
         window.reset();
