@@ -188,13 +188,16 @@ TEST_F(OrdersTabTest, TeamTabFirstAndCourtCounts)
     EXPECT_EQ(tab->selectedPage(), 1);
     EXPECT_FALSE(nav->isBackSwipeEnabled());
     EXPECT_TRUE(dynamic_cast<QVTeamOrderContainerController *>(tab->listContainerView()->list(1)));
+    // The court pager and its first page exist from the start; selecting "订单" reloads it.
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(orders_test::kList) >= 1; }));
+    vesmar::test::pumpEvents();
     const int lists = server.requestCount(orders_test::kList);
     tab->selectPage(0);
     EXPECT_TRUE(nav->isBackSwipeEnabled());
     auto *court = dynamic_cast<QVCourtOrderContainerController *>(tab->listContainerView()->list(0));
     ASSERT_TRUE(court);
     ASSERT_TRUE(pumpUntil([&] { return court->categoryView()->counts().value(1) > 0; }));
-    EXPECT_GT(server.requestCount(orders_test::kList), lists);
+    EXPECT_TRUE(pumpUntil([&] { return server.requestCount(orders_test::kList) > lists; }));
     EXPECT_EQ(court->categoryView()->counts().value(0), 0) << "全部 always 0";
     EXPECT_EQ(court->listContainerView()->validListDict().size(), 1u) << "pages are made when first shown";
     // Counts during a drag wait for the next selection.
