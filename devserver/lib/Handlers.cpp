@@ -13,6 +13,7 @@ void installAllHandlers(DevServer &server)
     installCourtOrderHandlers(server);
     installPayHandlers(server);
     installOrderDetailHandlers(server);
+    installCourtOrderListHandlers(server);
 }
 
 } // namespace devserver

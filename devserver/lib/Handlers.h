@@ -15,6 +15,7 @@ void installTeamJoinHandlers(DevServer &server);
 void installCourtOrderHandlers(DevServer &server);
 void installPayHandlers(DevServer &server);
 void installOrderDetailHandlers(DevServer &server);
+void installCourtOrderListHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 

@@ -52,7 +52,14 @@ bool QVTextField::acceptsText(int type, const QString &text)
 std::optional<bool> QVTextField::shouldChangeCharacters(platform::TextField *, int, int, const QString &)
 {
     // Asked once the edit is in the line: the text now is the text the edit would give.
-    return acceptsText(m_type, text());
+    if (!acceptsText(m_type, text()))
+        return false;
+    if (m_type == 3 && text().toDouble() > m_maxPrice + 1e-9) {
+        if (m_qvDelegate)
+            m_qvDelegate->qv_textFieldDidMatchMaxPrice(m_maxPrice);
+        return false;
+    }
+    return true;
 }
 
 void QVTextField::didBeginEditing(platform::TextField *)

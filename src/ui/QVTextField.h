@@ -11,6 +11,8 @@ public:
     virtual void qv_textFieldDidBeginEditing(QVTextField *field) { Q_UNUSED(field); }
     // The user changed the committed text (not while an input method composes).
     virtual void qv_textFieldTextChange(QVTextField *field) { Q_UNUSED(field); }
+    // An amount field refused an input above its maximum (given).
+    virtual void qv_textFieldDidMatchMaxPrice(double maxPrice) { Q_UNUSED(maxPrice); }
 };
 
 // A text field that filters what may be typed by its type and keeps to a maximum length.
@@ -26,6 +28,10 @@ public:
     QVTextFieldDelegate *qvDelegate() const { return m_qvDelegate; }
     void setQvDelegate(QVTextFieldDelegate *d) { m_qvDelegate = d; }
 
+    // Type 3: the largest amount accepted (99999.99 unless set).
+    double maxPrice() const { return m_maxPrice; }
+    void setMaxPrice(double v) { m_maxPrice = v; }
+
     // Whether text is acceptable for the type as a whole.
     static bool acceptsText(int type, const QString &text);
 
@@ -35,5 +41,6 @@ public:
 
 private:
     int m_type = 0;
+    double m_maxPrice = 99999.99;
     QVTextFieldDelegate *m_qvDelegate = nullptr;
 };

@@ -10,6 +10,7 @@
 namespace platform {
 
 class Button;
+class Label;
 class CategoryTitleView;
 class PagerListContainerView;
 
@@ -22,6 +23,15 @@ public:
         Q_UNUSED(categoryView);
         Q_UNUSED(index);
     }
+    // The shared container is being dragged between two tabs (ratio 0..1 towards right).
+    virtual void categoryViewDidScroll(CategoryTitleView *categoryView, int leftIndex, int rightIndex,
+                                       double ratio)
+    {
+        Q_UNUSED(categoryView);
+        Q_UNUSED(leftIndex);
+        Q_UNUSED(rightIndex);
+        Q_UNUSED(ratio);
+    }
 };
 
 // The line under the selected title.
@@ -31,6 +41,25 @@ struct CategoryIndicatorLine {
     double height = 3;
     double cornerRadius = 1.5;
     double verticalMargin = 0; // distance of the line's bottom from the bar's bottom
+    // A rounded background behind the selected title instead of a line: as wide as the
+    // title plus widthIncrement, centred vertically; cornerRadius < 0 means half its height.
+    bool background = false;
+    double widthIncrement = 0;
+};
+
+// A red dot beside a title.
+struct CategoryDotStyle {
+    QSizeF size{8, 8};
+    QColor color = QColor(0xF5, 0x4A, 0x45);
+    QPointF offset{0, 0}; // from the title's top right corner
+};
+
+// A number badge beside a title (hidden for 0).
+struct CategoryBadgeStyle {
+    QFont font;
+    QColor textColor = Qt::white;
+    QColor backgroundColor = QColor(0xF5, 0x4A, 0x45);
+    double height = 14;
 };
 
 // A bar of tab titles with an indicator line. Sharing a list container makes the bar
@@ -74,6 +103,26 @@ public:
     Button *titleButton(int index) const;
     QRectF indicatorFrame(int index = 0) const;
 
+    // Dots, one flag per title.
+    void setDotStates(const QList<bool> &states);
+    QList<bool> dotStates() const { return m_dots; }
+    void setDotStyle(const CategoryDotStyle &style) { m_dotStyle = style; }
+    View *dotView(int index) const;
+    // Number badges, one count per title.
+    void setCounts(const QList<int> &counts);
+    QList<int> counts() const { return m_counts; }
+    void setBadgeStyle(const CategoryBadgeStyle &style) { m_badgeStyle = style; }
+    Label *badgeLabel(int index) const;
+    void setCellSpacing(double spacing);
+    void setTitleLabelVerticalOffset(double offset);
+    // Redraws titles, dots and badges; reloadData also makes the list container lay out
+    // its pages again (kept pages stay).
+    void reloadData();
+    void reloadDataWithoutListContainer();
+    int reloadCount() const { return m_reloads; }
+    // The title colour a tab shows now (blended while the pages move).
+    QColor titleColorAt(int index) const;
+
     void layoutSubviews() override;
 
 protected:
@@ -82,6 +131,8 @@ protected:
 private:
     void select(int index, bool fromContainer);
     void restyle();
+    void containerScrolled(double position);
+    void layoutMarks();
 
     QStringList m_titles;
     QList<Button *> m_buttons;
@@ -94,6 +145,15 @@ private:
     CategoryViewDelegate *m_delegate = nullptr;
     QPointer<PagerListContainerView> m_container;
     int m_selected = 0;
+    QList<bool> m_dots;
+    QList<int> m_counts;
+    QList<View *> m_dotViews;
+    QList<Label *> m_badges;
+    CategoryDotStyle m_dotStyle;
+    CategoryBadgeStyle m_badgeStyle;
+    double m_spacing = 20;
+    double m_titleOffset = 0;
+    int m_reloads = 0;
 };
 
 } // namespace platform

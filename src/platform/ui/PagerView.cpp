@@ -21,6 +21,8 @@ void PagerListContainerView::selectPage(int index, bool animated)
 
 void PagerListContainerView::contentOffsetChanged()
 {
+    if (scrolled && width() > 0)
+        scrolled(contentOffset().x() / width());
     const int page = width() > 0 ? int(std::round(contentOffset().x() / width())) : 0;
     if (page != m_reported && std::fabs(contentOffset().x() - page * width()) < 1) {
         m_reported = page;

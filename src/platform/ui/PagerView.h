@@ -41,6 +41,8 @@ public:
     explicit PagerListContainerView(QWidget *parent = nullptr);
     // Called when a page has become the current one (by dragging or by selection).
     std::function<void(int index)> pageChanged;
+    // Every offset change, as a page position (offset / width).
+    std::function<void(double position)> scrolled;
     void selectPage(int index, bool animated);
 
 protected:

@@ -12,15 +12,21 @@ class QVTeamBuildController : public platform::ViewController {
 public:
     explicit QVTeamBuildController(QObject *parent = nullptr);
 
-    // 2: a team launched from a court order.
+    // 2: a team launched from a court order; 3: the team of a court order edited.
     uint buildType() const { return m_buildType; }
     void setBuildType(uint v) { m_buildType = v; }
     std::shared_ptr<QVCourtOrderListItem> courtOrderItem() const { return m_courtOrderItem; }
     void setCourtOrderItem(const std::shared_ptr<QVCourtOrderListItem> &v) { m_courtOrderItem = v; }
+
+    QString teamId() const { return m_teamId; }
+    void setTeamId(const QString &v) { m_teamId = v; }
+    // What the form shows of its order or team (until the form itself comes).
+    QString summaryText() const;
 
     void viewDidLoad() override;
 
 private:
     uint m_buildType = 0;
     std::shared_ptr<QVCourtOrderListItem> m_courtOrderItem;
+    QString m_teamId;
 };
