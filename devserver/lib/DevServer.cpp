@@ -31,9 +31,9 @@ constexpr int kMaxKeptRequests = 2000;
 
 QString sourceDir(const char *sub)
 {
-    // This file sits in devserver/lib of the source tree.
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../") +
-                           QLatin1String(sub));
+    // The build names the source tree's devserver folder: __FILE__ may be relative to the
+    // build folder (the compiler cache rewrites paths), which breaks when run from elsewhere.
+    return QDir::cleanPath(QStringLiteral(VESMAR_DEVSERVER_DIR "/") + QLatin1String(sub));
 }
 
 QString sessionFromCookie(const QString &cookie)
