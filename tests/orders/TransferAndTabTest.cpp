@@ -78,7 +78,8 @@ TEST_F(TransferSheetTest, RequestsAndOutcomes)
     auto *sheet = open("80.00", item("210009"), true);
     sheet->reqForSendPlatform();
     sheet->reqForSendPlatform(); // a second press while it runs is ignored
-    ASSERT_TRUE(pumpUntil([&] { return gone(); }));
+    // The callback follows the dismissal: wait for both.
+    ASSERT_TRUE(pumpUntil([&] { return gone() && !calls.isEmpty(); }));
     EXPECT_EQ(server.requestCount("vm.place.createMakeOver"), 1);
     auto r = server.lastRequest("vm.place.createMakeOver");
     EXPECT_EQ(r->param("make_open"), "2");
@@ -96,7 +97,7 @@ TEST_F(TransferSheetTest, RequestsAndOutcomes)
     EXPECT_EQ(server.lastRequest("vm.place.setMakeOver")->param("make_open"), "2");
     sheet->textField()->setText("95.5");
     sheet->reqForChangePrice();
-    ASSERT_TRUE(pumpUntil([&] { return gone(); }));
+    ASSERT_TRUE(pumpUntil([&] { return gone() && !calls.isEmpty(); }));
     EXPECT_EQ(calls, QStringList{"change:95.5"});
     EXPECT_EQ(hudText(window.get()), "修改成功");
     // Closing after a failure calls nothing.
@@ -115,7 +116,7 @@ TEST_F(TransferSheetTest, ToFriendsCreatesThenShares)
     auto *sheet = open("60", item("210007"), true);
     sheet->reqForSendFriend();
     EXPECT_EQ(hudText(sheet->view()), "获取分享内容");
-    ASSERT_TRUE(pumpUntil([&] { return gone(); }));
+    ASSERT_TRUE(pumpUntil([&] { return gone() && !calls.isEmpty(); }));
     EXPECT_EQ(server.lastRequest("vm.place.createMakeOver")->param("make_open"), "1");
     EXPECT_EQ(calls, QStringList{"friends:60"});
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount("vm.place.appletShare") == 1; }));

@@ -348,8 +348,8 @@ TEST_F(PreviewTest, DirectModeSavesInSelectionOrderWithTheSizeLimits)
     auto manager = std::make_shared<QVPhotoPickerManager>();
     manager->setConfiguration(config());
     QList<ItemPtr> items;
-    for (const auto &asset :
-         platform::photos::PhotoLibrary::shared().fetchAssetCollections(2, 2)[0]->assets) {
+    const auto collections = platform::photos::PhotoLibrary::shared().fetchAssetCollections(2, 2);
+    for (const auto &asset : collections[0]->assets) {
         auto item = QVPhotoItem::photoModelWithPHAsset(asset);
         items.prepend(item);
     }
@@ -520,7 +520,8 @@ TEST_F(PreviewTest, ACloudPhotoShowsTheRingUntilItsOriginalArrivesAndTellsOnce)
     cell.resize(375, 812);
     cell.setBackgroundColor(Qt::black); // the preview's page colour
     cell.show();
-    for (const auto &a : platform::photos::PhotoLibrary::shared().fetchAssetCollections(2, 2)[0]->assets) {
+    const auto collections = platform::photos::PhotoLibrary::shared().fetchAssetCollections(2, 2);
+    for (const auto &a : collections[0]->assets) {
         auto item = QVPhotoItem::photoModelWithPHAsset(a);
         const bool cloud = a->filename == "C.JPG";
         item->setIsICloud(cloud);

@@ -268,8 +268,8 @@ void QVCourtOrderListCell::configList(const OrderPtr &item)
     }
 
     for (int code : m_decision.left + m_decision.right) {
-        const ButtonSpec spec = specFor(code);
-        auto *btn = factoryBtnWithTitle(QString::fromUtf8(spec.title), spec.action);
+        const ButtonSpec look = specFor(code);
+        auto *btn = factoryBtnWithTitle(QString::fromUtf8(look.title), look.action);
         btn->setObjectName(QStringLiteral("operateBtn_%1").arg(code));
         if (code == Pay) {
             btn->setTitleColor(Theme::textGreenColor());
