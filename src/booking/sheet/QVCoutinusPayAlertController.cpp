@@ -325,15 +325,6 @@ void QVCoutinusPayAlertController::didSelectRow(platform::TableView *tableView,
                                                 const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
-    if (indexPath.row < 0 || indexPath.row >= int(m_payList.size()))
-        return;
-    const auto item = m_payList[size_t(indexPath.row)];
-    if (item == m_currentPayItem)
-        return;
-    if (m_currentPayItem)
-        m_currentPayItem->setIsSelected(false);
-    m_currentPayItem = item;
-    if (item)
-        item->setIsSelected(true);
-    tableView->reloadData();
+    if (QVPayTypeItem::chooseRow(m_payList, indexPath.row, m_currentPayItem))
+        tableView->reloadData();
 }

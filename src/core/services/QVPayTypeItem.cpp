@@ -10,3 +10,19 @@ const QVJsonMapper<QVPayTypeItem> &QVPayTypeItem::jsonMapper()
                               .field("isOpen", &QVPayTypeItem::m_isOpen, {"on"});
     return m;
 }
+
+bool QVPayTypeItem::chooseRow(const std::vector<std::shared_ptr<QVPayTypeItem>> &list, int row,
+                              std::shared_ptr<QVPayTypeItem> &current)
+{
+    if (row < 0 || row >= int(list.size()))
+        return false;
+    const auto item = list[size_t(row)];
+    if (item == current)
+        return false;
+    if (current)
+        current->setIsSelected(false);
+    current = item;
+    if (item)
+        item->setIsSelected(true);
+    return true;
+}

@@ -3,11 +3,18 @@
 #include "core/util/QVJsonMapper.h"
 
 #include <QString>
+#include <memory>
+#include <vector>
 
 // One payment kind the server offers ("pay_cfg"), shown as a row of a pay sheet.
 class QVPayTypeItem {
 public:
     static const QVJsonMapper<QVPayTypeItem> &jsonMapper();
+
+    // A tap on row `row` of a pay sheet: the kind there becomes `current`, the only one
+    // selected. False (nothing changes) for a row outside the list or the kind already chosen.
+    static bool chooseRow(const std::vector<std::shared_ptr<QVPayTypeItem>> &list, int row,
+                          std::shared_ptr<QVPayTypeItem> &current);
 
     // 1 WeChat Pay, 2 Alipay, 3 settled by the server.
     qint32 payType() const { return m_payType; }

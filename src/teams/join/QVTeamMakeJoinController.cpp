@@ -396,15 +396,8 @@ void QVTeamMakeJoinController::didSelectRow(platform::TableView *tableView,
                                             const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
-    if (indexPath.section != 1 || indexPath.row < 0 || indexPath.row >= int(m_payTypeList.size()))
+    if (indexPath.section != 1)
         return;
-    const auto item = m_payTypeList[size_t(indexPath.row)];
-    if (item == m_currentPayItem)
-        return;
-    if (m_currentPayItem)
-        m_currentPayItem->setIsSelected(false);
-    m_currentPayItem = item;
-    if (item)
-        item->setIsSelected(true);
-    tableView->reloadData();
+    if (QVPayTypeItem::chooseRow(m_payTypeList, indexPath.row, m_currentPayItem))
+        tableView->reloadData();
 }
