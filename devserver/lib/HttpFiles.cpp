@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -70,7 +71,12 @@ QString HttpFiles::resolve(const QString &root, const QString &urlPath)
 {
     if (urlPath.contains(QChar(0)) || urlPath.contains(QLatin1Char('\\')))
         return QString();
-    const QStringList parts = urlPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // The login screens and the app shell name the same two agreements by different paths.
+    static const QHash<QString, QString> aliases = {
+        {QStringLiteral("/about/userAgreement.htm"), QStringLiteral("/user_agreement.htm")},
+        {QStringLiteral("/about/privacyProtocol.htm"), QStringLiteral("/statement.htm")},
+    };
+    const QStringList parts = aliases.value(urlPath, urlPath).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString &part : parts)
         if (part == QLatin1String("..") || part == QLatin1String("."))
             return QString();

@@ -224,6 +224,10 @@ TEST_F(DevServerTest, HttpServesTheFolderAndNothingOutsideIt)
     QFile::link(dir.path() + "/secret.txt", root + "/link.txt");
     EXPECT_EQ(devserver::HttpFiles::resolve(root, "/sub/a.txt"),
               QFileInfo(root + "/sub/a.txt").canonicalFilePath());
+    // One file answers both names of an agreement.
+    QFile(root + "/user_agreement.htm").open(QIODevice::WriteOnly);
+    EXPECT_EQ(devserver::HttpFiles::resolve(root, "/about/userAgreement.htm"),
+              QFileInfo(root + "/user_agreement.htm").canonicalFilePath());
     for (const char *path : {"/../secret.txt", "/sub/../../secret.txt", "/link.txt", "/sub", "/sub\\a.txt"})
         EXPECT_TRUE(devserver::HttpFiles::resolve(root, path).isEmpty()) << path;
 }
