@@ -176,57 +176,35 @@ void QVCourtSelectConfirmController::clickPayBtn()
 void QVCourtSelectConfirmController::payWithWxParamer(const QJsonObject &paramer,
                                                       const QString &pendroOrderId, const QString &payId)
 {
-    QPointer<QVCourtSelectConfirmController> self(this);
     auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler([self, payId](bool success, const QString &message) {
-        if (!self)
-            return;
-        if (!success) {
-            self->payFailCallbackWithMsg(message);
-            return;
-        }
-        QVHUD::qv_showSuccess(self->view(), QStringLiteral("支付完成"), 1.0, [self, payId] {
-            if (self)
-                self->payFinishCallbackWithPayId(payId);
-        });
-    });
+    pay.setPayCompletionHandler(
+        this,
+        [this, payId] {
+            QPointer<QVCourtSelectConfirmController> self(this);
+            QVHUD::qv_showSuccess(view(), QStringLiteral("支付完成"), 1.0, [self, payId] {
+                if (self)
+                    self->payFinishCallbackWithPayId(payId);
+            });
+        },
+        [this](const QString &message) { payFailCallbackWithMsg(message); });
     pay.wxPayWithWxParamer(paramer, QJsonValue(pendroOrderId));
 }
 
 void QVCourtSelectConfirmController::payWithAli(const QString &order, const QString &pendroOrderId,
                                                 const QString &payId)
 {
-    QPointer<QVCourtSelectConfirmController> self(this);
     auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler([self, payId](bool success, const QString &message) {
-        if (!self)
-            return;
-        if (success)
-            self->payFinishCallbackWithPayId(payId);
-        else
-            self->payFailCallbackWithMsg(message);
-    });
+    pay.setPayCompletionHandler(
+        this, [this, payId] { payFinishCallbackWithPayId(payId); },
+        [this](const QString &message) { payFailCallbackWithMsg(message); });
     pay.aliPayWithOrder(order, QJsonValue(pendroOrderId));
-}
-
-void QVCourtSelectConfirmController::replaceSelfWith(platform::ViewController *vc)
-{
-    platform::NavigationController *nav = navigationController();
-    if (!nav) {
-        delete vc;
-        return;
-    }
-    QList<platform::ViewController *> stack = nav->viewControllers();
-    stack.removeAll(this);
-    stack.append(vc);
-    nav->setViewControllers(stack, true);
 }
 
 void QVCourtSelectConfirmController::payFinishCallbackWithPayId(const QString &payId)
 {
     auto *finish = new QVCourtPayFinishController;
     finish->setPayId(payId);
-    replaceSelfWith(finish);
+    platform::NavigationController::replaceViewController(this, finish);
 }
 
 void QVCourtSelectConfirmController::payFailCallbackWithMsg(const QString &msg)
@@ -236,7 +214,7 @@ void QVCourtSelectConfirmController::payFailCallbackWithMsg(const QString &msg)
     QVHUD::qv_showError(window ? static_cast<QWidget *>(window) : view(), msg, 2.0);
     auto *orders = new QVAllOrderContainerController;
     orders->setDefalutSelectIndex(0);
-    replaceSelfWith(orders);
+    platform::NavigationController::replaceViewController(this, orders);
 }
 
 int QVCourtSelectConfirmController::numberOfRowsInSection(platform::TableView *, int)

@@ -74,7 +74,6 @@ private:
     void createUI();
     void layoutPage();
     // The page's place on the stack goes to vc.
-    void replaceSelfWith(platform::ViewController *vc);
 
     QString m_courtIds;
     std::vector<std::shared_ptr<QVCourtSelectItem>> m_selectCourtList;

@@ -238,34 +238,24 @@ void QVCoutinusPayAlertController::handleReply(const QJsonValue &data, const QSt
 void QVCoutinusPayAlertController::payWithWxParamer(const QJsonObject &paramer, const QString &pendroOrderId,
                                                     const QString &)
 {
-    QPointer<QVCoutinusPayAlertController> self(this);
     auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler([self, pendroOrderId](bool success, const QString &message) {
-        if (!self)
-            return;
-        if (!success) {
-            self->payFailCallbackWithMsg(message);
-            return;
-        }
-        QVHUD::qv_showSuccess(self->view(), QStringLiteral("支付完成"), 1.0);
-        self->payFinishCallbackWithOrderId(pendroOrderId);
-    });
+    pay.setPayCompletionHandler(
+        this,
+        [this, pendroOrderId] {
+            QVHUD::qv_showSuccess(view(), QStringLiteral("支付完成"), 1.0);
+            payFinishCallbackWithOrderId(pendroOrderId);
+        },
+        [this](const QString &message) { payFailCallbackWithMsg(message); });
     pay.wxPayWithWxParamer(paramer, QJsonValue(pendroOrderId));
 }
 
 void QVCoutinusPayAlertController::payWithAli(const QString &order, const QString &pendroOrderId,
                                               const QString &)
 {
-    QPointer<QVCoutinusPayAlertController> self(this);
     auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler([self, pendroOrderId](bool success, const QString &message) {
-        if (!self)
-            return;
-        if (success)
-            self->payFinishCallbackWithOrderId(pendroOrderId);
-        else
-            self->payFailCallbackWithMsg(message);
-    });
+    pay.setPayCompletionHandler(
+        this, [this, pendroOrderId] { payFinishCallbackWithOrderId(pendroOrderId); },
+        [this](const QString &message) { payFailCallbackWithMsg(message); });
     pay.aliPayWithOrder(order, QJsonValue(pendroOrderId));
 }
 

@@ -6,6 +6,7 @@
 #include "sdk/AlipayService.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QVariantMap>
 
@@ -72,6 +73,21 @@ void QVPayManager::setPayCompletionHandler(PayCompletionHandler handler)
     if (!handler && m_pending.active)
         m_pending.handler = nullptr;
     m_nextHandler = std::move(handler);
+}
+
+void QVPayManager::setPayCompletionHandler(QObject *context, std::function<void()> succeeded,
+                                           std::function<void(const QString &)> failed)
+{
+    QPointer<QObject> alive(context);
+    setPayCompletionHandler([alive, succeeded = std::move(succeeded),
+                             failed = std::move(failed)](bool success, const QString &message) {
+        if (!alive)
+            return;
+        if (success)
+            succeeded();
+        else
+            failed(message);
+    });
 }
 
 QVPayManager::PayCompletionHandler QVPayManager::payCompletionHandler() const

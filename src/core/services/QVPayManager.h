@@ -31,6 +31,10 @@ public:
     // The receiver of the next payment's result. Setting none also silences the pending
     // payment; setting another leaves the pending one its own receiver.
     void setPayCompletionHandler(PayCompletionHandler handler);
+    // The same for a page: the outcome reaches `succeeded` or `failed` only while
+    // `context` lives.
+    void setPayCompletionHandler(QObject *context, std::function<void()> succeeded,
+                                 std::function<void(const QString &message)> failed);
     // The pending payment's receiver, else the one set for the next payment.
     PayCompletionHandler payCompletionHandler() const;
     // The pending payment's order id(s), joined by ","; empty when none is pending.

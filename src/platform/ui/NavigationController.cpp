@@ -340,6 +340,19 @@ QList<ViewController *> NavigationController::popToViewController(ViewController
     return popped;
 }
 
+void NavigationController::replaceViewController(ViewController *old, ViewController *vc)
+{
+    NavigationController *nav = old ? old->navigationController() : nullptr;
+    if (!nav) {
+        delete vc;
+        return;
+    }
+    QList<ViewController *> stack = nav->viewControllers();
+    stack.removeAll(old);
+    stack.append(vc);
+    nav->setViewControllers(stack, true);
+}
+
 void NavigationController::setViewControllers(const QList<ViewController *> &list, bool animated)
 {
     QList<ViewController *> old = viewControllers();

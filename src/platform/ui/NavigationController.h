@@ -20,6 +20,9 @@ public:
     virtual QList<ViewController *> popToRootViewController(bool animated);
     virtual QList<ViewController *> popToViewController(ViewController *vc, bool animated);
     virtual void setViewControllers(const QList<ViewController *> &vcs, bool animated = false);
+    // `vc` takes `old`'s place on top of old's stack, animated; `vc` is deleted when `old`
+    // is on no stack, so a page that finishes after leaving hands nothing on.
+    static void replaceViewController(ViewController *old, ViewController *vc);
 
     QList<ViewController *> viewControllers() const;
     ViewController *topViewController() const;

@@ -251,57 +251,34 @@ void QVTeamMakeJoinController::handleReply(const QJsonValue &data, const QString
 
 void QVTeamMakeJoinController::payWithWxParamer(const QJsonObject &paramer, const QString &orderId)
 {
-    QPointer<QVTeamMakeJoinController> self(this);
     auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler([self, orderId](bool success, const QString &message) {
-        if (!self)
-            return;
-        if (!success) {
-            self->payFailCallbackWithMsg(message);
-            return;
-        }
-        // On the window: the finished page takes this page's place at once.
-        platform::Window *window = platform::Window::keyWindow();
-        QVHUD::qv_showSuccess(window ? static_cast<QWidget *>(window) : self->view(),
-                              QStringLiteral("支付完成"), 1.0);
-        self->payFinishCallbackWithOrderId(orderId);
-    });
+    pay.setPayCompletionHandler(
+        this,
+        [this, orderId] {
+            // On the window: the finished page takes this page's place at once.
+            platform::Window *window = platform::Window::keyWindow();
+            QVHUD::qv_showSuccess(window ? static_cast<QWidget *>(window) : view(),
+                                  QStringLiteral("支付完成"), 1.0);
+            payFinishCallbackWithOrderId(orderId);
+        },
+        [this](const QString &message) { payFailCallbackWithMsg(message); });
     pay.wxPayWithWxParamer(paramer, QJsonValue(orderId));
 }
 
 void QVTeamMakeJoinController::payWithAli(const QString &order, const QString &orderId)
 {
-    QPointer<QVTeamMakeJoinController> self(this);
     auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler([self, orderId](bool success, const QString &message) {
-        if (!self)
-            return;
-        if (success)
-            self->payFinishCallbackWithOrderId(orderId);
-        else
-            self->payFailCallbackWithMsg(message);
-    });
+    pay.setPayCompletionHandler(
+        this, [this, orderId] { payFinishCallbackWithOrderId(orderId); },
+        [this](const QString &message) { payFailCallbackWithMsg(message); });
     pay.aliPayWithOrder(order, QJsonValue(orderId));
-}
-
-void QVTeamMakeJoinController::replaceSelfWith(platform::ViewController *vc)
-{
-    platform::NavigationController *nav = navigationController();
-    if (!nav) {
-        delete vc;
-        return;
-    }
-    QList<platform::ViewController *> stack = nav->viewControllers();
-    stack.removeAll(this);
-    stack.append(vc);
-    nav->setViewControllers(stack, true);
 }
 
 void QVTeamMakeJoinController::payFinishCallbackWithOrderId(const QString &orderId)
 {
     auto *finish = new QVTeamMakePayFinishController;
     finish->setOrderId(orderId);
-    replaceSelfWith(finish);
+    platform::NavigationController::replaceViewController(this, finish);
 }
 
 void QVTeamMakeJoinController::payFailCallbackWithMsg(const QString &msg)
@@ -311,7 +288,7 @@ void QVTeamMakeJoinController::payFailCallbackWithMsg(const QString &msg)
     QVHUD::qv_showError(window ? static_cast<QWidget *>(window) : view(), msg, 2.0);
     auto *orders = new QVAllOrderContainerController;
     orders->setDefalutSelectIndex(1);
-    replaceSelfWith(orders);
+    platform::NavigationController::replaceViewController(this, orders);
 }
 
 std::optional<int> QVTeamMakeJoinController::numberOfSections(platform::TableView *)

@@ -73,7 +73,6 @@ private:
     void handleReply(const QJsonValue &data, const QString &msg);
     void payWithWxParamer(const QJsonObject &paramer, const QString &orderId);
     void payWithAli(const QString &order, const QString &orderId);
-    void replaceSelfWith(platform::ViewController *vc);
     void refuse(const QString &msg); // toast, the page stays and can pay again
 
     std::shared_ptr<QVTeamDetailItem> m_detailItem;

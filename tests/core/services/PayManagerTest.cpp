@@ -255,6 +255,21 @@ TEST_F(PayManagerTest, ClearingTheHandlerSilencesThePendingPayment)
     EXPECT_FALSE(pay().isPaying());
 }
 
+TEST_F(PayManagerTest, APageGetsItsOutcomeOnlyWhileItLives)
+{
+    for (const bool pageCloses : {false, true}) {
+        auto page = std::make_unique<QObject>();
+        QStringList calls;
+        pay().setPayCompletionHandler(
+            page.get(), [&] { calls << "succeeded"; }, [&](const QString &m) { calls << m; });
+        pay().aliPayWithOrder(orderText("T11"), QJsonValue("O11"));
+        if (pageCloses)
+            page.reset();
+        pay().aliPayCallback({{"resultStatus", "9000"}});
+        EXPECT_EQ(calls, pageCloses ? QStringList() : QStringList{"succeeded"}) << pageCloses;
+    }
+}
+
 TEST_F(PayManagerTest, MessageCentreNoticeFinishesAMatchingOrder)
 {
     auto &center = platform::NotificationCenter::defaultCenter();
