@@ -270,6 +270,13 @@ TEST_F(ViewerTest, TheDeleteSheetAsksWithoutATitleAndKeepsItsOwnStyle)
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->titleColor(), sheet->actions()[1]->titleTextColor()); // grey, not the sheet's blue
     EXPECT_NE(cancel->titleColor(), QColor(0x00, 0x7A, 0xFF));
+    // "取消" closes the sheet and leaves the bar as it was.
+    sheet->tapAction(1);
+    platform::Clock::advance(0.5);
+    pumpEvents();
+    EXPECT_FALSE(viewer->presentedViewController());
+    EXPECT_DOUBLE_EQ(viewer->customNavigationView()->alpha(), 1);
+    EXPECT_EQ(viewer->modelArray().size(), 2);
 }
 
 TEST_F(ViewerTest, ScreenshotsOfRemoteLoadingFailedAndLocalWithTheDeleteSheet)
