@@ -343,8 +343,8 @@ void QVComplainController::presentPreviewChooseCtl(const std::shared_ptr<QVCharg
             continue;
         if (item == tapped)
             index = int(photos.size());
+        // A local picture keeps type 0: the viewer's page shows its preview picture.
         auto photo = std::make_shared<QVPhotoItem>();
-        photo->setType(QVPhotoItem::kTypeNetwork);
         photo->setFilepath(item->filepath());
         photo->setFilename(item->filename());
         photo->setImageSize(item->imageSize());

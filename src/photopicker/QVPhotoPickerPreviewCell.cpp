@@ -1,6 +1,7 @@
 #include "photopicker/QVPhotoPickerPreviewCell.h"
 
 #include "photopicker/QVPhotoPickerHelper.h"
+#include "photopicker/UIImageViewPhotoPicker.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -236,25 +237,32 @@ void QVPhotoPickerPreviewCell::loadRemotePicture()
     showImage(item->thumbPhoto());
     m_progressView->setVisible(!item->downloadComplete());
     // Before the loader knows the size the ring stays empty.
-    m_progressView->setProgress(item->expectedSize() > 0 ? double(item->receivedSize()) / item->expectedSize()
-                                                         : 0.0);
+    m_progressView->setProgress(
+        UIImageViewPhotoPicker::progressFraction(item->receivedSize(), item->expectedSize()));
     QPointer<QVPhotoPickerPreviewCell> self(this);
-    m_remoteToken = platform::ImageLoader::shared().load(
-        item->networkPhotoUrl(), this, [self, item](const platform::ImageLoader::Result &result) {
-            if (!self || self->m_model != item)
+    m_remoteLoading = true;
+    UIImageViewPhotoPicker::pk_setImageWithPhoto(
+        m_imageView, item,
+        [self](const std::shared_ptr<QVPhotoItem> &reported, double fraction) {
+            if (self && self->m_model == reported)
+                self->m_progressView->setProgress(fraction);
+        },
+        [self](const QImage &image, const QString &error, const std::shared_ptr<QVPhotoItem> &reported) {
+            if (!self || self->m_model != reported)
                 return; // the page shows another item now
-            self->m_remoteToken = 0;
-            if (result.image.isNull()) {
+            self->m_remoteLoading = false;
+            if (!error.isEmpty()) {
                 self->m_progressView->show();
                 self->m_progressView->showError();
                 return;
             }
-            item->setDownloadComplete(true);
-            item->setImageSize(QSizeF(result.image.size()));
-            item->setEndImageSize(QSizeF());
+            if (image.isNull())
+                return;
+            reported->setEndImageSize(QSizeF());
             self->m_progressView->setProgress(1);
             self->m_progressView->hide();
-            self->showImage(result.image);
+            // The image view shows it already (animated when it is a GIF).
+            self->m_shown = image;
             self->resetScale();
             self->fitToModel();
         });
@@ -445,9 +453,9 @@ void QVPhotoPickerPreviewCell::cancelRequest()
     if (m_requestID != 0 && m_requestID != -1)
         ImageManager::defaultManager().cancelImageRequest(m_requestID);
     m_requestID = -1;
-    if (m_remoteToken) {
-        platform::ImageLoader::shared().cancel(m_remoteToken);
-        m_remoteToken = 0;
+    if (m_remoteLoading) {
+        m_imageView->cancelCurrentImageLoad();
+        m_remoteLoading = false;
     }
     m_videoPlayBtn->hide();
     m_progressView->hide();

@@ -88,7 +88,7 @@ private:
     QList<QPixmap> m_gifFrames;
     QImage m_gifFirstFrame;
     QImage m_shown;
-    quint64 m_remoteToken = 0;
+    bool m_remoteLoading = false;
     QPointer<platform::ZoomingScrollView> m_scrollView;
     QPointer<platform::ImageView> m_imageView;
     QPointer<platform::PlayerLayer> m_playerLayer;

@@ -1,140 +1,233 @@
 #include "photopicker/QVPhotoPreviewChooseController.h"
 
+#include "photopicker/QVPhotoPickerPreviewCell.h"
+#include "photopicker/QVPhotoPickerPreviewVC.h"
+#include "platform/Screen.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ScrollView.h"
+#include "ui/QVCustomNavigationView.h"
+#include "ui/UIColorTheme.h"
+#include "ui/UIViewControllerInterfaceOrientationsConfig.h"
 
 #include <algorithm>
+
+using platform::IndexPath;
+
+namespace {
+const QString kCellId = QStringLiteral("DatePreviewCellId");
+} // namespace
 
 QVPhotoPreviewChooseController::QVPhotoPreviewChooseController(QObject *parent)
     : platform::ViewController(parent)
 {
 }
 
+double QVPhotoPreviewChooseController::pageStep() const
+{
+    // The pager runs 10 points past both edges: its width is one page step.
+    if (m_collectionView && m_collectionView->width() > 0)
+        return m_collectionView->width();
+    return platform::Screen::width() + kPageGap;
+}
+
 void QVPhotoPreviewChooseController::viewDidLoad()
 {
+    setPrefersNavigationBarHidden(true);
+    setInteractivePopDisabled(true);
     platform::View *root = view();
     root->setBackgroundColor(Qt::black);
-    m_pages = new platform::ScrollView(root);
-    m_pages->setObjectName(QStringLiteral("photoPreviewPages"));
-    m_pages->setPagingEnabled(true);
-    m_pages->setShowsHorizontalScrollIndicator(false);
-    m_pages->setDelegate(this);
-    for (int i = 0; i < m_modelArray.size(); ++i) {
-        auto *image = new platform::ImageView(m_pages->contentView());
-        image->setObjectName(QStringLiteral("photoPreviewImage_%1").arg(i));
-        image->setContentMode(platform::ContentMode::ScaleAspectFit);
-        showItem(image, m_modelArray[i]);
-    }
-    root->setLayoutHandler([this](platform::View *v) {
-        m_layingOut = true;
-        m_pages->setGeometry(v->rect());
-        const int w = v->width(), h = v->height();
-        m_pages->setContentSize(QSizeF(double(w) * m_modelArray.size(), h));
-        for (int i = 0; i < m_modelArray.size(); ++i) {
-            auto *image = m_pages->contentView()->findChild<platform::ImageView *>(
-                QStringLiteral("photoPreviewImage_%1").arg(i), Qt::FindDirectChildrenOnly);
-            if (!image)
-                continue;
-            // A remote picture is given as a square of the screen's width.
-            const QSizeF size = m_modelArray[i] && !m_modelArray[i]->imageSize().isEmpty()
-                                    ? m_modelArray[i]->imageSize().scaled(QSizeF(w, h), Qt::KeepAspectRatio)
-                                    : QSizeF(w, w);
-            image->setGeometry(int(i * w + (w - size.width()) / 2), int((h - size.height()) / 2),
-                               int(size.width()), int(size.height()));
-        }
-        if (m_shown >= 0)
-            m_pages->setContentOffset(QPointF(double(m_shown) * w, 0));
-        m_layingOut = false;
-    });
-    if (!m_disableDelete) {
-        m_deleteItem = new platform::BarButtonItem(
-            QStringLiteral("删除"), [this] { askDeleteCurrent(); }, this);
-        navigationItem()->setRightBarButtonItem(m_deleteItem);
-    }
-    showPage(std::clamp<int>(m_currentModelIndex, 0, std::max<int>(0, int(m_modelArray.size()) - 1)));
-}
+    // A start outside the list would delete what is not there.
+    m_currentModelIndex =
+        std::clamp<qint32>(m_currentModelIndex, 0, std::max<qint32>(0, qint32(m_modelArray.size()) - 1));
 
-void QVPhotoPreviewChooseController::showItem(platform::ImageView *image,
-                                              const std::shared_ptr<QVPhotoItem> &item)
-{
-    if (!item)
-        return;
-    if (item->networkPhotoUrl().isValid() && !item->networkPhotoUrl().isEmpty()) {
-        image->setImageWithURL(item->networkPhotoUrl());
-        return;
-    }
-    QImage picture = item->previewPhoto();
-    if (picture.isNull() && !item->filepath().isEmpty())
-        picture.load(item->filepath());
-    image->setImage(QPixmap::fromImage(picture));
-}
+    platform::CollectionViewFlowLayout layout;
+    layout.scrollDirection = platform::CollectionViewFlowLayout::ScrollDirection::Horizontal;
+    layout.itemSize = platform::Screen::size();
+    layout.minimumLineSpacing = kPageGap;
+    layout.minimumInteritemSpacing = 0;
+    layout.sectionInset = QMarginsF(10, 0, 10, 0);
+    m_collectionView = new platform::CollectionView(layout, root);
+    m_collectionView->setObjectName(QStringLiteral("collectionView"));
+    m_collectionView->setBackgroundColor(Qt::transparent);
+    m_collectionView->setPagingEnabled(true);
+    m_collectionView->setShowsHorizontalScrollIndicator(false);
+    m_collectionView->setShowsVerticalScrollIndicator(false);
+    m_collectionView->registerCell(kCellId, [] { return new QVPhotoPickerPreviewCell; });
+    m_collectionView->setDataSource(this);
+    m_collectionView->setDelegate(this);
 
-void QVPhotoPreviewChooseController::askDeleteCurrent()
-{
-    if (m_disableDelete || m_shown < 0 || m_shown >= m_modelArray.size())
-        return;
-    auto *alert = platform::AlertController::alertControllerWithTitle(
-        QStringLiteral("要删除这张照片吗？"), QString(), platform::AlertController::Style::Alert);
-    alert->setObjectName(QStringLiteral("photoPreviewDeleteAlert"));
+    m_customNavigationView = new QVCustomNavigationView(QString(), 0, root);
+    m_customNavigationView->setObjectName(QStringLiteral("customNavigationView"));
+    m_customNavigationView->setBackgroundColor(Qt::white);
+    m_deleteOffered = !m_disableDelete;
+    if (m_deleteOffered)
+        m_customNavigationView->setupRightBtnWithNormalImage(QStringLiteral("btn_nav_delete_normal"),
+                                                             QStringLiteral("btn_nav_delete_pressed"));
     QPointer<QVPhotoPreviewChooseController> self(this);
-    alert->addAction(platform::AlertAction::actionWithTitle(
-        QStringLiteral("删除"), platform::AlertAction::Style::Destructive, [self](platform::AlertAction *) {
-            if (self)
-                self->deleteCurrent();
-        }));
-    alert->addAction(
-        platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel));
-    presentViewController(alert, true);
+    m_customNavigationView->setDidClickBackBtnBlock([self] {
+        if (self && self->navigationController())
+            self->navigationController()->popViewController(true);
+    });
+    m_customNavigationView->setDidClickRightBtnBlock([self] {
+        if (self)
+            self->showDeleteSheet();
+    });
+    updateTitle();
+
+    root->setLayoutHandler([this](platform::View *v) {
+        // Each page is the screen plus a 20-point gap; the pager runs 10 points past both edges.
+        auto l = m_collectionView->layout();
+        if (l.itemSize != QSizeF(v->size())) {
+            l.itemSize = QSizeF(v->size());
+            m_collectionView->setLayout(l);
+        }
+        m_collectionView->setGeometry(-10, 0, v->width() + 20, v->height());
+        m_customNavigationView->setGeometry(0, 0, v->width(), int(QVCustomNavigationView::barHeight()));
+        m_customNavigationView->raise();
+        if (!m_initialOffsetSet && v->width() > 0) {
+            m_collectionView->layoutSubviews();
+            m_collectionView->setContentOffset(QPointF((v->width() + kPageGap) * m_currentModelIndex, 0));
+            m_initialOffsetSet = true;
+        }
+    });
 }
 
-void QVPhotoPreviewChooseController::showPage(int index)
+void QVPhotoPreviewChooseController::viewDidAppear(bool animated)
 {
-    if (m_modelArray.isEmpty())
-        index = 0;
-    m_shown = index;
-    m_currentModelIndex = index;
-    if (m_pages && m_pages->width() > 0 && m_pages->contentOffset().x() != double(index) * m_pages->width())
-        m_pages->setContentOffset(QPointF(double(index) * m_pages->width(), 0));
-    updateTitle();
+    platform::ViewController::viewDidAppear(animated);
+    toggleNavigationView();
+}
+
+void QVPhotoPreviewChooseController::toggleNavigationView()
+{
+    if (!m_customNavigationView)
+        return;
+    const double from = m_customNavigationView->alpha();
+    const double to = from == 1.0 ? 0.0 : 1.0;
+    QPointer<QVCustomNavigationView> bar = m_customNavigationView;
+    auto step = [bar, from, to](double t) {
+        if (bar)
+            bar->setAlpha(from + (to - from) * t);
+    };
+    if (platform::Animator::willAnimate(true, kBarFadeSeconds))
+        platform::Animator::animate(kBarFadeSeconds, this, step);
+    else
+        step(1);
+}
+
+platform::Button *QVPhotoPreviewChooseController::deleteButton() const
+{
+    return m_deleteOffered && m_customNavigationView ? m_customNavigationView->rightBtn() : nullptr;
+}
+
+QVPhotoPickerPreviewCell *QVPhotoPreviewChooseController::pageAt(int index) const
+{
+    if (!m_collectionView || index < 0 || index >= m_modelArray.size())
+        return nullptr;
+    return qobject_cast<QVPhotoPickerPreviewCell *>(m_collectionView->cellForItem(IndexPath{0, index}));
 }
 
 void QVPhotoPreviewChooseController::updateTitle()
 {
     // "%d/%zd": the position from 1, then the count.
-    setTitle(QStringLiteral("%1/%2").arg(m_modelArray.isEmpty() ? 0 : m_shown + 1).arg(m_modelArray.size()));
+    if (m_customNavigationView)
+        m_customNavigationView->setTitle(
+            QStringLiteral("%1/%2").arg(m_currentModelIndex + 1).arg(m_modelArray.size()));
+    setTitle(m_customNavigationView ? m_customNavigationView->title() : QString());
+}
+
+void QVPhotoPreviewChooseController::showDeleteSheet()
+{
+    if (!m_deleteOffered || m_modelArray.isEmpty())
+        return;
+    auto *sheet = platform::AlertController::alertControllerWithTitle(
+        QString(), QStringLiteral("要删除这张照片吗？"), platform::AlertController::Style::ActionSheet);
+    sheet->setObjectName(QStringLiteral("photoPreviewDeleteSheet"));
+    QPointer<QVPhotoPreviewChooseController> self(this);
+    sheet->addAction(platform::AlertAction::actionWithTitle(
+        QStringLiteral("删除"), platform::AlertAction::Style::Destructive, [self](platform::AlertAction *) {
+            if (self)
+                self->deleteCurrent();
+        }));
+    auto cancel =
+        platform::AlertAction::actionWithTitle(QStringLiteral("取消"), platform::AlertAction::Style::Cancel);
+    cancel->setTitleTextColor(Theme::textLightGrayColor());
+    sheet->addAction(cancel);
+    InterfaceOrientationsConfig::setQv_automaticallySetModalPresentationStyle(sheet, false);
+    presentViewController(sheet, true);
 }
 
 void QVPhotoPreviewChooseController::deleteCurrent()
 {
-    if (m_disableDelete || m_shown < 0 || m_shown >= m_modelArray.size())
+    if (m_modelArray.isEmpty())
         return;
-    const int index = m_shown;
+    const qint32 index = std::clamp<qint32>(m_currentModelIndex, 0, qint32(m_modelArray.size()) - 1);
     if (m_didPreviewChooseCtlDeleteBlock)
         m_didPreviewChooseCtlDeleteBlock(index);
-    m_modelArray.removeAt(m_shown);
-    delete m_pages->contentView()->findChild<platform::ImageView *>(
-        QStringLiteral("photoPreviewImage_%1").arg(m_shown));
-    // Renumber the pages that follow.
-    for (int i = m_shown; i < m_modelArray.size(); ++i)
-        if (auto *image = m_pages->contentView()->findChild<platform::ImageView *>(
-                QStringLiteral("photoPreviewImage_%1").arg(i + 1), Qt::FindDirectChildrenOnly))
-            image->setObjectName(QStringLiteral("photoPreviewImage_%1").arg(i));
-    showPage(std::min<int>(m_shown, std::max<int>(0, int(m_modelArray.size()) - 1)));
-    view()->layoutSubviews();
-    if (m_modelArray.isEmpty() && navigationController())
-        navigationController()->popViewController(true);
+    if (m_modelArray.size() == 1) {
+        // The caller's list is already empty: back to it with the last page as it was.
+        if (navigationController())
+            navigationController()->popViewController(true);
+    } else {
+        m_modelArray.removeAt(index);
+        m_collectionView->reloadData();
+    }
+    if (m_currentModelIndex >= m_modelArray.size())
+        m_currentModelIndex = qint32(m_modelArray.size()) - 1;
+    if (m_modelArray.size() > 0 && m_collectionView) {
+        // The page that now holds the index (the next one, or the new last one).
+        m_collectionView->layoutSubviews();
+        m_collectionView->setContentOffset(QPointF(pageStep() * m_currentModelIndex, 0));
+    }
+    updateTitle();
 }
 
-void QVPhotoPreviewChooseController::scrollViewDidEndDragging(platform::ScrollView *scrollView, bool)
+int QVPhotoPreviewChooseController::numberOfItemsInSection(platform::CollectionView *, int)
 {
-    showPage(std::clamp(scrollView->currentPage(), 0, std::max<int>(0, int(m_modelArray.size()) - 1)));
+    return int(m_modelArray.size());
+}
+
+platform::CollectionViewCell *QVPhotoPreviewChooseController::cellForItem(platform::CollectionView *cv,
+                                                                          const IndexPath &ip)
+{
+    auto *cell = qobject_cast<QVPhotoPickerPreviewCell *>(cv->dequeueReusableCell(kCellId));
+    cell->setModel(m_modelArray.value(ip.item()));
+    QPointer<QVPhotoPreviewChooseController> self(this);
+    cell->cellTapClick = [self] {
+        if (self)
+            self->toggleNavigationView();
+    };
+    return cell;
+}
+
+void QVPhotoPreviewChooseController::willDisplayCell(platform::CollectionView *,
+                                                     platform::CollectionViewCell *cell, const IndexPath &)
+{
+    if (auto *page = qobject_cast<QVPhotoPickerPreviewCell *>(cell))
+        page->resetScale();
+}
+
+void QVPhotoPreviewChooseController::didEndDisplayingCell(platform::CollectionView *,
+                                                          platform::CollectionViewCell *cell,
+                                                          const IndexPath &)
+{
+    if (auto *page = qobject_cast<QVPhotoPickerPreviewCell *>(cell))
+        page->cancelRequest();
+}
+
+void QVPhotoPreviewChooseController::scrollViewDidScroll(platform::ScrollView *scrollView)
+{
+    // The pager scrolls to 0 while it is built: the start page holds until it is placed.
+    if (scrollView != m_collectionView || !m_initialOffsetSet)
+        return;
+    m_currentModelIndex = QVPhotoPickerPreviewVC::pageIndexForOffset(
+        scrollView->contentOffset().x(), pageStep() - kPageGap, int(m_modelArray.size()));
 }
 
 void QVPhotoPreviewChooseController::scrollViewDidEndDecelerating(platform::ScrollView *scrollView)
 {
-    scrollViewDidEndDragging(scrollView, false);
+    if (scrollView == m_collectionView)
+        updateTitle();
 }

@@ -7,14 +7,25 @@
 #include "orders/QVComplainFinishController.h"
 #include "orders/QVComplainInputCell.h"
 #include "photopicker/QVPhotoItem.h"
+#include "photopicker/QVPhotoPickerAlbumListCell.h"
+#include "photopicker/QVPhotoPickerAlbumListVC.h"
+#include "photopicker/QVPhotoPickerBarView.h"
 #include "photopicker/QVPhotoPickerConfig.h"
+#include "photopicker/QVPhotoPickerManager.h"
 #include "photopicker/QVPhotoPickerPicListVC.h"
+#include "photopicker/QVPhotoPickerPreviewCell.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Clock.h"
+#include "platform/photos/ImageManager.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "support/TestEnvironment.h"
+#include "ui/QVCustomNavigationView.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -170,12 +181,12 @@ TEST_F(ComplainTest, PicturesFromCameraLibraryAndPreviewKeepTheAddTileLastUpToTh
     EXPECT_EQ(preview->modelArray().size(), 3);
     EXPECT_EQ(preview->currentModelIndex(), 1);
     EXPECT_FALSE(preview->modelArray()[1]->previewPhoto().isNull());
-    ASSERT_TRUE(preview->deleteItem());
-    preview->deleteItem()->trigger();
+    ASSERT_TRUE(preview->deleteButton());
+    vesmar::test::tap(preview->deleteButton());
     pumpEvents();
     auto *ask = presentedAlert(preview);
     ASSERT_TRUE(ask);
-    EXPECT_EQ(ask->title(), QStringLiteral("要删除这张照片吗？"));
+    EXPECT_EQ(ask->message(), QStringLiteral("要删除这张照片吗？"));
     EXPECT_EQ(ask->actions()[1]->title(), QStringLiteral("取消"));
     ask->tapAction(0);
     pumpEvents();
@@ -186,7 +197,7 @@ TEST_F(ComplainTest, PicturesFromCameraLibraryAndPreviewKeepTheAddTileLastUpToTh
 
     // Deleting the rest: the viewer goes back by itself.
     for (int i = 0; i < 2; ++i) {
-        preview->deleteItem()->trigger();
+        vesmar::test::tap(preview->deleteButton());
         pumpEvents();
         ASSERT_TRUE(presentedAlert(preview));
         presentedAlert(preview)->tapAction(0);
@@ -418,6 +429,138 @@ TEST_F(ComplainTest, ServerChecksOwnerGateLengthAndPictures)
     // A team the user did not join.
     const Answer team = call(QVComplainController::kTeamMethod, {{"order_id", "5001"}, {"described", "x"}});
     EXPECT_EQ(team.msg, QStringLiteral("订单不存在"));
+}
+
+// The sample library in the sandbox, for one test; the picker's shared state goes with it.
+class SampleLibrary {
+public:
+    SampleLibrary()
+    {
+        const QString from = QStringLiteral(VESMAR_PHOTO_LIBRARY_DIR);
+        root = vesmar::test::sandboxHome() + QStringLiteral("/PhotoLibrary");
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString to = root + file.mid(from.size());
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(file, to);
+        }
+        platform::photos::ImageManager::defaultManager().reset();
+        platform::photos::PhotoLibrary::setAuthorizationStatus(
+            platform::photos::AuthorizationStatusAuthorized);
+        platform::photos::PhotoLibrary::shared().setRoot(root);
+    }
+    ~SampleLibrary()
+    {
+        pumpEvents();
+        platform::photos::ImageManager::defaultManager().reset();
+        platform::photos::PhotoLibrary::shared().clear();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            platform::photos::ImageManager::defaultManager().waitForPool();
+            pumpEvents();
+        }
+    }
+    QString root;
+};
+
+QColor meanColour(const QImage &image)
+{
+    return image.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+}
+
+TEST_F(ComplainTest, ThreePhotosPickedFromAnAlbumAreSavedInTheUsersFoldersAndTheFormHoldsThem)
+{
+    SampleLibrary library;
+    auto *page = open();
+    tapAddTile(page);
+    chooseFromSheet(page, QStringLiteral("从手机相册选择"));
+    auto *pickerNav = qobject_cast<platform::NavigationController *>(page->presentedViewController());
+    ASSERT_TRUE(pickerNav);
+    auto *picker = qobject_cast<QVPhotoPickerPicListVC *>(pickerNav->topViewController());
+    ASSERT_TRUE(picker);
+    platform::Clock::advance(0.5);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !picker->allArray().isEmpty() && picker->manager()->albums().size() > 1; }));
+    library.settle();
+
+    // The album list, then the screenshots album.
+    picker->navRightClick();
+    platform::Clock::advance(1.0);
+    library.settle();
+    auto *albums = qobject_cast<QVPhotoPickerAlbumListVC *>(pickerNav->topViewController());
+    ASSERT_TRUE(albums);
+    int row = -1;
+    for (int i = 0; i < albums->tableView()->numberOfRowsInSection(0); ++i) {
+        auto *cell = qobject_cast<QVPhotoPickerAlbumListCell *>(albums->tableView()->cellForRow({0, i}));
+        if (cell && cell->titleLabel()->text() == QStringLiteral("屏幕快照(3)"))
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    albums->didSelectRow(albums->tableView(), {0, row});
+    platform::Clock::advance(1.0);
+    library.settle();
+    ASSERT_EQ(pickerNav->topViewController(), picker);
+    EXPECT_EQ(picker->navigationItem()->title(), QStringLiteral("屏幕快照"));
+    const auto shown = picker->allArray();
+    ASSERT_EQ(shown.size(), 3);
+
+    // Picked in an order of their own, then done.
+    const int order[] = {2, 0, 1};
+    QList<QImage> sources;
+    for (int i : order) {
+        picker->didSelectItem(picker->photoListView(), platform::IndexPath{0, i});
+        pumpEvents();
+        sources << QImage(shown[i]->asset()->path);
+    }
+    EXPECT_EQ(picker->manager()->selectedCount(), 3);
+    ASSERT_TRUE(vesmar::test::tap(picker->bottomBarView()->doneBtn()));
+    ASSERT_TRUE(pumpUntil([&] {
+        platform::photos::ImageManager::defaultManager().waitForPool();
+        return pictures(page) == 3;
+    }));
+    platform::Clock::advance(1.0);
+    pumpEvents();
+    EXPECT_FALSE(page->presentedViewController()); // the picker closed
+
+    // Three pictures in the user's picture folder, each with its small copy (the sources are
+    // over 153,600 bytes), in the order they were picked; the form is at its cap.
+    const QString images = QVFileManagerHelper::imageDirectoryPathWithUid(int(kFixtureUid));
+    const QString small = QVFileManagerHelper::thumbnailDirectoryPathWithUid(int(kFixtureUid));
+    EXPECT_EQ(QDir(images).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(small).entryList(QDir::Files).size(), 3);
+    ASSERT_EQ(page->imageList().size(), 3);
+    EXPECT_FALSE(addTileLast(page));
+    EXPECT_EQ(grid(page)->tiles().size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        const auto &held = page->imageList()[k];
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{12}\\.JPEG$")).match(held->filename()).hasMatch())
+            << held->filename().toStdString();
+        EXPECT_EQ(held->filepath(), images + "/" + held->filename());
+        EXPECT_TRUE(QFileInfo::exists(small + "/" + held->filename()));
+        EXPECT_LE(QFileInfo(held->filepath()).size(), 150 * 1024);
+        EXPECT_EQ(held->imageSize(), QSizeF(375, 812));
+        const QImage saved(held->filepath());
+        ASSERT_EQ(saved.size(), QSize(375, 812));
+        const QColor want = meanColour(sources[k]), got = meanColour(saved);
+        EXPECT_NEAR(got.red(), want.red(), 8) << k;
+        EXPECT_NEAR(got.green(), want.green(), 8) << k;
+        EXPECT_NEAR(got.blue(), want.blue(), 8) << k;
+    }
+
+    // The viewer shows a held picture from its file.
+    vesmar::test::tap(grid(page)->tiles()[1]);
+    platform::Clock::advance(1.0);
+    pumpEvents();
+    auto *viewer = qobject_cast<QVPhotoPreviewChooseController *>(nav->topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->customNavigationView()->title(), QStringLiteral("2/3"));
+    QVPhotoPickerPreviewCell *pageCell = viewer->pageAt(1);
+    ASSERT_TRUE(pageCell);
+    EXPECT_EQ(pageCell->shownImage().size(), QSize(375, 812));
 }
 
 } // namespace

@@ -165,7 +165,7 @@ TEST_F(OrderDetailPageTest, VenueRowOpensVenueDetailWithoutASportAndPicturesOpen
     EXPECT_EQ(viewer->modelArray().size(), 3);
     EXPECT_EQ(viewer->currentModelIndex(), 1);
     EXPECT_TRUE(viewer->disableDelete());
-    EXPECT_FALSE(viewer->deleteItem());
+    EXPECT_FALSE(viewer->deleteButton());
     EXPECT_EQ(viewer->title(), QStringLiteral("2/3"));
     nav->popViewController(false);
     pumpEvents();

@@ -1,15 +1,21 @@
 #include "PickerTestSupport.h"
 #include "core/util/QVCurrentUser.h"
 #include "core/util/QVFileManagerHelper.h"
+#include "devserver/lib/DevServer.h"
 #include "photopicker/QVPhotoPickerConstants.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "photopicker/QVPhotoPickerPreviewCell.h"
 #include "photopicker/QVPhotoPickerPreviewVC.h"
+#include "photopicker/UIImageViewPhotoPicker.h"
 #include "platform/Sandbox.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/ImageLoader.h"
+
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 using picker_test::put;
 using platform::IndexPath;
@@ -507,6 +513,109 @@ TEST_F(PreviewTest, ALoadedRemotePictureHidesTheRingAndIsFittedToItsRealSize)
     EXPECT_EQ(cell.imageView()->size(), QSize(203, 812)); // fitted to the height now
     EXPECT_DOUBLE_EQ(cell.scrollView()->maximumZoomScale(), 375.0 / 203 + 0.5);
     loader.clearMemory();
+}
+
+TEST_F(PreviewTest, ARemotePictureFromTheLocalServerFillsTheRingFailsWithTheMarkOrIsRefitted)
+{
+    // The server's picture folder: a tall picture of noise (it does not compress, so it
+    // usually arrives in several pieces); nothing under the other name.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage noise(600, 1600, QImage::Format_RGB32);
+    QRandomGenerator random(27);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+    }
+    ASSERT_TRUE(noise.save(folder.filePath("tall.png"), "PNG"));
+    const qint64 bytes = QFileInfo(folder.filePath("tall.png")).size();
+    devserver::Options options = devserver::Options::forTests();
+    options.httpRoot = folder.path();
+    devserver::DevServer server(options);
+    ASSERT_TRUE(server.start());
+    auto &loader = platform::ImageLoader::shared();
+    loader.clearMemory();
+    loader.clearDisk();
+
+    QImage placeholder(40, 40, QImage::Format_RGB32);
+    placeholder.fill(Qt::gray);
+    const struct {
+        QString name;
+        bool loads;
+    } cases[] = {{"tall.png", true}, {"missing.png", false}};
+    for (const auto &c : cases) {
+        QVPhotoPickerPreviewCell cell;
+        cell.resize(375, 812);
+        cell.show();
+        auto item = std::make_shared<QVPhotoItem>();
+        item->setType(QVPhotoItem::kTypeNetwork);
+        item->setThumbPhoto(placeholder);
+        item->setImageSize(QSizeF(375, 375));
+        const QUrl url(server.httpBaseUrl() + "/" + c.name);
+        item->setNetworkPhotoUrl(url);
+        cell.setModel(item);
+        EXPECT_TRUE(cell.progressView()->isVisible()) << c.name.toStdString();
+        EXPECT_DOUBLE_EQ(cell.progressView()->progress(), 0);
+        // Beside the page, one more listener of the same download: at every report the ring
+        // already shows received / expected and the item keeps both numbers.
+        QList<QPair<qint64, qint64>> reports;
+        bool ringFollowed = true;
+        loader.load(url, &cell,
+                    [&](qint64 received, qint64 expected) {
+                        reports.append({received, expected});
+                        ringFollowed &= item->receivedSize() == received &&
+                                        item->expectedSize() == expected &&
+                                        cell.progressView()->progress() ==
+                                            UIImageViewPhotoPicker::progressFraction(received, expected);
+                    },
+                    {});
+        ASSERT_TRUE(vesmar::test::pumpUntil([&] { return item->downloadComplete(); }, 20000));
+        vesmar::test::pumpEvents();
+        EXPECT_TRUE(ringFollowed);
+        if (!c.loads) {
+            EXPECT_TRUE(cell.progressView()->isVisible());
+            EXPECT_TRUE(cell.progressView()->isErrorShown());
+            EXPECT_EQ(cell.shownImage(), placeholder);
+            EXPECT_EQ(item->thumbPhoto(), placeholder); // the item keeps its pictures
+            EXPECT_TRUE(item->previewPhoto().isNull());
+            EXPECT_EQ(cell.imageView()->size(), QSize(375, 375));
+            continue;
+        }
+        ASSERT_FALSE(reports.isEmpty());
+        for (int i = 1; i < reports.size(); ++i)
+            EXPECT_GE(reports[i].first, reports[i - 1].first);
+        EXPECT_EQ(reports.last(), qMakePair(bytes, bytes));
+        EXPECT_EQ(item->receivedSize(), bytes);
+        EXPECT_EQ(item->expectedSize(), bytes);
+        EXPECT_TRUE(cell.progressView()->isHidden());
+        EXPECT_FALSE(cell.progressView()->isErrorShown());
+        EXPECT_EQ(item->imageSize(), QSizeF(600, 1600));
+        EXPECT_EQ(item->thumbPhoto().size(), QSize(600, 1600));
+        EXPECT_EQ(item->previewPhoto().size(), QSize(600, 1600));
+        EXPECT_EQ(cell.shownImage().size(), QSize(600, 1600));
+        // Taller than the page at its width: fitted to the height now.
+        EXPECT_EQ(cell.imageView()->size(), QSize(305, 812));
+        EXPECT_DOUBLE_EQ(cell.scrollView()->maximumZoomScale(), 375.0 / (600.0 * 812 / 1600) + 0.5);
+    }
+    loader.clearMemory();
+    loader.clearDisk();
+}
+
+TEST(RemotePictureProgress, TheFractionOfReceivedAndExpectedBytes)
+{
+    const struct {
+        qint64 received, expected;
+        double fraction;
+    } cases[] = {
+        {0, 0, 0},                                           // nothing known yet: the ring stays empty
+        {500, 0, 0},                                         // no size from the server
+        {500, -1, 0},                                        // unknown
+        {250, 1000, 0.25}, {1000, 1000, 1}, {1200, 1000, 1}, // never past full
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(UIImageViewPhotoPicker::progressFraction(c.received, c.expected), c.fraction)
+            << c.received << "/" << c.expected;
 }
 
 TEST_F(PreviewTest, ACloudPhotoShowsTheRingUntilItsOriginalArrivesAndTellsOnce)

@@ -217,7 +217,7 @@ TEST_F(VenueDetailTest, GalleryTapOpensTheViewerOnThatPicture)
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->currentModelIndex(), 2);
     EXPECT_TRUE(viewer->disableDelete());
-    EXPECT_EQ(viewer->deleteItem(), nullptr);
+    EXPECT_EQ(viewer->deleteButton(), nullptr);
     EXPECT_EQ(viewer->title(), QStringLiteral("3/3"));
     ASSERT_EQ(viewer->modelArray().size(), 3);
     const QStringList gallery = detail->stadiumItem()->galleryList();

@@ -141,7 +141,9 @@ void AlertController::loadView()
         b->setObjectName(QStringLiteral("alertAction%1").arg(i));
         b->setTitle(a->title());
         const QColor blue(0x00, 0x7A, 0xFF);
-        b->setTitleColor(a->style() == AlertAction::Style::Destructive ? QColor(0xFF, 0x3B, 0x30) : blue);
+        b->setTitleColor(a->titleTextColor().isValid()                   ? a->titleTextColor()
+                         : a->style() == AlertAction::Style::Destructive ? QColor(0xFF, 0x3B, 0x30)
+                                                                         : blue);
         b->setTitleColor(QColor(0xB0, 0xB0, 0xB0), ControlState::Disabled);
         b->setTitleFont(a->style() == AlertAction::Style::Cancel ? Font::boldSystemFont(17)
                                                                  : Font::systemFont(17));

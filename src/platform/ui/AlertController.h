@@ -2,6 +2,7 @@
 
 #include "platform/ui/ViewController.h"
 
+#include <QColor>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -20,6 +21,9 @@ public:
     Style style() const { return m_style; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool on) { m_enabled = on; }
+    // A title colour of the action's own; invalid keeps the style's colour.
+    QColor titleTextColor() const { return m_titleTextColor; }
+    void setTitleTextColor(const QColor &c) { m_titleTextColor = c; }
     void run()
     {
         if (m_handler)
@@ -30,6 +34,7 @@ private:
     QString m_title;
     Style m_style = Style::Default;
     bool m_enabled = true;
+    QColor m_titleTextColor;
     std::function<void(AlertAction *)> m_handler;
 };
 

@@ -12,6 +12,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+
 namespace platform {
 
 ImageLoader &ImageLoader::shared()
@@ -95,6 +97,11 @@ ImageLoader::Result ImageLoader::decode(const QByteArray &data)
 
 quint64 ImageLoader::load(const QUrl &url, QObject *context, Completion completion)
 {
+    return load(url, context, Progress(), std::move(completion));
+}
+
+quint64 ImageLoader::load(const QUrl &url, QObject *context, Progress progress, Completion completion)
+{
     if (!isLoadableUrl(url)) {
         if (completion)
             completion(Result{QImage(), QByteArray(), false, QStringLiteral("unsupported address")});
@@ -108,7 +115,8 @@ quint64 ImageLoader::load(const QUrl &url, QObject *context, Completion completi
     }
     const quint64 token = ++m_nextToken;
     const bool first = !m_waiting.contains(key);
-    m_waiting[key].append(Waiter{token, context, context != nullptr, std::move(completion)});
+    m_waiting[key].append(
+        Waiter{token, context, context != nullptr, std::move(completion), std::move(progress)});
     if (first)
         start(url);
     return token;
@@ -123,6 +131,7 @@ void ImageLoader::cancel(quint64 token)
         for (int i = 0; i < list.size(); ++i) {
             if (list[i].token == token) {
                 list[i].completion = nullptr;
+                list[i].progress = nullptr;
                 return;
             }
         }
@@ -151,10 +160,14 @@ void ImageLoader::start(const QUrl &url)
             request.setTransferTimeout(20000);
             QNetworkReply *reply = self->network()->get(request);
             auto *selfPtr = self.data();
-            connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-                if (received > kMaxDataBytes || total > kMaxDataBytes)
-                    reply->abort();
-            });
+            connect(reply, &QNetworkReply::downloadProgress, reply,
+                    [selfPtr, reply, key](qint64 received, qint64 total) {
+                        if (received > kMaxDataBytes || total > kMaxDataBytes) {
+                            reply->abort();
+                            return;
+                        }
+                        selfPtr->report(key, received, std::max<qint64>(total, 0));
+                    });
             connect(reply, &QNetworkReply::finished, selfPtr, [selfPtr, reply, key] {
                 reply->deleteLater();
                 const bool ok = reply->error() == QNetworkReply::NoError && isLoadableUrl(reply->url());
@@ -181,6 +194,23 @@ void ImageLoader::start(const QUrl &url)
             });
         });
     });
+}
+
+void ImageLoader::report(const QString &key, qint64 received, qint64 expected)
+{
+    // A copy: a report may start or cancel loads.
+    const QList<Waiter> waiters = m_waiting.value(key);
+    for (const Waiter &w : waiters) {
+        if (!w.progress || (w.hasContext && !w.context))
+            continue;
+        // Skipped when cancelled by an earlier report of this round.
+        const auto now = m_waiting.constFind(key);
+        if (now == m_waiting.constEnd())
+            return;
+        if (std::any_of(now->begin(), now->end(),
+                        [&](const Waiter &n) { return n.token == w.token && n.progress; }))
+            w.progress(received, expected);
+    }
 }
 
 void ImageLoader::finish(const QString &key, const Result &result)

@@ -33,10 +33,15 @@ public:
         QString error;
     };
     using Completion = std::function<void(const Result &)>;
+    // Bytes received and expected so far, on the main thread while the network answers;
+    // expected is 0 while the size is unknown. A disk or memory hit reports nothing.
+    using Progress = std::function<void(qint64 received, qint64 expected)>;
 
     // Returns a token for cancel(); 0 when the completion was already called (refused
     // address or a memory-cache hit, answered at once).
     quint64 load(const QUrl &url, QObject *context, Completion completion);
+    quint64 load(const QUrl &url, QObject *context, Progress progress, Completion completion);
+    // Neither progress nor the completion of that load runs after this.
     void cancel(quint64 token);
 
     static bool isLoadableUrl(const QUrl &url);
@@ -56,9 +61,11 @@ private:
         QPointer<QObject> context;
         bool hasContext;
         Completion completion;
+        Progress progress;
     };
     void start(const QUrl &url);
     void finish(const QString &key, const Result &result);
+    void report(const QString &key, qint64 received, qint64 expected);
     QNetworkAccessManager *network();
 
     QNetworkAccessManager *m_network = nullptr;

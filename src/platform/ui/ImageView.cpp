@@ -76,6 +76,40 @@ void ImageView::setImageWithURL(const QUrl &url, const QString &placeholderName)
         m_loadToken = token;
 }
 
+void ImageView::setImageWithURL(const QUrl &url, const QPixmap &placeholder, ImageLoader::Progress progress,
+                                LoadCompletion completed)
+{
+    setImage(placeholder);
+    m_url = url;
+    QPointer<ImageView> self(this);
+    const quint64 token = ImageLoader::shared().load(
+        url, this,
+        [self, url, progress](qint64 received, qint64 expected) {
+            if (self && self->m_url == url && progress)
+                progress(received, expected);
+        },
+        [self, url, completed](const ImageLoader::Result &r) {
+            if (!self || self->m_url != url)
+                return;
+            self->m_loadToken = 0;
+            if (!r.image.isNull())
+                self->showLoaded(r.image, r.data, r.animated);
+            if (completed)
+                completed(r.image, r.image.isNull()
+                                       ? (r.error.isEmpty() ? QStringLiteral("no picture") : r.error)
+                                       : QString());
+        });
+    if (m_url == url)
+        m_loadToken = token;
+}
+
+void ImageView::cancelCurrentImageLoad()
+{
+    ImageLoader::shared().cancel(m_loadToken);
+    m_loadToken = 0;
+    m_url = QUrl();
+}
+
 void ImageView::showLoaded(const QImage &image, const QByteArray &data, bool animated)
 {
     stopMovie();

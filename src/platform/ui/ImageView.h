@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/ViewMixin.h"
 
 #include <QList>
@@ -34,6 +35,13 @@ public:
 
     // The placeholder image (by name) shows until the picture arrives and stays on failure.
     void setImageWithURL(const QUrl &url, const QString &placeholderName = QString());
+    // With a placeholder picture, the loader's progress and the end of the load (the picture,
+    // or a null one and the error); a success is shown first. Nothing runs once the view is
+    // gone, another picture is set or cancelCurrentImageLoad() is called.
+    using LoadCompletion = std::function<void(const QImage &image, const QString &error)>;
+    void setImageWithURL(const QUrl &url, const QPixmap &placeholder, ImageLoader::Progress progress,
+                         LoadCompletion completed);
+    void cancelCurrentImageLoad();
     QUrl imageURL() const { return m_url; }
     bool isAnimatedImage() const { return m_movie != nullptr; }
 
