@@ -7,9 +7,9 @@
 
 TEST(HomePageItemTest, TheDayListStartsWithAllDaysAndIsBuiltOnce)
 {
-    auto item = QVHomePageItem::jsonMapper().fromJson(QJsonObject{
-        {"day", QJsonArray{"2026-03-02", "2026-03-03", "2026-03-08"}},
-        {"ball", QJsonArray{QJsonObject{{"ball_id", "1"}, {"ball_name", "羽毛球"}}}}});
+    auto item = QVHomePageItem::jsonMapper().fromJson(
+        QJsonObject{{"day", QJsonArray{"2026-03-02", "2026-03-03", "2026-03-08"}},
+                    {"ball", QJsonArray{QJsonObject{{"ball_id", "1"}, {"ball_name", "羽毛球"}}}}});
     ASSERT_NE(item, nullptr);
     const auto days = item->dateList();
     ASSERT_EQ(days.size(), 4u);
@@ -19,7 +19,8 @@ TEST(HomePageItemTest, TheDayListStartsWithAllDaysAndIsBuiltOnce)
     struct Case {
         QString key, title, info;
     };
-    const Case cases[] = {{"2026-03-02", "今天", "3月2日"}, {"2026-03-03", "明天", "3月3日"},
+    const Case cases[] = {{"2026-03-02", "今天", "3月2日"},
+                          {"2026-03-03", "明天", "3月3日"},
                           {"2026-03-08", "星期日", "3月8日"}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(days[i + 1]->reqKey(), cases[i].key);

@@ -20,17 +20,28 @@ using TeamPtr = std::shared_ptr<QVTeamDetailItem>;
 
 QJsonObject member(int uid, bool leader)
 {
-    return QJsonObject{{"uid", QString::number(uid)}, {"nickname", QStringLiteral("球友%1").arg(uid)},
-                       {"head_url", ""},          {"is_leader", leader ? 1 : 0},
-                       {"number_boy", 1},         {"number_girl", 0}};
+    return QJsonObject{{"uid", QString::number(uid)},
+                       {"nickname", QStringLiteral("球友%1").arg(uid)},
+                       {"head_url", ""},
+                       {"is_leader", leader ? 1 : 0},
+                       {"number_boy", 1},
+                       {"number_girl", 0}};
 }
 
 TeamPtr makeTeam(QJsonObject extra = {})
 {
-    QJsonObject t{{"team_id", "5001"},      {"team_name", "周三晚羽毛球畅打"}, {"gym_name", "天鹅湖羽毛球馆"},
-                  {"ball_name", "羽毛球"}, {"s_time", "1772622000"},         {"e_time", "1772629200"},
-                  {"price_boy", "30"},     {"price_girl", "20"},             {"max_number", 10},
-                  {"number", 8},           {"latitude", "31.818"},           {"longitude", "117.228"},
+    QJsonObject t{{"team_id", "5001"},
+                  {"team_name", "周三晚羽毛球畅打"},
+                  {"gym_name", "天鹅湖羽毛球馆"},
+                  {"ball_name", "羽毛球"},
+                  {"s_time", "1772622000"},
+                  {"e_time", "1772629200"},
+                  {"price_boy", "30"},
+                  {"price_girl", "20"},
+                  {"max_number", 10},
+                  {"number", 8},
+                  {"latitude", "31.818"},
+                  {"longitude", "117.228"},
                   {"members", QJsonArray{member(9001, true), member(9002, false)}}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         t.insert(it.key(), it.value());
@@ -83,7 +94,7 @@ TEST_F(TeamMenuViewTest, TheFirstMatchingRowDecides)
     };
     const Case cases[] = {
         {true, 1, -1, true, false, "", true, "立即加入"},
-        {true, 3, 1, true, false, "", true, "立即加入"}, // joinable wins over everything
+        {true, 3, 1, true, false, "", true, "立即加入"},          // joinable wins over everything
         {false, 3, 1, false, true, "组队已满", true, "立即加入"}, // full beats joined
         {false, 5, -1, false, true, "活动已结束", true, "立即加入"},
         {false, 4, 2, false, true, "报名已结束", true, "立即加入"},
@@ -95,8 +106,8 @@ TEST_F(TeamMenuViewTest, TheFirstMatchingRowDecides)
         {false, 1, -1, false, true, "无法加入组队", true, "立即加入"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "can_join " << c.canJoin << " status " << c.status << " apply "
-                                        << c.apply);
+        SCOPED_TRACE(testing::Message()
+                     << "can_join " << c.canJoin << " status " << c.status << " apply " << c.apply);
         QVTeamMakeMenuView fresh;
         fresh.resize(375, 88);
         fresh.show();
@@ -204,7 +215,8 @@ TEST_F(TeamCardTest, TheDistanceIsClearedOnAReusedRowWithoutACity)
 
 TEST_F(TeamCardTest, AFullTeamStillOffersBothButtonsAndNoLeaderReadsNone)
 {
-    const TeamPtr full = makeTeam({{"status", 3}, {"can_join", 0}, {"members", QJsonArray{member(9002, false)}}});
+    const TeamPtr full =
+        makeTeam({{"status", 3}, {"can_join", 0}, {"members", QJsonArray{member(9002, false)}}});
     show(full);
     ASSERT_TRUE(vesmar::test::tap(cell.joinBtn())) << "no callback: nothing";
     TeamPtr joined, detailed;
@@ -254,8 +266,8 @@ TEST_F(TeamDetailCellTest, BadgeByCourtIdAndSuppliesTag)
         int value;
         QString text;
     };
-    for (const Supplies &s : {Supplies{0, ""}, Supplies{1, "羽毛球自备"}, Supplies{2, "免费提供羽毛球"},
-                              Supplies{3, ""}}) {
+    for (const Supplies &s :
+         {Supplies{0, ""}, Supplies{1, "羽毛球自备"}, Supplies{2, "免费提供羽毛球"}, Supplies{3, ""}}) {
         show(makeTeam({{"supplies", s.value}}));
         EXPECT_EQ(cell.freeTagContainerView()->isVisibleTo(&cell), !s.text.isEmpty()) << s.value;
         if (!s.text.isEmpty())
@@ -287,10 +299,12 @@ TEST_F(TeamDetailCellTest, EmptyCourtAndTagRowsFoldWithTheirSeparators)
         QJsonArray tags;
         QString level;
     };
-    for (const Case &c : {Case{"3号场", tags, "初级"}, Case{"", tags, ""}, Case{"3号场", {}, ""},
-                          Case{"", {}, ""}}) {
+    for (const Case &c :
+         {Case{"3号场", tags, "初级"}, Case{"", tags, ""}, Case{"3号场", {}, ""}, Case{"", {}, ""}}) {
         SCOPED_TRACE(c.placeName.toStdString() + " tags " + std::to_string(c.tags.size()));
-        show(makeTeam({{"place_name", c.placeName}, {"member_tags", c.tags}, {"level_id", c.level.isEmpty() ? "" : "1"},
+        show(makeTeam({{"place_name", c.placeName},
+                       {"member_tags", c.tags},
+                       {"level_id", c.level.isEmpty() ? "" : "1"},
                        {"level_name", c.level}}));
         const bool court = !c.placeName.isEmpty();
         const bool anyTag = !c.tags.isEmpty() || !c.level.isEmpty();
@@ -326,7 +340,8 @@ TEST_F(TeamDetailCellTest, PictureTapPassesTheFirstIndexAndEveryUrlOnlyWhenThere
     EXPECT_FALSE(cell.iconCountView()->isVisibleTo(&cell));
     cell.clickStadiumPicView();
     EXPECT_TRUE(taps.isEmpty());
-    const QStringList urls{"http://127.0.0.1:9/a.png", "http://127.0.0.1:9/b.png", "http://127.0.0.1:9/c.png"};
+    const QStringList urls{"http://127.0.0.1:9/a.png", "http://127.0.0.1:9/b.png",
+                           "http://127.0.0.1:9/c.png"};
     show(makeTeam({{"gym_gallery", QJsonArray::fromStringList(urls)}}));
     EXPECT_TRUE(cell.iconCountView()->isVisibleTo(&cell));
     EXPECT_EQ(plain(cell.iconCountLabel()), " 3");

@@ -5,14 +5,15 @@
 #include "core/services/QVLocationManager.h"
 #include "core/services/QVShareManager.h"
 #include "core/util/QVDateHelper.h"
-#include "home/QVHomePageItem.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
+#include "home/QVHomePageItem.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "teams/join/QVTeamMakeController.h"
 #include "teams/join/QVTeamMakeDetailCell.h"
 #include "teams/join/QVTeamMakeDetailController.h"
+#include "teams/join/QVTeamMakeDetailTextCell.h"
 #include "teams/join/QVTeamMakeJoinController.h"
 #include "teams/join/QVTeamMakeListCell.h"
 #include "teams/join/QVTeamMakeMemberController.h"
@@ -114,7 +115,8 @@ TEST_F(TeamPagesTest, MoreTeamsAreBadmintonOfTheGivenDayAndNeverTheShownTeam)
         std::optional<QString> reqDate;
         QString sent;
     };
-    for (const Case &c : {Case{std::nullopt, "2026-03-02"}, Case{QString(""), ""}, Case{QString("2026-03-04"), "2026-03-04"}}) {
+    for (const Case &c : {Case{std::nullopt, "2026-03-02"}, Case{QString(""), ""},
+                          Case{QString("2026-03-04"), "2026-03-04"}}) {
         SCOPED_TRACE(c.sent.toStdString());
         auto *page = openDetail("5301", c.reqDate); // a table-tennis team
         EXPECT_EQ(page->title(), "羽毛球组队");
@@ -140,13 +142,14 @@ TEST_F(TeamPagesTest, TheOwnTeamLeavesAFullPageWhichStillAdvancesAndAnEmptyListH
 {
     server.setHandler(kList, [](const devserver::Request &r) {
         const bool first = r.param("page") == "1";
-        return devserver::Reply::ok(QJsonObject{{"list", first ? teamsWithIds(6000, 20, 3, "5001") : QJsonArray()}});
+        return devserver::Reply::ok(
+            QJsonObject{{"list", first ? teamsWithIds(6000, 20, 3, "5001") : QJsonArray()}});
     });
     auto *page = openDetail("5001");
     // The short screen asks for page 2 at once; its empty reply leaves "page" there.
     ASSERT_TRUE(pumpUntil([&] { return server.lastRequest(kList)->param("page") == "2"; }))
-        << server.requestCount(kList) << " [" << server.lastRequest(kList)->param("page").toStdString() << "] "
-        << page->moreList().size();
+        << server.requestCount(kList) << " [" << server.lastRequest(kList)->param("page").toStdString()
+        << "] " << page->moreList().size();
     ASSERT_TRUE(pumpUntil([&] { return page->listTableView()->hasNoMoreData(); }));
     EXPECT_EQ(page->moreList().size(), 19u);
     EXPECT_EQ(page->moreParamer().value("page"), "2");
@@ -157,8 +160,10 @@ TEST_F(TeamPagesTest, TheOwnTeamLeavesAFullPageWhichStillAdvancesAndAnEmptyListH
         return devserver::Reply::ok(QJsonObject{{"list", teamsWithIds(6000, 1, 0, "5001")}});
     });
     page->reqForDetail();
-    ASSERT_TRUE(pumpUntil([&] { return server.lastRequest(kList)->param("page") == "1" && page->moreList().empty() &&
-                                       !page->footerInstalled(); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return server.lastRequest(kList)->param("page") == "1" && page->moreList().empty() &&
+               !page->footerInstalled();
+    }));
     pumpEvents();
     EXPECT_EQ(page->listTableView()->numberOfSections(), 1);
     EXPECT_EQ(page->listTableView()->headerViewForSection(1), nullptr);
@@ -168,8 +173,11 @@ TEST_F(TeamPagesTest, ACountdownEndReloadsTheTeamAndTheMoreTeamsAndDropsTheOlder
 {
     const qint64 deadline = qint64(platform::Clock::now()) + 5;
     server.setHandler(kDetail, [deadline](const devserver::Request &) {
-        return devserver::Reply::ok(QJsonObject{{"team_id", "5001"}, {"team_name", "周三晚羽毛球畅打"},
-                                                {"status", 1}, {"can_join", 1}, {"deadline", deadline}});
+        return devserver::Reply::ok(QJsonObject{{"team_id", "5001"},
+                                                {"team_name", "周三晚羽毛球畅打"},
+                                                {"status", 1},
+                                                {"can_join", 1},
+                                                {"deadline", deadline}});
     });
     auto *page = openDetail("5001");
     ASSERT_TRUE(page->menuView()->countView()->hourCountView()->isCounting());
@@ -178,7 +186,8 @@ TEST_F(TeamPagesTest, ACountdownEndReloadsTheTeamAndTheMoreTeamsAndDropsTheOlder
     page->reqForDetail();
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kList) == 2; }));
     platform::Clock::advance(5);
-    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kDetail) == 3 && server.requestCount(kList) == 3; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return server.requestCount(kDetail) == 3 && server.requestCount(kList) == 3; }));
     EXPECT_EQ(server.lastRequest(kList)->param("page"), "1");
     ASSERT_TRUE(pumpUntil([&] { return page->droppedReplies() == 1; }));
 }
@@ -236,12 +245,21 @@ TEST_F(TeamPagesTest, ShareOutcomesEndInTheirToasts)
         ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kShare) == shares + 1; }));
         ASSERT_TRUE(pumpUntil([&] { return anyHud(window.get()) == c.toast; }))
             << anyHud(window.get()).toStdString() << " / " << hudText(page->view()).toStdString() << " sent "
-            << sdk::WeChatApi::sentMessages().size() << " launched " << sdk::OutsideApps::shared().launchedRequests().size();
+            << sdk::WeChatApi::sentMessages().size() << " launched "
+            << sdk::OutsideApps::shared().launchedRequests().size();
     }
     sdk::OutsideApps::shared().setInstalled("wechat", true);
     server.setReplyCode(kShare, 400, "组队不存在");
     ASSERT_TRUE(tap(page->menuView()->shareBtn()));
     ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == "组队不存在"; }));
+}
+
+TEST_F(TeamPagesTest, ATeamWithoutADescriptionShowsAnEmptyOne)
+{
+    auto *page = openDetail("5602");
+    auto *text = page->listTableView()->findChild<QVTeamMakeDetailTextCell *>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->contentLabel()->text(), "");
 }
 
 TEST_F(TeamPagesTest, MainBlockTapsOpenPicturesMembersAndTheRoute)
@@ -271,18 +289,20 @@ TEST_F(TeamPagesTest, MainBlockTapsOpenPicturesMembersAndTheRoute)
 TEST_F(TeamPagesTest, DetailStatesOnScreen)
 {
     signIn(kUser);
-    // The user's own sign-up in 5603, an open team without a court booked.
+    // The user's own sign-up in 5603, an open team.
     server.state<devserver::TeamJoinState>().signUps["5603"].push_back({kUser, 1, 0, false, "800001"});
     struct Case {
         QString id;
         std::optional<QString> date;
         QString shot;
     };
-    for (const Case &c : {Case{"5202", QString(""), "team-detail-full"}, Case{"5603", QString(""), "team-detail-joined"},
-                          Case{"5601", std::nullopt, "team-detail-booked"},
-                          Case{"5002", QString("2026-03-20"), "team-detail-nomore"}}) {
+    for (const Case &c :
+         {Case{"5202", QString(""), "team-detail-full"}, Case{"5603", QString(""), "team-detail-joined"},
+          Case{"5601", std::nullopt, "team-detail-booked"},
+          Case{"5002", QString("2026-03-20"), "team-detail-nomore"}}) {
         auto *page = openDetail(c.id, c.date);
-        ASSERT_TRUE(pumpUntil([&] { return server.lastRequest(kList)->param("date") == c.date.value_or("2026-03-02"); }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return server.lastRequest(kList)->param("date") == c.date.value_or("2026-03-02"); }));
         pumpEvents();
         if (c.id == "5603") {
             EXPECT_EQ(page->menuView()->joinBtn()->title(), "已加入");
@@ -290,9 +310,8 @@ TEST_F(TeamPagesTest, DetailStatesOnScreen)
         }
         if (c.id == "5202")
             EXPECT_EQ(page->menuView()->fullBtn()->title(), "组队已满");
-        if (c.id == "5002") {
+        if (c.id == "5002")
             EXPECT_EQ(page->listTableView()->numberOfSections(), 1);
-        }
         shot(c.shot);
         nav->popViewController(false);
     }
@@ -322,7 +341,8 @@ TEST_F(TeamPagesTest, AnEmptyDayListFetchesTheHomeDataFirst)
     pumpEvents();
     shot("teams-list");
     // Page 2 is short: "page" stays and the footer says there is no more.
-    tab->listTableView()->scrollToRow(platform::IndexPath{0, 19}, platform::TableView::ScrollPosition::Bottom);
+    tab->listTableView()->scrollToRow(platform::IndexPath{0, 19},
+                                      platform::TableView::ScrollPosition::Bottom);
     ASSERT_TRUE(pumpUntil([&] { return tab->footerNoMoreData(); }));
     EXPECT_EQ(server.lastRequest(kList)->param("page"), "2");
     EXPECT_GT(tab->dataList().size(), 20u);
@@ -392,6 +412,29 @@ TEST_F(TeamPagesTest, ALoginGoesBackToBadmintonKeepsTheDayAndTakesLocationAsOfTh
         selected += b->selected() ? 1 : 0;
     EXPECT_EQ(selected, 1);
     EXPECT_TRUE(tab->currentBallItem()->isBadminton());
+}
+
+TEST_F(TeamPagesTest, TheDayAskedForIsTheDayTheStripShows)
+{
+    knowHomeData();
+    const auto days = QVAccountManager::allDateList();
+    struct Case {
+        int marked; // the day the home page's strip marked; -1 none
+        int current;
+    };
+    for (const Case &c : {Case{3, 3}, Case{-1, 0}}) {
+        for (size_t i = 0; i < days.size(); ++i)
+            days[i]->setSelected(int(i) == c.marked);
+        const int lists = server.requestCount(kList);
+        auto *tab = new QVTeamMakeController;
+        nav->pushViewController(tab, false);
+        ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kList) == lists + 1; }));
+        EXPECT_EQ(tab->currentDateItem(), days[size_t(c.current)]);
+        EXPECT_EQ(tab->dateView()->selectDateItem(), tab->currentDateItem());
+        EXPECT_TRUE(days[size_t(c.current)]->selected());
+        EXPECT_EQ(server.lastRequest(kList)->param("date"), days[size_t(c.current)]->reqKey());
+        nav->popViewController(false);
+    }
 }
 
 TEST_F(TeamPagesTest, AHeldReplyIsDroppedAfterADayChange)
@@ -468,8 +511,11 @@ TEST_F(TeamPagesTest, ServerListsOpenTeamsOfTheDayBySportAndStartTwentyAPage)
         const auto a = call(kList, p);
         EXPECT_EQ(a.code, devserver::kCodeBadParams) << p.firstKey().toStdString();
     }
-    const auto located = call(kList, {{"date", ""}, {"longitude", "117.227267"}, {"latitude", "31.82"},
-                                      {"province_id", "12"}, {"city_id", "1201"}});
+    const auto located = call(kList, {{"date", ""},
+                                      {"longitude", "117.227267"},
+                                      {"latitude", "31.82"},
+                                      {"province_id", "12"},
+                                      {"city_id", "1201"}});
     EXPECT_EQ(located.status, 0u);
 }
 

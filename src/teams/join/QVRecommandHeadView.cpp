@@ -15,7 +15,8 @@ QVRecommandHeadView::QVRecommandHeadView(QWidget *parent) : platform::View(paren
 void QVRecommandHeadView::layoutSubviews()
 {
     platform::View::layoutSubviews();
-    const QSize natural = platform::Image::named(QStringLiteral("icon_common_recommand_head")).size();
+    const QSizeF natural =
+        platform::Image::named(QStringLiteral("icon_common_recommand_head")).deviceIndependentSize();
     m_imageView->setFrame((width() - natural.width()) / 2.0, height() / 2.0 + 2 - natural.height() / 2.0,
                           natural.width(), natural.height());
 }

@@ -77,7 +77,8 @@ void QVTeamMakeDetailCell::commonInit()
     m_iconView->setClipsToBounds(true);
     m_iconView->setCornerRadius(6);
     m_iconView->setImageNamed(QStringLiteral("icon_common_stadium_avatar"));
-    new platform::TapGestureRecognizer(m_iconView, [this](platform::GestureRecognizer *) { clickStadiumPicView(); });
+    new platform::TapGestureRecognizer(m_iconView,
+                                       [this](platform::GestureRecognizer *) { clickStadiumPicView(); });
 
     m_iconCountView = new platform::View(m_iconView);
     m_iconCountView->setObjectName(QStringLiteral("iconCountView"));
@@ -127,7 +128,8 @@ void QVTeamMakeDetailCell::commonInit()
 
     m_placeTitleLabel = new platform::Label(c);
     m_placeTitleLabel->setObjectName(QStringLiteral("placeTitleLabel"));
-    m_placeTitleLabel->setAttributedText(rowTitle(QStringLiteral("icon_teammake_detail_address"), QStringLiteral("地点：")));
+    m_placeTitleLabel->setAttributedText(
+        rowTitle(QStringLiteral("icon_teammake_detail_address"), QStringLiteral("地点：")));
     m_addressLabel = new platform::Label(c);
     m_addressLabel->setObjectName(QStringLiteral("addressLabel"));
     m_addressLabel->setNumberOfLines(0);
@@ -155,7 +157,8 @@ void QVTeamMakeDetailCell::commonInit()
 
     m_managerLabel = new platform::Label(c);
     m_managerLabel->setObjectName(QStringLiteral("managerLabel"));
-    m_managerLabel->setAttributedText(rowTitle(QStringLiteral("icon_teammake_detail_leader"), QStringLiteral("领队：")));
+    m_managerLabel->setAttributedText(
+        rowTitle(QStringLiteral("icon_teammake_detail_leader"), QStringLiteral("领队：")));
     m_managerAvatarView = new platform::ImageView(c);
     m_managerAvatarView->setObjectName(QStringLiteral("managerAvatarView"));
     m_managerAvatarView->setClipsToBounds(true);
@@ -175,7 +178,8 @@ void QVTeamMakeDetailCell::commonInit()
     m_numberLabel->setObjectName(QStringLiteral("numberLabel"));
     m_memberView = new QVTeamMemberView(32, 7, 10, c);
     m_memberView->setObjectName(QStringLiteral("memberView"));
-    new platform::TapGestureRecognizer(m_memberView, [this](platform::GestureRecognizer *) { tapMemberView(); });
+    new platform::TapGestureRecognizer(m_memberView,
+                                       [this](platform::GestureRecognizer *) { tapMemberView(); });
     m_indicatorView = new platform::ImageView(c);
     m_indicatorView->setObjectName(QStringLiteral("indicatorView"));
     m_indicatorView->setImageNamed(QStringLiteral("icon_common_blue_indicator"));
@@ -212,8 +216,8 @@ void QVTeamMakeDetailCell::configList(const std::shared_ptr<QVTeamDetailItem> &i
     m_subTitleLabel->setText(item->stadiumNotice());
     const QColor orange = RZAdd::colorWithHexString(kOrange);
     m_priceLabel->setAttributedText(QVInfoDisplayHelper::priceDisplayWithGender(
-        item->genderType(), item->priceBoy(), item->priceGirl(), orange, orange, platform::Font::systemFont(13),
-        regular(15), false, orange));
+        item->genderType(), item->priceBoy(), item->priceGirl(), orange, orange,
+        platform::Font::systemFont(13), regular(15), false, orange));
 
     const int supplies = item->supplies();
     m_freeTagContainerView->setHidden(supplies != 1 && supplies != 2);
@@ -221,9 +225,10 @@ void QVTeamMakeDetailCell::configList(const std::shared_ptr<QVTeamDetailItem> &i
                             : supplies == 1 ? QStringLiteral("羽毛球自备")
                                             : QString());
 
-    platform::AttributedString date = rowTitle(QStringLiteral("icon_teammake_detail_date"), QStringLiteral("时间："));
+    platform::AttributedString date =
+        rowTitle(QStringLiteral("icon_teammake_detail_date"), QStringLiteral("时间："));
     date.append(QStringLiteral("%1 %2").arg(QVDateHelper::courtDateDisplayTime(item->startTime()),
-                                             item->displayOpenTime()),
+                                            item->displayOpenTime()),
                 {platform::Font::systemFont(15), Theme::textBlackColor()});
     m_dateLabel->setAttributedText(date);
 
@@ -235,7 +240,8 @@ void QVTeamMakeDetailCell::configList(const std::shared_ptr<QVTeamDetailItem> &i
     const auto leader = item->leaderItem();
     m_hasLeader = leader != nullptr;
     if (leader) {
-        m_managerAvatarView->setImageWithURL(QUrl(leader->headUrl()), QStringLiteral("icon_common_user_avatar"));
+        m_managerAvatarView->setImageWithURL(QUrl(leader->headUrl()),
+                                             QStringLiteral("icon_common_user_avatar"));
         m_managerNameLabel->setText(leader->nickname());
     } else {
         m_managerNameLabel->setText(QStringLiteral("无"));
@@ -293,7 +299,8 @@ QVariantMap QVTeamMakeDetailCell::buttonConfigForRowAtIndex(TextFlowLayoutView *
         m.insert(K::itemBorderColor, QStringLiteral("#C8D2E1"));
         return m;
     }
-    const auto tags = m_detailItem ? m_detailItem->tagList() : std::vector<std::shared_ptr<QVCommonTagItem>>();
+    const auto tags =
+        m_detailItem ? m_detailItem->tagList() : std::vector<std::shared_ptr<QVCommonTagItem>>();
     const auto tag = index >= 0 && index < int(tags.size()) ? tags[size_t(index)] : nullptr;
     m.insert(K::title, tag ? tag->name() : QString());
     m.insert(K::titleColor, tag ? tag->color() : kTagBlue);
@@ -354,7 +361,8 @@ double QVTeamMakeDetailCell::place(double W, bool apply)
     const double textW = W - textLeft - 15;
     const double titleH = std::max(19, m_titleLabel->sizeThatFits(QSize(int(textW), 0)).height());
     set(m_titleLabel, textLeft, 15, textW, titleH);
-    const double subH = m_subTitleLabel->text().isEmpty() ? 0 : m_subTitleLabel->sizeThatFits(QSize(int(textW), 0)).height();
+    const double subH =
+        m_subTitleLabel->text().isEmpty() ? 0 : m_subTitleLabel->sizeThatFits(QSize(int(textW), 0)).height();
     set(m_subTitleLabel, textLeft, 15 + titleH + 8, textW, subH);
     set(m_statusView, W - 14 - 45, 15 - 8, 45, 45);
     set(m_priceLabel, textLeft, 115 - 21, std::max(0.0, W - textLeft - 15 - 80 - 4), 21);

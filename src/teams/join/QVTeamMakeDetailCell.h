@@ -23,7 +23,8 @@ class QVTeamMakeDetailCell : public platform::TableViewCell,
     Q_OBJECT
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("QVTeamMakeDetailCell");
-    explicit QVTeamMakeDetailCell(const QString &reuseIdentifier = kReuseIdentifier, QWidget *parent = nullptr);
+    explicit QVTeamMakeDetailCell(const QString &reuseIdentifier = kReuseIdentifier,
+                                  QWidget *parent = nullptr);
 
     void configList(const std::shared_ptr<QVTeamDetailItem> &item);
     std::shared_ptr<QVTeamDetailItem> detailItem() const { return m_detailItem; }

@@ -10,11 +10,12 @@ QVTeamMakeHeader::QVTeamMakeHeader(QWidget *parent) : platform::View(parent)
     layout.minimumLineSpacing = 8;
     layout.minimumInteritemSpacing = 0;
     layout.itemSize = QSizeF(60, 28);
+    // 10 before the first chip and after the last.
+    layout.sectionInset = QMarginsF(10, 0, 10, 0);
     layout.scrollDirection = platform::CollectionViewFlowLayout::ScrollDirection::Horizontal;
     auto *cv = new platform::CollectionView(layout, this);
     cv->setObjectName(QStringLiteral("dateCollectionView"));
     cv->setShowsHorizontalScrollIndicator(false);
-    cv->setContentInset(QMarginsF(10, 0, 10, 0));
     cv->setBackgroundColor(Qt::transparent);
     cv->registerCell(QVTeamMakeHeaderCell::kReuseIdentifier, [] { return new QVTeamMakeHeaderCell; });
     cv->setDataSource(this);
@@ -58,7 +59,8 @@ int QVTeamMakeHeader::numberOfItemsInSection(platform::CollectionView *, int)
 platform::CollectionViewCell *QVTeamMakeHeader::cellForItem(platform::CollectionView *cv,
                                                             const platform::IndexPath &indexPath)
 {
-    auto *cell = static_cast<QVTeamMakeHeaderCell *>(cv->dequeueReusableCell(QVTeamMakeHeaderCell::kReuseIdentifier));
+    auto *cell =
+        static_cast<QVTeamMakeHeaderCell *>(cv->dequeueReusableCell(QVTeamMakeHeaderCell::kReuseIdentifier));
     const int i = indexPath.item();
     cell->setObjectName(QStringLiteral("ballChip_%1").arg(i));
     cell->configCell(i >= 0 && i < int(m_dataList.size()) ? m_dataList[size_t(i)] : nullptr);

@@ -32,7 +32,8 @@ public:
     int numberOfItemsInSection(platform::CollectionView *cv, int section) override;
     platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,
                                               const platform::IndexPath &indexPath) override;
-    std::optional<QSizeF> sizeForItem(platform::CollectionView *cv, const platform::IndexPath &indexPath) override;
+    std::optional<QSizeF> sizeForItem(platform::CollectionView *cv,
+                                      const platform::IndexPath &indexPath) override;
     void didSelectItem(platform::CollectionView *cv, const platform::IndexPath &indexPath) override;
 
     void layoutSubviews() override;

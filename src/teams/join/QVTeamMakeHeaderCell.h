@@ -13,7 +13,8 @@ class QVTeamMakeHeaderCell : public platform::CollectionViewCell {
     Q_OBJECT
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("QVTeamMakeHeaderCell");
-    explicit QVTeamMakeHeaderCell(const QString &reuseIdentifier = kReuseIdentifier, QWidget *parent = nullptr);
+    explicit QVTeamMakeHeaderCell(const QString &reuseIdentifier = kReuseIdentifier,
+                                  QWidget *parent = nullptr);
 
     void configCell(const std::shared_ptr<QVBaseBallItem> &item);
 

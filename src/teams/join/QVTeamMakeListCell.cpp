@@ -99,7 +99,8 @@ void QVTeamMakeListCell::commonInit()
     m_detailBtn->setObjectName(QStringLiteral("detailBtn"));
     m_detailBtn->setTitle(QStringLiteral("详情"));
     m_detailBtn->setTitleColor(Theme::buttonNormalBackgroundColor());
-    m_detailBtn->setTitleColor(Theme::buttonHighlightedBackgroundColor(), platform::ControlState::Highlighted);
+    m_detailBtn->setTitleColor(Theme::buttonHighlightedBackgroundColor(),
+                               platform::ControlState::Highlighted);
     m_detailBtn->setBackgroundColor(Theme::commonBackgroundColor());
     m_detailBtn->setCornerRadius(14);
     m_detailBtn->setClipsToBounds(true);
