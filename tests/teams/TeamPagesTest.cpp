@@ -10,6 +10,7 @@
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/ImageLoader.h"
 #include "teams/join/QVTeamMakeController.h"
 #include "teams/join/QVTeamMakeDetailCell.h"
 #include "teams/join/QVTeamMakeDetailController.h"
@@ -135,7 +136,13 @@ TEST_F(TeamPagesTest, MoreTeamsAreBadmintonOfTheGivenDayAndNeverTheShownTeam)
         EXPECT_EQ(t->ballId(), "1");
     }
     EXPECT_EQ(page->listTableView()->numberOfSections(), 2);
+    const QUrl picture(page->detailItem()->stadiumUrl());
+    ASSERT_TRUE(pumpUntil([&] { return !platform::ImageLoader::shared().cachedImage(picture).isNull(); }))
+        << picture.toString().toStdString();
+    pumpEvents();
     shot("team-detail-joinable");
+    page->listTableView()->scrollToRow(platform::IndexPath{1, 0}, platform::TableView::ScrollPosition::Top);
+    shot("team-detail-moreteams");
 }
 
 TEST_F(TeamPagesTest, TheOwnTeamLeavesAFullPageWhichStillAdvancesAndAnEmptyListHidesItsSection)
