@@ -20,6 +20,9 @@
 #include "teams/join/QVTeamMakeMemberController.h"
 #include "teams/join/QVTeamMakeMenuView.h"
 #include "ui/QVCommonDateView.h"
+#include "ui/QVPlaceholderView.h"
+#include "ui/UIViewQVPlaceholderView.h"
+#include "ui/WPPlaceholderContainer.h"
 #include "venues/route/QVMapNavigateController.h"
 
 #include <QJsonArray>
@@ -487,6 +490,50 @@ TEST_F(TeamPagesTest, CardButtonsOpenTheDetailWithTheDayAndTheJoinPage)
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->teamId(), tab->dataList().front()->teamId());
     EXPECT_EQ(detail->reqDate(), std::optional<QString>(QString("")));
+}
+
+TEST_F(TeamPagesTest, FailuresShowTheirPlaceholdersAndRetry)
+{
+    auto placeholder = [](QWidget *host) -> QVPlaceholderView * {
+        auto *box = UIViewQVPlaceholderView::wp_placeholderContainer(host);
+        return box ? qobject_cast<QVPlaceholderView *>(box->placeHolderView()) : nullptr;
+    };
+    // The home data fails: the page says why; its button fetches again.
+    server.setReplyCode(kIndex, 500, "服务器繁忙");
+    auto *tab = new QVTeamMakeController;
+    nav->pushViewController(tab, false);
+    ASSERT_TRUE(pumpUntil([&] { return placeholder(tab->view()) != nullptr; }));
+    EXPECT_EQ(placeholder(tab->view())->type(), QVPlaceholderTypeNoNetwork);
+    EXPECT_EQ(placeholder(tab->view())->titleLabel()->text(), "服务器繁忙");
+    EXPECT_EQ(tab->listTableView(), nullptr);
+    server.clearScript(kIndex);
+    // A fresh team load fails next: the list says why.
+    server.setReplyCode(kList, 500, "列表加载失败");
+    ASSERT_TRUE(tap(placeholder(tab->view())->expandBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return tab->listTableView() && placeholder(tab->listTableView()); }));
+    EXPECT_EQ(placeholder(tab->view()), nullptr);
+    EXPECT_EQ(placeholder(tab->listTableView())->type(), QVPlaceholderTypeNoNetwork);
+    EXPECT_EQ(placeholder(tab->listTableView())->titleLabel()->text(), "列表加载失败");
+    server.clearScript(kList);
+    ASSERT_TRUE(tap(placeholder(tab->listTableView())->expandBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return tab->dataList().size() == 20; }));
+    EXPECT_EQ(placeholder(tab->listTableView()), nullptr);
+
+    // An unknown team: the detail page says so over its view; its button loads again.
+    server.setReplyCode(kDetail, 400, "组队不存在");
+    auto *page = new QVTeamMakeDetailController;
+    page->setTeamId("9");
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(pumpUntil([&] {
+        return placeholder(page->view()) && placeholder(page->view())->type() == QVPlaceholderTypeNoNetwork;
+    }));
+    EXPECT_EQ(placeholder(page->view())->titleLabel()->text(), "组队不存在");
+    EXPECT_EQ(page->listTableView(), nullptr);
+    server.clearScript(kDetail);
+    page->setTeamId("5001");
+    ASSERT_TRUE(tap(placeholder(page->view())->expandBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return page->detailItem() && !placeholder(page->view()); }));
+    EXPECT_NE(page->listTableView(), nullptr);
 }
 
 // ---- Server ----------------------------------------------------------------------------
