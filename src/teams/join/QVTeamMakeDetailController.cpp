@@ -103,6 +103,7 @@ void QVTeamMakeDetailController::createUI()
     m_listTableView = table;
 
     auto *menu = new QVTeamMakeMenuView(view());
+    menu->setObjectName(QStringLiteral("menuView"));
     QPointer<QVTeamMakeDetailController> self(this);
     menu->clickShareBtnBlock = [self] {
         if (self)
