@@ -200,6 +200,6 @@ TEST_F(BookingServerTest, TeamDetailRunsOnTheGridDayAndHidesPhonesFromStrangers)
     EXPECT_FALSE(
         call("vm.team.detail", {{"team_id", "5001"}}).data["members"][0]["phone"].toString().isEmpty());
     EXPECT_EQ(call("vm.team.detail", {{"team_id", "5002"}}).data["sex"].toInt(), 2);
-    EXPECT_EQ(call("vm.team.detail", {{"team_id", "9"}}).msg, "该组队不存在");
+    EXPECT_EQ(call("vm.team.detail", {{"team_id", "9"}}).msg, "组队不存在");
     EXPECT_EQ(call("vm.team.detail", {}).code, devserver::kCodeBadParams);
 }

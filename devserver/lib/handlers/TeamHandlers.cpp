@@ -9,16 +9,18 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTimeZone>
+#include <algorithm>
+#include <vector>
 
-// vm.team.*: a pick-up team's detail and the teams open at a venue; vm.member.team.payTeamApply:
-// paying a team order.
+// vm.team.*: a pick-up team's detail, the open teams by venue, day and sport, and its share
+// card; vm.member.team.payTeamApply: paying a team order.
 namespace devserver {
 
 namespace {
 
-constexpr int kCodeNoSuchTeam = 1004;
 const QString kDetailMethod = QStringLiteral("vm.team.detail");
 const QString kPayApplyMethod = QStringLiteral("vm.member.team.payTeamApply");
+const QString kShareMethod = QStringLiteral("vm.team.share");
 constexpr qint64 kFixtureUser = 10001;
 
 QTimeZone serverZone()
@@ -55,12 +57,41 @@ struct TeamRow {
     int count;
     int firstId;
     const char *namePrefix;
+    // The teams tab's seed: courts booked for every other team, varied supplies, notices
+    // and descriptions (one without), spread over the week's days and evenings.
+    bool varied = false;
 };
 
 constexpr TeamRow kTeamRows[] = {
     {"101", "天鹅湖羽毛球馆", 1, 5003, "周日上午羽毛球"},
     {"103", "逍遥津全民健身中心", 22, 5301, "逍遥津乒乓球"},
+    {"105", "明光路羽毛球馆", 26, 5601, "明光路羽毛球", true},
 };
+
+void varyTeam(QJsonObject &t, int i)
+{
+    const bool booked = i % 2 == 0;
+    t.insert("place_id", booked ? QString::number(1 + i % 6) : QStringLiteral("0"));
+    t.insert("place_name", booked ? QStringLiteral("%1号场").arg(1 + i % 6) : QString());
+    t.insert("pt_code", booked ? QStringLiteral("%1").arg(600100 + i) : QString());
+    t.insert("supplies", i % 3 == 2 ? 0 : 1 + i % 2);
+    t.insert("gym_notice", i % 4 == 3 ? QString() : QStringLiteral("场馆内禁止吸烟，请穿羽毛球鞋"));
+    t.insert("gym_gallery", i % 5 == 4 ? QJsonArray()
+                                       : QJsonArray{QStringLiteral("{httpBase}/images/gym_101.svg"),
+                                                    QStringLiteral("{httpBase}/images/venue_101_1.svg"),
+                                                    QStringLiteral("{httpBase}/images/gym_101.svg")});
+    if (i == 1)
+        t.remove("describe");
+    else
+        t.insert("describe", QStringLiteral("第%1场：新老球友都欢迎，按水平分组轮换上场。").arg(i + 1));
+    t.insert("refund_cfg_text",
+             t.value("is_refund").toInt() ? QStringLiteral("开场前24小时全额退款") : QString());
+    t.insert("weekday", 1 + i % 7);
+    t.insert("from", 18 + i % 3);
+    t.insert("to", 20 + i % 3);
+    if (i % 4 == 1)
+        t.insert("member_tags", QJsonArray());
+}
 
 QList<QJsonObject> allTeams(DevServer &server)
 {
@@ -93,6 +124,8 @@ QList<QJsonObject> allTeams(DevServer &server)
             t.insert("level_name", i % 2 ? QString() : QStringLiteral("初级"));
             t.insert("max_number", 8);
             t.insert("number", 1 + i % 7);
+            if (row.varied)
+                varyTeam(t, i);
             out.append(t);
         }
     }
@@ -121,6 +154,31 @@ QString areaOfGym(const QString &gymId)
     return {};
 }
 
+// Every team "vm.team.list" may answer with, its times set. Teams made at run time join here.
+std::vector<QJsonObject> listableTeams(DevServer &server)
+{
+    std::vector<QJsonObject> out;
+    for (const QJsonObject &t : allTeams(server))
+        out.push_back(withTimes(t));
+    return out;
+}
+
+// Cancelled, ended and finished teams are no longer open.
+bool openTeam(const QJsonObject &timed)
+{
+    const int status = timed.value("status").toInt();
+    if (status == 2 || status == 5)
+        return false;
+    return timed.value("e_time").toString().toLongLong() > qint64(platform::Clock::now());
+}
+
+bool numberText(const QString &text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
 Reply teamList(DevServer &server, const Request &r)
 {
     int page = 1, limit = 20;
@@ -134,16 +192,21 @@ Reply teamList(DevServer &server, const Request &r)
     const QString gymId = r.param("gym_id").trimmed();
     const QString ballId = r.param("ball_id").trimmed();
     const QString areaId = r.param("area_id").trimmed();
+    for (const char *key : {"longitude", "latitude"})
+        if (!r.param(key).isEmpty() && !numberText(r.param(key)))
+            return Reply::error(kCodeBadParams, QStringLiteral("位置不正确"));
 
     QList<QJsonObject> teams;
-    for (const QJsonObject &t : allTeams(server)) {
+    for (const QJsonObject &timed : listableTeams(server)) {
+        const QJsonObject &t = timed;
         if (!gymId.isEmpty() && t.value("gym_id").toString() != gymId)
             continue;
         if (!ballId.isEmpty() && t.value("ball_id").toString() != ballId)
             continue;
         if (!areaId.isEmpty() && areaOfGym(t.value("gym_id").toString()) != areaId)
             continue;
-        QJsonObject timed = withTimes(t);
+        if (!openTeam(timed))
+            continue;
         if (!date.isEmpty() &&
             QDateTime::fromSecsSinceEpoch(timed.value("s_time").toString().toLongLong(), serverZone())
                     .date()
@@ -151,6 +214,9 @@ Reply teamList(DevServer &server, const Request &r)
             continue;
         teams.append(teamForViewer(server, timed, r.uid));
     }
+    std::stable_sort(teams.begin(), teams.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("s_time").toString().toLongLong() < b.value("s_time").toString().toLongLong();
+    });
     QJsonArray list;
     for (qsizetype i = qsizetype(page - 1) * limit; i < teams.size() && list.size() < limit; ++i)
         list.append(teams.at(i));
@@ -170,7 +236,25 @@ Reply teamDetail(DevServer &server, const Request &r)
         team.insert("pay_cfg", fixture.value("pay_cfg"));
         return Reply::ok(team);
     }
-    return Reply::error(kCodeNoSuchTeam, QStringLiteral("该组队不存在"));
+    return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
+}
+
+// The mini-program card of a team, for a signed-in user.
+Reply teamShare(DevServer &server, const Request &r)
+{
+    if (!r.loggedIn())
+        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
+    const QString teamId = r.param("team_id").trimmed();
+    const QJsonObject team = teamId.isEmpty() ? QJsonObject() : fixtureTeam(server, teamId);
+    if (team.isEmpty())
+        return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
+    return Reply::ok(QJsonObject{
+        {"title",
+         QStringLiteral("%1｜%2").arg(team.value("team_name").toString(), team.value("gym_name").toString())},
+        {"path", QStringLiteral("pages/team/detail?team_id=%1").arg(teamId)},
+        {"imageUrl", server.httpBaseUrl() + QStringLiteral("/images/team_share.png")},
+        {"webpageUrl", server.httpBaseUrl() + QStringLiteral("/index.html")},
+    });
 }
 
 // Pays the user's unpaid team order; the reply is flat: the payment's keys at the top.
@@ -236,6 +320,7 @@ void installTeamHandlers(DevServer &server)
     server.setBuiltInHandler(kDetailMethod, [s](const Request &r) { return teamDetail(*s, r); });
     server.setBuiltInHandler(QStringLiteral("vm.team.list"),
                              [s](const Request &r) { return teamList(*s, r); });
+    server.setBuiltInHandler(kShareMethod, [s](const Request &r) { return teamShare(*s, r); });
 }
 
 } // namespace devserver

@@ -73,7 +73,8 @@ QJsonObject teamForViewer(DevServer &server, QJsonObject team, qint64 viewerUid)
     if (status == 1 && platform::Clock::now() >= team.value("deadline").toDouble())
         status = 4;
     team.insert("status", status);
-    team.insert("can_join", status == 1 && team.value("can_join").toInt(1) != 0 ? 1 : 0);
+    // A second sign-up is refused, so a viewer already in the team cannot join it (teamdetail).
+    team.insert("can_join", status == 1 && !mine && team.value("can_join").toInt(1) != 0 ? 1 : 0);
     if (mine)
         team.insert("my_apply", QJsonObject{{"state", 1},
                                             {"number_boy", mine->boys},

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
 
 namespace platform {
 
@@ -53,6 +54,29 @@ void Label::setWrapsAnywhere(bool anywhere)
     m_wrapsAnywhere = anywhere;
     updateGeometry();
     update();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool on)
+{
+    m_adjustsFontSize = on;
+    update();
+}
+
+void Label::setMinimumScaleFactor(double factor)
+{
+    m_minimumScale = std::clamp(factor, 0.05, 1.0);
+    update();
+}
+
+double Label::fontScaleToFit() const
+{
+    if (!m_adjustsFontSize || m_numberOfLines != 1)
+        return 1.0;
+    const int room = contentsRect().width();
+    const int natural = sizeThatFits(QSize()).width();
+    if (room <= 0 || natural <= room)
+        return 1.0;
+    return std::max(m_minimumScale, double(room) / double(natural));
 }
 
 void Label::setAttributedText(const AttributedString &text)
@@ -150,6 +174,34 @@ void Label::fillDocument(QTextDocument &doc) const
 
 void Label::paintEvent(QPaintEvent *e)
 {
+    const double scale = fontScaleToFit();
+    if (scale < 1.0 && m_isAttributed) {
+        // Shrunk styled text: the document drawn scaled, every run keeping its proportions.
+        paintBackground();
+        QTextDocument doc;
+        fillDocument(doc);
+        const QRect r = contentsRect();
+        const double w = doc.idealWidth() * scale;
+        const double h = doc.size().height() * scale;
+        double x = r.x();
+        if (alignment() & Qt::AlignHCenter)
+            x += (r.width() - w) / 2.0;
+        else if (alignment() & Qt::AlignRight)
+            x += r.width() - w;
+        double y = r.y();
+        if (alignment() & Qt::AlignVCenter)
+            y += (r.height() - h) / 2.0;
+        else if (alignment() & Qt::AlignBottom)
+            y += r.height() - h;
+        QPainter p(this);
+        p.setClipRect(r);
+        p.translate(x, y);
+        p.scale(scale, scale);
+        doc.drawContents(&p);
+        p.end();
+        paintBorder();
+        return;
+    }
     if (m_isAttributed && (m_attributed.needsDocument() || (m_wrapsAnywhere && m_numberOfLines != 1))) {
         // Baseline offsets, pictures and wrapping at any character (QLabel's rich text wraps at
         // words only): the label draws the document itself.
@@ -188,10 +240,17 @@ void Label::paintEvent(QPaintEvent *e)
     // anywhere, as the phone does.
     paintBackground();
     QPainter p(this);
-    p.setFont(font());
+    QFont drawn = font();
+    if (scale < 1.0) {
+        if (drawn.pixelSize() > 0)
+            drawn.setPixelSize(std::max(1, int(drawn.pixelSize() * scale)));
+        else
+            drawn.setPointSizeF(drawn.pointSizeF() * scale);
+    }
+    p.setFont(drawn);
     p.setPen(textColor());
     const QRect r = contentsRect();
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(drawn);
     if (m_numberOfLines == 1) {
         p.drawText(r, int(alignment()) | Qt::TextSingleLine,
                    fm.elidedText(m_plain, Qt::ElideRight, r.width()));

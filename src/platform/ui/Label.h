@@ -38,6 +38,15 @@ public:
     bool wrapsAnywhere() const { return m_wrapsAnywhere; }
     void setWrapsAnywhere(bool anywhere);
 
+    // One-line text wider than the label is drawn smaller, down to minimumScaleFactor of
+    // its size (plain and attributed alike), instead of being cut.
+    bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
+    void setAdjustsFontSizeToFitWidth(bool on);
+    double minimumScaleFactor() const { return m_minimumScale; }
+    void setMinimumScaleFactor(double factor);
+    // The scale the text is drawn at in the label's present width (1 when it fits).
+    double fontScaleToFit() const;
+
     // Links of attributed text report their address here.
     void setLinkTapHandler(std::function<void(const QString &)> handler)
     {
@@ -60,6 +69,8 @@ private:
     bool m_isAttributed = false;
     int m_numberOfLines = 1;
     bool m_wrapsAnywhere = false;
+    bool m_adjustsFontSize = false;
+    double m_minimumScale = 0.5;
     std::function<void(const QString &)> m_linkHandler;
 };
 

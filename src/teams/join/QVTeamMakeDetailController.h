@@ -1,32 +1,83 @@
 #pragma once
 
 #include "core/link/RequestScope.h"
+#include "core/services/QVPayTypeItem.h"
+#include "core/util/Params.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "teams/join/QVTeamDetailItem.h"
+#include "teams/join/QVTeamMakeMenuView.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
-#include "platform/ui/Label.h"
-
-// A team's detail page in its least form: loads the team of `teamId` ("vm.team.detail")
-// and shows its name, time and fee; the full page comes with the team pages.
-class QVTeamMakeDetailController : public platform::ViewController {
+// "羽毛球组队": one team's main block and description, more badminton teams of the day
+// below, and the join bar with share, join and the sign-up countdown.
+class QVTeamMakeDetailController : public platform::ViewController,
+                                   public platform::TableViewDataSource,
+                                   public platform::TableViewDelegate {
     Q_OBJECT
 public:
+    using TeamPtr = std::shared_ptr<QVTeamDetailItem>;
     explicit QVTeamMakeDetailController(QObject *parent = nullptr);
 
     QString teamId() const { return m_teamId; }
     void setTeamId(const QString &id) { m_teamId = id; }
-    std::shared_ptr<QVTeamDetailItem> detailItem() const { return m_detailItem; }
+    // The day of the more teams ("yyyy-MM-dd", "" for all days); none means today.
+    std::optional<QString> reqDate() const { return m_reqDate; }
+    void setReqDate(const std::optional<QString> &d) { m_reqDate = d; }
+
+    TeamPtr detailItem() const { return m_detailItem; }
+    const std::vector<TeamPtr> &moreList() const { return m_moreList; }
+    Params moreParamer() const { return m_moreParamer; }
+    std::vector<std::shared_ptr<QVPayTypeItem>> payTypeList() const { return m_payTypeList; }
+    platform::TableView *listTableView() const { return m_listTableView; }
+    QVTeamMakeMenuView *menuView() const { return m_menuView; }
+    bool footerInstalled() const { return m_footer; }
+    int droppedReplies() const { return m_dropped; }
 
     void viewDidLoad() override;
+    void reqForDetail();
+    void createUI();
+    void reqForListDataWithParamer(const Params &paramer, bool isAdd);
+    void isShowTableViewFooterView(bool hasMore);
+    void reqForShareInfo();
+
+    // The cells' and the bar's actions.
+    void joinFromBar();
+    void shareFromBar();
+    void openPictures(int index, const QStringList &urls);
+    void openMembers(const TeamPtr &team);
+    void openRoute(const TeamPtr &team);
+    void openTeam(const TeamPtr &team);
+    void joinTeam(const TeamPtr &team);
+
+    // Table.
+    std::optional<int> numberOfSections(platform::TableView *tableView) override;
+    int numberOfRowsInSection(platform::TableView *tableView, int section) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView,
+                                        const platform::IndexPath &indexPath) override;
+    std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override;
+    QWidget *viewForHeaderInSection(platform::TableView *tableView, int section) override;
+    std::optional<double> heightForFooterInSection(platform::TableView *tableView, int section) override;
 
 private:
-    void reqForDetail();
-
+    void layoutPage();
     QString m_teamId;
-    std::shared_ptr<QVTeamDetailItem> m_detailItem;
-    QPointer<platform::Label> m_nameLabel;
+    std::optional<QString> m_reqDate;
+    TeamPtr m_detailItem;
+    Params m_moreParamer;
+    std::vector<TeamPtr> m_moreList;
+    std::vector<std::shared_ptr<QVPayTypeItem>> m_payTypeList;
+    QPointer<platform::TableView> m_listTableView;
+    QPointer<QVTeamMakeMenuView> m_menuView;
     RequestScope m_requests;
+    qint32 m_detailReq = 0;
+    // A reload makes the replies of older more-teams loads stale.
+    quint64 m_generation = 0;
+    bool m_footer = false;
+    int m_dropped = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
@@ -256,3 +257,29 @@ TEST(AnimatorTest, CompletionsRunInOrderWithAnimationsOnAndOff)
 }
 
 } // namespace
+
+TEST(LabelShrinkTest, OneLineTextWiderThanTheLabelIsDrawnSmallerDownToTheFloor)
+{
+    platform::Label label;
+    label.setFont(platform::Font::systemFont(10));
+    label.setText(QStringLiteral("免费提供羽毛球"));
+    const int natural = label.sizeThatFits(QSize()).width();
+    label.resize(natural / 2, 14);
+    EXPECT_DOUBLE_EQ(label.fontScaleToFit(), 1.0) << "off by default: the text is cut";
+    label.setAdjustsFontSizeToFitWidth(true);
+    EXPECT_NEAR(label.fontScaleToFit(), 0.5, 0.05);
+    label.resize(natural / 4, 14);
+    EXPECT_DOUBLE_EQ(label.fontScaleToFit(), 0.5) << "never below the minimum scale";
+    label.setMinimumScaleFactor(0.2);
+    EXPECT_NEAR(label.fontScaleToFit(), 0.25, 0.05);
+    label.resize(natural + 10, 14);
+    EXPECT_DOUBLE_EQ(label.fontScaleToFit(), 1.0) << "text that fits keeps its size";
+    // Styled text shrinks as a whole.
+    platform::AttributedString s(QStringLiteral("费用 "), {platform::Font::systemFont(13), Qt::gray});
+    s.append(QStringLiteral("男¥30/人;女¥20/人"), {platform::Font::systemFont(16), Qt::red});
+    label.setAttributedText(s);
+    label.resize(label.sizeThatFits(QSize()).width() * 3 / 4, 21);
+    EXPECT_NEAR(label.fontScaleToFit(), 0.75, 0.05);
+    label.show();
+    label.grab(); // paints without trouble
+}
