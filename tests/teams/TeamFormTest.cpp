@@ -450,6 +450,11 @@ TEST_F(TeamFormTest, TapsAreIgnoredExactlyWhereTheRowIsGrey)
         // Free text of the court is typed only for a new team.
         auto *court = row<QVTeamBuildTextCell>(f, K::KindCourt);
         EXPECT_EQ(court->textView()->isEditable(), c.type == 0);
+        if (c.type != 0) {
+            QTextCursor end(court->textView()->textEdit()->document());
+            end.movePosition(QTextCursor::End);
+            EXPECT_EQ(end.charFormat().foreground().color(), Theme::textLightGrayColor());
+        }
         nav->popViewController(false);
         pumpEvents();
     }
@@ -745,6 +750,7 @@ TEST_F(TeamFormTest, WomenOnlyShot)
     auto *f = open(0);
     fill(f);
     f->setGenderType(2);
+    f->configApplyBtnStatus();
     f->tableView()->reloadData();
     auto *fees = row<QVTeamBuildContentCell>(f, K::KindFees);
     ASSERT_TRUE(fees);

@@ -75,13 +75,14 @@ void QVTeamBuildTextCell::configCell(uint cellType, const QString &content, bool
         m_titleLabel->setText(QString::fromUtf8(k->title));
         m_textView->setPlaceholder(QString::fromUtf8(k->placeholder));
     }
-    m_textView->setText(content);
-    m_lastText = m_textView->text();
+    // The colour goes first: the text takes the view's colour when it is set.
     if (cellType == 3 && (isEditTeam || teamBuildType == 2)) {
         m_textView->setEditable(false);
         m_textView->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         m_textView->setTextColor(Theme::textLightGrayColor());
     }
+    m_textView->setText(content);
+    m_lastText = m_textView->text();
     // A reused row measures the text it now holds.
     updateHeight();
     layoutSubviews();
