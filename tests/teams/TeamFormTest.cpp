@@ -519,12 +519,17 @@ TEST_F(TeamFormTest, FeeSupplyAndTextRows)
     text->configCell(K::KindName, "短", false, 0);
     EXPECT_EQ(text->fittingHeight(375), 58);
     EXPECT_FALSE(text->isScrollEnabled());
-    text->configCell(K::KindDescription, QString(1998, QChar('a')), false, 0);
-    text->textView()->textEdit()->moveCursor(QTextCursor::End);
-    vesmar::test::typeText(text->textView()->textEdit(), "aaa");
+    QVTeamBuildTextCell cap;
+    cap.resize(375, 58);
+    cap.show();
+    QString reported;
+    cap.didInputCellTextChangedBlock = [&](uint, const QString &t) { reported = t; };
+    cap.configCell(K::KindDescription, QString(1998, QChar('a')), false, 0);
+    cap.textView()->textEdit()->moveCursor(QTextCursor::End);
+    vesmar::test::typeText(cap.textView()->textEdit(), "aaa");
     pumpEvents();
-    EXPECT_EQ(text->inputText().size(), 2000);
-    EXPECT_EQ(f->remarkInfoText().size(), 2000);
+    EXPECT_EQ(cap.inputText().size(), 2000);
+    EXPECT_EQ(reported.size(), 2000);
     EXPECT_EQ(hudText(window.get()), "已达到最大输入长度");
 }
 
@@ -757,4 +762,62 @@ TEST_F(TeamFormTest, WomenOnlyShot)
     EXPECT_FALSE(fees->boyView()->isVisibleTo(fees));
     EXPECT_TRUE(row<QVTeamBuildGenderCell>(f, K::KindGender)->girlBtn()->isSelected());
     shotOf("women-only");
+}
+
+TEST_F(TeamFormTest, TheBottomBarKeepsItsMarginAndRisesWithTheKeyboard)
+{
+    for (const auto profile : {platform::Screen::Profile::Notched, platform::Screen::Profile::Classic}) {
+        const bool notched = profile == platform::Screen::Profile::Notched;
+        SCOPED_TRACE(notched ? "notched" : "classic");
+        platform::Screen::setProfile(profile);
+        window.reset();
+        openWindow();
+        auto *f = open(0);
+        const int h = f->view()->height(), w = f->view()->width();
+        const int rest = notched ? 44 : 10;
+        EXPECT_EQ(f->bottomView()->geometry(), QRect(0, h - rest - 44, w, 44));
+        EXPECT_EQ(f->cancelBtn()->geometry(), QRect(15, 0, 106, 44));
+        EXPECT_EQ(f->applyBtn()->geometry(), QRect(130, 0, w - 15 - 130, 44));
+        EXPECT_EQ(f->tableView()->geometry().bottom() + 1, h - rest - 44 - 10);
+        platform::Keyboard::shared().show();
+        pumpEvents();
+        EXPECT_EQ(f->bottomView()->geometry().bottom() + 1, h - int(platform::Keyboard::kDefaultHeight) - 10);
+        platform::Keyboard::shared().hide();
+        pumpEvents();
+        EXPECT_EQ(f->bottomView()->geometry().bottom() + 1, h - rest);
+    }
+}
+
+TEST_F(TeamFormTest, AFailedLevelListShowsItsMessageOnlyWhenAskedFor)
+{
+    server.setHandler("vm.basic.userLevel", [](const devserver::Request &) {
+        return devserver::Reply::error(500, "段位服务繁忙");
+    });
+    auto *f = open(0);
+    ASSERT_TRUE(pumpUntil([&] { return f->levelReqId() == 0; }));
+    EXPECT_EQ(hudText(f->view()), "") << "the silent load fails without a sign";
+    tapRow(f, K::KindLevel);
+    EXPECT_EQ(hudText(f->view()), "获取段位信息中");
+    ASSERT_TRUE(pumpUntil([&] { return hudText(f->view()) == "段位服务繁忙"; }));
+    EXPECT_FALSE(f->presentedViewController());
+    server.removeHandler("vm.basic.userLevel");
+    tapRow(f, K::KindLevel);
+    ASSERT_TRUE(pumpUntil([&] { return sheet(f) != nullptr; })) << "a later tap loads again";
+}
+
+TEST_F(TeamFormTest, TheRowBeingTypedInStaysAboveTheKeyboard)
+{
+    auto *f = open(0);
+    auto *describe = row<QVTeamBuildTextCell>(f, K::KindDescription);
+    ASSERT_TRUE(describe);
+    f->tableView()->setContentOffset(
+        QPointF(0, f->tableView()->contentSize().height() - f->tableView()->height()));
+    pumpEvents();
+    describe->textView()->textEdit()->setFocus(Qt::MouseFocusReason);
+    pumpEvents();
+    ASSERT_TRUE(platform::Keyboard::shared().isVisible());
+    EXPECT_TRUE(describe->isVisible());
+    EXPECT_TRUE(describe->textView()->textEdit()->hasFocus());
+    vesmar::test::typeText(describe->textView()->textEdit(), "abc");
+    EXPECT_EQ(f->remarkInfoText(), "abc");
 }

@@ -56,6 +56,7 @@ platform::View *QVTeamBuildContentCell::factoryInputViewWithTag(uint tag)
     field->setTextFieldType(tag == 2 ? 1 : 3);
     field->setFont(CustomFont::kvRegularOfSize(16).value_or(platform::Font::systemFont(16)));
     field->setTag(int(tag));
+    field->setFocusPolicy(Qt::ClickFocus);
     box->setLayoutHandler([field](platform::View *v) {
         field->setGeometry(int(kFieldInset), 0, int(v->width() - 2 * kFieldInset), v->height());
     });

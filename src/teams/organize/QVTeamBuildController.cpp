@@ -309,8 +309,28 @@ void QVTeamBuildController::addKeyboardCtl()
             m_barBottom = change.isClosing(platform::Screen::height())
                               ? restingBottom()
                               : change.endFrame.height() + kAboveKeyboard;
+            keepFocusedRowVisible();
             layoutPage();
         });
+}
+
+void QVTeamBuildController::keepFocusedRowVisible()
+{
+    // The row being typed in stays on screen as the table shrinks above the keyboard: it is
+    // scrolled into place first, so it never leaves the screen (and its field keeps the focus).
+    QWidget *focus = QApplication::focusWidget();
+    if (!m_tableView || !focus || !m_tableView->isAncestorOf(focus))
+        return;
+    QWidget *w = focus;
+    while (w && !qobject_cast<platform::TableViewCell *>(w))
+        w = w->parentWidget();
+    const auto ip = m_tableView->indexPathForCell(qobject_cast<platform::TableViewCell *>(w));
+    if (!ip)
+        return;
+    const double newHeight = view()->height() - m_barBottom - kBarHeight - kTableGap;
+    const QRectF r = m_tableView->rectForRow(*ip);
+    if (r.bottom() > m_tableView->contentOffset().y() + newHeight)
+        m_tableView->setContentOffset(QPointF(0, r.bottom() - newHeight));
 }
 
 void QVTeamBuildController::removeKeyboardCtl()

@@ -169,6 +169,7 @@ private:
     void layoutPage();
     void addKeyboardCtl();
     void removeKeyboardCtl();
+    void keepFocusedRowVisible();
     double restingBottom() const;
     void reloadAndCheck();
     // Whether the team being edited already allows refunds (its refund row is locked).

@@ -54,6 +54,8 @@ QVTeamBuildTextCell::QVTeamBuildTextCell(QWidget *parent) : platform::TableViewC
     m_textView->setTextColor(Theme::textBlackColor());
     m_textView->setPlaceholderColor(Theme::textPlaceholderColor());
     m_textView->textEdit()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Focus only from a tap: the window does not open the keyboard on the first row.
+    m_textView->textEdit()->setFocusPolicy(Qt::ClickFocus);
     m_textView->textChanged = [this](platform::TextView *) { textChanged(); };
 }
 
