@@ -3,6 +3,7 @@
 #include "core/util/QVDateHelper.h"
 #include "devserver/lib/handlers/TeamBuildState.h"
 #include "home/QVHomePageSearchController.h"
+#include "orders/list/QVCourtOrderListCell.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
@@ -680,6 +681,13 @@ TEST_F(TeamFormTest, ALaunchFromACourtOrder)
             marked = o.toObject();
     EXPECT_EQ(marked.value("is_team").toInt(), 2);
     EXPECT_FALSE(marked.value("team_id").toString().isEmpty());
+    QVCourtOrderListCell card;
+    card.configList(QVCourtOrderListItem::jsonMapper().fromJson(marked));
+    QStringList titles;
+    for (platform::Button *b : card.actionButtons())
+        titles << b->title();
+    EXPECT_TRUE(titles.contains("编辑信息")) << titles.join(",").toStdString();
+    EXPECT_FALSE(titles.contains("发起组队"));
 }
 
 TEST_F(TeamFormTest, AnOrdersTeamLoadsEditsAndGoesBackToTheRoot)
