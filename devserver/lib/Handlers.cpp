@@ -14,6 +14,7 @@ void installAllHandlers(DevServer &server)
     installPayHandlers(server);
     installOrderDetailHandlers(server);
     installCourtOrderListHandlers(server);
+    installTeamBuildHandlers(server);
 }
 
 } // namespace devserver

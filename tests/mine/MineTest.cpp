@@ -3,14 +3,17 @@
 #include "app/QVScreenBrightnessManager.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
+#include "home/QVHomePageController.h"
 #include "mine/QVMineController.h"
 #include "mine/QVWebViewController.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
 #include "support/Ui.h"
+#include "teams/organize/QVTeamBuildController.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,68 @@ TEST(WebView, BackClosesAPresentedStackOfItsOwnAndOtherwisePops)
     pumpEvents();
     pushed->navGoBack();
     ASSERT_TRUE(pumpUntil([&] { return nav->viewControllers().size() == 1; }));
+}
+
+// The organiser's entries of "管理中心" and the home page's "发起组队": behind the login gate.
+TEST(Mine, TheTeamEntriesAskForALoginFirst)
+{
+    QVAccountManager::sharedAccountManager().clearAccountInfo();
+    platform::Window window;
+    auto *mine = new QVMineController;
+    auto *nav = new QVNavigationController(mine);
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    pumpEvents();
+    auto *manage = findByName<platform::Label>(mine->view(), "mineManageTitle");
+    ASSERT_TRUE(manage);
+    EXPECT_EQ(manage->text(), "管理中心");
+    struct Entry {
+        const char *row;
+        const char *title;
+        const char *page;
+    };
+    for (const Entry &e : {Entry{"mineTeamBuildRow", "发起组队", "QVTeamBuildController"},
+                           Entry{"mineTeamManageRow", "组队管理", "QVTeamManagerController"}}) {
+        SCOPED_TRACE(e.row);
+        QVAccountManager::sharedAccountManager().clearAccountInfo();
+        ASSERT_TRUE(tapByName(mine->view(), e.row));
+        pumpEvents();
+        EXPECT_TRUE(mine->presentedViewController()) << "the login first";
+        EXPECT_EQ(nav->viewControllers().size(), 1);
+        mine->dismissViewController(false);
+        pumpEvents();
+        auto account = std::make_shared<QVAccount>();
+        account->uid = 7;
+        QVAccountManager::sharedAccountManager().setAccount(account);
+        ASSERT_TRUE(tapByName(mine->view(), e.row));
+        pumpEvents();
+        ASSERT_EQ(nav->viewControllers().size(), 2);
+        EXPECT_STREQ(nav->topViewController()->metaObject()->className(), e.page);
+        EXPECT_EQ(nav->topViewController()->title(), e.title);
+        nav->popViewController(false);
+        pumpEvents();
+    }
+
+    auto *home = new QVHomePageController;
+    auto *homeNav = new QVNavigationController(home);
+    window.setRootViewController(homeNav);
+    pumpEvents();
+    QVAccountManager::sharedAccountManager().clearAccountInfo();
+    home->openTeamBuild();
+    pumpEvents();
+    EXPECT_TRUE(home->presentedViewController());
+    EXPECT_EQ(homeNav->viewControllers().size(), 1);
+    home->dismissViewController(false);
+    pumpEvents();
+    auto account = std::make_shared<QVAccount>();
+    account->uid = 7;
+    QVAccountManager::sharedAccountManager().setAccount(account);
+    home->openTeamBuild();
+    pumpEvents();
+    auto *form = qobject_cast<QVTeamBuildController *>(homeNav->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->buildType(), 0u);
+    QVAccountManager::sharedAccountManager().clearAccountInfo();
 }
 
 } // namespace
