@@ -105,7 +105,8 @@ TEST_F(ComplainCameraTest, AStillTakenOnTheCameraPageReachesTheForm)
     EXPECT_EQ(camera->shortVideoView()->tipLabel()->text(), QStringLiteral("轻触拍照"));
     EXPECT_EQ(CaptureDevice::authorizationStatus(MediaType::Video),
               platform::AuthorizationStatus::Authorized);
-    frames(camera, 2);
+    frames(camera, 60); // the camera picture fades in
+    vesmar::test::saveScreenshot(window.get(), QStringLiteral("complaint-camera"));
 
     auto *controls = camera->shortVideoView();
     QTest::mouseClick(controls->controlView(), Qt::LeftButton, Qt::NoModifier,
