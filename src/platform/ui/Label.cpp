@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
 
 namespace platform {
 
@@ -89,6 +90,42 @@ void Label::setTextAlignment(Qt::Alignment a)
     if (!(a & Qt::AlignVertical_Mask))
         a |= Qt::AlignVCenter;
     setAlignment(a);
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool on)
+{
+    m_adjustsFontSize = on;
+    update();
+}
+
+void Label::setMinimumScaleFactor(double factor)
+{
+    m_minimumScaleFactor = std::clamp(factor, 0.0, 1.0);
+    update();
+}
+
+QFont Label::effectiveFont() const
+{
+    QFont f = font();
+    if (!m_adjustsFontSize || m_isAttributed || m_numberOfLines != 1 || m_plain.isEmpty())
+        return f;
+    const double room = contentsRect().width();
+    const bool pixels = f.pixelSize() > 0;
+    const double size = pixels ? f.pixelSize() : f.pointSizeF();
+    const double smallest = std::max(1.0, size * m_minimumScaleFactor);
+    double s = size;
+    // Advances are not quite linear in the size: scale, then step down until it fits.
+    for (int round = 0; round < 24 && s > smallest; ++round) {
+        const double w = QFontMetricsF(f).horizontalAdvance(m_plain);
+        if (w <= room)
+            break;
+        s = std::max(smallest, std::min(s - (pixels ? 1.0 : 0.5), s * room / w));
+        if (pixels)
+            f.setPixelSize(std::max(1, int(s)));
+        else
+            f.setPointSizeF(s);
+    }
+    return f;
 }
 
 void Label::setNumberOfLines(int n)
@@ -188,10 +225,11 @@ void Label::paintEvent(QPaintEvent *e)
     // anywhere, as the phone does.
     paintBackground();
     QPainter p(this);
-    p.setFont(font());
+    const QFont drawn = effectiveFont();
+    p.setFont(drawn);
     p.setPen(textColor());
     const QRect r = contentsRect();
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(drawn);
     if (m_numberOfLines == 1) {
         p.drawText(r, int(alignment()) | Qt::TextSingleLine,
                    fm.elidedText(m_plain, Qt::ElideRight, r.width()));

@@ -38,6 +38,16 @@ public:
     bool wrapsAnywhere() const { return m_wrapsAnywhere; }
     void setWrapsAnywhere(bool anywhere);
 
+    // One line of plain text too wide for the label is drawn in a smaller font, down to
+    // minimumScaleFactor times the font's size (0: as small as it takes, at least 1 px),
+    // then cut with an ellipsis.
+    bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
+    void setAdjustsFontSizeToFitWidth(bool on);
+    double minimumScaleFactor() const { return m_minimumScaleFactor; }
+    void setMinimumScaleFactor(double factor);
+    // The font the text is drawn in at the label's present width.
+    QFont effectiveFont() const;
+
     // Links of attributed text report their address here.
     void setLinkTapHandler(std::function<void(const QString &)> handler)
     {
@@ -60,6 +70,8 @@ private:
     bool m_isAttributed = false;
     int m_numberOfLines = 1;
     bool m_wrapsAnywhere = false;
+    bool m_adjustsFontSize = false;
+    double m_minimumScaleFactor = 0;
     std::function<void(const QString &)> m_linkHandler;
 };
 

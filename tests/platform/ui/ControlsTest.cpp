@@ -5,6 +5,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
@@ -256,3 +257,48 @@ TEST(AnimatorTest, CompletionsRunInOrderWithAnimationsOnAndOff)
 }
 
 } // namespace
+
+TEST(LabelFitTest, OneLineShrinksToItsWidthDownToTheMinimumScale)
+{
+    const QString text = QStringLiteral("免费提供羽毛球 08:00-22:00");
+    struct Case {
+        const char *name;
+        bool adjusts;
+        double minimumScale;
+        int width;
+        int expectSize; // 0: smaller than 20 and the text fits
+    };
+    const Case cases[] = {
+        {"off", false, 0, 60, 20},
+        {"room enough", true, 0, 1000, 20},
+        {"shrinks to fit", true, 0, 120, 0},
+        {"stops at the minimum", true, 0.8, 60, 16},
+    };
+    for (const Case &c : cases) {
+        platform::Label label;
+        label.setFont(platform::Font::systemFont(20));
+        label.setText(text);
+        label.setAdjustsFontSizeToFitWidth(c.adjusts);
+        label.setMinimumScaleFactor(c.minimumScale);
+        label.resize(c.width, 30);
+        const QFont f = label.effectiveFont();
+        if (c.expectSize) {
+            EXPECT_EQ(f.pixelSize(), c.expectSize) << c.name;
+        } else {
+            EXPECT_LT(f.pixelSize(), 20) << c.name;
+            EXPECT_LE(QFontMetricsF(f).horizontalAdvance(text), c.width) << c.name;
+            QFont larger = f;
+            larger.setPixelSize(f.pixelSize() + 1);
+            EXPECT_GT(QFontMetricsF(larger).horizontalAdvance(text), c.width)
+                << c.name; // no smaller than needed
+        }
+    }
+    // Styled and multi-line text keep their font.
+    platform::Label lines;
+    lines.setFont(platform::Font::systemFont(20));
+    lines.setText(text);
+    lines.setNumberOfLines(0);
+    lines.setAdjustsFontSizeToFitWidth(true);
+    lines.resize(60, 200);
+    EXPECT_EQ(lines.effectiveFont().pixelSize(), 20);
+}
