@@ -11,6 +11,7 @@
 #include "core/link/QVUdpNetwork.h"
 #include "core/services/QVPayManager.h"
 #include "core/services/QVShareManager.h"
+#include "media/capture/ShortVideoPickerCamera.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
@@ -74,6 +75,8 @@ QString AppDelegate::universalLinkPrefix()
 bool AppDelegate::didFinishLaunchingWithOptions()
 {
     InterfaceOrientationsConfig::install();
+    // The camera picker shows the device's own camera page.
+    ShortVideoPickerCamera::install();
     m_window = new platform::Window;
     m_window->setObjectName(QStringLiteral("appWindow"));
     m_window->setBackgroundColor(Qt::white);

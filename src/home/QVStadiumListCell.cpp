@@ -46,9 +46,17 @@ QVStadiumListCell::QVStadiumListCell(const QString &reuseIdentifier, QWidget *pa
     m_distanceLabel = label(QStringLiteral("distanceLabel"), 11, Theme::textLightGrayColor());
     m_distanceLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_ballLabel = label(QStringLiteral("ballLabel"), 11, Theme::textGreenColor());
-    m_tagLabel = label(QStringLiteral("tagLabel"), 10, QColor(0x5D, 0x77, 0xA5));
     m_priceLabel = label(QStringLiteral("priceLabel"), 11, Theme::textOrangeColor());
     m_teamLabel = label(QStringLiteral("teamLabel"), 11, Theme::textLightGrayColor());
+
+    m_tagView = new TextFlowLayoutView(QRectF(), m_cardView);
+    m_tagView->setObjectName(QStringLiteral("tagView"));
+    m_tagView->setExtraWidth(2);
+    m_tagView->setSingleSelectMode(false);
+    m_tagView->setAllowShank(false);
+    m_tagView->setClipsToBounds(true); // one row of tags; more would run into the price
+    m_tagView->setDelegate(this);
+    m_tagView->setDataSource(this);
 
     m_reserveBtn = new QVGradientButton(m_cardView);
     m_reserveBtn->setObjectName(QStringLiteral("reserveBtn"));
@@ -75,17 +83,14 @@ void QVStadiumListCell::configList(const std::shared_ptr<QVMapStadiumItem> &item
     } else {
         m_distanceLabel->setHidden(true);
     }
-    QStringList balls, tags;
+    QStringList balls;
     if (item) {
         for (const auto &b : item->ballList())
             if (b)
                 balls << b->ballName();
-        for (const auto &s : item->stadiumServiceList())
-            if (s)
-                tags << s->name();
     }
     m_ballLabel->setText(balls.join(QStringLiteral(" · ")));
-    m_tagLabel->setText(tags.join(QStringLiteral("  ")));
+    m_tagView->reloadData();
     const QString price =
         QVCalculateHelper::formatFloat(item ? item->ballPriceForBallId(ballTypeKey).toFloat() : 0.f);
     platform::AttributedString p(
@@ -111,8 +116,52 @@ void QVStadiumListCell::layoutSubviews()
     m_areaLabel->setGeometry(left, 36, w - 12 - 70 - left, 15);
     m_distanceLabel->setGeometry(w - 12 - 70, 36, 70, 15);
     m_ballLabel->setGeometry(left, 54, w - 12 - left, 15);
-    m_tagLabel->setGeometry(left, 72, w - 12 - left, 14);
+    const QRect tags(left, 72, w - 12 - left, 14);
+    if (m_tagView->geometry() != tags)
+        m_tagView->setupUIWithFrame(tags);
     m_priceLabel->setGeometry(left, 88, w - 12 - 64 - left - 60, 24);
     m_teamLabel->setGeometry(w - 12 - 64 - 60, 92, 56, 15);
     m_reserveBtn->setGeometry(w - 12 - 56, 86, 56, 26);
+}
+
+int QVStadiumListCell::flowLayoutViewNumberOfRows(TextFlowLayoutView *)
+{
+    return m_item ? int(m_item->stadiumServiceList().size()) : 0;
+}
+
+QVariantMap QVStadiumListCell::buttonConfigForRowAtIndex(TextFlowLayoutView *, int index)
+{
+    const auto list =
+        m_item ? m_item->stadiumServiceList() : std::vector<std::shared_ptr<QVMapStadiumServiceItem>>{};
+    const QString title = index >= 0 && size_t(index) < list.size() && list[size_t(index)]
+                              ? list[size_t(index)]->name()
+                              : QString();
+    // Free parking, always the first tag, stands out in orange.
+    const bool freeParking = index == 0 && m_item && m_item->parkingFree() == 1;
+    const QString accent = freeParking ? QStringLiteral("#FF9F1F") : QString();
+    return {{"title", title},
+            {"fontSize", "10"},
+            {"itemColor", "#FFFFFF"},
+            {"titleColor", freeParking ? accent : QStringLiteral("#5D77A5")},
+            {"itemSelectColor", "#FFFFFF"},
+            {"titleSelectColor", "#FF7800"},
+            {"itemBorderColor", freeParking ? accent : QStringLiteral("#C8D2E1")},
+            {"selectItemBorderColor", "#FF7800"},
+            {"itemBorderWidth", "0.5"},
+            {"itemRadius", "2"}};
+}
+
+double QVStadiumListCell::itemHeightFoxIndex(TextFlowLayoutView *, int)
+{
+    return 14;
+}
+
+std::optional<double> QVStadiumListCell::minimumLineSpacingFoxIndex(TextFlowLayoutView *, int)
+{
+    return 4;
+}
+
+std::optional<double> QVStadiumListCell::minimumInteritemSpacingFoxIndex(TextFlowLayoutView *, int)
+{
+    return 4;
 }

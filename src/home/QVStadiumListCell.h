@@ -9,11 +9,15 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "ui/QVGradientButton.h"
+#include "ui/TextFlowLayoutView.h"
 class QVMapStadiumItem;
 
 // A venue row of the venue lists: picture, name, area and distance, sports, facility
 // tags, the price for the list's sport between "¥" and "起", open teams and "约场地".
-class QVStadiumListCell : public platform::TableViewCell {
+// The row is the data source and delegate of its facility tags.
+class QVStadiumListCell : public platform::TableViewCell,
+                          public TextFlowLayoutViewDataSource,
+                          public TextFlowLayoutViewDelegate {
     Q_OBJECT
 public:
     static constexpr double kHeight = 132;
@@ -32,19 +36,28 @@ public:
     platform::Label *areaLabel() const { return m_areaLabel; }
     platform::Label *distanceLabel() const { return m_distanceLabel; }
     platform::Label *ballLabel() const { return m_ballLabel; }
-    platform::Label *tagLabel() const { return m_tagLabel; }
+    TextFlowLayoutView *tagView() const { return m_tagView; }
     platform::Label *priceLabel() const { return m_priceLabel; }
     platform::Label *teamLabel() const { return m_teamLabel; }
     QVGradientButton *reserveBtn() const { return m_reserveBtn; }
 
     void layoutSubviews() override;
 
+    // TextFlowLayoutViewDataSource
+    int flowLayoutViewNumberOfRows(TextFlowLayoutView *view) override;
+    QVariantMap buttonConfigForRowAtIndex(TextFlowLayoutView *view, int index) override;
+    // TextFlowLayoutViewDelegate
+    double itemHeightFoxIndex(TextFlowLayoutView *view, int index) override;
+    std::optional<double> minimumLineSpacingFoxIndex(TextFlowLayoutView *view, int index) override;
+    std::optional<double> minimumInteritemSpacingFoxIndex(TextFlowLayoutView *view, int index) override;
+
 private:
     std::shared_ptr<QVMapStadiumItem> m_item;
     std::function<void(const std::shared_ptr<QVMapStadiumItem> &)> m_clickReserveCourtBtn;
     QPointer<platform::View> m_cardView;
     QPointer<platform::ImageView> m_iconView;
-    QPointer<platform::Label> m_nameLabel, m_areaLabel, m_distanceLabel, m_ballLabel, m_tagLabel,
-        m_priceLabel, m_teamLabel;
+    QPointer<platform::Label> m_nameLabel, m_areaLabel, m_distanceLabel, m_ballLabel, m_priceLabel,
+        m_teamLabel;
+    QPointer<TextFlowLayoutView> m_tagView;
     QPointer<QVGradientButton> m_reserveBtn;
 };

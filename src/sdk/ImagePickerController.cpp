@@ -1,6 +1,7 @@
 #include "sdk/ImagePickerController.h"
 
 #include "platform/Clock.h"
+#include "platform/Dispatch.h"
 #include "sdk/OutsideApps.h"
 
 #include <QDateTime>
@@ -21,6 +22,11 @@ bool &cameraAvailable()
     static bool available = qEnvironmentVariable("VESMAR_NO_CAMERA") != QStringLiteral("1");
     return available;
 }
+std::shared_ptr<ImagePickerCamera> &installedCamera()
+{
+    static std::shared_ptr<ImagePickerCamera> camera;
+    return camera;
+}
 void registerCamera()
 {
     OutsideApps &apps = OutsideApps::shared();
@@ -35,11 +41,15 @@ void registerCamera()
 
 AVAuthorizationStatus CaptureDevice::authorizationStatusForMediaType(const QString &)
 {
+    if (const auto &camera = installedCamera())
+        return camera->authorizationStatus();
     return cameraStatus();
 }
 
 void CaptureDevice::setAuthorizationStatus(AVAuthorizationStatus status)
 {
+    if (const auto &camera = installedCamera())
+        camera->setAuthorizationStatus(status);
     cameraStatus() = status;
 }
 
@@ -52,7 +62,20 @@ ImagePickerController::ImagePickerController(QObject *parent) : platform::ViewCo
 
 bool ImagePickerController::isSourceTypeAvailable(SourceType type)
 {
-    return type != SourceType::Camera || cameraAvailable();
+    if (type != SourceType::Camera)
+        return true;
+    const auto &camera = installedCamera();
+    return cameraAvailable() && (!camera || camera->isAvailable());
+}
+
+void ImagePickerController::setCamera(std::shared_ptr<ImagePickerCamera> camera)
+{
+    installedCamera() = std::move(camera);
+}
+
+std::shared_ptr<ImagePickerCamera> ImagePickerController::camera()
+{
+    return installedCamera();
 }
 
 void ImagePickerController::setCameraAvailable(bool available)
@@ -96,6 +119,38 @@ void ImagePickerController::viewDidAppear(bool animated)
     if (m_launched)
         return;
     m_launched = true;
+    const auto camera = installedCamera();
+    if (m_sourceType != SourceType::Camera || !camera) {
+        launchOutsideCamera();
+        return;
+    }
+    switch (camera->authorizationStatus()) {
+    case AVAuthorizationStatus::Authorized:
+        showCameraPage();
+        break;
+    case AVAuthorizationStatus::NotDetermined: {
+        // The system asks; its answer comes on a thread of its own.
+        QPointer<ImagePickerController> self(this);
+        camera->requestAccess([self](bool granted) {
+            platform::Dispatch::toMain([self, granted] {
+                if (!self)
+                    return;
+                if (granted)
+                    self->showCameraPage();
+                else
+                    self->finishWithCamera(false);
+            });
+        });
+        break;
+    }
+    default:
+        finishWithCamera(false);
+        break;
+    }
+}
+
+void ImagePickerController::launchOutsideCamera()
+{
     if (m_sourceType == SourceType::Camera && cameraStatus() == AVAuthorizationStatus::NotDetermined)
         cameraStatus() = AVAuthorizationStatus::Authorized;
     registerCamera();
@@ -110,6 +165,50 @@ void ImagePickerController::viewDidAppear(bool animated)
         if (self)
             self->finish(outcome);
     });
+}
+
+void ImagePickerController::showCameraPage()
+{
+    const auto camera = installedCamera();
+    if (!camera || m_cameraPage || m_finished) {
+        if (!camera)
+            finishWithCamera(false);
+        return;
+    }
+    QPointer<ImagePickerController> self(this);
+    platform::ViewController *page = camera->makeStillPage(
+        [self](const QImage &image) {
+            if (self)
+                self->m_shot = image;
+        },
+        [self] {
+            // Answer once the page's dismissal is over, so the delegate may close the picker.
+            platform::Dispatch::toMain(self, [self] {
+                if (self)
+                    self->finishWithCamera(true);
+            });
+        });
+    if (!page) {
+        finishWithCamera(false);
+        return;
+    }
+    m_cameraPage = page;
+    presentViewController(page, false);
+}
+
+void ImagePickerController::finishWithCamera(bool granted)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (!m_delegate || !m_delegateObject) {
+        dismissViewController(true);
+        return;
+    }
+    if (granted && !m_shot.isNull())
+        m_delegate->imagePickerControllerDidFinishPickingMediaWithInfo(this, {kUTTypeImage, m_shot});
+    else
+        m_delegate->imagePickerControllerDidCancel(this);
 }
 
 void ImagePickerController::finish(const QString &outcome)

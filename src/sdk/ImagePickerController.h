@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace sdk {
 
@@ -30,6 +32,22 @@ struct ImagePickerMediaInfo {
 
 class ImagePickerController;
 
+// The device's camera as the picker shows it: the app installs its own camera page here.
+// Without one the picker falls back to asking the outside camera app.
+class ImagePickerCamera {
+public:
+    virtual ~ImagePickerCamera() = default;
+    virtual bool isAvailable() const = 0;
+    virtual AVAuthorizationStatus authorizationStatus() const = 0;
+    virtual void setAuthorizationStatus(AVAuthorizationStatus status) = 0;
+    // Asks the user; the answer may arrive on any thread.
+    virtual void requestAccess(std::function<void(bool granted)> answer) = 0;
+    // A full-screen page that takes one still: shot(image) when the user confirms one,
+    // closed() each time the page has gone from the screen.
+    virtual platform::ViewController *makeStillPage(std::function<void(const QImage &)> shot,
+                                                    std::function<void()> closed) = 0;
+};
+
 class ImagePickerControllerDelegate {
 public:
     virtual ~ImagePickerControllerDelegate() = default;
@@ -39,11 +57,12 @@ public:
     virtual void imagePickerControllerDidCancel(ImagePickerController *picker);
 };
 
-// The platform's camera picker. The camera is an outside app ("camera"): once the picker is
-// on screen it asks that app for a shot, which a test scripts or, in the running app, the
-// outside app's sheet answers: "shoot" hands back a generated picture, "cancel" cancels.
-// A camera whose permission was not yet asked is allowed on first use (the system asks and
-// the user agrees).
+// The platform's camera picker. With an installed camera (setCamera) it shows that camera's
+// page once on screen: a confirmed still is handed back, leaving the page cancels, and a
+// permission not yet asked is asked first (a refusal cancels). Without one the camera is an
+// outside app ("camera") that a test scripts or, in the running app, the outside app's sheet
+// answers: "shoot" hands back a generated picture, "cancel" cancels; there a permission not
+// yet asked is allowed on first use.
 class ImagePickerController : public platform::ViewController {
     Q_OBJECT
 public:
@@ -58,6 +77,9 @@ public:
     // on; VESMAR_NO_CAMERA=1 turns it off in the running app).
     static bool isSourceTypeAvailable(SourceType type);
     static void setCameraAvailable(bool available);
+    // The camera the picker shows (nullptr: the outside camera app).
+    static void setCamera(std::shared_ptr<ImagePickerCamera> camera);
+    static std::shared_ptr<ImagePickerCamera> camera();
 
     SourceType sourceType() const { return m_sourceType; }
     void setSourceType(SourceType t) { m_sourceType = t; }
@@ -71,15 +93,27 @@ public:
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    platform::ModalPresentationStyle modalPresentationStyle() const override
+    {
+        return platform::ModalPresentationStyle::FullScreen;
+    }
+    // The installed camera's page while it is up.
+    platform::ViewController *cameraPage() const { return m_cameraPage; }
 
 private:
     void finish(const QString &outcome);
+    void launchOutsideCamera();
+    void showCameraPage();
+    void finishWithCamera(bool granted);
 
     SourceType m_sourceType = SourceType::PhotoLibrary;
     bool m_allowsEditing = false;
     ImagePickerControllerDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     bool m_launched = false;
+    bool m_finished = false;
+    QPointer<platform::ViewController> m_cameraPage;
+    QImage m_shot;
 };
 
 } // namespace sdk

@@ -14,7 +14,7 @@ const char *const kFlag = "qv_automaticallySetModalPresentationStyle";
 
 // Classes that keep the platform's own presentation, by their run-time class name.
 const char *const kKeepOwnStyle[] = {
-    "platform::ImagePickerController",
+    "sdk::ImagePickerController",
     "platform::AlertController",
     "platform::DocumentPickerViewController",
 };

@@ -344,6 +344,12 @@ TEST(BookingBarTest, ChipWidthsAndDeletionSwitch)
     EXPECT_EQ(chip.dateLabel()->text(), "08:00-09:00");
     EXPECT_EQ(chip.lineView()->geometry().right() + 1, 50);
     EXPECT_EQ(chip.dateLabel()->geometry().right() + 1, 125);
+    // A time longer than its 70 points is drawn smaller rather than cut.
+    auto longTime = slot(1);
+    longTime->setShowTime("08:00-09:00,10:00-11:00");
+    chip.configList(longTime);
+    EXPECT_LT(chip.dateLabel()->fontScaleToFit(), 1.0);
+    chip.configList(slot(1));
     const int layouts = chip.layoutCount();
     chip.setDisableDelete(true);
     chip.setDisableDelete(true);

@@ -5,14 +5,18 @@
 #include "devserver/lib/DevServer.h"
 #include "home/QVHomePageController.h"
 #include "home/QVHomePagePreBeginCell.h"
+#include "home/QVStadiumListCell.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
 #include "sdk/MapLocation.h"
 #include "support/DevServerClient.h"
 #include "support/Pump.h"
+#include "venues/model/QVMapStadiumItem.h"
+#include "venues/model/QVMapStadiumServiceItem.h"
 #include "venues/picker/QVLocationSearchController.h"
 
 #include <QJsonArray>
@@ -175,3 +179,38 @@ TEST(HomePagePreBeginCell, CountdownEndCallsTheBlockWhenSet)
 }
 
 } // namespace
+
+TEST(StadiumListCell, FacilityTagsFlowWithFreeParkingFirstInOrange)
+{
+    struct Case {
+        int parkingFree;
+        QString parking;
+        QColor firstTitle, firstBorder;
+    };
+    const QColor blue(0x5D, 0x77, 0xA5), grey(0xC8, 0xD2, 0xE1), orange(0xFF, 0x9F, 0x1F);
+    for (const Case &c : {Case{1, QStringLiteral("免费停车"), orange, orange},
+                          Case{0, QStringLiteral("有偿停车"), blue, grey}}) {
+        auto venue = std::make_shared<QVMapStadiumItem>();
+        venue->setParkingFree(c.parkingFree);
+        std::vector<std::shared_ptr<QVMapStadiumServiceItem>> services;
+        for (const char *name : {"淋浴", "更衣室"}) {
+            services.push_back(std::make_shared<QVMapStadiumServiceItem>());
+            services.back()->setName(QString::fromUtf8(name));
+        }
+        venue->setStadiumServiceList(services);
+        QVStadiumListCell cell;
+        cell.resize(375, int(QVStadiumListCell::kHeight));
+        cell.configList(venue, QStringLiteral("1"));
+        cell.layoutSubviews();
+        const auto tags = cell.tagView()->buttonArray();
+        ASSERT_EQ(tags.size(), 3) << c.parkingFree;
+        EXPECT_EQ(tags[0]->title(), c.parking);
+        EXPECT_EQ(tags[0]->titleColor(), c.firstTitle) << c.parkingFree;
+        EXPECT_EQ(tags[0]->borderColor(), c.firstBorder) << c.parkingFree;
+        EXPECT_EQ(tags[1]->title(), QStringLiteral("淋浴"));
+        EXPECT_EQ(tags[1]->titleColor(), blue);
+        EXPECT_EQ(tags[1]->borderColor(), grey);
+        EXPECT_EQ(tags[0]->height(), 14);
+        EXPECT_EQ(tags[1]->x() - tags[0]->geometry().right() - 1, 4); // 4 points apart
+    }
+}

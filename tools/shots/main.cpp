@@ -1,25 +1,37 @@
-// vesmar-shots DIR: the app offscreen against the in-process local server, a PNG of each
-// main screen (guide, consent, version notice, the four tabs, login).
+// vesmar-shots [DIR]: the app offscreen against the in-process local server, a PNG of each
+// main screen, numbered in the order they are walked (default DIR: build/shots).
 #include "app/AppDelegate.h"
 #include "app/QVInterfaceConfig.h"
 #include "app/QVTabBarController.h"
+#include "booking/grid/QVCourtSelectController.h"
+#include "core/account/QVAccountManager.h"
 #include "devserver/lib/DevServer.h"
+#include "media/capture/KXShortVideoController.h"
+#include "orders/QVComplainController.h"
+#include "orders/QVCourtOrderDetailController.h"
 #include "platform/Animations.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/Sandbox.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "sdk/CarrierLoginService.h"
 #include "sdk/ConfigApi.h"
+#include "sdk/ImagePickerController.h"
 #include "sdk/LaunchGuideView.h"
 #include "sdk/MapLocation.h"
 #include "sdk/OutsideApps.h"
 #include "sdk/QVLaunchAdManager.h"
+#include "teams/join/QVBaseBallItem.h"
+#include "venues/detail/QVStadiumDetailController.h"
+#include "venues/detail/QVStadiumDetailHead.h"
+#include "venues/list/QVHomePageStadiumController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -69,15 +81,19 @@ bool click(const QString &name)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: vesmar-shots DIR\n");
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: vesmar-shots [DIR]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString dir =
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/shots")).absolutePath();
     QDir().mkpath(dir);
+    // Pictures of an earlier walk go, so the folder holds exactly this one.
+    for (const QString &old : QDir(dir).entryList({QStringLiteral("[0-9][0-9]-*.png")}, QDir::Files))
+        QFile::remove(QDir(dir).filePath(old));
     QTemporaryDir home;
     platform::Sandbox::setHome(home.path());
     platform::Animations::setEnabled(false);
@@ -95,12 +111,22 @@ int main(int argc, char **argv)
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
     platform::Window *window = delegate.window();
-    int saved = 0;
+    int saved = 0, taken = 0;
+    // Numbered, so a folder listing shows the screens in the order of the walk.
     auto shot = [&](const QString &name) {
         settle();
-        if (window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")), "PNG"))
+        const QString file = QStringLiteral("%1-%2.png").arg(++taken, 2, 10, QLatin1Char('0')).arg(name);
+        if (window->grab().save(QDir(dir).filePath(file), "PNG"))
             ++saved;
-        std::printf("vesmar-shots: %s\n", qPrintable(name));
+        std::printf("vesmar-shots: %s\n", qPrintable(file));
+    };
+    // The selected tab's navigation stack, back at its root.
+    auto stack = [&](QVTabBarController *tab, int index) {
+        tab->tapItem(index);
+        auto *nav = qobject_cast<platform::NavigationController *>(tab->selectedViewController());
+        if (nav)
+            nav->popToRootViewController(false);
+        return nav;
     };
 
     waitFor([&] { return delegate.introductionView() != nullptr; });
@@ -145,7 +171,58 @@ int main(int argc, char **argv)
     shot(QStringLiteral("tab-orders"));
     tab->tapItem(3);
     shot(QStringLiteral("tab-mine"));
+
+    // Booking: the badminton venues, venue 101, its court grid.
+    std::shared_ptr<QVBaseBallItem> ball;
+    for (const auto &b : QVAccountManager::allBallList())
+        if (!ball || b->isBadminton())
+            ball = b;
+    if (auto *nav = stack(tab, 0); nav && ball) {
+        auto *list = new QVHomePageStadiumController;
+        list->setCurrentBallItem(ball);
+        nav->pushViewController(list, false);
+        waitFor([&] { return !list->dataList().empty(); });
+        shot(QStringLiteral("venue-list"));
+        auto *detail = new QVStadiumDetailController;
+        detail->setStadiumId(QStringLiteral("101"));
+        detail->setCurrentBallItem(ball);
+        nav->pushViewController(detail, false);
+        waitFor([&] { return detail->stadiumItem() != nullptr; });
+        shot(QStringLiteral("venue-detail"));
+        auto *grid = new QVCourtSelectController;
+        grid->setStadiumItem(detail->stadiumItem());
+        grid->setCurrentBallItem(ball);
+        nav->pushViewController(grid, false);
+        waitFor([&] { return !grid->placeList().empty(); });
+        shot(QStringLiteral("booking-grid"));
+    }
+
+    // Orders: an order's detail, its complaint form and the form's camera.
+    if (auto *nav = stack(tab, 2)) {
+        auto *detail = new QVCourtOrderDetailController;
+        detail->setOrderId(QStringLiteral("200101"));
+        nav->pushViewController(detail, false);
+        waitFor([&] { return detail->orderItem() != nullptr; });
+        shot(QStringLiteral("order-detail"));
+        auto *complain = new QVComplainController;
+        complain->setOrderId(QStringLiteral("200101"));
+        complain->setComplainType(1);
+        nav->pushViewController(complain, false);
+        shot(QStringLiteral("complaint"));
+        complain->showCameraCtl();
+        auto camera = [&]() -> KXShortVideoController * {
+            auto *picker = qobject_cast<sdk::ImagePickerController *>(complain->presentedViewController());
+            return picker ? qobject_cast<KXShortVideoController *>(picker->cameraPage()) : nullptr;
+        };
+        waitFor([&] { return camera() != nullptr; });
+        settle(2000); // the camera picture fades in
+        shot(QStringLiteral("complaint-camera"));
+        if (KXShortVideoController *page = camera())
+            page->shortVideoViewAction(page->shortVideoView(), 0);
+        waitFor([&] { return complain->presentedViewController() == nullptr; });
+    }
+
     std::printf("vesmar-shots: %d pictures in %s\n", saved, qPrintable(dir));
-    platform::DispatchQueue::concurrent(QStringLiteral("com.vesmar.image.decode"))->waitForIdle();
-    return saved == 8 ? 0 : 1;
+    platform::DispatchQueue::waitForAllIdle();
+    return saved == taken ? 0 : 1;
 }

@@ -49,6 +49,7 @@ QVCourtSelectBottomCell::QVCourtSelectBottomCell(const QString &reuseIdentifier,
     date->setObjectName(QStringLiteral("dateLabel"));
     date->setTextColor(Theme::textDarkGrayColor());
     date->setFont(CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)));
+    date->setAdjustsFontSizeToFitWidth(true);
     m_dateLabel = date;
 
     auto *close = new platform::Button(frame);

@@ -216,6 +216,7 @@ void QVCourtSelectBottomView::buildJoinPanel(platform::View *panel)
     m_freeTagLabel->setFont(platform::Font::systemFont(10));
     m_freeTagLabel->setTextColor(Theme::textOrangeColor());
     m_freeTagLabel->setTextAlignment(Qt::AlignCenter);
+    m_freeTagLabel->setAdjustsFontSizeToFitWidth(true);
     if (team->supplies() == 2)
         m_freeTagLabel->setText(QStringLiteral("免费提供羽毛球"));
     else if (team->supplies() == 1)
