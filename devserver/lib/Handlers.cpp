@@ -14,6 +14,8 @@ void installAllHandlers(DevServer &server)
     installPayHandlers(server);
     installOrderDetailHandlers(server);
     installCourtOrderListHandlers(server);
+    // After the court order lists: its "vm.member.team.exitJoin" answers for leaders first.
+    installTeamManageHandlers(server);
 }
 
 } // namespace devserver
