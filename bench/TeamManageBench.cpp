@@ -85,7 +85,8 @@ int main(int argc, char **argv)
     for (int round = 0; round < kRounds + 10; ++round) {
         const auto a = SteadyClock::now();
         const QJsonDocument doc = QJsonDocument::fromJson(text);
-        const auto items = QVTeamDetailItem::jsonMapper().listFromJson(doc.object()["data"].toObject()["list"]);
+        const auto items =
+            QVTeamDetailItem::jsonMapper().listFromJson(doc.object()["data"].toObject()["list"]);
         for (size_t i = 0; i < items.size(); ++i) {
             QVTeamManagerCell &cell = *cells[i];
             cell.configList(items[i]);

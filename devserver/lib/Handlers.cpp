@@ -14,6 +14,7 @@ void installAllHandlers(DevServer &server)
     installPayHandlers(server);
     installOrderDetailHandlers(server);
     installCourtOrderListHandlers(server);
+    installTeamBuildHandlers(server);
     // After the court order lists: its "vm.member.team.exitJoin" answers for leaders first.
     installTeamManageHandlers(server);
 }

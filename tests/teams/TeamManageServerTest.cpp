@@ -24,16 +24,14 @@ protected:
     QString join(qint64 uid, const QString &teamId, const QString &payType)
     {
         signIn(uid);
-        const auto a = call("vm.member.team.applyJoin",
-                            {{"team_id", teamId}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", payType}});
+        const auto a =
+            call("vm.member.team.applyJoin",
+                 {{"team_id", teamId}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", payType}});
         EXPECT_EQ(a.status, 0u) << a.msg.toStdString();
         signIn(kFixtureUser);
         return a.data.toObject().value("tm_id").toString();
     }
-    devserver::TeamOrder order(const QString &tmId)
-    {
-        return devserver::teamOrders(server).orders.at(tmId);
-    }
+    devserver::TeamOrder order(const QString &tmId) { return devserver::teamOrders(server).orders.at(tmId); }
 };
 
 } // namespace
@@ -45,7 +43,8 @@ TEST_F(TeamManageServerTest, MyListByOfficerLatestStartFirst)
         const char *officer;
         int firstPage, secondPage;
     };
-    for (const Case &c : {Case{"0", 20, 7}, Case{"1", 20, 4}, Case{"2", 3, 0}}) {
+    // The seeds and the form's seed team 5101.
+    for (const Case &c : {Case{"0", 20, 8}, Case{"1", 20, 5}, Case{"2", 3, 0}}) {
         SCOPED_TRACE(c.officer);
         const QJsonArray first = list(c.officer), second = list(c.officer, "2");
         EXPECT_EQ(first.size(), c.firstPage);
@@ -83,8 +82,9 @@ TEST_F(TeamManageServerTest, StatusFromTheClock)
         int number, max;
         int status;
     };
-    const Case cases[] = {{1, t + 10, t + 20, 1, 8, 1}, {1, t + 10, t + 20, 8, 8, 3}, {1, t, t + 20, 8, 8, 4},
-                          {1, t - 1, t, 1, 8, 5},       {2, t - 1, t - 1, 1, 8, 2},  {3, t + 10, t + 20, 1, 8, 1},
+    const Case cases[] = {{1, t + 10, t + 20, 1, 8, 1}, {1, t + 10, t + 20, 8, 8, 3},
+                          {1, t, t + 20, 8, 8, 4},      {1, t - 1, t, 1, 8, 5},
+                          {2, t - 1, t - 1, 1, 8, 2},   {3, t + 10, t + 20, 1, 8, 1},
                           {4, t + 10, t + 20, 1, 8, 1}};
     for (const Case &c : cases) {
         const QJsonObject team{{"status", c.stored},
@@ -158,8 +158,9 @@ TEST_F(TeamManageServerTest, LeaderCancelRefundsPaidOrdersAndCancelsUnpaidOnes)
     EXPECT_EQ(again.code, 400);
     EXPECT_EQ(again.msg, "组队已取消");
     signIn(10004);
-    const auto late = call("vm.member.team.applyJoin",
-                           {{"team_id", "5409"}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", "3"}});
+    const auto late =
+        call("vm.member.team.applyJoin",
+             {{"team_id", "5409"}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", "3"}});
     EXPECT_EQ(late.code, 400) << "no join after a cancel";
     signIn(10003);
     EXPECT_EQ(call("vm.member.team.payTeamApply", {{"tm_id", unpaid}, {"pay_type", "3"}}).code, 400)
@@ -181,7 +182,8 @@ TEST_F(TeamManageServerTest, AJoinedTeamShowsTwoAndNoButtons)
         if (page->dataList()[i]->teamId() == "5401")
             row = int(i);
     ASSERT_GE(row, 0);
-    auto *card = qobject_cast<QVTeamManagerCell *>(page->cellForRow(page->listTableView(), platform::IndexPath{0, row}));
+    auto *card = qobject_cast<QVTeamManagerCell *>(
+        page->cellForRow(page->listTableView(), platform::IndexPath{0, row}));
     ASSERT_TRUE(card);
     EXPECT_EQ(card->numLabel()->attributedText().string(), "已报名 2/8");
     EXPECT_EQ(card->memberView()->dataList().size(), 2u);
@@ -223,7 +225,8 @@ TEST_F(TeamManageServerTest, CancelFromTheDetailReloadsTheLists)
     ASSERT_TRUE(pumpUntil([&] { return booking_test::hudText(detailPage->view()) == "已取消"; }));
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kMyList) >= before + 2; })) << "both lists reload";
     platform::Clock::advance(2.1);
-    ASSERT_TRUE(pumpUntil([&] { return nav->topViewController() == pager; })) << "closed once the toast hides";
+    ASSERT_TRUE(pumpUntil([&] { return nav->topViewController() == pager; }))
+        << "closed once the toast hides";
     ASSERT_TRUE(pumpUntil([&] {
         for (const auto &t : assigned->dataList())
             if (t->teamId() == "5501")
@@ -244,17 +247,19 @@ TEST_F(TeamManageServerTest, ACancelledTeamsCourtOrderIsLaunchableAgain)
     signIn(kFixtureUser);
     auto teamOf = [&](const QString &orderId) {
         for (int page = 1; page <= 3; ++page)
-            for (const QJsonValue &v : call("vm.place.getUserOrderList", {{"state", "0"}, {"page", QString::number(page)}, {"limit", "20"}})
-                                           .data.toObject()
-                                           .value("list")
-                                           .toArray())
+            for (const QJsonValue &v :
+                 call("vm.place.getUserOrderList",
+                      {{"state", "0"}, {"page", QString::number(page)}, {"limit", "20"}})
+                     .data.toObject()
+                     .value("list")
+                     .toArray())
                 if (v.toObject().value("order_id").toString() == orderId)
                     return v.toObject();
         return QJsonObject();
     };
     ASSERT_EQ(teamOf("210006").value("is_team").toInt(), 2);
     EXPECT_FALSE(devserver::releaseCourtOrderTeam(server, "5409")) << "no order launched that team";
-    EXPECT_TRUE(devserver::releaseCourtOrderTeam(server, "500001"));
+    EXPECT_TRUE(devserver::releaseCourtOrderTeam(server, "5101"));
     EXPECT_EQ(teamOf("210006").value("is_team").toInt(), 1);
     EXPECT_TRUE(teamOf("210006").value("team_id").toString().isEmpty());
 }

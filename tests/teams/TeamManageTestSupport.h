@@ -25,25 +25,27 @@ inline qint64 now()
 }
 
 // A team object as the server sends it; times relative to now.
-inline QJsonObject teamJson(int id, int status = 1, int officer = 1, qint64 startIn = 3600, qint64 endIn = 7200)
+inline QJsonObject teamJson(int id, int status = 1, int officer = 1, qint64 startIn = 3600,
+                            qint64 endIn = 7200)
 {
-    return QJsonObject{{"team_id", QString::number(id)},
-                       {"officer", officer},
-                       {"status", status},
-                       {"s_time", QString::number(now() + startIn)},
-                       {"e_time", QString::number(now() + endIn)},
-                       {"gym_name", "天鹅湖羽毛球馆"},
-                       {"ball_name", "羽毛球"},
-                       {"place_name", "3号场"},
-                       {"team_name", QStringLiteral("测试组队%1").arg(id)},
-                       {"level_name", "初级"},
-                       {"sex", 0},
-                       {"price_boy", "30"},
-                       {"price_girl", "20"},
-                       {"number", 1},
-                       {"max_number", 8},
-                       {"deadline", now() + startIn - 1800},
-                       {"members", QJsonArray{QJsonObject{{"uid", "10001"}, {"nickname", "我"}, {"is_leader", 1}}}}};
+    return QJsonObject{
+        {"team_id", QString::number(id)},
+        {"officer", officer},
+        {"status", status},
+        {"s_time", QString::number(now() + startIn)},
+        {"e_time", QString::number(now() + endIn)},
+        {"gym_name", "天鹅湖羽毛球馆"},
+        {"ball_name", "羽毛球"},
+        {"place_name", "3号场"},
+        {"team_name", QStringLiteral("测试组队%1").arg(id)},
+        {"level_name", "初级"},
+        {"sex", 0},
+        {"price_boy", "30"},
+        {"price_girl", "20"},
+        {"number", 1},
+        {"max_number", 8},
+        {"deadline", now() + startIn - 1800},
+        {"members", QJsonArray{QJsonObject{{"uid", "10001"}, {"nickname", "我"}, {"is_leader", 1}}}}};
 }
 
 inline std::shared_ptr<QVTeamDetailItem> team(const QJsonObject &json)
@@ -84,7 +86,8 @@ protected:
         return nullptr;
     }
     // The detail page for a team the server's myDetail answers with.
-    QVTeamDetailController *openDetail(const QJsonObject &teamInfo, const QJsonObject &gym = {{"gym_name", "天鹅湖羽毛球馆"}})
+    QVTeamDetailController *openDetail(const QJsonObject &teamInfo,
+                                       const QJsonObject &gym = {{"gym_name", "天鹅湖羽毛球馆"}})
     {
         server.setHandler(kMyDetail, [teamInfo, gym](const devserver::Request &) {
             return devserver::Reply::ok(QJsonObject{{"team_info", teamInfo}, {"gym_info", gym}});

@@ -26,10 +26,10 @@ TEST_F(TeamManagerCardTest, StatusTextColourAndLook)
         bool green, greyed;
     };
     const Case cases[] = {
-        {1, 3600, 7200, "未开始", true, false},    {1, -3600, 3600, "进行中", true, false},
-        {1, 0, 3600, "未开始", true, false},       {1, -7200, 0, "未开始", true, false},
-        {1, -7200, -3600, "未开始", true, false},  {3, -3600, 3600, "进行中", true, false},
-        {3, 3600, 7200, "报名已满", false, false}, {4, -3600, 3600, "进行中", true, false},
+        {1, 3600, 7200, "未开始", true, false},      {1, -3600, 3600, "进行中", true, false},
+        {1, 0, 3600, "未开始", true, false},         {1, -7200, 0, "未开始", true, false},
+        {1, -7200, -3600, "未开始", true, false},    {3, -3600, 3600, "进行中", true, false},
+        {3, 3600, 7200, "报名已满", false, false},   {4, -3600, 3600, "进行中", true, false},
         {4, 3600, 7200, "报名已结束", false, false}, {2, -3600, 3600, "已取消", false, true},
         {5, -3600, 3600, "活动已结束", false, true}, {0, 3600, 7200, "活动已结束", false, true},
         {6, 3600, 7200, "活动已结束", false, true},
@@ -40,9 +40,11 @@ TEST_F(TeamManagerCardTest, StatusTextColourAndLook)
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.status).arg(c.startIn).arg(c.endIn).toStdString());
         cell.configList(team(teamJson(1, c.status, 1, c.startIn, c.endIn)));
         EXPECT_EQ(cell.statusLabel()->text(), c.text);
-        EXPECT_EQ(cell.statusLabel()->textColor(), c.green ? Theme::textGreenColor() : Theme::textLightGrayColor());
+        EXPECT_EQ(cell.statusLabel()->textColor(),
+                  c.green ? Theme::textGreenColor() : Theme::textLightGrayColor());
         EXPECT_EQ(cell.isGreyed(), c.greyed);
-        EXPECT_EQ(cell.titleLabel()->textColor(), c.greyed ? Theme::textLightGrayColor() : Theme::textBlackColor());
+        EXPECT_EQ(cell.titleLabel()->textColor(),
+                  c.greyed ? Theme::textLightGrayColor() : Theme::textBlackColor());
         EXPECT_EQ(cell.timeContainerView()->backgroundColor(),
                   c.greyed ? QColor(0xA7, 0xA7, 0xA7) : Theme::buttonNormalBackgroundColor());
     }
@@ -225,7 +227,7 @@ TEST_F(TeamManagerListTest, TabsAskByOfficerAndAReselectedTabReloads)
     all->listTableView()->setContentOffset(QPointF(0, 172 * 14));
     shot("team-manage-greyed");
     all->reqForListDataWithParamer(all->mParamers(), true);
-    ASSERT_TRUE(pumpUntil([&] { return all->dataList().size() == 27; }));
+    ASSERT_TRUE(pumpUntil([&] { return all->dataList().size() == 28; }));
 
     const QString tabs[] = {"1", "2"};
     for (int i = 1; i <= 2; ++i) {

@@ -36,7 +36,8 @@ TEST_F(OrganiserDetailTest, ButtonsByStatusSourceNumberAndRefund)
         {6, 1, 1, true, false, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QString("%1/%2/%3/%4").arg(c.status).arg(c.officer).arg(c.number).arg(c.refund).toStdString());
+        SCOPED_TRACE(
+            QString("%1/%2/%3/%4").arg(c.status).arg(c.officer).arg(c.number).arg(c.refund).toStdString());
         QJsonObject j = withRefund(teamJson(1, c.status, c.officer), c.refund);
         j["number"] = c.number;
         const auto b = QVTeamDetailController::buttonsFor(*team(j));
@@ -53,8 +54,10 @@ TEST_F(OrganiserDetailTest, BottomLayouts)
         int status, officer, number;
         const char *shotName;
     };
-    const Case cases[] = {{1, 1, 1, "team-organiser-two"}, {3, 1, 4, "team-organiser-one"},
-                          {1, 1, 2, "team-organiser-none"}, {2, 1, 1, "team-organiser-cancelled"}};
+    const Case cases[] = {{1, 1, 1, "team-organiser-two"},
+                          {3, 1, 4, "team-organiser-one"},
+                          {1, 1, 2, "team-organiser-none"},
+                          {2, 1, 1, "team-organiser-cancelled"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shotName);
         QJsonObject j = teamJson(4101, c.status, c.officer);
@@ -100,9 +103,9 @@ TEST_F(OrganiserDetailTest, BadgeBySourceStatusAndClock)
         bool gray;
     };
     const Case cases[] = {
-        {1, 1, 3600, 7200, "我发起的-未开始", false},    {1, 1, -3600, 3600, "我发起的-进行中", false},
-        {1, 2, 0, 3600, "平台指派-未开始", false},       {1, 0, -7200, -3600, "平台指派-未开始", false},
-        {2, 1, 3600, 7200, "我发起的-已取消", true},     {3, 1, -3600, 3600, "我发起的-报名已满", true},
+        {1, 1, 3600, 7200, "我发起的-未开始", false},     {1, 1, -3600, 3600, "我发起的-进行中", false},
+        {1, 2, 0, 3600, "平台指派-未开始", false},        {1, 0, -7200, -3600, "平台指派-未开始", false},
+        {2, 1, 3600, 7200, "我发起的-已取消", true},      {3, 1, -3600, 3600, "我发起的-报名已满", true},
         {4, 2, -3600, 3600, "平台指派-报名已结束", true}, {5, 1, 3600, 7200, "我发起的-活动已结束", true},
         {6, 2, 3600, 7200, "平台指派-活动已结束", true},
     };
@@ -111,12 +114,14 @@ TEST_F(OrganiserDetailTest, BadgeBySourceStatusAndClock)
         SCOPED_TRACE(c.text);
         head.reloadHeadView(team(teamJson(1, c.status, c.officer, c.startIn, c.endIn)));
         EXPECT_EQ(head.siteLabel()->text(), c.text);
-        EXPECT_EQ(head.siteContainerView()->imageName(), c.gray ? "icon_common_num_bg_gray" : "icon_common_num_bg");
+        EXPECT_EQ(head.siteContainerView()->imageName(),
+                  c.gray ? "icon_common_num_bg_gray" : "icon_common_num_bg");
     }
     // The header grows with a long name.
     QJsonObject j = teamJson(1);
     const int oneLine = (head.reloadHeadView(team(j)), head.heightForWidth(375));
-    EXPECT_EQ(oneLine, 9 + 26 + 23 + std::max(20, head.titleLabel()->sizeThatFits(QSize(345, 1000)).height()) + 23);
+    EXPECT_EQ(oneLine,
+              9 + 26 + 23 + std::max(20, head.titleLabel()->sizeThatFits(QSize(345, 1000)).height()) + 23);
     j["team_name"] = QString(60, QChar(0x7403));
     head.reloadHeadView(team(j));
     EXPECT_GT(head.heightForWidth(375), oneLine + 20);
@@ -171,7 +176,9 @@ TEST_F(OrganiserDetailTest, RowTexts)
         int state;
         bool orange;
     };
-    const Amount amounts[] = {{"120.00", "¥120", 2, true}, {"12.5", "¥12.5", 1, false}, {"12.35", "¥12.35", 0, false},
+    const Amount amounts[] = {{"120.00", "¥120", 2, true},
+                              {"12.5", "¥12.5", 1, false},
+                              {"12.35", "¥12.35", 0, false},
                               {"0", "¥0", 3, false}};
     QVTeamDetailPriceCell price;
     for (const Amount &a : amounts) {
@@ -182,7 +189,8 @@ TEST_F(OrganiserDetailTest, RowTexts)
         p["settlement_remark"] = "已结算至钱包";
         price.configList(team(p));
         EXPECT_EQ(price.priceLabel()->text(), a.shown);
-        EXPECT_EQ(price.infoLabel()->textColor(), a.orange ? Theme::textOrangeColor() : Theme::textLightGrayColor());
+        EXPECT_EQ(price.infoLabel()->textColor(),
+                  a.orange ? Theme::textOrangeColor() : Theme::textLightGrayColor());
     }
     QVTeamDetailTextCell text;
     text.configList(team(QJsonObject{{"describe", "<b>不是标记</b>"}}));

@@ -31,16 +31,15 @@ protected:
         // The app's full-screen default does not reach this sheet.
         editor->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
         nav->presentViewController(editor, false);
-        editor->commitConfigBlock = [this](bool on, const Rules &given) {
-            commits.push_back({on, given});
-        };
+        editor->commitConfigBlock = [this](bool on, const Rules &given) { commits.push_back({on, given}); };
         vesmar::test::pumpUntil([&] { return editor->view()->isVisible(); });
         vesmar::test::pumpEvents();
         return editor;
     }
     QVTeamBuildRefunConfigCell *row(QVTeamBuildRefunConfigController *e, int i)
     {
-        return qobject_cast<QVTeamBuildRefunConfigCell *>(e->listTableView()->cellForRow(platform::IndexPath{0, i}));
+        return qobject_cast<QVTeamBuildRefunConfigCell *>(
+            e->listTableView()->cellForRow(platform::IndexPath{0, i}));
     }
     struct Commit {
         bool enable;
@@ -58,8 +57,8 @@ TEST_F(RefundConfigTest, OpeningOffShowsOneHiddenEmptyRuleAndNoFieldTakesTheFocu
     EXPECT_EQ(e->disableStatusView()->imageName(), "icon_common_status_selected");
     EXPECT_EQ(e->enableStatusView()->imageName(), "icon_photo_picker_original_normal");
     ASSERT_EQ(e->dataList().size(), 1u);
-    EXPECT_FALSE(e->dataList()[0]->hour().has_value());
-    EXPECT_FALSE(e->dataList()[0]->persent().has_value());
+    EXPECT_TRUE(e->dataList()[0]->hour().isEmpty());
+    EXPECT_TRUE(e->dataList()[0]->persent().isEmpty());
     EXPECT_TRUE(e->listTableView()->isHidden());
     EXPECT_TRUE(e->addBtn()->isHidden());
     EXPECT_TRUE(e->commitBtn()->isEnabled());
@@ -72,7 +71,7 @@ TEST_F(RefundConfigTest, OpeningOffShowsOneHiddenEmptyRuleAndNoFieldTakesTheFocu
     EXPECT_EQ(nav->presentedViewController(), nullptr) << "the commit comes after the dismissal";
     EXPECT_FALSE(commits[0].enable);
     ASSERT_EQ(commits[0].rules.size(), 1u);
-    EXPECT_FALSE(commits[0].rules[0]->isFilled());
+    EXPECT_TRUE(commits[0].rules[0]->hour().isEmpty());
     vesmar::test::pumpEvents();
     EXPECT_EQ(commits.size(), 1u);
     EXPECT_EQ(KeyboardManager::sharedManager().keyboardDistanceFromTextField(), 100);
@@ -84,8 +83,8 @@ TEST_F(RefundConfigTest, HandedRulesComeBackInOrderAndTheLastRowTakesTheFocus)
     auto *e = open(true, given);
     ASSERT_EQ(e->dataList().size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(row(e, i)->hourTextField()->text(), *given[size_t(i)]->hour());
-        EXPECT_EQ(row(e, i)->persentTextField()->text(), *given[size_t(i)]->persent());
+        EXPECT_EQ(row(e, i)->hourTextField()->text(), given[size_t(i)]->hour());
+        EXPECT_EQ(row(e, i)->persentTextField()->text(), given[size_t(i)]->persent());
     }
     EXPECT_EQ(e->listTableView()->height(), 309);
     EXPECT_TRUE(row(e, 2)->hourTextField()->hasFocus());
@@ -96,8 +95,8 @@ TEST_F(RefundConfigTest, HandedRulesComeBackInOrderAndTheLastRowTakesTheFocus)
     ASSERT_EQ(commits[0].rules.size(), 3u);
     EXPECT_TRUE(commits[0].enable);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(*commits[0].rules[i]->hour(), *given[i]->hour());
-        EXPECT_EQ(*commits[0].rules[i]->persent(), *given[i]->persent());
+        EXPECT_EQ(commits[0].rules[i]->hour(), given[i]->hour());
+        EXPECT_EQ(commits[0].rules[i]->persent(), given[i]->persent());
     }
 }
 
@@ -109,13 +108,13 @@ TEST_F(RefundConfigTest, ConfirmNeedsARuleWithBothNumbers)
     EXPECT_FALSE(e->commitBtn()->isEnabled()) << "only an empty rule";
     auto *r = row(e, 0);
     ASSERT_TRUE(vesmar::test::typeText(r->hourTextField(), "24"));
-    EXPECT_EQ(e->dataList()[0]->hour(), std::optional<QString>("24"));
+    EXPECT_EQ(e->dataList()[0]->hour(), "24");
     EXPECT_FALSE(e->commitBtn()->isEnabled()) << "hours only";
     ASSERT_TRUE(vesmar::test::typeText(r->persentTextField(), "10"));
     EXPECT_TRUE(e->commitBtn()->isEnabled());
     QTest::keyClick(r->persentTextField(), Qt::Key_Backspace);
     QTest::keyClick(r->persentTextField(), Qt::Key_Backspace);
-    EXPECT_EQ(e->dataList()[0]->persent(), std::optional<QString>(""));
+    EXPECT_EQ(e->dataList()[0]->persent(), "");
     EXPECT_FALSE(e->commitBtn()->isEnabled()) << "cleared again";
     // Letters and a fourth digit do not get in.
     ASSERT_TRUE(vesmar::test::typeText(r->persentTextField(), "1a2345"));
@@ -191,7 +190,7 @@ TEST_F(RefundConfigTest, CancelLeavesTheFormsRulesAsTheyWere)
     ASSERT_TRUE(pumpUntil([&] { return nav->presentedViewController() == nullptr; }));
     vesmar::test::pumpEvents();
     EXPECT_TRUE(commits.empty());
-    EXPECT_EQ(*formRules[0]->hour(), "24") << "the editor typed into the form's own rule";
+    EXPECT_EQ(formRules[0]->hour(), "24") << "the editor typed into the form's own rule";
     EXPECT_EQ(formRules.size(), 2u);
 
     // A later visit starts from the form's rules again.

@@ -118,7 +118,7 @@ CourtOrderListState &listState(DevServer &server)
         {"210003", 3, 1, 8, 9, 1, {"8842"}, ex(2, 2, 5, "50.00", 1, {}, 0, QStringLiteral("转让已关闭"))},
         {"210004", 3, -1, 18, 20, 1, {"8843"}, ex(2, 1, 4, "70.00", 1, {}, 2, QStringLiteral("已转让"))},
         {"210005", 3, 2, 19, 21, 1, {"8844"}, ex(2, 2, 1, "90.00", 1, {}, 0, QStringLiteral("转让中"))},
-        {"210006", 3, 2, 14, 16, 1, {"8845"}, ex(1, 0, 0, {}, 2, "500001", 0, {})},
+        {"210006", 3, 2, 14, 16, 1, {"8845"}, ex(1, 0, 0, {}, 2, "5101", 0, {})},
         {"210007", 3, 3, 19, 21, 1, {"8846", "8847"}, ex(1, 0, 0, {}, 1, {}, 0, {})},
         {"210008", 3, 3, 10, 11, 2, {"8848"}, ex(1, 0, 0, {}, 1, {}, 0, {})},
         {"210009", 3, 4, 20, 22, 3, {"8849"}, ex(1, 0, 0, {}, 1, {}, 0, {})},
@@ -479,6 +479,20 @@ Reply orderRead(DevServer &server, const Request &r)
 }
 
 } // namespace
+
+bool courtOrderHasTeamOrTransfer(DevServer &server, const QString &orderId)
+{
+    CourtOrderListState &st = listState(server);
+    const auto it = st.extra.find(orderId);
+    return it != st.extra.end() && (it->second.isTeam == 2 || it->second.isMake == 2);
+}
+
+void setCourtOrderTeam(DevServer &server, const QString &orderId, const QString &teamId)
+{
+    OrderExtra &e = listState(server).extra[orderId];
+    e.isTeam = 2;
+    e.teamId = teamId;
+}
 
 void installCourtOrderListHandlers(DevServer &server)
 {

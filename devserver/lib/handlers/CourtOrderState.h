@@ -45,4 +45,9 @@ struct CourtOrderState {
 // Loads the fixture orders once.
 CourtOrderState &courtOrders(DevServer &server);
 
+// The list's team and transfer marks of an order (defined with the order list handlers):
+// whether a team was launched from it or a transfer was opened, and marking a launch.
+bool courtOrderHasTeamOrTransfer(DevServer &server, const QString &orderId);
+void setCourtOrderTeam(DevServer &server, const QString &orderId, const QString &teamId);
+
 } // namespace devserver

@@ -1,6 +1,7 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
 #include "devserver/lib/handlers/PaymentState.h"
+#include "devserver/lib/handlers/TeamBuildState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
 #include "devserver/lib/handlers/TeamManageState.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
@@ -31,6 +32,9 @@ QTimeZone serverZone()
 // grid's open-team slot of that day.
 QJsonObject withTimes(QJsonObject team)
 {
+    // Teams opened here keep the times they were given.
+    if (!team.contains("weekday"))
+        return team;
     const QDate today = QDateTime::fromSecsSinceEpoch(qint64(platform::Clock::now()), serverZone()).date();
     QDate day = today;
     while (day.dayOfWeek() != team.value("weekday").toInt(day.dayOfWeek()))
@@ -65,7 +69,8 @@ constexpr TeamRow kTeamRows[] = {
 
 QList<QJsonObject> allTeams(DevServer &server)
 {
-    QList<QJsonObject> out;
+    // Teams opened on this server first, then the fixture's.
+    QList<QJsonObject> out = builtTeamList(server);
     const QJsonArray fixtureTeams = server.fixture(kDetailMethod).toObject().value("teams").toArray();
     for (const QJsonValue &v : fixtureTeams)
         out.append(v.toObject());

@@ -1,5 +1,6 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/handlers/TeamBuildState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
 #include "devserver/lib/handlers/TeamManageState.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
@@ -24,7 +25,6 @@ Reply courtOrderExitJoin(DevServer &server, const Request &r);
 namespace {
 
 const QString kMyListMethod = QStringLiteral("vm.member.team.myList");
-const QString kMyDetailMethod = QStringLiteral("vm.member.team.myDetail");
 const QString kExitJoinMethod = QStringLiteral("vm.member.team.exitJoin");
 constexpr qint64 kFixtureUser = 10001;
 constexpr int kCodeNoSuchTeam = 1004;
@@ -67,8 +67,9 @@ QJsonObject memberJson(DevServer &server, qint64 uid, bool leader, const QString
 {
     const QJsonObject user = server.user(uid);
     return QJsonObject{{"uid", QString::number(uid)},
-                       {"nickname", nickname.isEmpty() ? user.value("nickname").toString(QStringLiteral("用户%1").arg(uid))
-                                                       : nickname},
+                       {"nickname", nickname.isEmpty()
+                                        ? user.value("nickname").toString(QStringLiteral("用户%1").arg(uid))
+                                        : nickname},
                        {"head_url", user.value("head_url")},
                        {"phone", user.value("phone")},
                        {"level_id", "1"},
@@ -131,7 +132,9 @@ QJsonObject seedTeam(DevServer &server, const Seed &s)
         {"number", s.number},
         {"is_refund", s.refund ? 1 : 0},
         {"refund_cfg", s.refund ? "24_0,6_50" : ""},
-        {"refund_cfg_text", s.refund ? QStringLiteral("活动前24小时(含)以上退出全额退款；6小时(含)以上收取50%违约费") : QString()},
+        {"refund_cfg_text",
+         s.refund ? QStringLiteral("活动前24小时(含)以上退出全额退款；6小时(含)以上收取50%违约费")
+                  : QString()},
         {"supplies", s.id % 2 ? 2 : 1},
         {"describe", QStringLiteral("欢迎球友报名，准时到场，一起运动。")},
         {"status", s.storedStatus},
@@ -195,6 +198,9 @@ QList<QJsonObject> ledTeams(DevServer &server, qint64 uid)
     for (const auto &[id, t] : manageState(server).teams)
         if (t.value("create_uid").toString() == QString::number(uid))
             out.append(t);
+    for (const QJsonObject &t : builtTeamList(server))
+        if (t.value("create_uid").toString() == QString::number(uid))
+            out.append(t);
     return out;
 }
 
@@ -225,8 +231,9 @@ double settlementOf(DevServer &server, const QJsonObject &team)
     return std::max(0.0, amount);
 }
 
-// The team as its organiser sees it: sign-ups added, status from the clock, the income.
-QJsonObject forOrganiser(DevServer &server, QJsonObject team, qint64 uid)
+} // namespace
+
+QJsonObject teamForOrganiser(DevServer &server, QJsonObject team, qint64 uid)
 {
     team = teamForViewer(server, withLeaderCancel(server, team), uid);
     const int status = teamStatusByClock(team, now());
@@ -239,6 +246,8 @@ QJsonObject forOrganiser(DevServer &server, QJsonObject team, qint64 uid)
     team.remove("seed_income");
     return team;
 }
+
+namespace {
 
 bool pageParam(const QString &text, int fallback, int max, int *out)
 {
@@ -271,11 +280,12 @@ Reply myList(DevServer &server, const Request &r)
         const int kind = t.value("officer").toInt() == 2 ? 2 : 1;
         if (officer != "0" && officer.toInt() != kind)
             continue;
-        teams.append(forOrganiser(server, t, r.uid));
+        teams.append(teamForOrganiser(server, t, r.uid));
     }
     // Latest start first; the id keeps equal starts in a stable order.
     std::sort(teams.begin(), teams.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        const qint64 sa = a.value("s_time").toString().toLongLong(), sb = b.value("s_time").toString().toLongLong();
+        const qint64 sa = a.value("s_time").toString().toLongLong(),
+                     sb = b.value("s_time").toString().toLongLong();
         if (sa != sb)
             return sa > sb;
         return a.value("team_id").toString() > b.value("team_id").toString();
@@ -301,7 +311,9 @@ QJsonObject gymInfo(const QJsonObject &team)
                        {"gallery", team.value("gym_gallery")}};
 }
 
-Reply myDetail(DevServer &server, const Request &r)
+} // namespace
+
+Reply organiserTeamDetail(DevServer &server, const Request &r)
 {
     if (!r.loggedIn())
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
@@ -311,13 +323,12 @@ Reply myDetail(DevServer &server, const Request &r)
     const QJsonObject team = anyTeam(server, teamId);
     if (team.isEmpty())
         return Reply::error(kCodeNoSuchTeam, QStringLiteral("该组队不存在"));
-    // Only the organiser sees the income; anyone else is told the team is not theirs.
+    // Only the organiser sees the income; to anyone else the team is not there.
     if (!isLeader(team, r.uid))
-        return Reply::error(kCodeBadParams, QStringLiteral("您不是该组队的发起人"));
-    return Reply::ok(QJsonObject{{"team_info", forOrganiser(server, team, r.uid)}, {"gym_info", gymInfo(team)}});
+        return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
+    return Reply::ok(
+        QJsonObject{{"team_info", teamForOrganiser(server, team, r.uid)}, {"gym_info", gymInfo(team)}});
 }
-
-} // namespace
 
 QJsonObject managedSeedTeam(DevServer &server, const QString &teamId)
 {
@@ -357,6 +368,9 @@ Reply cancelTeamAsLeader(DevServer &server, const Request &r, const QJsonObject 
     if (status == 5)
         return Reply::error(kCodeBadParams, QStringLiteral("活动已结束，无法取消"));
     server.state<TeamManageState>().cancelled.insert(teamId);
+    // A team opened here refuses edits from now on too.
+    if (QJsonObject *built = builtTeam(server, teamId))
+        built->insert("status", 2);
     for (auto &[tmId, o] : teamOrders(server).orders) {
         if (o.teamId != teamId || o.state != 0)
             continue;
@@ -394,7 +408,6 @@ void installTeamManageHandlers(DevServer &server)
 {
     DevServer *s = &server;
     server.setBuiltInHandler(kMyListMethod, [s](const Request &r) { return myList(*s, r); });
-    server.setBuiltInHandler(kMyDetailMethod, [s](const Request &r) { return myDetail(*s, r); });
     server.setBuiltInHandler(kExitJoinMethod, [s](const Request &r) { return exitJoin(*s, r); });
 }
 

@@ -27,4 +27,13 @@ QJsonObject withLeaderCancel(DevServer &server, QJsonObject team);
 // deadline, 3 when every place is taken, otherwise 1.
 int teamStatusByClock(const QJsonObject &team, qint64 now);
 
+// The team as its organiser sees it: sign-ups added, status from the clock, and the fee
+// income: "settlement_amount" (fees paid less refunds), "settlement_state", "settlement_remark".
+QJsonObject teamForOrganiser(DevServer &server, QJsonObject team, qint64 uid);
+
+// "vm.member.team.myDetail" for the teams seeded here and the fixture's, for their leader.
+struct Request;
+struct Reply;
+Reply organiserTeamDetail(DevServer &server, const Request &r);
+
 } // namespace devserver

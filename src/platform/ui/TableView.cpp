@@ -350,6 +350,16 @@ void TableView::reloadRows(const QList<IndexPath> &indexPaths)
     updateVisible();
 }
 
+void TableView::endUpdates()
+{
+    if (!m_loaded) {
+        reloadData();
+        return;
+    }
+    rebuildGeometry();
+    updateVisible();
+}
+
 void TableView::reloadSections(const QList<int> &sections)
 {
     if (!m_loaded || !m_dataSource) {

@@ -192,6 +192,10 @@ public:
     // Re-asks only these rows' cells (heights are re-read for all).
     void reloadRows(const QList<IndexPath> &indexPaths);
     void reloadSections(const QList<int> &sections);
+    // Re-reads every row's height from the cells on screen without asking the data source
+    // for cells again (a text view being typed in keeps its focus).
+    void beginUpdates() {}
+    void endUpdates();
 
     std::optional<IndexPath> indexPathForSelectedRow() const { return m_selected; }
     void selectRow(const IndexPath &indexPath, bool animated = false,

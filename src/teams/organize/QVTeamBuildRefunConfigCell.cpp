@@ -73,7 +73,8 @@ void QVTeamBuildRefunConfigCell::commonInit()
     m_beforeLabel = makeLabel(QStringLiteral("活动前"), QStringLiteral("beforeLabel"));
     m_hourBox = makeBox(QStringLiteral("hourBoxView"));
     m_hourTextField = makeField(QStringLiteral("hourTextField"), m_hourBox);
-    m_hourTailLabel = makeLabel(QStringLiteral("小时(含)以上退出组队，收取"), QStringLiteral("hourTailLabel"));
+    m_hourTailLabel =
+        makeLabel(QStringLiteral("小时(含)以上退出组队，收取"), QStringLiteral("hourTailLabel"));
     m_feeLabel = makeLabel(QStringLiteral("报名费"), QStringLiteral("feeLabel"));
     m_persentBox = makeBox(QStringLiteral("persentBoxView"));
     m_persentTextField = makeField(QStringLiteral("persentTextField"), m_persentBox);
@@ -88,8 +89,8 @@ void QVTeamBuildRefunConfigCell::commonInit()
 void QVTeamBuildRefunConfigCell::configList(const std::shared_ptr<QVTeamBuildRefunConfigItem> &item)
 {
     m_configItem = item;
-    m_hourTextField->setText(item && item->hour() ? *item->hour() : QString());
-    m_persentTextField->setText(item && item->persent() ? *item->persent() : QString());
+    m_hourTextField->setText(item ? item->hour() : QString());
+    m_persentTextField->setText(item ? item->persent() : QString());
 }
 
 void QVTeamBuildRefunConfigCell::qv_textFieldTextChange(QVTextField *field)

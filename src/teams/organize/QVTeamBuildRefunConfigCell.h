@@ -18,8 +18,9 @@ class QVTeamBuildRefunConfigCell : public platform::TableViewCell, public QVText
 public:
     static constexpr double kRowHeight = 103;
 
-    explicit QVTeamBuildRefunConfigCell(const QString &reuseIdentifier = QStringLiteral("QVTeamBuildRefunConfigCell"),
-                                        QWidget *parent = nullptr);
+    explicit QVTeamBuildRefunConfigCell(
+        const QString &reuseIdentifier = QStringLiteral("QVTeamBuildRefunConfigCell"),
+        QWidget *parent = nullptr);
 
     void configList(const std::shared_ptr<QVTeamBuildRefunConfigItem> &item);
     std::shared_ptr<QVTeamBuildRefunConfigItem> configItem() const { return m_configItem; }

@@ -259,8 +259,9 @@ void QVTeamBuildRefunConfigController::configCommitStatus()
     else if (m_dataList.empty())
         enabled = false;
     else
-        enabled = std::any_of(m_dataList.begin(), m_dataList.end(),
-                              [](const RulePtr &r) { return r && r->isFilled(); });
+        enabled = std::any_of(m_dataList.begin(), m_dataList.end(), [](const RulePtr &r) {
+            return r && !r->hour().isEmpty() && !r->persent().isEmpty();
+        });
     m_commitBtn->setEnabled(enabled);
 }
 

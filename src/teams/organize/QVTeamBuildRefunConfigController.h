@@ -1,17 +1,16 @@
 #pragma once
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
-#include "ui/QVGradientButton.h"
 #include "teams/organize/QVTeamBuildRefunConfigItem.h"
+#include "ui/QVGradientButton.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
-
 
 // The refund-rule sheet over the team form: "报名后不可退" / "报名后可退" and, for the latter,
 // the rules. It edits copies of the rules handed in, so "取消" leaves the form's own as they
@@ -22,7 +21,7 @@ class QVTeamBuildRefunConfigController : public platform::ViewController,
     Q_OBJECT
 public:
     using RulePtr = std::shared_ptr<QVTeamBuildRefunConfigItem>;
-    using Rules = std::vector<RulePtr>;
+    using Rules = QVRefunConfigList;
     static constexpr double kRowHeight = 103;
 
     explicit QVTeamBuildRefunConfigController(QObject *parent = nullptr);
@@ -31,7 +30,9 @@ public:
     void setEnableRefund(bool v) { m_enableRefund = v; }
     Rules preConfigList() const { return m_preConfigList; }
     void setPreConfigList(const Rules &v) { m_preConfigList = v; }
-    std::function<void(bool enable, const Rules &rules)> commitConfigBlock;
+    using CommitConfigBlock = std::function<void(bool enable, const Rules &rules)>;
+    CommitConfigBlock commitConfigBlock;
+    void setCommitConfigBlock(CommitConfigBlock block) { commitConfigBlock = std::move(block); }
 
     const Rules &dataList() const { return m_dataList; }
     platform::ImageView *disableStatusView() const { return m_disableStatusView; }

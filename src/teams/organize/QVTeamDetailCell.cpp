@@ -60,9 +60,10 @@ void QVTeamDetailCell::configList(const std::shared_ptr<QVTeamDetailItem> &item,
     case 2: {
         m_titleLabel->setText(QStringLiteral("地点："));
         const QString venue = stadiumItem ? stadiumItem->stadiumName() : QString();
-        const QString text = item->placeName().isEmpty()
-                                 ? QStringLiteral("%1-%2").arg(venue, item->ballName())
-                                 : QStringLiteral("%1-%2(%3)").arg(venue, item->ballName(), item->placeName());
+        const QString text =
+            item->placeName().isEmpty()
+                ? QStringLiteral("%1-%2").arg(venue, item->ballName())
+                : QStringLiteral("%1-%2(%3)").arg(venue, item->ballName(), item->placeName());
         m_infoLabel->setAttributedText(run(text, black, true));
         break;
     }
@@ -97,7 +98,8 @@ double QVTeamDetailCell::infoWidth(double width) const
 
 double QVTeamDetailCell::fittingHeight(double width)
 {
-    const double infoH = std::max(19, m_infoLabel->sizeThatFits(QSize(int(infoWidth(width)), QWIDGETSIZE_MAX)).height());
+    const double infoH =
+        std::max(19, m_infoLabel->sizeThatFits(QSize(int(infoWidth(width)), QWIDGETSIZE_MAX)).height());
     return kPad + infoH + kPad;
 }
 

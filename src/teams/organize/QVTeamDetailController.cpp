@@ -7,9 +7,9 @@
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
-#include "teams/build/QVTeamBuildController.h"
 #include "teams/join/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeMemberController.h"
+#include "teams/organize/QVTeamBuildController.h"
 #include "teams/organize/QVTeamDetailCell.h"
 #include "teams/organize/QVTeamDetailHeadView.h"
 #include "teams/organize/QVTeamDetailMemberCell.h"
@@ -70,24 +70,25 @@ void QVTeamDetailController::viewDidLoad()
 void QVTeamDetailController::reqForDetailInfo()
 {
     UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeLoading, {});
-    m_requests.send(kDetailMethod, {{"team_id", m_teamId}},
-                    [this](uint status, int, const QString &msg, const QJsonValue &data) {
-                        if (status != 0) {
-                            UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
-                                view(), QVPlaceholderTypeNoNetwork, msg, [this] { reqForDetailInfo(); });
-                            return;
-                        }
-                        UIViewQVPlaceholderView::wp_removePlaceholderView(view());
-                        m_detailItem = QVTeamDetailItem::jsonMapper().fromJson(data[QStringLiteral("team_info")]);
-                        if (!m_detailItem)
-                            m_detailItem = std::make_shared<QVTeamDetailItem>();
-                        m_stadiumItem = QVMapStadiumItem::jsonMapper().fromJson(data[QStringLiteral("gym_info")]);
-                        if (!m_stadiumItem)
-                            m_stadiumItem = std::make_shared<QVMapStadiumItem>();
-                        if (!m_listTableView)
-                            createUI();
-                        configListInfo();
-                    });
+    m_requests.send(
+        kDetailMethod, {{"team_id", m_teamId}},
+        [this](uint status, int, const QString &msg, const QJsonValue &data) {
+            if (status != 0) {
+                UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork,
+                                                                        msg, [this] { reqForDetailInfo(); });
+                return;
+            }
+            UIViewQVPlaceholderView::wp_removePlaceholderView(view());
+            m_detailItem = QVTeamDetailItem::jsonMapper().fromJson(data[QStringLiteral("team_info")]);
+            if (!m_detailItem)
+                m_detailItem = std::make_shared<QVTeamDetailItem>();
+            m_stadiumItem = QVMapStadiumItem::jsonMapper().fromJson(data[QStringLiteral("gym_info")]);
+            if (!m_stadiumItem)
+                m_stadiumItem = std::make_shared<QVMapStadiumItem>();
+            if (!m_listTableView)
+                createUI();
+            configListInfo();
+        });
 }
 
 void QVTeamDetailController::createUI()
@@ -169,7 +170,8 @@ void QVTeamDetailController::clickCancelBtn()
     // the page has been closed meanwhile.
     QPointer<QVTeamDetailController> self(this);
     QVUdpNetwork::shared().reqWithInterface(
-        kExitMethod, {{"team_id", m_teamId}}, [self](uint status, int, const QString &msg, const QJsonValue &) {
+        kExitMethod, {{"team_id", m_teamId}},
+        [self](uint status, int, const QString &msg, const QJsonValue &) {
             if (status != 0) {
                 if (self)
                     QVHUD::qv_showError(self->view(), msg, kToast);
@@ -187,9 +189,11 @@ void QVTeamDetailController::clickCancelBtn()
 
 void QVTeamDetailController::clickEditBtn()
 {
+    // The form edits the page's own copy; after the edit it returns to the lists, past this page.
     auto *build = new QVTeamBuildController;
     build->setBuildType(1);
-    build->setTeamId(m_teamId);
+    build->setDetailItem(m_detailItem);
+    build->setStadiumItem(m_stadiumItem);
     if (auto *nav = navigationController())
         nav->pushViewController(build, true);
     else
@@ -256,7 +260,8 @@ QWidget *QVTeamDetailController::viewForFooterInSection(platform::TableView *, i
     return band;
 }
 
-void QVTeamDetailController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+void QVTeamDetailController::didSelectRow(platform::TableView *tableView,
+                                          const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
     if (m_dataList.value(indexPath.section).value(indexPath.row) != QLatin1String("3") || !m_detailItem)

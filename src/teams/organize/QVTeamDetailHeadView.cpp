@@ -65,7 +65,8 @@ QString QVTeamDetailHeadView::badgeText(const QVTeamDetailItem &item)
 
 QString QVTeamDetailHeadView::badgeImage(const QVTeamDetailItem &item)
 {
-    return item.status() == 1 ? QStringLiteral("icon_common_num_bg") : QStringLiteral("icon_common_num_bg_gray");
+    return item.status() == 1 ? QStringLiteral("icon_common_num_bg")
+                              : QStringLiteral("icon_common_num_bg_gray");
 }
 
 void QVTeamDetailHeadView::reloadHeadView(const std::shared_ptr<QVTeamDetailItem> &item)

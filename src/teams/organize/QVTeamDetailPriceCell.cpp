@@ -36,17 +36,19 @@ void QVTeamDetailPriceCell::configList(const std::shared_ptr<QVTeamDetailItem> &
 {
     if (!item)
         return;
-    m_priceLabel->setText(
-        QStringLiteral("¥%1").arg(QVCalculateHelper::formatFloat(Foundation::floatValue(item->settlementAmount()))));
+    m_priceLabel->setText(QStringLiteral("¥%1").arg(
+        QVCalculateHelper::formatFloat(Foundation::floatValue(item->settlementAmount()))));
     m_infoLabel->setText(item->settlementRemark());
-    m_infoLabel->setTextColor(item->settlementState() == 2 ? Theme::textOrangeColor() : Theme::textLightGrayColor());
+    m_infoLabel->setTextColor(item->settlementState() == 2 ? Theme::textOrangeColor()
+                                                           : Theme::textLightGrayColor());
     setNeedsLayout();
 }
 
 double QVTeamDetailPriceCell::fittingHeight(double width)
 {
     const int room = int(std::max(0.0, width - 30));
-    const int infoH = m_infoLabel->text().isEmpty() ? 0 : m_infoLabel->sizeThatFits(QSize(room, QWIDGETSIZE_MAX)).height();
+    const int infoH =
+        m_infoLabel->text().isEmpty() ? 0 : m_infoLabel->sizeThatFits(QSize(room, QWIDGETSIZE_MAX)).height();
     return kInfoTop + std::max(16, infoH) + kBottom;
 }
 

@@ -37,7 +37,8 @@ void QVTeamDetailTextCell::configList(const std::shared_ptr<QVTeamDetailItem> &i
 double QVTeamDetailTextCell::fittingHeight(double width)
 {
     const int room = int(std::max(0.0, width - 30));
-    return kInfoTop + std::max(19, m_infoLabel->sizeThatFits(QSize(room, QWIDGETSIZE_MAX)).height()) + kBottom;
+    return kInfoTop + std::max(19, m_infoLabel->sizeThatFits(QSize(room, QWIDGETSIZE_MAX)).height()) +
+           kBottom;
 }
 
 void QVTeamDetailTextCell::layoutSubviews()

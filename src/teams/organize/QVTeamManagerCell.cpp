@@ -73,7 +73,8 @@ QVTeamManagerCell::QVTeamManagerCell(const QString &reuseIdentifier, QWidget *pa
     auto *members = new QVTeamMemberView(card);
     members->setObjectName(QStringLiteral("memberView"));
     m_memberView = members;
-    new platform::TapGestureRecognizer(members, [this](platform::GestureRecognizer *) { clickMemeberView(); });
+    new platform::TapGestureRecognizer(members,
+                                       [this](platform::GestureRecognizer *) { clickMemeberView(); });
 }
 
 QVTeamManagerCell::StatusLook QVTeamManagerCell::statusLook(const QVTeamDetailItem &item)
@@ -183,7 +184,8 @@ void QVTeamManagerCell::layoutSubviews()
     m_timeContainerView->setFrame(16, timeY, timeW + 10, 20);
     m_timeLabel->setFrame(5, 0, timeW, 20);
     const double titleLeft = 16 + timeW + 10 + 6;
-    const double titleW = std::min(double(m_titleLabel->sizeHint().width()), std::max(0.0, cw - 16 - titleLeft));
+    const double titleW =
+        std::min(double(m_titleLabel->sizeHint().width()), std::max(0.0, cw - 16 - titleLeft));
     m_titleLabel->setFrame(titleLeft, timeY + 10 - 11, titleW, 22);
 
     const double feeY = timeY + 20 + 15;

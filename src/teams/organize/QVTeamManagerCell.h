@@ -2,13 +2,12 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "teams/join/QVTeamMemberView.h"
 #include "teams/join/QVTeamDetailItem.h"
+#include "teams/join/QVTeamMemberView.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
-
 
 // A team the user manages, as a white card: source, sport and venue, status, clock times,
 // name, fee, head count, level and the members' avatars; cancelled and ended teams greyed.
@@ -56,7 +55,8 @@ private:
     QPointer<platform::View> m_cardView;
     QPointer<platform::Label> m_sourceLabel, m_stadiumNameLabel, m_statusLabel;
     QPointer<platform::View> m_timeContainerView;
-    QPointer<platform::Label> m_timeLabel, m_titleLabel, m_priceLabel, m_numLabel, m_levelLabel, m_memberLabel;
+    QPointer<platform::Label> m_timeLabel, m_titleLabel, m_priceLabel, m_numLabel, m_levelLabel,
+        m_memberLabel;
     QPointer<platform::View> m_lineView;
     QPointer<QVTeamMemberView> m_memberView;
 };

@@ -71,8 +71,8 @@ void QVTeamManagerController::configBar(bool onScreen)
     auto *nav = navigationController();
     if (!nav)
         return;
-    InterfaceOrientationsConfig::configTitleColor(nav, Theme::textBlackColor(),
-                                                  onScreen ? Theme::commonBackgroundColor() : QColor(Qt::white));
+    InterfaceOrientationsConfig::configTitleColor(
+        nav, Theme::textBlackColor(), onScreen ? Theme::commonBackgroundColor() : QColor(Qt::white));
 }
 
 void QVTeamManagerController::viewWillAppear(bool animated)
@@ -108,8 +108,8 @@ int QVTeamManagerController::numberOfListsInListContainerView(platform::ListCont
     return int(m_titles.size());
 }
 
-platform::ListContainerViewListDelegate *QVTeamManagerController::initListForIndex(platform::ListContainerView *,
-                                                                                  int index)
+platform::ListContainerViewListDelegate *
+QVTeamManagerController::initListForIndex(platform::ListContainerView *, int index)
 {
     auto *page = new QVTeamManagerListController;
     page->setListType(uint(index));

@@ -22,7 +22,9 @@ bool notchedPhone()
 }
 } // namespace
 
-QVTeamManagerListController::QVTeamManagerListController(QObject *parent) : platform::ViewController(parent) {}
+QVTeamManagerListController::QVTeamManagerListController(QObject *parent) : platform::ViewController(parent)
+{
+}
 
 void QVTeamManagerListController::viewDidLoad()
 {
@@ -56,7 +58,8 @@ void QVTeamManagerListController::viewDidLoad()
     reqForListDataWithParamer(m_paramers, false);
 
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, QVPageRefreshOfRefreshTeamManagerListNoti, [this](const platform::Notification &) { refreshData(); });
+        this, QVPageRefreshOfRefreshTeamManagerListNoti,
+        [this](const platform::Notification &) { refreshData(); });
 }
 
 void QVTeamManagerListController::refreshData()
@@ -190,7 +193,8 @@ std::optional<double> QVTeamManagerListController::heightForRow(platform::TableV
     return QVTeamManagerCell::kRowHeight;
 }
 
-void QVTeamManagerListController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &indexPath)
+void QVTeamManagerListController::didSelectRow(platform::TableView *tableView,
+                                               const platform::IndexPath &indexPath)
 {
     tableView->deselectRow(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= int(m_dataList.size()))
