@@ -133,6 +133,10 @@ TEST_F(RefundConfigTest, ConfirmRuleAlsoRunsOnOpeningAndAfterAddOrDelete)
     auto *e2 = e;
     e2->clickCancelBtn();
     vesmar::test::pumpEvents();
+    e = open(true, {rule("24", ""), rule("", "10")});
+    EXPECT_FALSE(e->commitBtn()->isEnabled()) << "opened with half rules only";
+    e->clickCancelBtn();
+    vesmar::test::pumpEvents();
     e = open(true, {rule("24", "10")});
     EXPECT_TRUE(e->commitBtn()->isEnabled());
     ASSERT_TRUE(vesmar::test::tap(e->addBtn()));

@@ -85,7 +85,8 @@ TEST_F(TeamRingTest, ANewTeamLandsOnAllAndAnEditReturnsToTheReloadedLists)
     edit->clickApplyBtn();
     ASSERT_TRUE(pumpUntil([&] { return nav->topViewController() == pager; })) << "back past the detail";
     ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kMyList) > before; })) << "the lists reload";
-    ASSERT_TRUE(pumpUntil([&] { return rowOf(all, newId) == 0 && all->dataList().front()->maxNumber() == 10; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return rowOf(all, newId) == 0 && all->dataList().front()->maxNumber() == 10; }));
 }
 
 // A member paid into the team launched from court order 210006; cancelling it on the order
@@ -93,8 +94,9 @@ TEST_F(TeamRingTest, ANewTeamLandsOnAllAndAnEditReturnsToTheReloadedLists)
 TEST_F(TeamRingTest, ACourtOrdersTeamCancelledOnItsCardRefundsTheMember)
 {
     signIn(10002);
-    const auto joined = call("vm.member.team.applyJoin",
-                             {{"team_id", "5101"}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", "3"}});
+    const auto joined =
+        call("vm.member.team.applyJoin",
+             {{"team_id", "5101"}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", "3"}});
     ASSERT_EQ(joined.status, 0u) << joined.msg.toStdString();
     const QString tmId = joined.data.toObject().value("tm_id").toString();
     ASSERT_TRUE(devserver::teamOrders(server).orders.at(tmId).paid);
