@@ -15,6 +15,8 @@ void installAllHandlers(DevServer &server)
     installOrderDetailHandlers(server);
     installCourtOrderListHandlers(server);
     installTeamBuildHandlers(server);
+    // After the court order lists: its "vm.member.team.exitJoin" answers for leaders first.
+    installTeamManageHandlers(server);
 }
 
 } // namespace devserver

@@ -17,6 +17,7 @@ void installPayHandlers(DevServer &server);
 void installOrderDetailHandlers(DevServer &server);
 void installCourtOrderListHandlers(DevServer &server);
 void installTeamBuildHandlers(DevServer &server);
+void installTeamManageHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 

@@ -739,18 +739,19 @@ TEST_F(TeamFormTest, AnOrdersTeamLoadsEditsAndGoesBackToTheRoot)
 TEST_F(TeamFormTest, TheRefundEditorsRulesComeBackWithoutHalfRules)
 {
     auto *f = open(0);
-    tapRow(f, K::KindRefund);
-    auto *editor = qobject_cast<QVTeamBuildRefunConfigController *>(f->presentedViewController());
-    ASSERT_TRUE(editor);
-    EXPECT_FALSE(editor->enableRefund());
     auto rule = [](const QString &h, const QString &p) {
         auto r = std::make_shared<QVTeamBuildRefunConfigItem>();
         r->setHour(h);
         r->setPersent(p);
         return r;
     };
-    editor->setEnableRefund(true);
-    editor->setPreConfigList({rule("24", "0"), rule("", "50"), rule("6", ""), rule("2", "50")});
+    // teammanage: the editor reads the form's rules when it opens, so they are the form's.
+    f->setRefundConfigList({rule("24", "0"), rule("", "50"), rule("6", ""), rule("2", "50")});
+    tapRow(f, K::KindRefund);
+    auto *editor = qobject_cast<QVTeamBuildRefunConfigController *>(f->presentedViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->enableRefund());
+    editor->clickEnableRefundBtn();
     editor->clickApplyBtn();
     ASSERT_TRUE(pumpUntil([&] { return f->enableRefund(); }));
     EXPECT_EQ(f->refundConfigList().size(), 2u);

@@ -347,6 +347,30 @@ Reply exitJoin(DevServer &server, const Request &r)
     return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
 }
 
+} // namespace
+
+// teammanage: the court orders that launched the team may launch one again.
+bool releaseCourtOrderTeam(DevServer &server, const QString &teamId)
+{
+    bool released = false;
+    CourtOrderListState &st = listState(server);
+    for (auto &[id, e] : st.extra)
+        if (e.isTeam == 2 && e.teamId == teamId) {
+            e.isTeam = 1;
+            e.teamId.clear();
+            released = true;
+        }
+    return released;
+}
+
+// teammanage: the card's own cancel, answered for teams the team handlers do not hold.
+Reply courtOrderExitJoin(DevServer &server, const Request &r)
+{
+    return exitJoin(server, r);
+}
+
+namespace {
+
 // A money amount above 0, at most two decimals and at most the field's maximum.
 std::optional<double> amountOf(const QString &text)
 {

@@ -3,6 +3,7 @@
 #include "devserver/lib/handlers/CourtOrderState.h"
 #include "devserver/lib/handlers/TeamBuildState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
+#include "devserver/lib/handlers/TeamManageState.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -218,9 +219,10 @@ Reply myDetail(DevServer &server, const Request &r)
     if (!r.loggedIn())
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
     const QJsonObject *team = ownTeam(server, r);
-    if (!team)
-        return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
-    return Reply::ok(QJsonObject{{"team_info", teamForViewer(server, *team, r.uid)},
+    if (!team) // teammanage: the organiser seeds and fixture teams
+        return organiserTeamDetail(server, r);
+    // teammanage: status from the clock and the fee income ("settlement_*")
+    return Reply::ok(QJsonObject{{"team_info", teamForOrganiser(server, *team, r.uid)},
                                  {"gym_info", listedVenue(server, team->value("gym_id").toString())}});
 }
 

@@ -3,6 +3,7 @@
 #include "devserver/lib/handlers/PaymentState.h"
 #include "devserver/lib/handlers/TeamBuildState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
+#include "devserver/lib/handlers/TeamManageState.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
 #include "platform/Clock.h"
 
@@ -276,6 +277,8 @@ Reply payTeamApply(DevServer &server, const Request &r)
     if (!t)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
     const QString tmId = t->tmId;
+    if (t->state == 7) // teammanage: its team was cancelled
+        return Reply::error(kCodeBadParams, QStringLiteral("组队已取消"));
     if (t->paid)
         return Reply::ok(QJsonObject{{"tm_id", tmId}, {"pay_state", 2}, {"pay_id", t->payId}});
     QJsonObject reply = startPayment(server, r.uid, Payment::Kind::Team, payType, {tmId}, t->payAmount,
@@ -295,8 +298,9 @@ QJsonObject fixtureTeam(DevServer &server, const QString &teamId)
 {
     for (const QJsonObject &t : allTeams(server))
         if (t.value("team_id").toString() == teamId)
-            return withTimes(t);
-    return {};
+            return withLeaderCancel(server, withTimes(t)); // teammanage: a leader's cancel holds
+    // teammanage: the organiser seeds, found by id but not listed.
+    return withLeaderCancel(server, managedSeedTeam(server, teamId));
 }
 
 TeamOrder *TeamOrderState::find(qint64 uid, const QString &tmId)

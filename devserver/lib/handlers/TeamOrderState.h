@@ -15,6 +15,10 @@ struct TeamOrder {
     QString payAmount; // "30.00"
     bool paid = false;
     QString payId;
+    // teammanage: a leader's cancel refunds a paid order in full (state 5) and cancels an
+    // unpaid one (state 7); 0 while the order stands.
+    int state = 0;
+    QString refundAmount;
 };
 
 // Team orders per user for the server's life; the fixture user 10001 starts with the

@@ -176,7 +176,9 @@ void TableView::rebuildGeometry()
 {
     double y = 0;
     if (m_tableHeader) {
-        const double h = widgetHeight(m_tableHeader);
+        const double h = m_headerSizedByContent && m_tableHeader->hasHeightForWidth()
+                             ? std::max(0, m_tableHeader->heightForWidth(width()))
+                             : widgetHeight(m_tableHeader);
         m_tableHeader->setGeometry(0, 0, width(), int(h));
         y += h;
     }
