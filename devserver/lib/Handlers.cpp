@@ -14,6 +14,8 @@ void installAllHandlers(DevServer &server)
     installPayHandlers(server);
     installOrderDetailHandlers(server);
     installCourtOrderListHandlers(server);
+    // After the joining and court order lists: takes over their orderDetail and exitJoin.
+    installTeamOrderHandlers(server);
 }
 
 } // namespace devserver

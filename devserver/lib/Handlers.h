@@ -16,6 +16,7 @@ void installCourtOrderHandlers(DevServer &server);
 void installPayHandlers(DevServer &server);
 void installOrderDetailHandlers(DevServer &server);
 void installCourtOrderListHandlers(DevServer &server);
+void installTeamOrderHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 

@@ -456,6 +456,11 @@ Reply orderRead(DevServer &server, const Request &r)
 
 } // namespace
 
+Reply courtOrderExitJoin(DevServer &server, const Request &r)
+{
+    return exitJoin(server, r);
+}
+
 void installCourtOrderListHandlers(DevServer &server)
 {
     DevServer *s = &server;

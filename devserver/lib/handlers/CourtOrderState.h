@@ -8,6 +8,8 @@
 namespace devserver {
 
 class DevServer;
+struct Reply;
+struct Request;
 
 // One court order: one court of one booking, its slots held from creation.
 struct CourtOrder {
@@ -44,5 +46,9 @@ struct CourtOrderState {
 
 // Loads the fixture orders once.
 CourtOrderState &courtOrders(DevServer &server);
+
+// vm.member.team.exitJoin for the team launched from one of the user's court orders
+// (team orders answer the method and hand this case on).
+Reply courtOrderExitJoin(DevServer &server, const Request &r);
 
 } // namespace devserver

@@ -225,6 +225,7 @@ TeamOrderState &teamOrders(DevServer &server)
         state.seeded = true;
         state.orders["700001"] = TeamOrder{QStringLiteral("700001"), kFixtureUser, QStringLiteral("5001"),
                                            QStringLiteral("30.00"),  false,        QString()};
+        seedTeamOrderFixtures(server, state); // team orders: 700101–700123
     }
     return state;
 }
