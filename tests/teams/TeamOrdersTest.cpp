@@ -680,6 +680,13 @@ TEST_F(TeamOrderFlowTest, ServerStatesCountsAndCodes)
     EXPECT_EQ(detail("700101").value("state").toInt(), 4);
     EXPECT_EQ(detail("700101").value("state_name").toString(), "已取消");
 
+    // A team its organiser cancelled pays its members back: "已退款", no codes.
+    devserver::teamOrders(server).seedTeams["5702"].insert("status", 2);
+    const QJsonObject cancelled = detail("700102");
+    EXPECT_EQ(cancelled.value("state").toInt(), 5);
+    EXPECT_EQ(cancelled.value("state_name").toString(), "已退款");
+    EXPECT_FALSE(cancelled.contains("pt_code"));
+
     // Another user sees none of them.
     signIn(77);
     EXPECT_EQ(call(kDetail, {{"tm_id", "700102"}}).code, 400);
@@ -965,4 +972,25 @@ TEST_F(TeamOrderFlowTest, Screenshots)
                     .isEmpty())
         << "no codes before paying";
     shot("team-order-detail-none");
+}
+
+// Another account signed in: the team pages drop the rows of the one before.
+TEST_F(TeamOrderFlowTest, ALoginDropsTheRowsOfTheAccountBefore)
+{
+    signIn(kFixtureUser);
+    openWindow();
+    auto *tab = new QVAllOrderContainerController;
+    tab->setDefalutSelectIndex(1);
+    nav->pushViewController(tab, false);
+    vesmar::test::pumpEvents();
+    auto *pager = dynamic_cast<QVTeamOrderContainerController *>(tab->listContainerView()->list(1));
+    ASSERT_TRUE(pager);
+    ASSERT_TRUE(pumpUntil([&] { return pageAt(pager, 0) && !pageAt(pager, 0)->dataList().empty(); }));
+    signIn(77);
+    platform::NotificationCenter::defaultCenter().post(QVUserDidLoginSuccessNotification);
+    EXPECT_TRUE(pageAt(pager, 0)->dataList().empty());
+    EXPECT_EQ(pager->categoryView()->counts(), (QList<int>{0, 0, 0, 0, 0}));
+    const int applied = pageAt(pager, 0)->appliedReplies();
+    ASSERT_TRUE(pumpUntil([&] { return pageAt(pager, 0)->appliedReplies() > applied; }));
+    EXPECT_TRUE(pageAt(pager, 0)->dataList().empty());
 }
