@@ -490,6 +490,32 @@ TEST_F(TeamOrderPagesTest, EmptyFailureAndStaleReplies)
     EXPECT_EQ(page->mParamers().value("page"), "2");
 }
 
+// A card's countdown reaching zero reloads its page from page 1.
+TEST_F(TeamOrderPagesTest, CountdownEndReloadsTheFirstPage)
+{
+    signIn(kFixtureUser);
+    server.setHandler(kOrders, [](const devserver::Request &) {
+        QJsonArray list;
+        for (int i = 0; i < 20; ++i) {
+            QJsonObject o = orderJson(6);
+            o.insert("pay_deadline", QString::number(nowWhole() + 3));
+            list.append(o);
+        }
+        return devserver::Reply::ok(QJsonObject{{"list", list}});
+    });
+    auto *page = openList(6);
+    ASSERT_TRUE(settle(page, 1));
+    ASSERT_EQ(page->mParamers().value("page"), "2");
+    auto *cell = qobject_cast<QVTeamOrderListCell *>(
+        page->cellForRow(page->listTableView(), platform::IndexPath{0, 0}));
+    ASSERT_NE(cell->countdownTimer(), nullptr);
+    const int sent = server.requestCount(kOrders);
+    platform::Clock::advance(3);
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kOrders) > sent; }));
+    EXPECT_EQ(server.lastRequest(kOrders)->param("page"), "1");
+    EXPECT_EQ(server.lastRequest(kOrders)->param("red_dot"), "1");
+}
+
 // The card actions against the local server's seeded orders of the fixture user.
 class TeamOrderFlowTest : public TeamOrderPagesTest {
 protected:
