@@ -14,7 +14,10 @@ void installAllHandlers(DevServer &server)
     installPayHandlers(server);
     installOrderDetailHandlers(server);
     installCourtOrderListHandlers(server);
-    // After the joining and court order lists: takes over their orderDetail and exitJoin.
+    installTeamBuildHandlers(server);
+    // After the court order lists: its "vm.member.team.exitJoin" answers for leaders first.
+    installTeamManageHandlers(server);
+    // After the joining and court order lists: takes over their orderDetail.
     installTeamOrderHandlers(server);
 }
 

@@ -16,6 +16,8 @@ void installCourtOrderHandlers(DevServer &server);
 void installPayHandlers(DevServer &server);
 void installOrderDetailHandlers(DevServer &server);
 void installCourtOrderListHandlers(DevServer &server);
+void installTeamBuildHandlers(DevServer &server);
+void installTeamManageHandlers(DevServer &server);
 void installTeamOrderHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);

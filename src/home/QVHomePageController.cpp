@@ -1,5 +1,6 @@
 #include "home/QVHomePageController.h"
 
+#include "app/QVControllerPushHelper.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
 #include "home/QVHomePagePreBeginCell.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "teams/join/QVBaseBallItem.h"
+#include "teams/organize/QVTeamBuildController.h"
 #include "ui/UIColorTheme.h"
 #include "venues/list/QVHomePageStadiumController.h"
 #include "venues/picker/QVLocationSearchController.h"
@@ -57,6 +59,15 @@ void QVHomePageController::viewDidLoad()
     m_cityButton->setContentHorizontalAlignment(Qt::AlignLeft);
     m_cityButton->setClickedHandler([this] { pushLocationSearch(); });
     navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(m_cityButton, navigationItem()));
+    // The team form, for a signed-in organiser.
+    auto *teamBuild = new platform::Button;
+    teamBuild->setObjectName(QStringLiteral("homeTeamBuildBtn"));
+    teamBuild->resize(80, 44);
+    teamBuild->setTitle(QStringLiteral("发起组队"));
+    teamBuild->setTitleColor(Theme::textGreenColor());
+    teamBuild->setTitleFont(platform::Font::systemFont(15));
+    teamBuild->setClickedHandler([this] { openTeamBuild(); });
+    navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(teamBuild, navigationItem()));
 
     m_sportsTitle = new platform::Label(QStringLiteral("热门运动"), v);
     m_sportsTitle->setFont(platform::Font::boldSystemFont(17));
@@ -254,4 +265,16 @@ void QVHomePageController::setupOrderReadInfo(bool placeUnread, bool teamUnread)
     d.setBool(teamUnread, QVUserDefaultsOfOrderTeamCount);
     d.synchronize();
     platform::NotificationCenter::defaultCenter().post(QVPageRefreshOfOrderCountNotification);
+}
+
+void QVHomePageController::openTeamBuild()
+{
+    if (!QVControllerPushHelper::presentLoginController(this))
+        return;
+    auto *build = new QVTeamBuildController;
+    build->setBuildType(0);
+    if (navigationController())
+        navigationController()->pushViewController(build, true);
+    else
+        delete build;
 }

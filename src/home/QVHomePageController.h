@@ -38,6 +38,8 @@ public:
     // The address shown in the header: the picked place's name, else the city.
     QString addressTitle() const;
     void openStadiumList(const std::shared_ptr<QVBaseBallItem> &ball);
+    // "发起组队": the team form behind the login gate.
+    void openTeamBuild();
     // The manual place choice, pushed when the rules allow it; true when pushed.
     bool pushManualLocationChoiceIfNeeded();
     void refreshData();

@@ -12,6 +12,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "teams/organize/QVTeamBuildController.h"
+#include "teams/organize/QVTeamManagerController.h"
 #include "ui/UIColorTheme.h"
 
 QVMineController::QVMineController(QObject *parent) : platform::ViewController(parent)
@@ -43,12 +45,19 @@ void QVMineController::viewDidLoad()
         std::function<void()> action;
     };
     const QList<Row> rows{
+        {QStringLiteral("mineTeamBuildRow"), QStringLiteral("发起组队"), [this] { openTeamBuild(); }},
+        {QStringLiteral("mineTeamManageRow"), QStringLiteral("组队管理"), [this] { openTeamManager(); }},
         {QStringLiteral("mineSettingRow"), QStringLiteral("设置"), [this] { openSetting(); }},
         {QStringLiteral("mineUserProtocolRow"), QStringLiteral("用户协议"),
          [this] { openWebPage(QVInterfaceConfig::shared().userProtocolUrl()); }},
         {QStringLiteral("minePrivacyRow"), QStringLiteral("隐私政策"),
          [this] { openWebPage(QVInterfaceConfig::shared().privacyUrl()); }},
     };
+    // The organiser's entries stand under "管理中心", the rest below.
+    auto *manageTitle = new platform::Label(QStringLiteral("管理中心"), v);
+    manageTitle->setObjectName(QStringLiteral("mineManageTitle"));
+    manageTitle->setFont(platform::Font::boldSystemFont(15));
+    manageTitle->setTextColor(Theme::textBlackColor());
     QList<platform::Button *> buttons;
     for (const Row &r : rows) {
         auto *b = new platform::Button(v);
@@ -67,8 +76,9 @@ void QVMineController::viewDidLoad()
         m_avatar->setGeometry(16, 20, 60, 60);
         m_name->setGeometry(90, 28, view->width() - 106, 24);
         m_detail->setGeometry(90, 56, view->width() - 106, 18);
+        manageTitle->setGeometry(16, 108, view->width() - 32, 30);
         for (int i = 0; i < buttons.size(); ++i)
-            buttons[i]->setGeometry(0, 112 + i * 51, view->width(), 50);
+            buttons[i]->setGeometry(0, 140 + i * 51 + (i >= 2 ? 12 : 0), view->width(), 50);
     });
     auto &c = platform::NotificationCenter::defaultCenter();
     c.addObserver(this, QVUserDidLoginSuccessNotification,
@@ -120,4 +130,24 @@ void QVMineController::openWebPage(const QString &url)
         navigationController()->pushViewController(web, true);
     else
         delete web;
+}
+
+void QVMineController::openTeamBuild()
+{
+    if (!QVControllerPushHelper::presentLoginController(this))
+        return;
+    auto *build = new QVTeamBuildController;
+    build->setBuildType(0);
+    if (navigationController())
+        navigationController()->pushViewController(build, true);
+    else
+        delete build;
+}
+
+void QVMineController::openTeamManager()
+{
+    if (!QVControllerPushHelper::presentLoginController(this))
+        return;
+    if (navigationController())
+        navigationController()->pushViewController(new QVTeamManagerController, true);
 }

@@ -19,6 +19,9 @@ public:
     void reloadListData();
     void openSetting();
     void openWebPage(const QString &url);
+    // "管理中心": the team form and the team lists, behind the login gate.
+    void openTeamBuild();
+    void openTeamManager();
     int reloadCount() const { return m_reloadCount; }
     QString headerName() const;
 

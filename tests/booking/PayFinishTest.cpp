@@ -4,7 +4,7 @@
 #include "devserver/lib/handlers/PaymentState.h"
 #include "orders/QVCourtOrderDetailController.h"
 #include "orders/QVCourtTransferInfoController.h"
-#include "teams/build/QVTeamBuildController.h"
+#include "teams/organize/QVTeamBuildController.h"
 #include "ui/QVPlaceholderView.h"
 #include "ui/UIViewQVPlaceholderView.h"
 #include "ui/WPPlaceholderContainer.h"

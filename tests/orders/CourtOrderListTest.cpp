@@ -159,7 +159,7 @@ TEST_F(CourtOrderListTest, CardActionsEndToEnd)
     card(page, "210006")->clickCancelTeamBtn();
     ASSERT_TRUE(vesmar::test::tapByName(dialog(page)->customHeaderView(), "rightBtn"));
     ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == "取消成功"; }));
-    EXPECT_EQ(server.lastRequest("vm.member.team.exitJoin")->param("team_id"), "500001");
+    EXPECT_EQ(server.lastRequest("vm.member.team.exitJoin")->param("team_id"), "5101");
     ASSERT_TRUE(pumpUntil([&] {
         for (const auto &o : page->dataList())
             if (o->orderId() == "210006")

@@ -1,3 +1,4 @@
+#include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
 #include "orders/OrdersTestSupport.h"
@@ -68,6 +69,20 @@ QJsonObject orderJson(int state, const QString &leaderUid = "9001", const QStrin
         {"number_boy", 1},
         {"number_girl", 1},
         {"members", QJsonArray{memberJson(leaderUid, true, "13800000001"), memberJson("9002", false)}}};
+}
+
+// The session owns the signed-in user: QVCurrentUser asks it once an account was set.
+void setSignedInUid(int uid)
+{
+    QVCurrentUser::setUid(uid);
+    if (uid == 0) {
+        QVAccountManager::sharedAccountManager().clearAccountInfo();
+        return;
+    }
+    auto account = std::make_shared<QVAccount>();
+    account->uid = uid;
+    account->sessionId = QStringLiteral("test-session");
+    QVAccountManager::sharedAccountManager().setAccount(account);
 }
 
 std::shared_ptr<QVTeamOrderListItem> item(const QJsonObject &o)
@@ -141,26 +156,26 @@ TEST(TeamOrderRecordTest, LeaderAndMembershipByTheSignedInUid)
                                                                            // text
     };
     for (const Case &c : cases) {
-        QVCurrentUser::setUid(c.me);
+        setSignedInUid(c.me);
         auto o = item({{"members", QJsonArray{memberJson(c.memberUid, c.leads)}}});
         EXPECT_EQ(o->imLeader(), c.imLeader) << c.me << " " << c.memberUid.toStdString();
         EXPECT_EQ(o->isJoined(), c.isJoined) << c.me << " " << c.memberUid.toStdString();
     }
-    QVCurrentUser::setUid(7);
+    setSignedInUid(7);
     EXPECT_EQ(item({{"members", QJsonArray{memberJson("7", false)}}})->leaderItem(), nullptr);
-    QVCurrentUser::setUid(0);
+    setSignedInUid(0);
 }
 
 class TeamOrderCardTest : public ::testing::Test {
 protected:
-    void TearDown() override { QVCurrentUser::setUid(0); }
+    void TearDown() override { setSignedInUid(0); }
     QVTeamOrderListCell cell;
 };
 
 // State × leader → buttons, code tag and status line; the complaint window by the second.
 TEST_F(TeamOrderCardTest, StatesChooseButtonsAndTags)
 {
-    QVCurrentUser::setUid(int(kFixtureUser));
+    setSignedInUid(int(kFixtureUser));
     const qint64 t = nowWhole();
     const QString me = QString::number(kFixtureUser);
     struct Case {
@@ -206,7 +221,7 @@ TEST_F(TeamOrderCardTest, StatesChooseButtonsAndTags)
 
 TEST_F(TeamOrderCardTest, LayoutFollowsTheCourtTagAndTheButtons)
 {
-    QVCurrentUser::setUid(int(kFixtureUser));
+    setSignedInUid(int(kFixtureUser));
     cell.configList(item(orderJson(1, QString::number(kFixtureUser))));
     const double h = QVTeamOrderListCell::heightForOrder(cell.orderItem());
     cell.resize(345, int(h));
@@ -284,7 +299,7 @@ TEST_F(TeamOrderCardTest, RemainingTimeTexts)
 
 TEST_F(TeamOrderCardTest, ButtonsReportTheShownOrder)
 {
-    QVCurrentUser::setUid(int(kFixtureUser));
+    setSignedInUid(int(kFixtureUser));
     std::vector<std::pair<QString, int>> reports;
     cell.clickOperateBtnBlock = [&reports](const QVTeamOrderListCell::OrderPtr &o, int code) {
         reports.emplace_back(o->orderId(), code);
@@ -1019,4 +1034,43 @@ TEST_F(TeamOrderFlowTest, ALoginDropsTheRowsOfTheAccountBefore)
     const int applied = pageAt(pager, 0)->appliedReplies();
     ASSERT_TRUE(pumpUntil([&] { return pageAt(pager, 0)->appliedReplies() > applied; }));
     EXPECT_TRUE(pageAt(pager, 0)->dataList().empty());
+}
+
+// The organiser cancels the team: the member's paid order shows as refunded, with no actions.
+TEST_F(TeamOrderFlowTest, AnOrganisersCancelShowsTheMembersOrderAsRefunded)
+{
+    signIn(801);
+    const auto join =
+        call("vm.member.team.applyJoin",
+             {{"team_id", "5708"}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", "3"}});
+    ASSERT_EQ(join.code, 0) << join.msg.toStdString();
+    const QString tmId = join.data["tm_id"].toString();
+    EXPECT_EQ(detail(tmId).value("state").toInt(), 1);
+
+    // A member who left before keeps the refund the rules gave: 23 h ahead, "2_50".
+    signIn(802);
+    const QString left =
+        call("vm.member.team.applyJoin",
+             {{"team_id", "5708"}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", "3"}})
+            .data["tm_id"]
+            .toString();
+    ASSERT_EQ(call("vm.member.team.exitJoin", {{"team_id", "5708"}}).code, 0);
+    EXPECT_EQ(detail(left).value("refund_amount").toString(), "15.00");
+
+    signIn(kFixtureUser); // leads 5708
+    const auto cancel = call("vm.member.team.exitJoin", {{"team_id", "5708"}});
+    ASSERT_EQ(cancel.code, 0) << cancel.msg.toStdString();
+    EXPECT_EQ(detail("700108").value("state").toInt(), 5) << "the leader's own place too";
+
+    signIn(802);
+    EXPECT_EQ(detail(left).value("refund_amount").toString(), "15.00") << "not refunded twice";
+    signIn(801);
+    auto *page = openList(0);
+    ASSERT_TRUE(settle(page, 1));
+    auto *mine = card(page, tmId);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->orderItem()->statusName(), "已退款");
+    EXPECT_EQ(mine->statusLabel()->text(), "已退款");
+    EXPECT_TRUE(mine->actionButtons().isEmpty());
+    EXPECT_TRUE(mine->numberContainerView()->isHidden());
 }

@@ -261,7 +261,7 @@ TEST_F(VenueListTest, MarkersSelectAVenueAndItsTeamsUnderTheCard)
     page->mapView()->selectAnnotation(a, true);
     EXPECT_TRUE(static_cast<QVStadiumAnnotation *>(a.get())->stadiumItem()->selected());
     ASSERT_TRUE(cardShown(page));
-    EXPECT_EQ(page->stadiumTeamDataList().size(), 3u);
+    EXPECT_EQ(page->stadiumTeamDataList().size(), 4u); // with the organiser seed team 5101
     EXPECT_EQ(page->stadiumListHeadView()->nameLabel()->text(), "天鹅湖羽毛球馆");
     const auto req = server.lastRequest(kTeams);
     EXPECT_EQ(req->param("gym_id"), "101");
@@ -432,7 +432,7 @@ TEST_F(VenueListTest, FromAHomeSportToTheBookingGridThroughFilterMarkerAndCard)
     ASSERT_TRUE(tap(markerView));
     ASSERT_TRUE(cardShown(page));
     EXPECT_EQ(server.lastRequest(kTeams)->param("area_id"), "70103");
-    EXPECT_EQ(page->stadiumTeamDataList().size(), 3u);
+    EXPECT_EQ(page->stadiumTeamDataList().size(), 4u); // with the organiser seed team 5101
     pumpEvents();
     saveScreenshot(&window, QStringLiteral("venue-map-filtered"));
     ASSERT_TRUE(tap(page->stadiumListHeadView()->teamMakeBtn()));
@@ -489,7 +489,7 @@ TEST_F(VenueListTest, TheServerMethodsCheckTheirParametersAndFilter)
         {kList, {{"ball_id", "1"}, {"gym_name", "天鹅湖"}}, 0, 1},
         {kList, {{"ball_id", "2"}, {"limit", "100"}}, 0, 1},
         {kList, {{"ball_id", "1"}, {"limit", "100"}, {"area_id", "70109"}}, 0, 3},
-        {kTeams, {{"gym_id", "101"}, {"ball_id", "1"}}, 0, 3},
+        {kTeams, {{"gym_id", "101"}, {"ball_id", "1"}}, 0, 4}, // with the organiser seed team 5101
         {kTeams, {{"gym_id", "102"}, {"ball_id", "1"}}, 0, 0},
         {kTeams, {{"gym_id", "103"}, {"ball_id", "3"}, {"limit", "100"}}, 0, 22},
         {kTeams, {{"gym_id", "101"}, {"date", "03/02"}}, 400, 0},

@@ -118,7 +118,7 @@ CourtOrderListState &listState(DevServer &server)
         {"210003", 3, 1, 8, 9, 1, {"8842"}, ex(2, 2, 5, "50.00", 1, {}, 0, QStringLiteral("转让已关闭"))},
         {"210004", 3, -1, 18, 20, 1, {"8843"}, ex(2, 1, 4, "70.00", 1, {}, 2, QStringLiteral("已转让"))},
         {"210005", 3, 2, 19, 21, 1, {"8844"}, ex(2, 2, 1, "90.00", 1, {}, 0, QStringLiteral("转让中"))},
-        {"210006", 3, 2, 14, 16, 1, {"8845"}, ex(1, 0, 0, {}, 2, "500001", 0, {})},
+        {"210006", 3, 2, 14, 16, 1, {"8845"}, ex(1, 0, 0, {}, 2, "5101", 0, {})},
         {"210007", 3, 3, 19, 21, 1, {"8846", "8847"}, ex(1, 0, 0, {}, 1, {}, 0, {})},
         {"210008", 3, 3, 10, 11, 2, {"8848"}, ex(1, 0, 0, {}, 1, {}, 0, {})},
         {"210009", 3, 4, 20, 22, 3, {"8849"}, ex(1, 0, 0, {}, 1, {}, 0, {})},
@@ -347,6 +347,30 @@ Reply exitJoin(DevServer &server, const Request &r)
     return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
 }
 
+} // namespace
+
+// teammanage: the court orders that launched the team may launch one again.
+bool releaseCourtOrderTeam(DevServer &server, const QString &teamId)
+{
+    bool released = false;
+    CourtOrderListState &st = listState(server);
+    for (auto &[id, e] : st.extra)
+        if (e.isTeam == 2 && e.teamId == teamId) {
+            e.isTeam = 1;
+            e.teamId.clear();
+            released = true;
+        }
+    return released;
+}
+
+// teammanage: the card's own cancel, answered for teams the team handlers do not hold.
+Reply courtOrderExitJoin(DevServer &server, const Request &r)
+{
+    return exitJoin(server, r);
+}
+
+namespace {
+
 // A money amount above 0, at most two decimals and at most the field's maximum.
 std::optional<double> amountOf(const QString &text)
 {
@@ -456,9 +480,18 @@ Reply orderRead(DevServer &server, const Request &r)
 
 } // namespace
 
-Reply courtOrderExitJoin(DevServer &server, const Request &r)
+bool courtOrderHasTeamOrTransfer(DevServer &server, const QString &orderId)
 {
-    return exitJoin(server, r);
+    CourtOrderListState &st = listState(server);
+    const auto it = st.extra.find(orderId);
+    return it != st.extra.end() && (it->second.isTeam == 2 || it->second.isMake == 2);
+}
+
+void setCourtOrderTeam(DevServer &server, const QString &orderId, const QString &teamId)
+{
+    OrderExtra &e = listState(server).extra[orderId];
+    e.isTeam = 2;
+    e.teamId = teamId;
 }
 
 void installCourtOrderListHandlers(DevServer &server)

@@ -1,7 +1,9 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
 #include "devserver/lib/handlers/PaymentState.h"
+#include "devserver/lib/handlers/TeamBuildState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
+#include "devserver/lib/handlers/TeamManageState.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
 #include "platform/Clock.h"
 
@@ -30,6 +32,9 @@ QTimeZone serverZone()
 // grid's open-team slot of that day.
 QJsonObject withTimes(QJsonObject team)
 {
+    // Teams opened here keep the times they were given.
+    if (!team.contains("weekday"))
+        return team;
     const QDate today = QDateTime::fromSecsSinceEpoch(qint64(platform::Clock::now()), serverZone()).date();
     QDate day = today;
     while (day.dayOfWeek() != team.value("weekday").toInt(day.dayOfWeek()))
@@ -64,7 +69,8 @@ constexpr TeamRow kTeamRows[] = {
 
 QList<QJsonObject> allTeams(DevServer &server)
 {
-    QList<QJsonObject> out;
+    // Teams opened on this server first, then the fixture's.
+    QList<QJsonObject> out = builtTeamList(server);
     const QJsonArray fixtureTeams = server.fixture(kDetailMethod).toObject().value("teams").toArray();
     for (const QJsonValue &v : fixtureTeams)
         out.append(v.toObject());
@@ -187,6 +193,8 @@ Reply payTeamApply(DevServer &server, const Request &r)
     if (!t)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
     const QString tmId = t->tmId;
+    if (t->state == 7) // teammanage: its team was cancelled
+        return Reply::error(kCodeBadParams, QStringLiteral("组队已取消"));
     if (t->paid)
         return Reply::ok(QJsonObject{{"tm_id", tmId}, {"pay_state", 2}, {"pay_id", t->payId}});
     QJsonObject reply = startPayment(server, r.uid, Payment::Kind::Team, payType, {tmId}, t->payAmount,
@@ -206,8 +214,12 @@ QJsonObject fixtureTeam(DevServer &server, const QString &teamId)
 {
     for (const QJsonObject &t : allTeams(server))
         if (t.value("team_id").toString() == teamId)
-            return withTimes(t);
-    return {};
+            return withLeaderCancel(server, withTimes(t)); // teammanage: a leader's cancel holds
+    // teammanage: the organiser seeds, found by id but not listed.
+    QJsonObject seed = managedSeedTeam(server, teamId);
+    if (seed.isEmpty())
+        seed = teamOrderSeedTeam(server, teamId); // teamorders: the teams of the seeded orders
+    return withLeaderCancel(server, seed);
 }
 
 TeamOrder *TeamOrderState::find(qint64 uid, const QString &tmId)

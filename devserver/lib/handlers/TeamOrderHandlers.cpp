@@ -1,7 +1,7 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
-#include "devserver/lib/handlers/CourtOrderState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
+#include "devserver/lib/handlers/TeamManageState.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
 #include "platform/Clock.h"
 
@@ -21,7 +21,6 @@ namespace {
 
 const QString kOrderMethod = QStringLiteral("vm.member.team.order");
 const QString kCancelMethod = QStringLiteral("vm.member.team.cancel");
-const QString kExitJoinMethod = QStringLiteral("vm.member.team.exitJoin");
 const QString kOrderDetailMethod = QStringLiteral("vm.member.team.orderDetail");
 constexpr qint64 kFixtureUser = 10001;
 constexpr qint64 kDay = 86400;
@@ -76,7 +75,7 @@ void freePlaces(DevServer &server, const TeamOrder &o)
 
 bool holdsPlaces(const TeamOrder &o)
 {
-    return !o.cancelled && !o.refunded;
+    return !o.cancelled && !o.refunded && o.state == 0;
 }
 
 // Unpaid orders whose payment window has closed are cancelled, their places freed.
@@ -84,7 +83,7 @@ void expireUnpaid(DevServer &server)
 {
     const qint64 t = now();
     for (auto &[id, o] : teamOrders(server).orders)
-        if (!o.paid && !o.cancelled && t >= o.applyTime + kTeamPayWindow) {
+        if (!o.paid && holdsPlaces(o) && t >= o.applyTime + kTeamPayWindow) {
             o.cancelled = true;
             freePlaces(server, o);
         }
@@ -114,14 +113,15 @@ QJsonObject orderTeam(DevServer &server, const TeamOrder &o)
         team.insert("members", members);
         team.insert("number", team.value("number").toInt() + boys + girls);
     }
-    return teamForViewer(server, team, o.uid);
+    return teamForViewer(server, withLeaderCancel(server, team), o.uid);
 }
 
 int orderState(const TeamOrder &o, const QJsonObject &team)
 {
-    if (o.refunded)
+    // The leader's cancel: paid orders refunded (5), unpaid ones cancelled (7).
+    if (o.refunded || o.state == Refunded)
         return Refunded;
-    if (o.cancelled)
+    if (o.cancelled || o.state == 7)
         return Cancelled;
     if (!o.paid)
         return now() < o.applyTime + kTeamPayWindow ? Unpaid : Cancelled;
@@ -246,7 +246,7 @@ Reply cancelOrder(DevServer &server, const Request &r)
     TeamOrder *o = teamOrders(server).find(r.uid, r.param("tm_id").trimmed());
     if (!o)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
-    if (o->paid || o->cancelled || o->refunded)
+    if (o->paid || !holdsPlaces(*o))
         return Reply::error(kCodeBadParams, QStringLiteral("订单不可取消"));
     o->cancelled = true;
     freePlaces(server, *o);
@@ -294,23 +294,13 @@ std::optional<Reply> memberExitJoin(DevServer &server, const Request &r)
         return Reply::error(kCodeBadParams, QStringLiteral("该组队报名后不可退"));
     const double paid = mine->payAmount.toDouble();
     mine->refunded = true;
+    mine->state = Refunded; // a later cancel by the leader leaves this refund as it is
     mine->refundAmount = money(std::round(paid * (100 - *percent)) / 100.0);
     freePlaces(server, *mine);
     return Reply::ok(QJsonObject{{"tm_id", mine->tmId}, {"refund_amount", mine->refundAmount}});
 }
 
 namespace {
-
-Reply exitJoin(DevServer &server, const Request &r)
-{
-    if (!r.loggedIn())
-        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    expireUnpaid(server);
-    if (auto reply = memberExitJoin(server, r))
-        return *reply;
-    // Not a member's team order: the team launched from one of the user's court orders.
-    return courtOrderExitJoin(server, r);
-}
 
 Reply orderDetail(DevServer &server, const Request &r)
 {
@@ -469,6 +459,13 @@ void seedTeamOrderFixtures(DevServer &server, TeamOrderState &state)
     }
 }
 
+QJsonObject teamOrderSeedTeam(DevServer &server, const QString &teamId)
+{
+    const TeamOrderState &state = teamOrders(server);
+    const auto it = state.seedTeams.find(teamId);
+    return it == state.seedTeams.end() ? QJsonObject() : it->second;
+}
+
 void addLeaderOrder(DevServer &server, const QString &teamId, qint64 uid)
 {
     TeamOrderState &state = teamOrders(server);
@@ -494,7 +491,6 @@ void installTeamOrderHandlers(DevServer &server)
     DevServer *s = &server;
     server.setBuiltInHandler(kOrderMethod, [s](const Request &r) { return orderList(*s, r); });
     server.setBuiltInHandler(kCancelMethod, [s](const Request &r) { return cancelOrder(*s, r); });
-    server.setBuiltInHandler(kExitJoinMethod, [s](const Request &r) { return exitJoin(*s, r); });
     server.setBuiltInHandler(kOrderDetailMethod, [s](const Request &r) { return orderDetail(*s, r); });
 }
 

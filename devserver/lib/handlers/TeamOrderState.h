@@ -30,6 +30,9 @@ struct TeamOrder {
     // Places of an order without a sign-up record (seeded ones); -1: from the sign-up.
     int boys = -1;
     int girls = -1;
+    // teammanage: a leader's cancel refunds a paid order in full (state 5) and cancels an
+    // unpaid one (state 7); 0 while the order stands.
+    int state = 0;
 };
 
 // Team orders per user for the server's life; the fixture user 10001 starts with the
@@ -53,6 +56,9 @@ void seedTeamOrderFixtures(DevServer &server, TeamOrderState &state);
 // A member leaving a team with the refund its rules allow; nothing when the user holds no
 // member's order of "team_id" (the leader's and the court order's paths answer then).
 std::optional<Reply> memberExitJoin(DevServer &server, const Request &r);
+
+// A team that exists only for seeded orders (5701–5723), as seeded; empty for other ids.
+QJsonObject teamOrderSeedTeam(DevServer &server, const QString &teamId);
 
 // Seconds an unpaid order may wait for its payment.
 inline constexpr qint64 kTeamPayWindow = 15 * 60;

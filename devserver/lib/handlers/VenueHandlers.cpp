@@ -1,5 +1,6 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/handlers/TeamBuildState.h"
 
 #include "sdk/MapTypes.h"
 
@@ -184,6 +185,15 @@ Reply gymList(DevServer &server, const Request &r)
 }
 
 } // namespace
+
+// For the team form's venue check.
+QJsonObject listedVenue(DevServer &server, const QString &gymId)
+{
+    for (const QJsonValue &v : listVenues(server))
+        if (v.toObject().value("gym_id").toString() == gymId)
+            return v.toObject();
+    return {};
+}
 
 void installVenueHandlers(DevServer &server)
 {

@@ -11,7 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "teams/build/QVTeamBuildController.h"
+#include "teams/organize/QVTeamBuildController.h"
 #include "ui/QVGradientButton.h"
 #include "ui/QVPlaceholderView.h"
 #include "ui/UIColorTheme.h"

@@ -11,7 +11,7 @@
 #include "platform/Screen.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
-#include "teams/build/QVTeamBuildController.h"
+#include "teams/organize/QVTeamBuildController.h"
 #include "ui/QVAlertControllerCommonStyle.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"

@@ -176,7 +176,9 @@ void TableView::rebuildGeometry()
 {
     double y = 0;
     if (m_tableHeader) {
-        const double h = widgetHeight(m_tableHeader);
+        const double h = m_headerSizedByContent && m_tableHeader->hasHeightForWidth()
+                             ? std::max(0, m_tableHeader->heightForWidth(width()))
+                             : widgetHeight(m_tableHeader);
         m_tableHeader->setGeometry(0, 0, width(), int(h));
         y += h;
     }
@@ -344,6 +346,16 @@ void TableView::reloadRows(const QList<IndexPath> &indexPaths)
     }
     for (const IndexPath &ip : indexPaths)
         m_cells.recycle(ip);
+    rebuildGeometry();
+    updateVisible();
+}
+
+void TableView::endUpdates()
+{
+    if (!m_loaded) {
+        reloadData();
+        return;
+    }
     rebuildGeometry();
     updateVisible();
 }

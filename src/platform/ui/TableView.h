@@ -142,6 +142,14 @@ public:
 
     // Views above and below all sections, as tall as their frames; the table owns them.
     void setTableHeaderView(QWidget *v);
+    // The header's height follows its content at the table's width (its heightForWidth)
+    // on every layout, instead of the height it was given.
+    void setTableHeaderSizedByContent(bool on)
+    {
+        m_headerSizedByContent = on;
+        setNeedsReload();
+    }
+    bool tableHeaderSizedByContent() const { return m_headerSizedByContent; }
     QWidget *tableHeaderView() const { return m_tableHeader; }
     void setTableFooterView(QWidget *v);
     QWidget *tableFooterView() const { return m_tableFooter; }
@@ -184,6 +192,10 @@ public:
     // Re-asks only these rows' cells (heights are re-read for all).
     void reloadRows(const QList<IndexPath> &indexPaths);
     void reloadSections(const QList<int> &sections);
+    // Re-reads every row's height from the cells on screen without asking the data source
+    // for cells again (a text view being typed in keeps its focus).
+    void beginUpdates() {}
+    void endUpdates();
 
     std::optional<IndexPath> indexPathForSelectedRow() const { return m_selected; }
     void selectRow(const IndexPath &indexPath, bool animated = false,
@@ -238,6 +250,7 @@ private:
     std::optional<IndexPath> m_selected;
     bool m_separatorsHidden = false;
     QColor m_separatorColor = QColor(0xE5, 0xE5, 0xE5);
+    bool m_headerSizedByContent = false;
     bool m_allowsSelection = true;
     bool m_reloadPending = false;
     bool m_loaded = false;

@@ -1,0 +1,222 @@
+#include "teams/organize/QVTeamManagerListController.h"
+
+#include "core/account/QVNotificationNames.h"
+#include "platform/Device.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Screen.h"
+#include "platform/ui/NavigationController.h"
+#include "teams/join/QVTeamMakeMemberController.h"
+#include "teams/organize/QVTeamDetailController.h"
+#include "teams/organize/QVTeamManagerCell.h"
+#include "ui/UIColorTheme.h"
+#include "ui/UIViewQVPlaceholderView.h"
+
+namespace {
+const QString kCellId = QStringLiteral("QVTeamManagerCell");
+constexpr int kPageSize = 20;
+constexpr int kFooterRows = 9;
+
+bool notchedPhone()
+{
+    return platform::Device::isPhone() && platform::Screen::safeAreaInsets().bottom() > 0;
+}
+} // namespace
+
+QVTeamManagerListController::QVTeamManagerListController(QObject *parent) : platform::ViewController(parent)
+{
+}
+
+void QVTeamManagerListController::viewDidLoad()
+{
+    platform::ViewController::viewDidLoad();
+    view()->setObjectName(QStringLiteral("teamManagerListView_%1").arg(m_listType));
+    view()->setBackgroundColor(Theme::commonBackgroundColor());
+
+    auto *table = new platform::TableView(platform::TableView::Style::Plain, view());
+    table->setObjectName(QStringLiteral("listTableView"));
+    table->setBackgroundColor(Qt::transparent);
+    table->setSeparatorsHidden(true);
+    table->setEstimatedRowHeight(100);
+    table->setTableFooterView(new platform::View);
+    auto *strip = new platform::View;
+    strip->setBackgroundColor(Theme::commonBackgroundColor());
+    strip->resize(int(platform::Screen::width()), 10);
+    table->setTableHeaderView(strip);
+    table->registerCell(kCellId, [] { return new QVTeamManagerCell(kCellId); });
+    table->setDataSource(this);
+    table->setDelegate(this);
+    table->setRefreshHandler([this] { reloadFirstPage(); });
+    m_listTableView = table;
+    view()->setLayoutHandler([this](platform::View *v) {
+        if (m_listTableView)
+            m_listTableView->setGeometry(v->rect());
+    });
+
+    m_paramers = {{"officer", QString::number(m_listType)},
+                  {"page", QStringLiteral("1")},
+                  {"limit", QString::number(kPageSize)}};
+    reqForListDataWithParamer(m_paramers, false);
+
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QVPageRefreshOfRefreshTeamManagerListNoti,
+        [this](const platform::Notification &) { refreshData(); });
+}
+
+void QVTeamManagerListController::refreshData()
+{
+    if (!m_listTableView)
+        return;
+    UIViewQVPlaceholderView::wp_removePlaceholderView(m_listTableView);
+    reloadFirstPage();
+}
+
+void QVTeamManagerListController::reloadFirstPage()
+{
+    m_paramers[QStringLiteral("page")] = QStringLiteral("1");
+    reqForListDataWithParamer(m_paramers, false);
+}
+
+void QVTeamManagerListController::reqForListDataWithParamer(const Params &paramer, bool isAdd)
+{
+    // A fresh first page makes whatever is still on its way stale: an older page's rows
+    // and its "page" would land on top of the new first page.
+    if (!isAdd)
+        ++m_generation;
+    const quint64 generation = m_generation;
+    m_requests.send(kListMethod, paramer,
+                    [this, isAdd, generation](uint status, int, const QString &msg, const QJsonValue &data) {
+                        if (generation != m_generation) {
+                            ++m_dropped;
+                            return;
+                        }
+                        ++m_applied;
+                        if (status != 0) {
+                            m_listTableView->endLoadingMore();
+                            m_listTableView->endRefreshing();
+                            if (!isAdd)
+                                showPlaceholder(true, msg);
+                            return;
+                        }
+                        auto list = QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+                        const size_t received = list.size();
+                        if (isAdd)
+                            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
+                        else
+                            m_dataList = std::move(list);
+                        // Rows first: a footer set up over the old rows would see their end and
+                        // ask for a page at once.
+                        m_listTableView->reloadData();
+                        isShowTableViewFooterView(received > size_t(kPageSize - 1));
+                        if (m_dataList.empty())
+                            showPlaceholder(false, QString());
+                    });
+}
+
+void QVTeamManagerListController::isShowTableViewFooterView(bool more)
+{
+    platform::TableView *t = m_listTableView;
+    t->endRefreshing();
+    auto install = [this, t] {
+        if (!m_footer) {
+            t->setLoadMoreHandler([this] { reqForListDataWithParamer(m_paramers, true); });
+            t->setLoadMoreFooterHidden(false);
+            m_footer = true;
+        }
+    };
+    if (more) {
+        install();
+        t->setNoMoreData(false);
+        t->endLoadingMore();
+        m_paramers[QStringLiteral("page")] = QString::number(m_paramers.value("page").toInt() + 1);
+    } else if (m_dataList.size() >= size_t(kFooterRows)) {
+        install();
+        t->setNoMoreData(true);
+    } else {
+        t->endLoadingMore();
+        t->setNoMoreData(false);
+        t->setLoadMoreFooterHidden(true);
+        m_footer = false;
+    }
+}
+
+bool QVTeamManagerListController::footerNoMoreData() const
+{
+    return m_footer && m_listTableView->hasNoMoreData();
+}
+
+void QVTeamManagerListController::showPlaceholder(bool failed, const QString &message)
+{
+    // A page that has not been laid out yet still covers the page below the bar.
+    if (view()->width() < 1) {
+        const double h = platform::Screen::height() - (notchedPhone() ? 88 : 64) - (failed ? 44 : 48);
+        view()->setFrame(0, 0, platform::Screen::width(), h);
+        m_listTableView->setGeometry(view()->rect());
+    }
+    if (failed) {
+        QPointer<QVTeamManagerListController> self(this);
+        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
+            m_listTableView, QVPlaceholderTypeNoNetwork, message, [self] {
+                if (!self)
+                    return;
+                UIViewQVPlaceholderView::wp_removePlaceholderView(self->m_listTableView);
+                self->reloadFirstPage();
+            });
+    } else {
+        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoRecommend,
+                                                                QStringLiteral("暂无数据"), {});
+    }
+}
+
+int QVTeamManagerListController::numberOfRowsInSection(platform::TableView *, int)
+{
+    return int(m_dataList.size());
+}
+
+platform::TableViewCell *QVTeamManagerListController::cellForRow(platform::TableView *tableView,
+                                                                 const platform::IndexPath &indexPath)
+{
+    auto *cell = static_cast<QVTeamManagerCell *>(tableView->dequeueReusableCell(kCellId));
+    cell->setObjectName(QStringLiteral("teamCard_%1").arg(indexPath.row));
+    if (indexPath.row >= 0 && indexPath.row < int(m_dataList.size()))
+        cell->configList(m_dataList[size_t(indexPath.row)]);
+    QPointer<QVTeamManagerListController> self(this);
+    cell->clickMemberViewBlock = [self](const TeamPtr &team) {
+        if (self)
+            self->openMembers(team);
+    };
+    return cell;
+}
+
+std::optional<double> QVTeamManagerListController::heightForRow(platform::TableView *,
+                                                                const platform::IndexPath &)
+{
+    return QVTeamManagerCell::kRowHeight;
+}
+
+void QVTeamManagerListController::didSelectRow(platform::TableView *tableView,
+                                               const platform::IndexPath &indexPath)
+{
+    tableView->deselectRow(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= int(m_dataList.size()))
+        return;
+    auto *detail = new QVTeamDetailController;
+    detail->setTeamId(m_dataList[size_t(indexPath.row)]->teamId());
+    if (auto *nav = navigationController())
+        nav->pushViewController(detail, true);
+    else
+        delete detail;
+}
+
+void QVTeamManagerListController::openMembers(const TeamPtr &team)
+{
+    if (!team)
+        return;
+    auto *members = new QVTeamMakeMemberController;
+    members->setDataList(team->membersList());
+    members->setIsLeader(team->imLeader());
+    members->setIsJoined(team->isJoined());
+    if (auto *nav = navigationController())
+        nav->pushViewController(members, true);
+    else
+        delete members;
+}
