@@ -17,6 +17,8 @@ void installAllHandlers(DevServer &server)
     installTeamBuildHandlers(server);
     // After the court order lists: its "vm.member.team.exitJoin" answers for leaders first.
     installTeamManageHandlers(server);
+    // After the joining and court order lists: takes over their orderDetail.
+    installTeamOrderHandlers(server);
 }
 
 } // namespace devserver

@@ -18,6 +18,7 @@ void installOrderDetailHandlers(DevServer &server);
 void installCourtOrderListHandlers(DevServer &server);
 void installTeamBuildHandlers(DevServer &server);
 void installTeamManageHandlers(DevServer &server);
+void installTeamOrderHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 

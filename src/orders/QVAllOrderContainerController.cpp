@@ -82,6 +82,8 @@ void QVAllOrderContainerController::viewDidLoad()
         // The pages were made for the account before: none keeps its rows for the new one.
         if (auto *court = dynamic_cast<QVCourtOrderContainerController *>(m_listContainerView->list(0)))
             court->reloadForNewAccount();
+        if (auto *team = dynamic_cast<QVTeamOrderContainerController *>(m_listContainerView->list(1)))
+            team->reloadForNewAccount(); // team orders: the same
         refreshData();
     });
     c.addObserver(this, QVPageRefreshOfOrderCountNotification,

@@ -140,9 +140,10 @@ TEST_F(TeamManageServerTest, LeaderCancelRefundsPaidOrdersAndCancelsUnpaidOnes)
     ASSERT_TRUE(order(paid).paid);
     ASSERT_FALSE(order(unpaid).paid);
 
-    signIn(10002);
+    // teamorders: a paid member's call is a leave now; an unpaid member's is refused.
+    signIn(10003);
     EXPECT_NE(call(kExitJoin, {{"team_id", "5409"}}).status, 0u) << "a member does not cancel the team";
-    EXPECT_EQ(order(paid).state, 0);
+    EXPECT_EQ(order(unpaid).state, 0);
 
     signIn(kFixtureUser);
     const auto cancelled = call(kExitJoin, {{"team_id", "5409"}});

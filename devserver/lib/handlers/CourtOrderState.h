@@ -8,6 +8,8 @@
 namespace devserver {
 
 class DevServer;
+struct Reply;
+struct Request;
 
 // One court order: one court of one booking, its slots held from creation.
 struct CourtOrder {
@@ -45,6 +47,9 @@ struct CourtOrderState {
 // Loads the fixture orders once.
 CourtOrderState &courtOrders(DevServer &server);
 
+// vm.member.team.exitJoin for the team launched from one of the user's court orders
+// (team orders answer the method and hand this case on).
+Reply courtOrderExitJoin(DevServer &server, const Request &r);
 // The list's team and transfer marks of an order (defined with the order list handlers):
 // whether a team was launched from it or a transfer was opened, and marking a launch.
 bool courtOrderHasTeamOrTransfer(DevServer &server, const QString &orderId);

@@ -300,7 +300,10 @@ QJsonObject fixtureTeam(DevServer &server, const QString &teamId)
         if (t.value("team_id").toString() == teamId)
             return withLeaderCancel(server, withTimes(t)); // teammanage: a leader's cancel holds
     // teammanage: the organiser seeds, found by id but not listed.
-    return withLeaderCancel(server, managedSeedTeam(server, teamId));
+    QJsonObject seed = managedSeedTeam(server, teamId);
+    if (seed.isEmpty())
+        seed = teamOrderSeedTeam(server, teamId); // teamorders: the teams of the seeded orders
+    return withLeaderCancel(server, seed);
 }
 
 TeamOrder *TeamOrderState::find(qint64 uid, const QString &tmId)
@@ -318,6 +321,7 @@ TeamOrderState &teamOrders(DevServer &server)
         state.seeded = true;
         state.orders["700001"] = TeamOrder{QStringLiteral("700001"), kFixtureUser, QStringLiteral("5001"),
                                            QStringLiteral("30.00"),  false,        QString()};
+        seedTeamOrderFixtures(server, state); // team orders: 700101–700123
     }
     return state;
 }

@@ -397,8 +397,10 @@ Reply exitJoin(DevServer &server, const Request &r)
     const QJsonObject team = anyTeam(server, teamId);
     if (!team.isEmpty() && isLeader(team, r.uid))
         return cancelTeamAsLeader(server, r, team);
-    // A member leaving is the team orders' path; until it is joined here, teams this server
-    // does not hold fall back to the court order card's cancel.
+    // teamorders: a member leaves with the refund the team's rules allow.
+    if (auto reply = memberExitJoin(server, r))
+        return *reply;
+    // Teams this server does not hold fall back to the court order card's cancel.
     return courtOrderExitJoin(server, r);
 }
 

@@ -1,13 +1,27 @@
 #include "teams/organize/QVTeamOrderDetailController.h"
 
-#include "platform/ui/Font.h"
+#include "app/QVControllerPushHelper.h"
+#include "orders/QVCourtOrderDetailCourtCell.h"
+#include "orders/QVCourtOrderDetailStadiumCell.h"
+#include "photopicker/QVPhotoItem.h"
+#include "photopicker/QVPhotoPreviewChooseController.h"
+#include "platform/Screen.h"
+#include "platform/ui/NavigationController.h"
+#include "teams/join/QVTeamMakeMemberController.h"
+#include "teams/organize/QVTeamOrderDetailInfoCell.h"
+#include "ui/QVPlaceholderView.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "venues/detail/QVStadiumDetailController.h"
+#include "venues/detail/QVStadiumDetailHead.h"
+#include "venues/route/QVMapNavigateController.h"
 
 #include <QJsonObject>
 
 namespace {
-const QString kMethod = QStringLiteral("vm.member.team.orderDetail");
+constexpr double kFooterHeight = 9;
+constexpr double kLeastHeight = 0.01;
+constexpr uint kPlatformTeam = 2;
 } // namespace
 
 QVTeamOrderDetailController::QVTeamOrderDetailController(QObject *parent) : platform::ViewController(parent)
@@ -16,40 +30,181 @@ QVTeamOrderDetailController::QVTeamOrderDetailController(QObject *parent) : plat
 
 void QVTeamOrderDetailController::viewDidLoad()
 {
+    platform::ViewController::viewDidLoad();
     setTitle(QStringLiteral("组队详情"));
-    view()->setBackgroundColor(Theme::commonBackgroundColor());
-    auto *info = new platform::Label(view());
-    info->setObjectName(QStringLiteral("infoLabel"));
-    info->setFont(platform::Font::systemFont(15));
-    info->setTextColor(Theme::textBlackColor());
-    info->setNumberOfLines(0);
-    m_infoLabel = info;
-    view()->setLayoutHandler(
-        [info](platform::View *v) { info->setFrame(16, 16, std::max(0, v->width() - 32), 80); });
-    reqForDetail();
+    view()->setObjectName(QStringLiteral("teamOrderDetailView"));
+    view()->setBackgroundColor(Qt::white);
+    reqForDetailInfo();
 }
 
-void QVTeamOrderDetailController::reqForDetail()
+void QVTeamOrderDetailController::reqForDetailInfo()
 {
-    using namespace UIViewQVPlaceholderView;
-    wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeLoading, nullptr);
-    m_requests.send(kMethod, {{"tm_id", m_orderId}},
+    m_requests.send(kMethod, {{QStringLiteral("tm_id"), m_orderId}},
                     [this](uint status, int, const QString &msg, const QJsonValue &data) {
+                        if (m_listTableView)
+                            m_listTableView->endRefreshing();
                         if (status != 0) {
-                            wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [this] {
-                                wp_removePlaceholderView(view());
-                                reqForDetail();
-                            });
+                            showFailure(msg);
                             return;
                         }
                         m_orderItem = QVTeamOrderListItem::jsonMapper().fromJson(data);
                         if (!m_orderItem)
                             m_orderItem = std::make_shared<QVTeamOrderListItem>();
-                        const auto team = m_orderItem->teamInfoItem();
-                        m_infoLabel->setText(QStringLiteral("%1\n%2\n报名  %3")
-                                                 .arg(team ? team->teamName() : QString(),
-                                                      m_orderItem->displayTime(),
-                                                      team ? team->memberInfoText() : QString()));
-                        wp_removePlaceholderView(view());
+                        m_stadiumItem = QVMapStadiumItem::jsonMapper().fromJson(
+                            data.toObject().value(QStringLiteral("gym_info")));
+                        createUI();
+                        m_listTableView->reloadData();
                     });
+}
+
+void QVTeamOrderDetailController::showFailure(const QString &msg)
+{
+    UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [this] {
+        UIViewQVPlaceholderView::wp_removePlaceholderView(view());
+        reqForDetailInfo();
+    });
+}
+
+void QVTeamOrderDetailController::createUI()
+{
+    if (m_listTableView)
+        return;
+    auto *table = new platform::TableView(platform::TableView::Style::Grouped, view());
+    table->setObjectName(QStringLiteral("listTableView"));
+    table->setBackgroundColor(Theme::commonBackgroundColor());
+    table->setSeparatorsHidden(true);
+    table->setEstimatedRowHeight(60);
+    table->setRowHeight(platform::TableView::AutomaticDimension);
+    auto *footer = new platform::View;
+    footer->resize(0, 0);
+    table->setTableFooterView(footer);
+    table->setContentInset(QMarginsF(0, 0, 0, 10));
+    table->registerCell(QVCourtOrderDetailCourtCell::kReuseIdentifier,
+                        [] { return new QVCourtOrderDetailCourtCell; });
+    table->registerCell(QVTeamOrderDetailInfoCell::kReuseIdentifier,
+                        [] { return new QVTeamOrderDetailInfoCell; });
+    table->registerCell(QVCourtOrderDetailStadiumCell::kReuseIdentifier,
+                        [] { return new QVCourtOrderDetailStadiumCell; });
+    table->setRefreshHandler([this] { reqForDetailInfo(); });
+    table->setDataSource(this);
+    table->setDelegate(this);
+    m_listTableView = table;
+    view()->setLayoutHandler([this](platform::View *v) {
+        if (m_listTableView)
+            m_listTableView->setGeometry(v->rect());
+    });
+    table->setGeometry(view()->rect());
+    table->show();
+    // A placeholder shown later lies over the table.
+    table->lower();
+}
+
+uint QVTeamOrderDetailController::teamType() const
+{
+    return m_orderItem && m_orderItem->teamInfoItem() ? m_orderItem->teamInfoItem()->teamType() : 0;
+}
+
+platform::TableViewCell *QVTeamOrderDetailController::cellForRow(platform::TableView *tableView,
+                                                                 const platform::IndexPath &ip)
+{
+    if (ip.row != 0 || ip.section < 0 || ip.section > 2)
+        return new platform::TableViewCell(QString());
+    switch (ip.section) {
+    case 0: {
+        auto *cell = static_cast<QVCourtOrderDetailCourtCell *>(
+            tableView->dequeueReusableCell(QVCourtOrderDetailCourtCell::kReuseIdentifier));
+        cell->configTeamList(m_orderItem);
+        // Entry-code tiles do nothing here.
+        cell->clickCodeBlock = [](const QString &) {};
+        return cell;
+    }
+    case 1: {
+        auto *cell = static_cast<QVTeamOrderDetailInfoCell *>(
+            tableView->dequeueReusableCell(QVTeamOrderDetailInfoCell::kReuseIdentifier));
+        cell->configList(m_orderItem);
+        cell->clickMemberViewBlock = [this] {
+            const auto team = m_orderItem ? m_orderItem->teamInfoItem() : nullptr;
+            if (!team || !navigationController())
+                return;
+            auto *members = new QVTeamMakeMemberController;
+            members->setDataList(team->membersList());
+            members->setIsLeader(team->imLeader());
+            members->setIsJoined(team->isJoined());
+            navigationController()->pushViewController(members, true);
+        };
+        cell->clickLeaderViewBlock = [this] {
+            const auto team = m_orderItem ? m_orderItem->teamInfoItem() : nullptr;
+            const auto leader = team ? team->leaderItem() : nullptr;
+            QVControllerPushHelper::displayCallWithTel(leader ? leader->phone() : QString());
+        };
+        return cell;
+    }
+    default: {
+        auto *cell = static_cast<QVCourtOrderDetailStadiumCell *>(
+            tableView->dequeueReusableCell(QVCourtOrderDetailStadiumCell::kReuseIdentifier));
+        cell->configList(m_stadiumItem, teamType());
+        cell->clickMapBtnBlock = [this] {
+            auto *route = new QVMapNavigateController;
+            if (m_stadiumItem) {
+                route->setMapTitle(m_stadiumItem->stadiumName());
+                route->setAddress(m_stadiumItem->area());
+                route->setDestinationCoordinate(
+                    LocationCoordinate2DMake(double(m_stadiumItem->latitude().toFloat()),
+                                             double(m_stadiumItem->longitude().toFloat())));
+            }
+            if (navigationController())
+                navigationController()->pushViewController(route, true);
+            else
+                delete route;
+        };
+        cell->clickCallBtnBlock = [this] {
+            QVControllerPushHelper::displayCallWithTel(m_stadiumItem ? m_stadiumItem->telephone()
+                                                                     : QString());
+        };
+        cell->clickImageBlock = [this](const QString &url, int) { openPicture(url); };
+        return cell;
+    }
+    }
+}
+
+void QVTeamOrderDetailController::openPicture(const QString &url)
+{
+    if (!navigationController())
+        return;
+    // The tapped picture alone.
+    auto item = std::make_shared<QVPhotoItem>();
+    item->setType(QVPhotoItem::kTypeNetwork);
+    item->setNetworkPhotoUrl(QUrl(url));
+    item->setImageSize(QSizeF(platform::Screen::width(), platform::Screen::width()));
+    auto *viewer = new QVPhotoPreviewChooseController;
+    viewer->setModelArray({item});
+    viewer->setCurrentModelIndex(0);
+    viewer->setDisableDelete(true);
+    navigationController()->pushViewController(viewer, true);
+}
+
+std::optional<double> QVTeamOrderDetailController::heightForFooterInSection(platform::TableView *,
+                                                                            int section)
+{
+    return section < 2 ? kFooterHeight : kLeastHeight;
+}
+
+QWidget *QVTeamOrderDetailController::viewForFooterInSection(platform::TableView *, int section)
+{
+    if (section >= 2)
+        return nullptr;
+    auto *gap = new platform::View;
+    gap->setObjectName(QStringLiteral("sectionGap_%1").arg(section));
+    gap->setBackgroundColor(Theme::commonBackgroundColor());
+    return gap;
+}
+
+void QVTeamOrderDetailController::didSelectRow(platform::TableView *tableView, const platform::IndexPath &ip)
+{
+    tableView->deselectRow(ip, true);
+    if (ip.section != 2 || teamType() != kPlatformTeam || !m_stadiumItem || !navigationController())
+        return;
+    auto *detail = new QVStadiumDetailController;
+    detail->setStadiumId(m_stadiumItem->stadiumId());
+    navigationController()->pushViewController(detail, true);
 }

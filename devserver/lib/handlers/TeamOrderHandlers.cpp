@@ -1,0 +1,497 @@
+#include "devserver/lib/DevServer.h"
+#include "devserver/lib/Handlers.h"
+#include "devserver/lib/handlers/TeamJoinState.h"
+#include "devserver/lib/handlers/TeamManageState.h"
+#include "devserver/lib/handlers/TeamOrderState.h"
+#include "platform/Clock.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+// The user's team orders: vm.member.team.order (five lists and their counts),
+// vm.member.team.cancel (an unpaid order), a member's vm.member.team.exitJoin (leaving
+// with the refund the team's rules allow) and vm.member.team.orderDetail.
+namespace devserver {
+
+namespace {
+
+const QString kOrderMethod = QStringLiteral("vm.member.team.order");
+const QString kCancelMethod = QStringLiteral("vm.member.team.cancel");
+const QString kOrderDetailMethod = QStringLiteral("vm.member.team.orderDetail");
+constexpr qint64 kFixtureUser = 10001;
+constexpr qint64 kDay = 86400;
+
+enum State { Unpaid = 6, NotStarted = 1, OnGoing = 2, ToEvaluate = 3, Cancelled = 4, Refunded = 5 };
+
+qint64 now()
+{
+    return qint64(std::floor(platform::Clock::now()));
+}
+
+QString stateName(int state)
+{
+    switch (state) {
+    case Unpaid:
+        return QStringLiteral("待付款");
+    case NotStarted:
+        return QStringLiteral("未开始");
+    case OnGoing:
+        return QStringLiteral("进行中");
+    case ToEvaluate:
+        return QStringLiteral("待评价");
+    case Cancelled:
+        return QStringLiteral("已取消");
+    default:
+        return QStringLiteral("已退款");
+    }
+}
+
+QString money(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+// The places an order holds: its sign-up's, or its own for seeded ones.
+std::pair<int, int> places(DevServer &server, const TeamOrder &o)
+{
+    for (const TeamSignUp &s : server.state<TeamJoinState>().signUps[o.teamId])
+        if (s.tmId == o.tmId)
+            return {s.boys, s.girls};
+    return {std::max(0, o.boys), std::max(0, o.girls)};
+}
+
+// Frees the places of an order that is given up (its sign-up goes).
+void freePlaces(DevServer &server, const TeamOrder &o)
+{
+    auto &list = server.state<TeamJoinState>().signUps[o.teamId];
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&o](const TeamSignUp &s) { return s.tmId == o.tmId; }),
+        list.end());
+}
+
+bool holdsPlaces(const TeamOrder &o)
+{
+    return !o.cancelled && !o.refunded && o.state == 0;
+}
+
+// Unpaid orders whose payment window has closed are cancelled, their places freed.
+void expireUnpaid(DevServer &server)
+{
+    const qint64 t = now();
+    for (auto &[id, o] : teamOrders(server).orders)
+        if (!o.paid && holdsPlaces(o) && t >= o.applyTime + kTeamPayWindow) {
+            o.cancelled = true;
+            freePlaces(server, o);
+        }
+}
+
+// The order's team as its user sees it; seeded teams carry the user while the order
+// holds places.
+QJsonObject orderTeam(DevServer &server, const TeamOrder &o)
+{
+    TeamOrderState &st = teamOrders(server);
+    const auto seed = st.seedTeams.find(o.teamId);
+    if (seed == st.seedTeams.end())
+        return teamForViewer(server, fixtureTeam(server, o.teamId), o.uid);
+    QJsonObject team = seed->second;
+    if (holdsPlaces(o) && !o.leader) {
+        const auto [boys, girls] = places(server, o);
+        const QJsonObject user = server.user(o.uid);
+        QJsonArray members = team.value("members").toArray();
+        members.append(QJsonObject{{"uid", QString::number(o.uid)},
+                                   {"nickname", user.value("nickname")},
+                                   {"head_url", user.value("head_url")},
+                                   {"phone", user.value("phone")},
+                                   {"is_leader", 0},
+                                   {"is_contact", 0},
+                                   {"number_boy", boys},
+                                   {"number_girl", girls}});
+        team.insert("members", members);
+        team.insert("number", team.value("number").toInt() + boys + girls);
+    }
+    return teamForViewer(server, withLeaderCancel(server, team), o.uid);
+}
+
+int orderState(const TeamOrder &o, const QJsonObject &team)
+{
+    // The leader's cancel: paid orders refunded (5), unpaid ones cancelled (7).
+    if (o.refunded || o.state == Refunded)
+        return Refunded;
+    if (o.cancelled || o.state == 7)
+        return Cancelled;
+    if (!o.paid)
+        return now() < o.applyTime + kTeamPayWindow ? Unpaid : Cancelled;
+    // A team its organiser cancelled pays its members back.
+    if (team.value("status").toInt() == 2)
+        return Refunded;
+    const qint64 t = now();
+    if (t < team.value("s_time").toString().toLongLong())
+        return NotStarted;
+    if (t < team.value("e_time").toString().toLongLong() + kDay)
+        return OnGoing;
+    return ToEvaluate;
+}
+
+QJsonObject orderJson(DevServer &server, const TeamOrder &o)
+{
+    QJsonObject team = orderTeam(server, o);
+    const int state = orderState(o, team);
+    // Entry codes are for those who paid and still hold their places.
+    const bool codes = o.paid && (state == NotStarted || state == OnGoing || state == ToEvaluate);
+    if (!codes)
+        team.insert("pt_code", QString());
+    const auto [boys, girls] = places(server, o);
+    const qint64 deadline = o.applyTime + kTeamPayWindow;
+    QJsonObject j{{"tm_id", o.tmId},
+                  {"team_id", o.teamId},
+                  {"team_name", team.value("team_name")},
+                  {"create_uid", team.value("create_uid")},
+                  {"s_time", team.value("s_time")},
+                  {"e_time", team.value("e_time")},
+                  {"gym_id", team.value("gym_id")},
+                  {"gym_name", team.value("gym_name")},
+                  {"place_id", team.value("place_id")},
+                  {"place_name", team.value("place_name")},
+                  {"ball_id", team.value("ball_id")},
+                  {"ball_name", team.value("ball_name")},
+                  {"supplies", team.value("supplies")},
+                  {"max_number", QString::number(team.value("max_number").toInt())},
+                  {"state", state},
+                  {"state_name", stateName(state)},
+                  {"apply_time", QString::number(o.applyTime)},
+                  {"pay_deadline", QString::number(deadline)},
+                  {"pay_remaining_time", state == Unpaid ? int(deadline - now()) : 0},
+                  {"amount", o.payAmount},
+                  {"discount_amount", "0.00"},
+                  {"card_pay_amount", "0.00"},
+                  {"pay_amount", o.payAmount},
+                  {"pay_state", o.paid ? 2 : 1},
+                  {"number_boy", boys},
+                  {"number_girl", girls},
+                  {"members", team.value("members")},
+                  {"team_info", team}};
+    if (codes)
+        j.insert("pt_code", team.value("pt_code"));
+    if (o.refunded)
+        j.insert("refund_amount", o.refundAmount);
+    return j;
+}
+
+// The user's orders, newest sign-up first.
+std::vector<const TeamOrder *> ordersOf(DevServer &server, qint64 uid)
+{
+    std::vector<const TeamOrder *> out;
+    for (const auto &[id, o] : teamOrders(server).orders)
+        if (o.uid == uid)
+            out.push_back(&o);
+    std::sort(out.begin(), out.end(), [](const TeamOrder *a, const TeamOrder *b) {
+        return a->applyTime != b->applyTime ? a->applyTime > b->applyTime : a->tmId > b->tmId;
+    });
+    return out;
+}
+
+bool wholeNumber(const QString &text, int min, int max, int *out)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < min || v > max)
+        return false;
+    *out = v;
+    return true;
+}
+
+Reply orderList(DevServer &server, const Request &r)
+{
+    if (!r.loggedIn())
+        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
+    int state = 0, page = 1, limit = 20;
+    if (!r.param("state").isEmpty() &&
+        (!wholeNumber(r.param("state"), 0, 6, &state) || state == 4 || state == 5))
+        return Reply::error(kCodeBadParams, QStringLiteral("订单状态不正确"));
+    if (!r.param("page").isEmpty() && !wholeNumber(r.param("page"), 1, 100000, &page))
+        return Reply::error(kCodeBadParams, QStringLiteral("页码不正确"));
+    if (!r.param("limit").isEmpty() && !wholeNumber(r.param("limit"), 1, 100, &limit))
+        return Reply::error(kCodeBadParams, QStringLiteral("每页数量不正确"));
+    expireUnpaid(server);
+    QJsonArray matching;
+    std::map<int, int> counts;
+    for (const TeamOrder *o : ordersOf(server, r.uid)) {
+        const QJsonObject j = orderJson(server, *o);
+        const int s = j.value("state").toInt();
+        ++counts[s];
+        if (state == 0 || s == state)
+            matching.append(j);
+    }
+    QJsonArray list;
+    for (qsizetype i = qsizetype(page - 1) * limit; i < matching.size() && list.size() < limit; ++i)
+        list.append(matching.at(i));
+    QJsonObject data{{"list", list}, {"total", int(matching.size())}};
+    if (r.param("red_dot") == QLatin1String("1"))
+        data.insert("red_dot", QJsonObject{{"unpaid", counts[Unpaid]},
+                                           {"not_start", counts[NotStarted]},
+                                           {"on_going", counts[OnGoing]},
+                                           {"to_evaluated", counts[ToEvaluate]}});
+    return Reply::ok(data);
+}
+
+Reply cancelOrder(DevServer &server, const Request &r)
+{
+    if (!r.loggedIn())
+        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
+    expireUnpaid(server);
+    TeamOrder *o = teamOrders(server).find(r.uid, r.param("tm_id").trimmed());
+    if (!o)
+        return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
+    if (o->paid || !holdsPlaces(*o))
+        return Reply::error(kCodeBadParams, QStringLiteral("订单不可取消"));
+    o->cancelled = true;
+    freePlaces(server, *o);
+    return Reply::ok(QJsonObject{{"tm_id", o->tmId}, {"state", Cancelled}});
+}
+
+// "24_0,2_50" → (hours, percent) pairs; malformed parts are skipped.
+std::vector<std::pair<int, int>> refundRules(const QString &cfg)
+{
+    std::vector<std::pair<int, int>> rules;
+    for (const QString &part : cfg.split(',', Qt::SkipEmptyParts)) {
+        const QStringList hp = part.split('_');
+        int hours = 0, percent = 0;
+        if (hp.size() == 2 && wholeNumber(hp[0], 0, 999, &hours) && wholeNumber(hp[1], 0, 100, &percent))
+            rules.emplace_back(hours, percent);
+    }
+    return rules;
+}
+
+} // namespace
+
+std::optional<Reply> memberExitJoin(DevServer &server, const Request &r)
+{
+    const QString teamId = r.param("team_id").trimmed();
+    TeamOrder *mine = nullptr;
+    for (auto &[id, o] : teamOrders(server).orders)
+        if (o.uid == r.uid && o.teamId == teamId && !o.leader && o.paid && holdsPlaces(o))
+            mine = &o;
+    if (teamId.isEmpty() || !mine)
+        return std::nullopt;
+    const QJsonObject team = orderTeam(server, *mine);
+    if (orderState(*mine, team) != NotStarted)
+        return Reply::error(kCodeBadParams, QStringLiteral("组队已开始，不可退出"));
+    const double hoursLeft = double(team.value("s_time").toString().toLongLong() - now()) / 3600.0;
+    // The rule with the most hours that the time left still reaches decides the charge.
+    std::optional<int> percent;
+    int bestHours = -1;
+    if (team.value("is_refund").toInt() == 1)
+        for (const auto &[hours, p] : refundRules(team.value("refund_cfg").toString()))
+            if (hours <= hoursLeft && hours > bestHours) {
+                bestHours = hours;
+                percent = p;
+            }
+    if (!percent)
+        return Reply::error(kCodeBadParams, QStringLiteral("该组队报名后不可退"));
+    const double paid = mine->payAmount.toDouble();
+    mine->refunded = true;
+    mine->state = Refunded; // a later cancel by the leader leaves this refund as it is
+    mine->refundAmount = money(std::round(paid * (100 - *percent)) / 100.0);
+    freePlaces(server, *mine);
+    return Reply::ok(QJsonObject{{"tm_id", mine->tmId}, {"refund_amount", mine->refundAmount}});
+}
+
+namespace {
+
+Reply orderDetail(DevServer &server, const Request &r)
+{
+    if (!r.loggedIn())
+        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
+    const QString tmId = r.param("tm_id").trimmed();
+    if (tmId.isEmpty())
+        return Reply::error(kCodeBadParams, QStringLiteral("缺少订单"));
+    expireUnpaid(server);
+    // Another user's order is answered like a missing one.
+    const TeamOrder *o = teamOrders(server).find(r.uid, tmId);
+    if (!o)
+        return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
+    QJsonObject j = orderJson(server, *o);
+    const QJsonObject team = j.value("team_info").toObject();
+    j.insert("gym_info", QJsonObject{{"gym_id", team.value("gym_id")},
+                                     {"gym_name", team.value("gym_name")},
+                                     {"area", team.value("address")},
+                                     {"latitude", team.value("latitude")},
+                                     {"longitude", team.value("longitude")},
+                                     {"telephone", team.value("gym_telephone").toString("0551-65550101")},
+                                     {"gallery", team.value("gym_gallery")}});
+    return Reply::ok(j);
+}
+
+QTimeZone serverZone()
+{
+    return QTimeZone(QByteArrayLiteral("Asia/Shanghai"));
+}
+
+// Seconds since 1970 of a day counted from today at an hour (Asia/Shanghai).
+qint64 at(int dayOffset, int hour)
+{
+    const QDate today = QDateTime::fromSecsSinceEpoch(now(), serverZone()).date();
+    return QDateTime(today.addDays(dayOffset), QTime(hour, 0), serverZone()).toSecsSinceEpoch();
+}
+
+struct Seed {
+    int days, hour, hours; // start day from today and hour, length
+    qint64 startOffset;    // when not 0: start this many seconds from now instead
+    const char *gymId, *gymName, *place, *codes;
+    int boys, girls;
+    bool paid, cancelled, refunded, leader, refundable;
+};
+
+} // namespace
+
+// Seeds the fixture user's team orders 700101–700123 (each with a team of its own,
+// 5701–5723) against the clock of the first use.
+void seedTeamOrderFixtures(DevServer &server, TeamOrderState &state)
+{
+    const QJsonObject base = fixtureTeam(server, QStringLiteral("5001"));
+    if (base.isEmpty())
+        return;
+    const qint64 t = now();
+    // The joining fixture's unpaid order pays for one man's place ("30.00").
+    if (auto it = state.orders.find(QStringLiteral("700001"));
+        it != state.orders.end() && it->second.boys < 0) {
+        it->second.boys = 1;
+        it->second.girls = 0;
+    }
+    std::vector<Seed> seeds = {
+        // unpaid, 12 minutes left to pay
+        {2, 19, 2, 0, "101", "天鹅湖羽毛球馆", "5号场", "", 2, 0, false, false, false, false, true},
+        // tomorrow with two entry codes, refund rules 24_0 and 2_50
+        {1, 19, 2, 0, "101", "天鹅湖羽毛球馆", "3号场", "83726154,83726155", 1, 1, true, false, false, false,
+         true},
+        // under way
+        {0, 0, 2, -3600, "101", "天鹅湖羽毛球馆", "2号场", "83726160", 1, 0, true, false, false, false, true},
+        // ended three hours ago
+        {0, 0, 2, -5 * 3600, "105", "明光路羽毛球馆", "1号场", "83726161", 1, 0, true, false, false, false,
+         true},
+        // ended two days ago
+        {-2, 19, 2, 0, "101", "天鹅湖羽毛球馆", "4号场", "83726162", 0, 1, true, false, false, false, true},
+        // cancelled
+        {3, 19, 2, 0, "101", "天鹅湖羽毛球馆", "6号场", "", 1, 0, false, true, false, false, true},
+        // refunded
+        {4, 19, 2, 0, "105", "明光路羽毛球馆", "2号场", "", 1, 0, true, false, true, false, true},
+        // a team the user leads
+        {1, 9, 2, 0, "101", "天鹅湖羽毛球馆", "", "83726163", 1, 0, true, false, false, true, true},
+        // no refund allowed
+        {3, 20, 2, 0, "105", "明光路羽毛球馆", "3号场", "83726164", 2, 0, true, false, false, false, false},
+    };
+    for (int i = 0; i < 14; ++i) {
+        const bool ahead = i % 2 == 0;
+        seeds.push_back({ahead ? 2 + i % 5 : -(3 + i), 9 + i % 10, 2, 0, i % 3 ? "101" : "105",
+                         i % 3 ? "天鹅湖羽毛球馆" : "明光路羽毛球馆", i % 4 ? "7号场" : "",
+                         ahead ? "83726170" : "83726171", 1 + i % 2, i % 3 == 0 ? 1 : 0, true, false, false,
+                         false, true});
+    }
+    const QJsonArray baseMembers = base.value("members").toArray();
+    for (size_t k = 0; k < seeds.size(); ++k) {
+        const Seed &s = seeds[k];
+        const QString tmId = QString::number(700101 + int(k));
+        const QString teamId = QString::number(5701 + int(k));
+        const qint64 start = s.startOffset ? t + s.startOffset : at(s.days, s.hour);
+        const qint64 end = start + s.hours * 3600;
+        QJsonObject team = base;
+        team.insert("team_id", teamId);
+        team.insert("team_name",
+                    QStringLiteral("%1羽毛球畅打%2").arg(QString::fromUtf8(s.gymName).left(3)).arg(k + 1));
+        team.insert("gym_id", QString::fromLatin1(s.gymId));
+        team.insert("gym_name", QString::fromUtf8(s.gymName));
+        team.insert("place_name", QString::fromUtf8(s.place));
+        team.insert("pt_code", QString::fromLatin1(s.codes));
+        team.insert("s_time", QString::number(start));
+        team.insert("e_time", QString::number(end));
+        team.insert("deadline", start - 7200);
+        team.insert("is_refund", s.refundable ? 1 : 0);
+        team.insert("refund_cfg", s.refundable ? QStringLiteral("24_0,2_50") : QString());
+        team.insert("refund_cfg_text",
+                    s.refundable ? QStringLiteral("开场前24小时全额退款，2小时前退一半") : QString());
+        team.insert("officer", s.leader ? 1 : 2);
+        team.insert("supplies", 1 + int(k) % 2);
+        QJsonArray members = baseMembers;
+        int number = base.value("number").toInt();
+        if (s.leader) {
+            // The user leads: their place is the leader's, the fixture's leader a member.
+            const QJsonObject user = server.user(kFixtureUser);
+            QJsonObject first = members.at(0).toObject();
+            first.insert("is_leader", 0);
+            members.replace(0, first);
+            members.prepend(QJsonObject{{"uid", QString::number(kFixtureUser)},
+                                        {"nickname", user.value("nickname")},
+                                        {"head_url", user.value("head_url")},
+                                        {"phone", user.value("phone")},
+                                        {"is_leader", 1},
+                                        {"is_contact", 1},
+                                        {"number_boy", 1},
+                                        {"number_girl", 0}});
+            team.insert("create_uid", QString::number(kFixtureUser));
+            ++number;
+        }
+        team.insert("members", members);
+        team.insert("number", number);
+        state.seedTeams[teamId] = team;
+
+        TeamOrder o;
+        o.tmId = tmId;
+        o.uid = kFixtureUser;
+        o.teamId = teamId;
+        o.boys = s.boys;
+        o.girls = s.girls;
+        o.paid = s.paid;
+        o.cancelled = s.cancelled;
+        o.refunded = s.refunded;
+        o.leader = s.leader;
+        const double fee = s.boys * base.value("price_boy").toString().toDouble() +
+                           s.girls * base.value("price_girl").toString().toDouble();
+        o.payAmount = s.leader ? QStringLiteral("0.00") : money(fee);
+        if (s.refunded)
+            o.refundAmount = o.payAmount;
+        // Newest first: the unpaid one was made three minutes ago, then one an hour apart.
+        o.applyTime = k == 0 ? t - 180 : t - qint64(k) * 3600;
+        state.orders[tmId] = o;
+    }
+}
+
+QJsonObject teamOrderSeedTeam(DevServer &server, const QString &teamId)
+{
+    const TeamOrderState &state = teamOrders(server);
+    const auto it = state.seedTeams.find(teamId);
+    return it == state.seedTeams.end() ? QJsonObject() : it->second;
+}
+
+void addLeaderOrder(DevServer &server, const QString &teamId, qint64 uid)
+{
+    TeamOrderState &state = teamOrders(server);
+    for (const auto &[id, o] : state.orders)
+        if (o.teamId == teamId && o.leader)
+            return;
+    auto &join = server.state<TeamJoinState>();
+    TeamOrder o;
+    o.tmId = QString::number(join.nextOrder++);
+    o.uid = uid;
+    o.teamId = teamId;
+    o.payAmount = QStringLiteral("0.00");
+    o.paid = true;
+    o.leader = true;
+    const bool woman = server.user(uid).value("gender").toInt() == 2;
+    o.boys = woman ? 0 : 1;
+    o.girls = woman ? 1 : 0;
+    state.orders[o.tmId] = o;
+}
+
+void installTeamOrderHandlers(DevServer &server)
+{
+    DevServer *s = &server;
+    server.setBuiltInHandler(kOrderMethod, [s](const Request &r) { return orderList(*s, r); });
+    server.setBuiltInHandler(kCancelMethod, [s](const Request &r) { return cancelOrder(*s, r); });
+    server.setBuiltInHandler(kOrderDetailMethod, [s](const Request &r) { return orderDetail(*s, r); });
+}
+
+} // namespace devserver

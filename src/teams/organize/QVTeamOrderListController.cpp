@@ -1,0 +1,365 @@
+#include "teams/organize/QVTeamOrderListController.h"
+
+#include "booking/sheet/QVCoutinusPayAlertController.h"
+#include "core/account/QVNotificationNames.h"
+#include "core/services/QVPayTypeItem.h"
+#include "orders/QVComplainController.h"
+#include "platform/Device.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Screen.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "teams/organize/QVTeamOrderDetailController.h"
+#include "teams/organize/QVTeamOrderListCell.h"
+#include "ui/QVAlertControllerCommonStyle.h"
+#include "ui/UIColorTheme.h"
+#include "ui/UIViewQVHUD.h"
+#include "ui/UIViewQVPlaceholderView.h"
+
+namespace {
+const QString kCellId = QStringLiteral("QVTeamOrderListCell");
+constexpr int kPageSize = 20;
+constexpr int kFooterRows = 9;
+constexpr double kToast = 2.0;
+
+bool notchedPhone()
+{
+    return platform::Device::isPhone() && platform::Screen::safeAreaInsets().bottom() > 0;
+}
+
+qint32 count(const QJsonObject &o, const char *key)
+{
+    return qint32(o.value(QLatin1String(key)).toVariant().toLongLong());
+}
+} // namespace
+
+QVTeamOrderListController::QVTeamOrderListController(QObject *parent) : platform::ViewController(parent) {}
+
+void QVTeamOrderListController::viewDidLoad()
+{
+    platform::ViewController::viewDidLoad();
+    view()->setObjectName(QStringLiteral("teamOrderListView_%1").arg(m_listType));
+    view()->setBackgroundColor(Theme::commonBackgroundColor());
+
+    auto *table = new platform::TableView(platform::TableView::Style::Plain, view());
+    table->setObjectName(QStringLiteral("listTableView"));
+    table->setBackgroundColor(Theme::commonBackgroundColor());
+    table->setSeparatorsHidden(true);
+    table->setEstimatedRowHeight(60);
+    table->setTableFooterView(new platform::View);
+    table->setContentInset(QMarginsF(0, 0, 0, 10));
+    table->registerCell(kCellId, [] { return new QVTeamOrderListCell(kCellId); });
+    table->setDataSource(this);
+    table->setDelegate(this);
+    // The pull-down leaves a placeholder where it is.
+    table->setRefreshHandler([this] { reloadFirstPage(); });
+    m_listTableView = table;
+    view()->setLayoutHandler([this](platform::View *v) {
+        if (m_listTableView)
+            m_listTableView->setGeometry(v->rect());
+    });
+
+    m_paramers = {{"limit", QString::number(kPageSize)},
+                  {"page", QStringLiteral("1")},
+                  {"state", QString::number(m_listType)}};
+    reqForListDataWithParamer(m_paramers, false);
+
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QVPageRefreshOfRefreshOrderListNoti, [this](const platform::Notification &) { refreshData(); });
+}
+
+void QVTeamOrderListController::refreshData()
+{
+    if (!m_listTableView)
+        return;
+    UIViewQVPlaceholderView::wp_removePlaceholderView(m_listTableView);
+    reloadFirstPage();
+}
+
+void QVTeamOrderListController::clearAndReload()
+{
+    if (!m_listTableView)
+        return;
+    m_dataList.clear();
+    m_listTableView->reloadData();
+    refreshData();
+}
+
+void QVTeamOrderListController::reloadFirstPage()
+{
+    m_paramers[QStringLiteral("page")] = QStringLiteral("1");
+    reqForListDataWithParamer(m_paramers, false);
+}
+
+void QVTeamOrderListController::reqForListDataWithParamer(Params paramer, bool isAdd)
+{
+    if (isAdd) {
+        paramer.remove(QStringLiteral("red_dot"));
+    } else {
+        paramer[QStringLiteral("red_dot")] = QStringLiteral("1");
+        // Whatever older request is still on its way would land its rows and its "page"
+        // on top of the new first page.
+        ++m_generation;
+    }
+    const quint64 generation = m_generation;
+    m_requests.send(kListMethod, paramer,
+                    [this, isAdd, generation](uint status, int, const QString &msg, const QJsonValue &data) {
+                        if (generation != m_generation) {
+                            ++m_dropped;
+                            return;
+                        }
+                        ++m_applied;
+                        if (status != 0) {
+                            m_listTableView->endLoadingMore();
+                            m_listTableView->endRefreshing();
+                            if (!isAdd)
+                                showPlaceholder(true, msg);
+                            return;
+                        }
+                        auto list =
+                            QVTeamOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+                        const size_t received = list.size();
+                        if (isAdd) {
+                            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
+                        } else {
+                            m_dataList = std::move(list);
+                            const QJsonObject dot = data[QStringLiteral("red_dot")].toObject();
+                            if (updateCategoryCountBlock)
+                                updateCategoryCountBlock(count(dot, "unpaid"), count(dot, "not_start"),
+                                                         count(dot, "on_going"), count(dot, "to_evaluated"));
+                        }
+                        isShowTableViewFooterView(received >= size_t(kPageSize));
+                        if (m_dataList.empty())
+                            showPlaceholder(false, QString());
+                        m_listTableView->reloadData();
+                    });
+}
+
+void QVTeamOrderListController::isShowTableViewFooterView(bool more)
+{
+    platform::TableView *t = m_listTableView;
+    t->endRefreshing();
+    auto install = [this, t] {
+        if (!m_footer) {
+            t->setLoadMoreHandler([this] { reqForListDataWithParamer(m_paramers, true); });
+            t->setLoadMoreFooterHidden(false);
+            m_footer = true;
+        }
+    };
+    if (more) {
+        install();
+        t->setNoMoreData(false);
+        t->endLoadingMore();
+        m_paramers[QStringLiteral("page")] = QString::number(m_paramers.value("page").toInt() + 1);
+    } else if (m_dataList.size() >= size_t(kFooterRows)) {
+        install();
+        t->setNoMoreData(true);
+    } else {
+        t->endLoadingMore();
+        t->setNoMoreData(false);
+        t->setLoadMoreFooterHidden(true);
+        m_footer = false;
+    }
+}
+
+bool QVTeamOrderListController::footerNoMoreData() const
+{
+    return m_footer && m_listTableView->hasNoMoreData();
+}
+
+void QVTeamOrderListController::showPlaceholder(bool failed, const QString &message)
+{
+    // A page not laid out yet still covers the space below the two tab bars.
+    if (view()->width() < 1) {
+        const double h =
+            platform::Screen::height() - (notchedPhone() ? 88 : 64) - (notchedPhone() ? 83 : 49) - 44 - 47;
+        view()->setFrame(0, 0, platform::Screen::width(), h);
+        m_listTableView->setGeometry(view()->rect());
+    }
+    QPointer<QVTeamOrderListController> self(this);
+    auto retry = [self] {
+        if (!self)
+            return;
+        UIViewQVPlaceholderView::wp_removePlaceholderView(self->m_listTableView);
+        self->reloadFirstPage();
+    };
+    if (failed)
+        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoNetwork,
+                                                                message, retry);
+    else
+        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoData,
+                                                                retry);
+}
+
+int QVTeamOrderListController::numberOfRowsInSection(platform::TableView *, int)
+{
+    return int(m_dataList.size());
+}
+
+platform::TableViewCell *QVTeamOrderListController::cellForRow(platform::TableView *tableView,
+                                                               const platform::IndexPath &indexPath)
+{
+    auto *cell = static_cast<QVTeamOrderListCell *>(tableView->dequeueReusableCell(kCellId));
+    cell->setObjectName(QStringLiteral("teamOrderCard_%1").arg(indexPath.row));
+    if (indexPath.row >= 0 && indexPath.row < int(m_dataList.size()))
+        cell->configList(m_dataList[size_t(indexPath.row)]);
+    QPointer<QVTeamOrderListController> self(this);
+    cell->timeCountDoneBlock = [self] {
+        if (self)
+            self->reloadFirstPage();
+    };
+    cell->clickOperateBtnBlock = [self](const OrderPtr &order, int code) {
+        if (self)
+            self->handleAction(order, code);
+    };
+    return cell;
+}
+
+std::optional<double> QVTeamOrderListController::heightForRow(platform::TableView *,
+                                                              const platform::IndexPath &indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= int(m_dataList.size()))
+        return 0.0;
+    return QVTeamOrderListCell::heightForOrder(m_dataList[size_t(indexPath.row)]);
+}
+
+void QVTeamOrderListController::didSelectRow(platform::TableView *tableView,
+                                             const platform::IndexPath &indexPath)
+{
+    tableView->deselectRow(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= int(m_dataList.size()))
+        return;
+    openDetail(m_dataList[size_t(indexPath.row)]);
+}
+
+void QVTeamOrderListController::openDetail(const OrderPtr &order)
+{
+    auto *detail = new QVTeamOrderDetailController;
+    detail->setOrderId(order->orderId());
+    if (auto *nav = navigationController())
+        nav->pushViewController(detail, true);
+    else
+        delete detail;
+}
+
+void QVTeamOrderListController::confirm(const QString &title, const QString &info, const QString &left,
+                                        const QString &right, std::function<void()> action)
+{
+    QPointer<QVTeamOrderListController> self(this);
+    platform::AlertController *ctl = CommonStyle::factoryConfirmViewWithTitle(
+        title, info, left,
+        [self](platform::Button *) {
+            if (self && self->presentedViewController())
+                self->presentedViewController()->dismissViewController(true);
+        },
+        right,
+        [self, action](platform::Button *) {
+            if (!self)
+                return;
+            if (auto *shown = self->presentedViewController())
+                shown->dismissViewController(true);
+            action();
+        });
+    ctl->setObjectName(QStringLiteral("confirmAlert"));
+    presentViewController(ctl, true);
+}
+
+void QVTeamOrderListController::handleAction(const OrderPtr &order, int code)
+{
+    if (!order)
+        return;
+    QPointer<QVTeamOrderListController> self(this);
+    switch (code) {
+    case QVTeamOrderListCell::Pay:
+        reqForContinuePay(order);
+        break;
+    case QVTeamOrderListCell::Cancel:
+        confirm(QStringLiteral("取消订单"), QStringLiteral("确定取消订单吗？"), QStringLiteral("暂不取消"),
+                QStringLiteral("确定取消"), [self, order] {
+                    if (self)
+                        self->reqForCancel(order);
+                });
+        break;
+    case QVTeamOrderListCell::Exist:
+        confirm(QStringLiteral("退出组队"), QStringLiteral("加入组队的费用，将原路退回到您的账户"),
+                QStringLiteral("暂不退订"), QStringLiteral("确定退订"), [self, order] {
+                    if (self)
+                        self->reqForRefund(order);
+                });
+        break;
+    case QVTeamOrderListCell::Evaluate: {
+        // A team complaint names the team, not the order.
+        auto *complain = new QVComplainController;
+        complain->setOrderId(order->teamId());
+        complain->setComplainType(0);
+        if (auto *nav = navigationController())
+            nav->pushViewController(complain, true);
+        else
+            delete complain;
+        break;
+    }
+    case QVTeamOrderListCell::QrCode:
+        openDetail(order);
+        break;
+    default:
+        break;
+    }
+}
+
+void QVTeamOrderListController::sendAction(const QString &loading, const QString &method,
+                                           const Params &params, const QString &success)
+{
+    QVHUD::qv_showVIZMessage(view(), loading);
+    m_requests.send(method, params,
+                    [this, success](uint status, int, const QString &msg, const QJsonValue &) {
+                        if (status != 0) {
+                            QVHUD::qv_showError(view(), msg, kToast);
+                            return;
+                        }
+                        QVHUD::qv_showMessage(view(), success, kToast);
+                        refreshData();
+                    });
+}
+
+void QVTeamOrderListController::reqForCancel(const OrderPtr &order)
+{
+    sendAction(QStringLiteral("正在取消"), QStringLiteral("vm.member.team.cancel"),
+               {{"tm_id", order->orderId()}}, QStringLiteral("订单已取消"));
+}
+
+void QVTeamOrderListController::reqForRefund(const OrderPtr &order)
+{
+    sendAction(QStringLiteral("正在退出组队"), QStringLiteral("vm.member.team.exitJoin"),
+               {{"team_id", order->teamId()}}, QStringLiteral("已退出组队"));
+}
+
+void QVTeamOrderListController::reqForContinuePay(const OrderPtr &order)
+{
+    QVHUD::qv_showActivity(view());
+    m_requests.send(QStringLiteral("vm.basic.payCfg"), {},
+                    [this, order](uint status, int, const QString &msg, const QJsonValue &data) {
+                        if (status != 0) {
+                            QVHUD::qv_showError(view(), msg, kToast);
+                            return;
+                        }
+                        QVHUD::qv_hideHUD(view());
+                        std::vector<std::shared_ptr<QVPayTypeItem>> open;
+                        for (const auto &p :
+                             QVPayTypeItem::jsonMapper().listFromJson(data[QStringLiteral("pay_cfg")]))
+                            if (p->isOpen()) {
+                                p->setIsSelected(open.empty());
+                                open.push_back(p);
+                            }
+                        auto *sheet = new QVCoutinusPayAlertController;
+                        sheet->setOrderType(1);
+                        sheet->setPayAmount(order->payAmount());
+                        sheet->setOrderId(order->orderId());
+                        sheet->setPayList(open);
+                        QPointer<QVTeamOrderListController> self(this);
+                        sheet->finishPayBlock = [self] {
+                            if (self)
+                                self->refreshData();
+                        };
+                        presentViewController(sheet, false);
+                    });
+}
