@@ -134,12 +134,12 @@ protected:
         pv->scrollViewDidEndDecelerating(pv->collectionView());
         settle();
     }
-    // Plays on the test clock in frame-sized steps, letting the decoder keep up.
+    // Plays on the test clock in steps, letting queued completions (the loop's seek) run.
     static void playFor(double seconds)
     {
-        for (double t = 0; t < seconds; t += 0.1) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.1) {
             platform::Clock::advance(0.1);
-            vesmar::test::pumpUntil([] { return false; }, 15);
+            vesmar::test::pumpEvents();
         }
     }
     std::unique_ptr<platform::Window> window;
@@ -191,6 +191,7 @@ TEST_F(VideoPickTest, APhotoAndAVideoPreviewedAndSentArriveAsAPictureAndA960x540
     vesmar::test::pumpEvents();
     EXPECT_DOUBLE_EQ(player->rate(), 0);
     EXPECT_DOUBLE_EQ(preview()->bottomView()->alpha(), 1);
+    vesmar::test::saveScreenshot(window.get(), "picker-preview-library-video-paused");
     // Leaving the page rewinds and drops the player.
     showPage(1);
     EXPECT_EQ(cell->player(), nullptr);
@@ -260,8 +261,12 @@ TEST_F(VideoPickTest, ALivePhotoPlaysOnceInTheFullStyleAndAgainWhenItSettlesAgai
     EXPECT_TRUE(live->isVisible());
     EXPECT_FALSE(cell->imageView()->isVisible());
     EXPECT_EQ(cell->scrollView()->viewForZooming(), live);
+    playFor(0.5);
+    EXPECT_TRUE(live->isPlaying());
+    EXPECT_GT(live->player()->framesShown(), 10);
+    vesmar::test::saveScreenshot(window.get(), "picker-preview-live-playing");
     // Once through the one-second clip, then it stops on the still.
-    playFor(1.6);
+    playFor(1.1);
     EXPECT_TRUE(vesmar::test::pumpUntil([&] { return !live->isPlaying(); }));
     playFor(2.0);
     EXPECT_FALSE(live->isPlaying());
