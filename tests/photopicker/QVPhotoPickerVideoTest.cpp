@@ -63,7 +63,7 @@ protected:
         put(root, "P1.JPG", picker_test::jpeg(600, 450, 1));
         put(root, "P2.JPG", picker_test::jpeg(450, 600, 2));
         writeClip("V.MP4", {.seconds = 1.5, .width = 1280, .height = 720});
-        writeClip("W.MP4", {.seconds = 1.0});
+        writeClip("W.MP4", {.seconds = 1.0, .indexFirst = true});
         put(root, "L.JPG", picker_test::jpeg(600, 450, 3));
         writeClip("L.MOV", {.seconds = 1.0});
         QJsonObject live{{"subtypes", 8}, {"live", "L.MOV"}};
@@ -155,8 +155,15 @@ TEST_F(VideoPickTest, APhotoAndAVideoPreviewedAndSentArriveAsAPictureAndA960x540
     for (const char *n : {"P1.JPG", "P2.JPG", "V.MP4", "W.MP4"})
         tap(n);
     ASSERT_EQ(grid->manager()->selectedArray().size(), 4);
-    // The last video's file goes away before it is sent: its export fails.
-    ASSERT_TRUE(QFile::remove(QDir(root).filePath("W.MP4")));
+    // The last video loses its data before it is sent: its index still reads, its export
+    // fails.
+    QFile w(QDir(root).filePath("W.MP4"));
+    ASSERT_TRUE(w.open(QIODevice::ReadWrite));
+    const qint64 data = w.readAll().indexOf("mdat");
+    ASSERT_GT(data, 0);
+    ASSERT_TRUE(w.resize(data + 16));
+    w.close();
+    ASSERT_TRUE(platform::Asset(w.fileName()).isReadable());
     openPreview();
     ASSERT_TRUE(preview());
 

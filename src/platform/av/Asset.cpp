@@ -400,6 +400,9 @@ QString reencode(AVFormatContext *in, AVFormatContext *out, QSize (*fit)(QSize),
             return QStringLiteral("The movie could not be re-encoded.");
     if (!encodeAndWrite(venc, nullptr, out, opkt))
         return QStringLiteral("The picture encoder could not finish.");
+    // A movie whose data is gone reads to its end at once: not a finished export.
+    if (lastVideoPts == AV_NOPTS_VALUE)
+        return QStringLiteral("The movie has no pictures to export.");
     if (adec) {
         adec->send(nullptr);
         while (AVFrame *f = adec->receive())
