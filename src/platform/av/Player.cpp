@@ -587,7 +587,7 @@ bool Player::seekToTime(MediaTime t, MediaTime before, MediaTime after, std::fun
         m_seekCompletion = {};
         Dispatch::toMain(this, [superseded] { superseded(false); });
     }
-    const double target = std::clamp(t.seconds(), 0.0, m_duration > 0 ? m_duration : t.seconds());
+    const double target = std::max(0.0, m_duration > 0 ? std::min(t.seconds(), m_duration) : t.seconds());
     auto tolerance = [](MediaTime m) { return m.isValid() ? std::max(0.0, m.seconds()) : 1e9; };
     ++m_generation;
     m_seeking = true;

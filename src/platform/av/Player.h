@@ -36,6 +36,8 @@ private:
 class Player : public QObject {
     Q_OBJECT
 public:
+    // With one item, Advance and None keep the rate at the end (a loop seeks back and plays
+    // on); Pause sets it to 0.
     enum class ActionAtItemEnd { Advance = 0, Pause = 1, None = 2 };
     enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
     enum class TimeControlStatus { Paused = 0, WaitingToPlayAtSpecifiedRate = 1, Playing = 2 };

@@ -45,9 +45,11 @@ TEST_F(PlayerTest, PicturesShowAtTheirTimesAndFollowPauseAndRate)
     EXPECT_EQ(shown(player), 0);
     EXPECT_DOUBLE_EQ(player.currentTime().seconds(), 0);
 
+    EXPECT_EQ(player.timeControlStatus(), Player::TimeControlStatus::Paused);
     player.play();
     ASSERT_TRUE(advanceTo(player, 0.5, 15));
     EXPECT_NEAR(player.currentTime().seconds(), 0.5, 1e-3);
+    EXPECT_EQ(player.timeControlStatus(), Player::TimeControlStatus::Playing);
     // Between two pictures' times the earlier one stays.
     platform::Clock::advance(0.02);
     vesmar::test::pumpEvents();
@@ -88,7 +90,9 @@ TEST_F(PlayerTest, SeeksExactlyOrToTheNearestKeyFrameInsideTheTolerances)
         {1.4, MediaTime::fromSeconds(0.3, 600), MediaTime::fromSeconds(0.3, 600), 45, 1.5},
         {1.2, MediaTime::fromSeconds(0.05, 600), MediaTime::fromSeconds(0.05, 600), 36, 1.2}, // none inside
         {5.0, zero, zero, 59, -1}, // past the end: the last picture, at the end
+        {-1.0, zero, zero, 0, 0},  // before the start: the first
     };
+    EXPECT_FALSE(player.seekToTime(MediaTime())); // no time to seek to
     for (const Case &c : cases) {
         int finished = -1;
         ASSERT_TRUE(player.seekToTime(MediaTime::fromSeconds(c.at, 600), c.before, c.after,
