@@ -2,6 +2,7 @@
 #include "core/util/QVCurrentUser.h"
 #include "core/util/QVFileManagerHelper.h"
 #include "media/av/AvTestSupport.h"
+#include "photopicker/QVPhotoPickerAlbumListVC.h"
 #include "photopicker/QVPhotoPickerConstants.h"
 #include "photopicker/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerManager.h"
@@ -9,6 +10,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/av/Asset.h"
+#include "platform/ui/NavigationItem.h"
 
 using picker_test::put;
 using platform::IndexPath;
@@ -57,22 +59,23 @@ protected:
     {
         ASSERT_TRUE(av_test::writeClip(QDir(root).filePath(rel), spec));
     }
-    // Two photos, two videos and a live photo (its clip beside it, cloud-only when asked).
+    // Two photos and two videos in the album "球赛", and a live photo (its clip beside it,
+    // cloud-only when asked).
     void writeLibrary(bool liveInCloud = false)
     {
-        put(root, "P1.JPG", picker_test::jpeg(600, 450, 1));
-        put(root, "P2.JPG", picker_test::jpeg(450, 600, 2));
-        writeClip("V.MP4", {.seconds = 1.5, .width = 1280, .height = 720});
-        writeClip("W.MP4", {.seconds = 1.0, .indexFirst = true});
+        put(root, "球赛/P1.JPG", picker_test::jpeg(600, 450, 1));
+        put(root, "球赛/P2.JPG", picker_test::jpeg(450, 600, 2));
+        writeClip("球赛/V.MP4", {.seconds = 1.5, .width = 1280, .height = 720});
+        writeClip("球赛/W.MP4", {.seconds = 1.0, .indexFirst = true});
         put(root, "L.JPG", picker_test::jpeg(600, 450, 3));
         writeClip("L.MOV", {.seconds = 1.0});
         QJsonObject live{{"subtypes", 8}, {"live", "L.MOV"}};
         if (liveInCloud)
             live.insert("cloud", true);
-        picker_test::writeMeta(root, QJsonObject{{"assets", QJsonObject{{"P1.JPG", dated(1)},
-                                                                        {"P2.JPG", dated(2)},
-                                                                        {"V.MP4", dated(3)},
-                                                                        {"W.MP4", dated(4)},
+        picker_test::writeMeta(root, QJsonObject{{"assets", QJsonObject{{"球赛/P1.JPG", dated(1)},
+                                                                        {"球赛/P2.JPG", dated(2)},
+                                                                        {"球赛/V.MP4", dated(3)},
+                                                                        {"球赛/W.MP4", dated(4)},
                                                                         {"L.JPG", dated(5, live)}}}});
         load();
     }
@@ -148,16 +151,29 @@ protected:
     platform::NavigationController *nav = nullptr;
 };
 
-TEST_F(VideoPickTest, APhotoAndAVideoPreviewedAndSentArriveAsAPictureAndA960x540MovieIndexFirst)
+TEST_F(VideoPickTest, PhotosAndAVideoFromAnAlbumPreviewedAndSentArriveAsPicturesAndA960x540MovieIndexFirst)
 {
     writeLibrary();
     open();
+    // Into the album.
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] { return grid->manager()->albums().size() >= 2; }));
+    grid->navRightClick();
+    platform::Clock::advance(1.0);
+    settle();
+    auto *list = qobject_cast<QVPhotoPickerAlbumListVC *>(nav->topViewController());
+    ASSERT_TRUE(list);
+    list->didSelectRow(list->tableView(), {0, 1});
+    platform::Clock::advance(1.0);
+    settle();
+    ASSERT_EQ(nav->topViewController(), grid);
+    EXPECT_EQ(grid->navigationItem()->title(), "球赛");
+    ASSERT_EQ(grid->allArray().size(), 4);
     for (const char *n : {"P1.JPG", "P2.JPG", "V.MP4", "W.MP4"})
         tap(n);
     ASSERT_EQ(grid->manager()->selectedArray().size(), 4);
     // The last video loses its data before it is sent: its index still reads, its export
     // fails.
-    QFile w(QDir(root).filePath("W.MP4"));
+    QFile w(QDir(root).filePath("球赛/W.MP4"));
     ASSERT_TRUE(w.open(QIODevice::ReadWrite));
     const qint64 data = w.readAll().indexOf("mdat");
     ASSERT_GT(data, 0);
