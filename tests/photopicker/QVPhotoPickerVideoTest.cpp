@@ -59,8 +59,8 @@ protected:
     {
         ASSERT_TRUE(av_test::writeClip(QDir(root).filePath(rel), spec));
     }
-    // Two photos and two videos in the album "球赛", and a live photo (its clip beside it,
-    // cloud-only when asked).
+    // Two photos and two videos in the album "球赛", and a live photo (its clip beside it);
+    // the live photo and the first video only in the cloud when asked.
     void writeLibrary(bool liveInCloud = false)
     {
         put(root, "球赛/P1.JPG", picker_test::jpeg(600, 450, 1));
@@ -70,11 +70,14 @@ protected:
         put(root, "L.JPG", picker_test::jpeg(600, 450, 3));
         writeClip("L.MOV", {.seconds = 1.0});
         QJsonObject live{{"subtypes", 8}, {"live", "L.MOV"}};
-        if (liveInCloud)
+        QJsonObject cloudVideo;
+        if (liveInCloud) {
             live.insert("cloud", true);
+            cloudVideo.insert("cloud", true);
+        }
         picker_test::writeMeta(root, QJsonObject{{"assets", QJsonObject{{"球赛/P1.JPG", dated(1)},
                                                                         {"球赛/P2.JPG", dated(2)},
-                                                                        {"球赛/V.MP4", dated(3)},
+                                                                        {"球赛/V.MP4", dated(3, cloudVideo)},
                                                                         {"球赛/W.MP4", dated(4)},
                                                                         {"L.JPG", dated(5, live)}}}});
         load();
@@ -354,6 +357,33 @@ TEST_F(VideoPickTest, LivePhotoAndMovieReadsFollowTheCloudRules)
     EXPECT_FALSE(item->isICloud());
     EXPECT_FALSE(got->still.isNull());
     EXPECT_EQ(got->moviePath, QDir(root).filePath("L.MOV"));
+
+    // The movie of a video only in the cloud downloads in the first request (it may use the
+    // network); the item keeps the bookkeeping.
+    auto videoItem = std::make_shared<QVPhotoItem>();
+    videoItem->setAsset(video);
+    videoItem->setIsICloud(true);
+    AVAssetPtr downloaded;
+    QList<double> videoProgress;
+    QVPhotoPickerHelper::getAVAssetWithModel(
+        videoItem,
+        [](const ItemPtr &, QVPhotoPickerHelper::RequestID) { ADD_FAILURE() << "no second request"; },
+        [&](const ItemPtr &, double p) { videoProgress << p; },
+        [&](const ItemPtr &, const AVAssetPtr &m) { downloaded = m; },
+        [](const ItemPtr &, const ImageRequestInfo &) { ADD_FAILURE() << "failed"; });
+    EXPECT_TRUE(videoItem->iCloudDownloading());
+    for (int i = 0; i < 5 && !downloaded; ++i) {
+        platform::Clock::advance(0.25);
+        settle();
+    }
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] {
+        ImageManager::defaultManager().waitForPool();
+        return bool(downloaded);
+    }));
+    EXPECT_EQ(videoProgress, (QList<double>{0.25, 0.5, 0.75, 1.0}));
+    EXPECT_DOUBLE_EQ(videoItem->iCloudProgress(), 1.0);
+    EXPECT_FALSE(videoItem->iCloudDownloading());
+    EXPECT_FALSE(videoItem->isICloud());
 
     // Failures: a photo has no live pair (failed without an argument), nor a movie, nor an export.
     int liveFailed = 0, movieFailed = 0, exportFailed = 0;
