@@ -1,7 +1,7 @@
 // bench_player: a 10 s, 30 frames a second, 1632 x 752 H.264 clip made in the run, played
-// through platform::Player (decoding and conversion to pictures, one frame per tick of the
-// test clock), against a floor measured in the same run: libavcodec decoding the same clip
-// with nothing else.
+// through platform::Player (its worker decoding and converting to pictures, the main thread
+// showing one picture per tick of the test clock), against a floor measured in the same run: libavcodec
+// decoding the same clip with nothing else.
 #include "platform/Clock.h"
 #include "platform/av/Player.h"
 
@@ -132,10 +132,19 @@ double playThrough(const QString &path, int *frames)
     QElapsedTimer t;
     t.start();
     platform::Player player(path);
+    // Each tick of the clock makes one more picture due; the worker decodes and converts it
+    // while the main thread waits for its arrival.
+    auto waitFor = [&](int shown) {
+        QElapsedTimer guard;
+        guard.start();
+        while (player.framesShown() < shown && guard.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    waitFor(1);
     player.play();
-    for (int i = 0; i < kFrames + kFps && player.framesShown() < kFrames; ++i) {
+    for (int i = 1; i < kFrames; ++i) {
         platform::Clock::advance(1.0 / kFps);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        waitFor(i + 1);
     }
     *frames = player.framesShown();
     return t.nsecsElapsed() / 1e6;

@@ -13,6 +13,9 @@ std::shared_ptr<QVPhotoItem> QVPhotoItem::photoModelWithVideoURL(const QUrl &url
     if (url.isLocalFile()) {
         platform::AssetImageGenerator generator(url.toLocalFile());
         generator.appliesPreferredTrackTransform = true;
+        // The nearest key frame to 0.1 s is enough for a still, and far cheaper.
+        generator.requestedTimeToleranceBefore = platform::MediaTime();
+        generator.requestedTimeToleranceAfter = platform::MediaTime();
         platform::MediaTime actual;
         platform::MediaErrorRef error;
         still = generator.copyCGImageAtTime(platform::MediaTime::make(1, 10), &actual, &error);

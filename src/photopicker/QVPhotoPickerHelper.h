@@ -74,6 +74,35 @@ public:
         std::function<void(const PhotoItemPtr &, const QByteArray &, int orientation)> completion,
         std::function<void(const PhotoItemPtr &, const Info &)> failed);
 
+    // Live photos and videos, with the same cloud phase. The live-photo asset variant's
+    // failure carries nothing.
+    static RequestID getLivePhotoForAsset(
+        const platform::photos::AssetPtr &asset, const QSizeF &size,
+        std::function<void(RequestID)> startRequestICloud, std::function<void(double)> progressHandler,
+        std::function<void(const platform::photos::LivePhotoPtr &)> completion, std::function<void()> failed);
+    static RequestID getLivePhotoWithModel(
+        const PhotoItemPtr &item, const QSizeF &size,
+        std::function<void(const PhotoItemPtr &, RequestID)> startRequestICloud,
+        std::function<void(const PhotoItemPtr &, double)> progressHandler,
+        std::function<void(const PhotoItemPtr &, const platform::photos::LivePhotoPtr &)> completion,
+        std::function<void(const PhotoItemPtr &, const Info &)> failed);
+    static RequestID
+    getAVAssetWithPHAsset(const platform::photos::AssetPtr &asset,
+                          std::function<void(RequestID)> startRequestIcloud,
+                          std::function<void(double)> progressHandler,
+                          std::function<void(const platform::photos::AVAssetPtr &)> completion,
+                          std::function<void(const Info &)> failed);
+    static RequestID getAVAssetWithModel(
+        const PhotoItemPtr &item, std::function<void(const PhotoItemPtr &, RequestID)> startRequestIcloud,
+        std::function<void(const PhotoItemPtr &, double)> progressHandler,
+        std::function<void(const PhotoItemPtr &, const platform::photos::AVAssetPtr &)> completion,
+        std::function<void(const PhotoItemPtr &, const Info &)> failed);
+    static RequestID getExportSessionWithPHAsset(
+        const platform::photos::AssetPtr &asset, int deliveryMode, const QString &presetName,
+        std::function<void(RequestID)> startRequestIcloud, std::function<void(double)> progressHandler,
+        std::function<void(const platform::photos::ExportSessionPtr &, const Info &)> completion,
+        std::function<void(const Info &)> failed);
+
     // The total size of the items' data as a byte text, on the main thread; never called
     // back for an empty list.
     static void calculatePhotosBytes(const QList<PhotoItemPtr> &items,

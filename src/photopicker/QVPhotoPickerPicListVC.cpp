@@ -1,5 +1,6 @@
 #include "photopicker/QVPhotoPickerPicListVC.h"
 
+#include "core/util/QVFileManagerHelper.h"
 #include "core/util/QVImageHelper.h"
 #include "photopicker/QVPhotoPickerConstants.h"
 #include "photopicker/QVPhotoPickerHelper.h"
@@ -22,6 +23,9 @@
 #include "ui/UIViewQVPlaceholderView.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <cmath>
 
@@ -610,8 +614,15 @@ void QVPhotoPickerPicListVC::finishNormally()
             leave();
             continue;
         }
-        if (item->type() == QVPhotoItem::kTypeVideo || !item->asset()) {
-            leave(); // videos are exported by the video step, which this build does not have yet
+        if (!item->asset()) {
+            leave();
+            continue;
+        }
+        if (item->type() == QVPhotoItem::kTypeVideo) {
+            exportVideo(item, i, [run, i, leave](const PhotoItemPtr &done) {
+                run->outcome[i] = done; // null when the export failed: only this item is dropped
+                leave();
+            });
             continue;
         }
         QVPhotoPickerHelper::getImageDataWithModel(
@@ -649,6 +660,46 @@ void QVPhotoPickerPicListVC::finishNormally()
             },
             [leave](const PhotoItemPtr &, const platform::photos::ImageRequestInfo &) { leave(); });
     }
+}
+
+void QVPhotoPickerPicListVC::exportVideo(const PhotoItemPtr &item, int index,
+                                         std::function<void(const PhotoItemPtr &)> done)
+{
+    QVPhotoPickerHelper::getExportSessionWithPHAsset(
+        item->asset(), platform::photos::VideoDeliveryModeAutomatic, platform::AssetExportPreset960x540,
+        nullptr, nullptr,
+        [item, index, done](const platform::photos::ExportSessionPtr &session,
+                            const platform::photos::ImageRequestInfo &) {
+            const QString name = QVPhotoPickerHelper::createHashName(QStringLiteral("video_%1").arg(index)) +
+                                 QStringLiteral(".mp4");
+            const QString folder = QVFileManagerHelper::videoDirectoryPathOfCurrentUser();
+            if (folder.isEmpty()) {
+                done(nullptr);
+                return;
+            }
+            const QString path = QDir(folder).filePath(name);
+            QFile::remove(path);
+            session->outputPath = path;
+            session->outputFileType = platform::MediaKeys::FileTypeMPEG4;
+            session->shouldOptimizeForNetworkUse = true;
+            item->setFilepath(path);
+            item->setFilename(name);
+            // The session finishes on its own thread; the item is settled on the main one.
+            session->exportAsynchronously([session, item, path, done] {
+                platform::Dispatch::toMain([session, item, path, done] {
+                    if (session->status() == platform::AssetExportSession::Status::Completed) {
+                        item->setFilesize(QFileInfo(path).size());
+                        done(item);
+                    } else {
+                        // Nothing was written; the item must not point at a missing file.
+                        item->setFilepath(QString());
+                        item->setFilename(QString());
+                        done(nullptr);
+                    }
+                });
+            });
+        },
+        [done](const platform::photos::ImageRequestInfo &) { done(nullptr); });
 }
 
 void QVPhotoPickerPicListVC::finishWithoutOperation()

@@ -128,6 +128,9 @@ private:
     void handOverEditedPhoto(const QImage &image);
     void finishNormally();
     void finishWithoutOperation();
+    // Exports a library video at 960 x 540 into the user's video folder; null when it failed.
+    void exportVideo(const std::shared_ptr<QVPhotoItem> &item, int index,
+                     std::function<void(const std::shared_ptr<QVPhotoItem> &)> done);
 
     std::shared_ptr<QVPhotoPickerConfig> m_config;
     QVPhotoPickerPicListVCDelegate *m_delegate = nullptr;

@@ -161,10 +161,11 @@ void QVPhotoPickerPreviewCell::centreZoomedView()
     const double dx = std::max(0.0, (frame.width() - content.width()) / 2);
     const double dy = std::max(0.0, (frame.height() - content.height()) / 2);
     const QPointF centre(content.width() / 2 + dx, content.height() / 2 + dy);
-    QRect r(QPoint(0, 0), m_imageView->size());
+    QWidget *zoomed = m_scrollView->viewForZooming() ? m_scrollView->viewForZooming() : m_imageView.data();
+    QRect r(QPoint(0, 0), zoomed->size());
     r.moveCenter(centre.toPoint());
     r.moveTopLeft(QPoint(qRound(centre.x() - r.width() / 2.0), qRound(centre.y() - r.height() / 2.0)));
-    m_imageView->move(r.topLeft());
+    zoomed->move(r.topLeft());
     if (m_scrollView->zoomScale() == 1) {
         m_playerLayer->setGeometry(r);
         m_videoPlayBtn->setGeometry(r);
@@ -318,8 +319,30 @@ void QVPhotoPickerPreviewCell::requestHDImage()
     };
     const bool hasAsset = bool(item->asset());
     const unsigned type = item->type();
-    if (hasAsset && (type == QVPhotoItem::kTypePhoto || type == QVPhotoItem::kTypeLive)) {
-        // Live photos show their still at full quality; their clip plays in the camera's player.
+    if (hasAsset && type == QVPhotoItem::kTypeLive) {
+        if (isShowingLivePhoto()) {
+            // Settling on it again plays it again.
+            m_livePhotoView->stopPlayback();
+            m_livePhotoView->startPlaybackWithStyle(platform::photos::LivePhotoViewPlaybackStyle::Full);
+            return;
+        }
+        if (item->iCloudRequestID() != 0) {
+            ImageManager::defaultManager().cancelImageRequest(item->iCloudRequestID());
+            item->setICloudRequestID(-1);
+        }
+        m_requestID = QVPhotoPickerHelper::getLivePhotoForAsset(
+            item->asset(), item->endImageSize(), start, progress,
+            [self, item](const platform::photos::LivePhotoPtr &live) {
+                if (!self || self->m_model != item)
+                    return;
+                self->downloadICloudAssetComplete();
+                self->showLivePhoto(live);
+            },
+            [self, item] {
+                if (self && self->m_model == item)
+                    self->m_progressView->hide();
+            });
+    } else if (hasAsset && type == QVPhotoItem::kTypePhoto) {
         m_requestID = QVPhotoPickerHelper::getHighQualityFormatPhoto(
             item->asset(), size, start, progress,
             [self, item](const QImage &image) {
@@ -358,10 +381,31 @@ void QVPhotoPickerPreviewCell::requestHDImage()
     if (m_player)
         return;
     if (hasAsset && type == QVPhotoItem::kTypeVideo) {
-        // Library videos are files of the library: the asset read is the file itself.
-        m_progressView->hide();
-        m_videoPlayBtn->show();
-        makePlayer(item->asset()->path);
+        m_requestID = QVPhotoPickerHelper::getAVAssetWithPHAsset(
+            item->asset(),
+            [self, item, start](RequestID id) {
+                if (!self || self->m_model != item)
+                    return;
+                self->m_videoPlayBtn->hide();
+                start(id);
+            },
+            progress,
+            [self, item](const platform::photos::AVAssetPtr &movie) {
+                if (!self || self->m_model != item)
+                    return;
+                self->downloadICloudAssetComplete();
+                self->m_progressView->hide();
+                self->m_videoPlayBtn->show();
+                if (!self->m_player)
+                    self->makePlayer(movie->path());
+            },
+            [self, item](const auto &) {
+                if (!self || self->m_model != item)
+                    return;
+                // No movie: the button only toggles its look.
+                self->m_videoPlayBtn->show();
+                self->m_progressView->hide();
+            });
     } else if (type == QVPhotoItem::kTypeCameraVideo && item->videoURL().isLocalFile()) {
         m_videoPlayBtn->show();
         makePlayer(item->videoURL().toLocalFile());
@@ -425,10 +469,45 @@ void QVPhotoPickerPreviewCell::pausePlayerAndShowNaviBar()
     if (!m_player)
         return;
     QPointer<platform::Player> player = m_player;
-    m_player->seekToTime(platform::MediaTime::make(0, 1), [player](bool) {
-        if (player)
+    QPointer<platform::Button> button = m_videoPlayBtn;
+    m_player->seekToTime(platform::MediaTime::make(0, 1), [player, button](bool) {
+        // A pause tapped while rewinding wins.
+        if (player && button && button->isSelected())
             player->play();
     });
+}
+
+platform::photos::LivePhotoView *QVPhotoPickerPreviewCell::livePhotoView()
+{
+    if (!m_livePhotoView) {
+        m_livePhotoView = new platform::photos::LivePhotoView(m_scrollView->contentView());
+        m_livePhotoView->hide();
+        QPointer<QVPhotoPickerPreviewCell> self(this);
+        m_livePhotoView->didEndPlaybackWithStyle = [self](platform::photos::LivePhotoView *,
+                                                          platform::photos::LivePhotoViewPlaybackStyle) {
+            if (self)
+                self->stopLivePhoto();
+        };
+    }
+    return m_livePhotoView;
+}
+
+void QVPhotoPickerPreviewCell::showLivePhoto(const platform::photos::LivePhotoPtr &live)
+{
+    platform::photos::LivePhotoView *view = livePhotoView();
+    view->setGeometry(m_imageView->geometry());
+    view->setLivePhoto(live);
+    view->show();
+    view->raise();
+    m_imageView->hide();
+    m_scrollView->setViewForZooming(view);
+    view->startPlaybackWithStyle(platform::photos::LivePhotoViewPlaybackStyle::Full);
+}
+
+void QVPhotoPickerPreviewCell::stopLivePhoto()
+{
+    if (m_livePhotoView)
+        m_livePhotoView->stopPlayback();
 }
 
 void QVPhotoPickerPreviewCell::doubleTap(const QPointF &p)
@@ -460,6 +539,13 @@ void QVPhotoPickerPreviewCell::cancelRequest()
     m_videoPlayBtn->hide();
     m_progressView->hide();
     m_progressView->setProgress(0);
+    if (m_model && m_model->type() == QVPhotoItem::kTypeLive && isShowingLivePhoto()) {
+        m_livePhotoView->setLivePhoto(nullptr);
+        m_livePhotoView->hide();
+        m_scrollView->setViewForZooming(m_imageView);
+        m_imageView->show();
+        m_livePhotoView->stopPlayback();
+    }
     if (m_model && m_model->type() == QVPhotoItem::kTypeGif) {
         if (!m_stopCancel && !m_gifFrames.isEmpty()) {
             m_imageView->stopAnimating();

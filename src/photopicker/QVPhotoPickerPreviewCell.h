@@ -3,6 +3,7 @@
 #include "photopicker/QVPhotoItem.h"
 #include "platform/av/Player.h"
 #include "platform/photos/ImageManager.h"
+#include "platform/photos/LivePhotoView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -58,6 +59,10 @@ public:
     QVCircleProgressView *progressView() const { return m_progressView; }
     platform::PlayerLayer *playerLayer() const { return m_playerLayer; }
     platform::Player *player() const { return m_player; }
+    // Made on first use; in the scroll view only while it shows a live photo.
+    platform::photos::LivePhotoView *livePhotoView();
+    bool isShowingLivePhoto() const { return m_livePhotoView && m_livePhotoView->livePhoto(); }
+    void stopLivePhoto();
     // The picture on show (the animated one's current frame for a GIF).
     QImage shownImage() const { return m_shown; }
     bool isGifAnimating() const;
@@ -74,6 +79,7 @@ private:
     void centreZoomedView();
     void loadRemotePicture();
     void makePlayer(const QString &path);
+    void showLivePhoto(const platform::photos::LivePhotoPtr &live);
     void dropPlayer();
     void startICloud(RequestID id);
     void iCloudProgress(double fraction);
@@ -95,4 +101,5 @@ private:
     QPointer<platform::Button> m_videoPlayBtn;
     QPointer<QVCircleProgressView> m_progressView;
     QPointer<platform::Player> m_player;
+    QPointer<platform::photos::LivePhotoView> m_livePhotoView;
 };

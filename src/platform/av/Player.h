@@ -27,12 +27,20 @@ private:
     QString m_path;
 };
 
-// The least player the camera's review needs: decodes pictures with libavcodec and shows
-// them on platform::Timer at the movie's rate; no sound.
+// Plays a movie file: a worker thread demuxes and decodes pictures (libavcodec, libswscale)
+// and sound (libswresample to 16-bit stereo at 44.1 kHz) a little ahead; the main thread
+// shows each picture once the playback time, which follows platform::Clock, reaches it
+// (checked on platform::Timer and whenever a picture arrives). Sound goes to the machine's
+// audio output on the real clock when there is one, and nowhere otherwise; either way it is
+// counted as played at its time.
 class Player : public QObject {
     Q_OBJECT
 public:
+    // With one item, Advance and None keep the rate at the end (a loop seeks back and plays
+    // on); Pause sets it to 0.
     enum class ActionAtItemEnd { Advance = 0, Pause = 1, None = 2 };
+    enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
+    enum class TimeControlStatus { Paused = 0, WaitingToPlayAtSpecifiedRate = 1, Playing = 2 };
     explicit Player(QObject *parent = nullptr);
     explicit Player(const QString &path, QObject *parent = nullptr);
     ~Player() override;
@@ -41,39 +49,73 @@ public:
     // Takes the item (it becomes the player's child); nullptr empties the player.
     void replaceCurrentItemWithPlayerItem(PlayerItem *item);
     ActionAtItemEnd actionAtItemEnd = ActionAtItemEnd::Advance;
-    void play();
-    void pause();
+    void play() { setRate(1.0); }
+    void pause() { setRate(0); }
     double rate() const { return m_rate; }
-    bool hasError() const { return m_error; }
+    // 0 pauses; negative rates are not supported and pause.
+    void setRate(double rate);
+    Status status() const;
+    bool hasError() const { return status() == Status::Failed; }
     MediaTime currentTime() const;
-    // Seeks (zero tolerance); the completion runs queued with whether it finished.
+    MediaTime duration() const;
+    // Waiting while a seek runs or the picture due now has not been decoded yet.
+    TimeControlStatus timeControlStatus() const;
+    // Seeks with zero tolerance. The completion runs on the main thread with true once the
+    // picture at the time is shown, or false when a later seek or item replaced it.
     // False when the player refuses the request outright (nothing to seek in).
     bool seekToTime(MediaTime t, std::function<void(bool finished)> completion = {});
+    // Tolerances allow the nearest key frame inside [t - before, t + after].
+    bool seekToTime(MediaTime t, MediaTime toleranceBefore, MediaTime toleranceAfter,
+                    std::function<void(bool finished)> completion = {});
     QImage currentFrame() const { return m_frame; }
     QTransform preferredTransform() const { return m_transform; }
     int framesShown() const { return m_framesShown; }
+    bool isAtEnd() const { return m_atEnd; }
+
+    // Sound handed out so far (sample frames at 44.1 kHz stereo) and its loudest sample.
+    qint64 audioFramesPlayed() const { return m_audioFramesPlayed; }
+    int audioPeak() const { return m_audioPeak; }
+    bool isOutputtingSound() const { return m_sink != nullptr; }
+    static constexpr int kAudioRate = 44100;
+    static constexpr int kAudioChannels = 2;
 
 signals:
     void currentItemChanged();
     void frameChanged();
+    void rateChanged();
 
 private:
-    struct Decoder;
+    class Worker;
+    struct Pending;
     void openItem();
-    bool showNextFrame();
-    void tick();
+    void present();
+    void awaitDecoded(double now);
+    double playbackSeconds() const;
+    void anchor(double seconds);
+    void onWorkerNews();
+    void feedSound(double upTo);
+    void startSink();
 
     QPointer<PlayerItem> m_item;
-    std::unique_ptr<Decoder> m_decoder;
+    std::shared_ptr<Worker> m_worker;
     Timer *m_timer;
     double m_rate = 0;
-    bool m_error = false;
-    bool m_atEnd = false;
-    double m_time = 0;
+    double m_anchorTime = 0;  // playback seconds at m_anchorClock
+    double m_anchorClock = 0; // Clock::now() then
+    double m_duration = 0;
     double m_frameInterval = 1.0 / 30;
+    double m_shownTime = 0;
+    bool m_atEnd = false;
+    bool m_seeking = false;
+    quint64 m_generation = 0;
+    std::function<void(bool)> m_seekCompletion;
     QImage m_frame;
     QTransform m_transform;
     int m_framesShown = 0;
+    qint64 m_audioFramesPlayed = 0;
+    int m_audioPeak = 0;
+    QObject *m_sink = nullptr; // QAudioSink
+    QIODevice *m_sinkDevice = nullptr;
 };
 
 enum class VideoGravity { ResizeAspect, ResizeAspectFill, Resize };
@@ -86,6 +128,8 @@ public:
     Player *player() const { return m_player; }
     void setPlayer(Player *player);
     VideoGravity videoGravity = VideoGravity::ResizeAspect;
+    // Where the picture lands in the layer, for its gravity.
+    QRectF videoRect() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;

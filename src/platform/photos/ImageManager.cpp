@@ -433,6 +433,129 @@ ImageRequestID ImageManager::requestImageData(const AssetPtr &asset, const Image
     return id;
 }
 
+ImageRequestID ImageManager::requestMedia(const AssetPtr &asset, const MediaRequestOptions &options,
+                                          std::function<std::function<void()>(const Asset &)> work,
+                                          std::function<void(const ImageRequestInfo &)> fail)
+{
+    auto req = makeRequest();
+    const ImageRequestID id = req->id;
+    req->answerCancelled = fail;
+    auto failWith = [this, req, fail](ImageRequestInfo info) {
+        post(
+            req, [fail, info] { fail(info); }, true);
+    };
+    if (!asset) {
+        ImageRequestInfo info;
+        info.error = true;
+        failWith(info);
+        return id;
+    }
+    auto run = [this, req, asset, work] {
+        m_pool->start([this, req, asset, work] {
+            if (req->cancelled)
+                return;
+            post(req, work(*asset), true);
+        });
+    };
+    if (!asset->cloudPlaceholder || isDownloaded(asset->localIdentifier)) {
+        run();
+        return id;
+    }
+    if (!options.networkAccessAllowed) {
+        ImageRequestInfo info;
+        info.inCloud = true;
+        failWith(info);
+        return id;
+    }
+    if (auto progress = options.progressHandler)
+        req->progress = [progress](double p) { progress(p, ImageRequestInfo{}); };
+    startDownload(req, asset, [this, asset, run, failWith] {
+        if (isDownloaded(asset->localIdentifier)) {
+            run();
+            return;
+        }
+        ImageRequestInfo info;
+        info.error = true;
+        failWith(info);
+    });
+    return id;
+}
+
+ImageRequestID
+ImageManager::requestLivePhoto(const AssetPtr &asset, const QSizeF &targetSize, int contentMode,
+                               const MediaRequestOptions &options,
+                               std::function<void(const LivePhotoPtr &, const ImageRequestInfo &)> handler)
+{
+    auto fail = [handler](const ImageRequestInfo &info) {
+        if (handler)
+            handler(nullptr, info);
+    };
+    return requestMedia(
+        asset, options,
+        [handler, targetSize, contentMode, fail](const Asset &a) -> std::function<void()> {
+            auto live = std::make_shared<LivePhoto>();
+            if (!(a.mediaSubtypes & MediaSubtypePhotoLive) || a.livePairPath.isEmpty() ||
+                !QFile::exists(a.livePairPath))
+                return [fail] { fail(ImageRequestInfo{.error = true}); };
+            live->still = decode(a, targetSize, contentMode);
+            live->moviePath = a.livePairPath;
+            live->size = QSize(a.pixelWidth, a.pixelHeight);
+            if (live->still.isNull())
+                return [fail] { fail(ImageRequestInfo{.error = true}); };
+            return [handler, live] {
+                if (handler)
+                    handler(live, ImageRequestInfo{});
+            };
+        },
+        fail);
+}
+
+ImageRequestID ImageManager::requestAVAssetForVideo(
+    const AssetPtr &asset, const MediaRequestOptions &options,
+    std::function<void(const AVAssetPtr &, const ImageRequestInfo &)> handler)
+{
+    auto fail = [handler](const ImageRequestInfo &info) {
+        if (handler)
+            handler(nullptr, info);
+    };
+    return requestMedia(
+        asset, options,
+        [handler, fail](const Asset &a) -> std::function<void()> {
+            if (a.mediaType != MediaTypeVideo || a.path.isEmpty())
+                return [fail] { fail(ImageRequestInfo{.error = true}); };
+            auto movie = std::make_shared<platform::Asset>(a.path);
+            if (!movie->isReadable())
+                return [fail] { fail(ImageRequestInfo{.error = true}); };
+            return [handler, movie] {
+                if (handler)
+                    handler(movie, ImageRequestInfo{});
+            };
+        },
+        fail);
+}
+
+ImageRequestID ImageManager::requestExportSessionForVideo(
+    const AssetPtr &asset, const MediaRequestOptions &options, const QString &presetName,
+    std::function<void(const ExportSessionPtr &, const ImageRequestInfo &)> handler)
+{
+    auto fail = [handler](const ImageRequestInfo &info) {
+        if (handler)
+            handler(nullptr, info);
+    };
+    return requestMedia(
+        asset, options,
+        [handler, fail, presetName](const Asset &a) -> std::function<void()> {
+            if (a.mediaType != MediaTypeVideo || a.path.isEmpty() || !platform::Asset(a.path).isReadable())
+                return [fail] { fail(ImageRequestInfo{.error = true}); };
+            auto session = std::make_shared<platform::AssetExportSession>(a.path, presetName);
+            return [handler, session] {
+                if (handler)
+                    handler(session, ImageRequestInfo{});
+            };
+        },
+        fail);
+}
+
 void ImageManager::cancelImageRequest(ImageRequestID requestID)
 {
     std::shared_ptr<Request> req;

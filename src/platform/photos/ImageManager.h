@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/av/Asset.h"
 #include "platform/photos/Asset.h"
 
 #include <QByteArray>
@@ -49,6 +50,30 @@ struct ImageRequestOptions {
     std::function<void(double progress, const ImageRequestInfo &info)> progressHandler;
 };
 
+enum VideoRequestDeliveryMode {
+    VideoDeliveryModeAutomatic = 0,
+    VideoDeliveryModeHighQualityFormat = 1,
+    VideoDeliveryModeMediumQualityFormat = 2,
+    VideoDeliveryModeFastFormat = 3,
+};
+
+// Options of live-photo and video requests (no resizing, no versions).
+struct MediaRequestOptions {
+    int deliveryMode = 0;
+    bool networkAccessAllowed = false;
+    std::function<void(double progress, const ImageRequestInfo &info)> progressHandler;
+};
+
+// A live photo: its still picture and the paired clip beside it.
+struct LivePhoto {
+    QImage still;
+    QString moviePath;
+    QSize size; // pixels of the still
+};
+using LivePhotoPtr = std::shared_ptr<const LivePhoto>;
+using AVAssetPtr = std::shared_ptr<const platform::Asset>;
+using ExportSessionPtr = std::shared_ptr<platform::AssetExportSession>;
+
 // How the cloud answers the download of one asset's original (tests script it).
 struct DownloadScript {
     enum Outcome { Succeed, Fail, Stall };
@@ -83,6 +108,20 @@ public:
                                     DataHandler handler);
     void cancelImageRequest(ImageRequestID requestID);
 
+    // The still at the size and the paired clip; an error for an asset without a pair.
+    ImageRequestID
+    requestLivePhoto(const AssetPtr &asset, const QSizeF &targetSize, int contentMode,
+                     const MediaRequestOptions &options,
+                     std::function<void(const LivePhotoPtr &, const ImageRequestInfo &)> handler);
+    // The video's movie, probed; an error for an unreadable or missing file.
+    ImageRequestID
+    requestAVAssetForVideo(const AssetPtr &asset, const MediaRequestOptions &options,
+                           std::function<void(const AVAssetPtr &, const ImageRequestInfo &)> handler);
+    // An export session over the video's movie with the preset, not started.
+    ImageRequestID requestExportSessionForVideo(
+        const AssetPtr &asset, const MediaRequestOptions &options, const QString &presetName,
+        std::function<void(const ExportSessionPtr &, const ImageRequestInfo &)> handler);
+
     void scriptDownload(const QString &localIdentifier, const DownloadScript &script);
     void setDefaultDownload(const DownloadScript &script);
     bool isDownloaded(const QString &localIdentifier) const;
@@ -110,6 +149,11 @@ private:
     void startDownload(const std::shared_ptr<Request> &req, const AssetPtr &asset,
                        std::function<void()> then);
     void finish(ImageRequestID id);
+    // The cloud rules of the movie and live-photo reads: `work` runs on the pool and returns
+    // the delivery; `fail` answers errors, cancels and "in cloud".
+    ImageRequestID requestMedia(const AssetPtr &asset, const MediaRequestOptions &options,
+                                std::function<std::function<void()>(const Asset &)> work,
+                                std::function<void(const ImageRequestInfo &)> fail);
     QImage cachedOrDecode(const Asset &asset, const QSizeF &target, int contentMode);
 
     QThreadPool *m_pool;
