@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -137,12 +138,31 @@ using SpinClock = std::chrono::steady_clock;
 constexpr auto kSpinPreempted = std::chrono::microseconds(50);
 // ... so none spins for this long.
 constexpr auto kSpinQuiet = std::chrono::milliseconds(100);
+// The load average is looked at no more often than this.
+constexpr auto kLoadCheckEvery = std::chrono::milliseconds(250);
+
+// Fewer runnable threads than processors (one kept for the thread that sends the next job).
+bool processorsToSpare()
+{
+    static std::atomic<SpinClock::rep> checkedAt{0};
+    static std::atomic<bool> spare{true};
+    const SpinClock::rep now = SpinClock::now().time_since_epoch().count();
+    if (now - checkedAt.load() >= std::chrono::duration_cast<SpinClock::duration>(kLoadCheckEvery).count()) {
+        checkedAt = now;
+        double load = 0;
+        if (getloadavg(&load, 1) == 1)
+            spare = load + 1 < double(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    return spare;
+}
 } // namespace
 
-void DispatchQueue::setWakeSpin(std::chrono::microseconds spin)
+void DispatchQueue::setWakeSpin(std::chrono::microseconds spin, SpinWhen when)
 {
-    if (!m_serial)
-        m_spinNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(spin, {})).count();
+    if (m_serial)
+        return;
+    m_spinAlways = when == SpinWhen::Always;
+    m_spinNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(spin, {})).count();
 }
 
 bool DispatchQueue::hasAwakeWorker() const
@@ -172,7 +192,8 @@ void DispatchQueue::runThenSpin(const Job &first)
     ThreadHandoff::acquire(first.get());
     (*first)();
     ThreadHandoff::release(this);
-    if (m_spinNs.load() <= 0 || SpinClock::now().time_since_epoch().count() < m_spinQuietUntil.load())
+    if (m_spinNs.load() <= 0 || SpinClock::now().time_since_epoch().count() < m_spinQuietUntil.load() ||
+        (!m_spinAlways.load() && !processorsToSpare()))
         return;
     int none = 0;
     if (!m_spinState.compare_exchange_strong(none, 1, std::memory_order_acq_rel))

@@ -41,7 +41,8 @@ TEST(Dispatch, QueuedWorkIsDroppedOnceItsContextIsGone)
 TEST(Dispatch, AnAwakeWorkerTakesTheNextJobAndABusyOneDoesNot)
 {
     auto q = platform::DispatchQueue::concurrent("test.wake.spin");
-    q->setWakeSpin(std::chrono::seconds(30)); // the test ends the wait itself
+    // Also on a busy machine; the test ends the wait itself.
+    q->setWakeSpin(std::chrono::seconds(30), platform::DispatchQueue::SpinWhen::Always);
     // A worker that was taken off its processor stops waiting: send again until one waits.
     std::atomic<int> ran{0};
     int sent = 0;
