@@ -7,7 +7,7 @@
 //   raw pipelined N msg/s         10,000 messages in flight, same run
 //   idle wake-ups N per second    a client process with the link and the IM connected
 // and before them the round trip through the server's ordinary handler path (one hop to
-// its main thread), for the record.
+// its main thread) and the medians of every round trip, for the record.
 #include "core/link/QVIMClientCallbackDelegate.h"
 #include "core/link/QVIMClientManager.h"
 #include "core/link/QVUdpConfig.h"
@@ -23,12 +23,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <enet/enet.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -44,12 +46,23 @@ const QString kOrdinary = QStringLiteral("vm.bench.ordinary"); // through the ma
 struct Mean {
     double totalNs = 0;
     long count = 0;
+    std::vector<double> samplesNs; // for the median: on a loaded machine a few stalls rule the mean
     void add(SteadyClock::duration d)
     {
-        totalNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count());
+        const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count());
+        totalNs += ns;
         ++count;
+        samplesNs.push_back(ns);
     }
     double us() const { return count ? totalNs / double(count) / 1000.0 : 0; }
+    double medianUs()
+    {
+        if (samplesNs.empty())
+            return 0;
+        const auto mid = samplesNs.begin() + qsizetype(samplesNs.size() / 2);
+        std::nth_element(samplesNs.begin(), mid, samplesNs.end());
+        return *mid / 1000.0;
+    }
 };
 
 Mean g_link;
@@ -393,6 +406,8 @@ int main(int argc, char **argv)
     const double wakeUps = idleWakeUps(server);
 
     std::printf("link round trip %.1f us, raw round trip %.1f us\n", g_link.us(), g_raw.us());
+    std::printf("medians: link %.1f us, raw %.1f us, channel alone %.1f us, ordinary handler %.1f us\n",
+                g_link.medianUs(), g_raw.medianUs(), g_channel.medianUs(), g_ordinary.medianUs());
     std::printf("the request channel alone (no link): round trip %.1f us\n", g_channel.us());
     std::printf("through the server's ordinary handler path: round trip %.1f us (ratio %.2f)\n",
                 g_ordinary.us(), g_raw.us() > 0 ? g_ordinary.us() / g_raw.us() : 0.0);

@@ -14,7 +14,9 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -129,16 +131,100 @@ DispatchQueue::~DispatchQueue()
     waitForIdle();
 }
 
+namespace {
+using SpinClock = std::chrono::steady_clock;
+// A worker that finds itself this late between two looks was taken off its processor: the
+// machine is short of them, and a spinning worker would only keep others waiting ...
+constexpr auto kSpinPreempted = std::chrono::microseconds(50);
+// ... so none spins for this long.
+constexpr auto kSpinQuiet = std::chrono::milliseconds(100);
+// The load average is looked at no more often than this.
+constexpr auto kLoadCheckEvery = std::chrono::milliseconds(250);
+
+// Fewer runnable threads than processors (one kept for the thread that sends the next job).
+bool processorsToSpare()
+{
+    static std::atomic<SpinClock::rep> checkedAt{0};
+    static std::atomic<bool> spare{true};
+    const SpinClock::rep now = SpinClock::now().time_since_epoch().count();
+    if (now - checkedAt.load() >= std::chrono::duration_cast<SpinClock::duration>(kLoadCheckEvery).count()) {
+        checkedAt = now;
+        double load = 0;
+        if (getloadavg(&load, 1) == 1)
+            spare = load + 1 < double(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    return spare;
+}
+} // namespace
+
+void DispatchQueue::setWakeSpin(std::chrono::microseconds spin, SpinWhen when)
+{
+    if (m_serial)
+        return;
+    m_spinAlways = when == SpinWhen::Always;
+    m_spinNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(spin, {})).count();
+}
+
+bool DispatchQueue::hasAwakeWorker() const
+{
+    return m_spinState.load() == 1;
+}
+
 void DispatchQueue::async(std::function<void()> fn)
 {
     auto job = std::make_shared<std::function<void()>>(std::move(fn));
     ThreadHandoff::release(job.get());
+    // A worker awake and idle after its last job takes this one at once; a busy one does not.
+    int waiting = 1;
+    if (m_spinState.compare_exchange_strong(waiting, 2, std::memory_order_acq_rel)) {
+        m_spinJob = std::move(job);
+        m_spinJobReady.store(true, std::memory_order_release);
+        return;
+    }
     ThreadHandoff::Scope handoff;
-    m_pool->start([this, job] {
-        ThreadHandoff::acquire(job.get());
-        (*job)();
-        ThreadHandoff::release(this);
-    });
+    m_pool->start([this, job] { runThenSpin(job); });
+}
+
+// On a pool thread: the job, then (when no other worker is awake) a bounded wait for the
+// next one. The handed jobs run inside this pool job, so waitForIdle still waits for them.
+void DispatchQueue::runThenSpin(const Job &first)
+{
+    ThreadHandoff::acquire(first.get());
+    (*first)();
+    ThreadHandoff::release(this);
+    if (m_spinNs.load() <= 0 || SpinClock::now().time_since_epoch().count() < m_spinQuietUntil.load() ||
+        (!m_spinAlways.load() && !processorsToSpare()))
+        return;
+    int none = 0;
+    if (!m_spinState.compare_exchange_strong(none, 1, std::memory_order_acq_rel))
+        return;
+    auto idleSince = SpinClock::now();
+    auto last = idleSince;
+    for (;;) {
+        if (m_spinJobReady.load(std::memory_order_acquire)) {
+            Job job = std::move(m_spinJob);
+            m_spinJobReady.store(false, std::memory_order_relaxed);
+            ThreadHandoff::acquire(job.get());
+            (*job)();
+            ThreadHandoff::release(this);
+            job.reset();
+            idleSince = last = SpinClock::now();
+            m_spinState.store(1, std::memory_order_release);
+            continue;
+        }
+        const auto now = SpinClock::now();
+        const bool preempted = now - last > kSpinPreempted;
+        last = now;
+        if (preempted)
+            m_spinQuietUntil = (now + kSpinQuiet).time_since_epoch().count();
+        if (preempted || now - idleSince >= std::chrono::nanoseconds(m_spinNs.load())) {
+            int idle = 1;
+            if (m_spinState.compare_exchange_strong(idle, 0, std::memory_order_acq_rel))
+                return;
+            continue; // claimed just now: its job is on the way
+        }
+        std::this_thread::yield();
+    }
 }
 
 void DispatchQueue::waitForAllIdle()

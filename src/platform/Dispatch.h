@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -42,13 +44,33 @@ public:
     QString label() const { return m_label; }
     bool isSerial() const { return m_serial; }
 
+    // Concurrent queues only: after a job one worker stays awake up to this long (0 = off,
+    // the default), so the next job of a series starts on it without a thread wake-up. A
+    // job that comes while that worker is busy goes to the pool as usual. Waiting awake
+    // only pays while a processor is free: by default no worker waits while the machine
+    // has more work than processors, and one taken off its processor stops waiting.
+    enum class SpinWhen { ProcessorsFree, Always };
+    void setWakeSpin(std::chrono::microseconds spin, SpinWhen when = SpinWhen::ProcessorsFree);
+    bool hasAwakeWorker() const; // one worker is waiting for the next job (for tests)
+
     DispatchQueue(const QString &label, bool serial);
     ~DispatchQueue();
 
 private:
+    using Job = std::shared_ptr<std::function<void()>>;
+    void runThenSpin(const Job &job);
+
     QString m_label;
     bool m_serial;
     std::unique_ptr<QThreadPool> m_pool;
+
+    // The awake worker: 0 none, 1 waiting for a job, 2 a job handed to it (or running on it).
+    std::atomic<int> m_spinState{0};
+    std::atomic<bool> m_spinJobReady{false};
+    Job m_spinJob; // written by the one caller that claimed the worker (state 1 -> 2)
+    std::atomic<std::chrono::nanoseconds::rep> m_spinNs{0};
+    std::atomic<bool> m_spinAlways{false};
+    std::atomic<std::chrono::steady_clock::rep> m_spinQuietUntil{0}; // no worker waits before then
 };
 
 } // namespace platform

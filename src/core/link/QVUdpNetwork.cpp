@@ -33,6 +33,8 @@ constexpr quint32 kTransportReply = 0;
 constexpr quint32 kTransportRefused = 1;
 constexpr uint kAppTypeSigned = 2;
 constexpr quint32 kGuidRange = 100000000;
+// Longer than the rest of a round trip on loopback; short enough to cost nothing when idle.
+constexpr std::chrono::microseconds kRequestQueueSpin{200};
 
 // Codes the session handles on its own (forced exits and the like): the caller hears nothing.
 bool isSwallowedCode(int code)
@@ -130,7 +132,12 @@ qint32 QVUdpNetwork::backReqGuid()
 
 std::shared_ptr<platform::DispatchQueue> QVUdpNetwork::requestQueue()
 {
-    std::call_once(m_queueOnce, [this] { m_queue = platform::DispatchQueue::concurrent(kQueueLabel); });
+    std::call_once(m_queueOnce, [this] {
+        m_queue = platform::DispatchQueue::concurrent(kQueueLabel);
+        // The next send of a series (a screen's requests, one after the other's reply)
+        // then starts without waking a thread, the largest step of a round trip.
+        m_queue->setWakeSpin(kRequestQueueSpin);
+    });
     return m_queue;
 }
 
