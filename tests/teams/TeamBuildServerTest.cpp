@@ -101,6 +101,16 @@ TEST_F(TeamBuildServerTest, ANewTeamIsListedWithItsOrganiserAsLeader)
     ASSERT_EQ(made.status, 0u) << made.msg.toStdString();
     const QString id = made.data.toObject().value("team_id").toString();
     ASSERT_FALSE(id.isEmpty());
+    // The organiser holds the first place as a team order of nothing to pay.
+    int leaderOrders = 0;
+    for (int page = 1; page <= 3; ++page)
+        for (const QJsonValue &o :
+             call("vm.member.team.order", {{"page", QString::number(page)}}).data["list"].toArray())
+            if (o["team_id"].toString() == id) {
+                ++leaderOrders;
+                EXPECT_EQ(o["pay_amount"].toString(), "0.00");
+            }
+    EXPECT_EQ(leaderOrders, 1);
 
     signOut();
     const QJsonObject listed =
@@ -209,6 +219,12 @@ TEST_F(TeamBuildServerTest, ALaunchTakesTheCourtOrderAndMarksIt)
     const auto made = call(kLaunch, formParams("order_id", "210007"));
     ASSERT_EQ(made.status, 0u) << made.msg.toStdString();
     const QString id = made.data.toObject().value("team_id").toString();
+    bool leaderOrder = false;
+    for (int page = 1; page <= 3; ++page)
+        for (const QJsonValue &o :
+             call("vm.member.team.order", {{"page", QString::number(page)}}).data["list"].toArray())
+            leaderOrder |= o["team_id"].toString() == id && o["pay_amount"].toString() == "0.00";
+    EXPECT_TRUE(leaderOrder) << "a launched team's leader holds its first place too";
     const QJsonObject team = call(kMyDetail, {{"team_id", id}}).data.toObject().value("team_info").toObject();
     EXPECT_EQ(team.value("pt_code").toString(), "8846,8847");
     EXPECT_EQ(team.value("gym_id").toString(), "101");

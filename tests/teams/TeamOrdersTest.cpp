@@ -714,8 +714,10 @@ TEST_F(TeamOrderFlowTest, ServerStatesCountsAndCodes)
     EXPECT_EQ(detail("700105").value("state").toInt(), 3) << "ended 2 days ago";
     EXPECT_EQ(detail("700108").value("pay_amount").toString(), "0.00");
 
-    // The payment window closes 12 minutes on: cancelled, places freed.
+    // The payment window closes 12 minutes on: cancelled, places freed, and not payable.
     platform::Clock::advance(12 * 60);
+    EXPECT_EQ(call("vm.member.team.payTeamApply", {{"tm_id", "700101"}, {"pay_type", "3"}}).msg,
+              "订单已取消");
     auto dot = call(kOrders, {{"state", "6"}, {"red_dot", "1"}}).data.toObject();
     EXPECT_EQ(dot.value("red_dot").toObject().value("unpaid").toInt(), 1) << "only 700001 is left";
     EXPECT_EQ(detail("700101").value("state").toInt(), 4);

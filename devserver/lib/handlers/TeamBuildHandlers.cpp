@@ -4,6 +4,7 @@
 #include "devserver/lib/handlers/TeamBuildState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
 #include "devserver/lib/handlers/TeamManageState.h"
+#include "devserver/lib/handlers/TeamOrderState.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -263,6 +264,7 @@ Reply setUp(DevServer &server, const Request &r)
     const QString id = nextTeamId(server);
     team.insert("team_id", id);
     builtTeams(server).teams[id] = team;
+    addLeaderOrder(server, id, r.uid);
     return Reply::ok(QJsonObject{{"team_id", id}});
 }
 
@@ -316,6 +318,7 @@ Reply orderLaunch(DevServer &server, const Request &r)
     const QString id = nextTeamId(server);
     team.insert("team_id", id);
     builtTeams(server).teams[id] = team;
+    addLeaderOrder(server, id, r.uid);
     setCourtOrderTeam(server, o->orderId, id);
     return Reply::ok(QJsonObject{{"team_id", id}});
 }

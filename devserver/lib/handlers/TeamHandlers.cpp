@@ -273,12 +273,16 @@ Reply payTeamApply(DevServer &server, const Request &r)
     if (!ok || payType < 1 || payType > 3)
         return Reply::error(kCodeBadParams, QStringLiteral("请选择支付方式"));
     TeamOrderState &state = teamOrders(server);
+    // An order whose payment window closed is cancelled before it could be paid.
+    expireUnpaidTeamOrders(server);
     TeamOrder *t = state.find(r.uid, r.param("tm_id"));
     if (!t)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
     const QString tmId = t->tmId;
     if (t->state == 7) // teammanage: its team was cancelled
         return Reply::error(kCodeBadParams, QStringLiteral("组队已取消"));
+    if (!t->paid && t->cancelled)
+        return Reply::error(kCodeBadParams, QStringLiteral("订单已取消"));
     if (t->paid)
         return Reply::ok(QJsonObject{{"tm_id", tmId}, {"pay_state", 2}, {"pay_id", t->payId}});
     QJsonObject reply = startPayment(server, r.uid, Payment::Kind::Team, payType, {tmId}, t->payAmount,

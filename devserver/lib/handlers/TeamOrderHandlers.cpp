@@ -466,6 +466,11 @@ QJsonObject teamOrderSeedTeam(DevServer &server, const QString &teamId)
     return it == state.seedTeams.end() ? QJsonObject() : it->second;
 }
 
+void expireUnpaidTeamOrders(DevServer &server)
+{
+    expireUnpaid(server);
+}
+
 void addLeaderOrder(DevServer &server, const QString &teamId, qint64 uid)
 {
     TeamOrderState &state = teamOrders(server);

@@ -47,6 +47,9 @@ struct TeamOrderState {
 
 TeamOrderState &teamOrders(DevServer &server);
 
+// Cancels the unpaid orders whose payment window has closed, freeing their places.
+void expireUnpaidTeamOrders(DevServer &server);
+
 // A team's leader holds its first place as a paid team order of "0.00".
 void addLeaderOrder(DevServer &server, const QString &teamId, qint64 uid);
 
