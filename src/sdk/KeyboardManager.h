@@ -30,3 +30,20 @@ private:
     bool m_filtering = false;
     double m_distance = 10;
 };
+
+// The keyboard manager's return-key handler for one page: a return in a one-line field under
+// `root` moves the focus to the next text input below it (top to bottom, then left to right);
+// on the last one it is the done key and the keyboard closes. Multi-line inputs keep their
+// returns as line breaks. Lives as long as its owner; a gone root makes it do nothing.
+class KeyboardReturnKeyHandler : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyboardReturnKeyHandler(QWidget *root, QObject *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void moveOn(QWidget *from);
+    QPointer<QWidget> m_root;
+};

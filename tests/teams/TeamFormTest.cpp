@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QTest>
 #include <QTextEdit>
 
 using booking_test::hudText;
@@ -812,6 +813,37 @@ TEST_F(TeamFormTest, AFailedLevelListShowsItsMessageOnlyWhenAskedFor)
     server.removeHandler("vm.basic.userLevel");
     tapRow(f, K::KindLevel);
     ASSERT_TRUE(pumpUntil([&] { return sheet(f) != nullptr; })) << "a later tap loads again";
+}
+
+TEST_F(TeamFormTest, AReturnMovesToTheNextFieldAndTheLastOneClosesTheKeyboard)
+{
+    auto *f = open(0);
+    const auto pressReturn = [this](QWidget *w) {
+        QTest::keyClick(w, Qt::Key_Return);
+        pumpEvents();
+    };
+    const auto focusOn = [this](QWidget *w) {
+        w->setFocus(Qt::MouseFocusReason);
+        pumpEvents();
+    };
+    // The fees row in the middle: the description row is off screen.
+    auto *fees = row<QVTeamBuildContentCell>(f, K::KindFees);
+    ASSERT_TRUE(fees);
+    focusOn(fees->boyTextField());
+    pressReturn(fees->boyTextField());
+    EXPECT_TRUE(fees->girlTextField()->hasFocus());
+    pressReturn(fees->girlTextField());
+    EXPECT_TRUE(fees->numberTextField()->hasFocus());
+    pressReturn(fees->numberTextField());
+    EXPECT_FALSE(QApplication::focusWidget()) << "the last field on screen: done";
+
+    // The description's returns are line breaks: the focus stays.
+    auto *describe = row<QVTeamBuildTextCell>(f, K::KindDescription);
+    ASSERT_TRUE(describe);
+    focusOn(describe->textView()->textEdit());
+    pressReturn(describe->textView()->textEdit());
+    EXPECT_TRUE(describe->textView()->textEdit()->hasFocus());
+    EXPECT_EQ(f->remarkInfoText(), "\n");
 }
 
 TEST_F(TeamFormTest, TheRowBeingTypedInStaysAboveTheKeyboard)

@@ -144,6 +144,7 @@ void QVTeamBuildController::commonInit()
         fillFromCourtOrder();
     buildViews();
     addKeyboardCtl();
+    m_returnKeyHandler = std::make_unique<KeyboardReturnKeyHandler>(view());
     reqForLevelInfo(false);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
+#include "sdk/KeyboardManager.h"
 #include "teams/join/QVBaseBallItem.h"
 #include "teams/join/QVTeamDetailItem.h"
 #include "teams/organize/QVMemberLevelItem.h"
@@ -207,6 +208,7 @@ private:
     bool m_submitting = false;
     bool m_commonInitDone = false;
     bool m_trackingKeyboard = false;
+    std::unique_ptr<KeyboardReturnKeyHandler> m_returnKeyHandler;
     double m_barBottom = 10;
     QPointer<platform::TableView> m_tableView;
     QPointer<platform::View> m_bottomView;
