@@ -25,6 +25,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <optional>
 
 QVHomePageController::QVHomePageController(QObject *parent) : platform::ViewController(parent)
 {
@@ -83,7 +84,6 @@ void QVHomePageController::viewDidLoad()
     m_preBegin->setObjectName(QStringLiteral("homePreBeginCell"));
     m_preBegin->setBackgroundColor(Qt::white);
     m_preBegin->setCornerRadius(8);
-    m_preBegin->setInfo(QStringLiteral("今天暂无待开始的球局"), QStringLiteral("去组队页看看附近的球局吧"));
     m_preBegin->timeCountFinishBlock = [this] { refreshData(); };
     v->setLayoutHandler([this](platform::View *) { layout(); });
 
@@ -105,6 +105,7 @@ void QVHomePageController::viewDidLoad()
     });
     locationCurrentUser();
     reqForIndexData();
+    reqForTodayRelevant();
 }
 
 void QVHomePageController::layout()
@@ -229,6 +230,7 @@ void QVHomePageController::refreshData()
 {
     ++m_refreshCount;
     reqForIndexData();
+    reqForTodayRelevant();
 }
 
 void QVHomePageController::reqForIndexData()
@@ -256,6 +258,62 @@ void QVHomePageController::reqForIndexData()
                 setupOrderReadInfo(d.value("order_read").toObject().value("place").toVariant().toBool(),
                                    d.value("order_read").toObject().value("team").toVariant().toBool());
         });
+}
+
+void QVHomePageController::reqForTodayRelevant()
+{
+    m_requests.cancel(std::exchange(m_todayReq, 0));
+    if (!QVAccountManager::isLogin()) {
+        showToday({});
+        return;
+    }
+    const QString today =
+        QDateTime::fromSecsSinceEpoch(qint64(platform::Clock::now()), platform::Clock::timeZone())
+            .toString("yyyy-MM-dd");
+    m_todayReq =
+        m_requests.send(QStringLiteral("vm.member.team.todayRelevant"), {{QStringLiteral("date"), today}},
+                        [this](uint status, int, const QString &, const QJsonValue &data) {
+                            m_todayReq = 0;
+                            if (status == 0)
+                                showToday(data.toObject());
+                        });
+}
+
+void QVHomePageController::showToday(const QJsonObject &data)
+{
+    struct Row {
+        qint64 start = 0, end = 0;
+        QString title, place;
+    };
+    std::optional<Row> first;
+    auto offer = [&first](const Row &r) {
+        if (!first || r.start < first->start)
+            first = r;
+    };
+    // Both lists come by start time: the head of each is enough.
+    if (const QJsonObject t = data.value(QLatin1String("team")).toArray().first().toObject(); !t.isEmpty())
+        offer(
+            {t.value("s_time").toVariant().toLongLong(), t.value("e_time").toVariant().toLongLong(),
+             t.value("team_name").toString(),
+             QStringLiteral("%1 %2").arg(t.value("gym_name").toString(), t.value("place_name").toString())});
+    if (const QJsonObject p = data.value(QLatin1String("place")).toArray().first().toObject(); !p.isEmpty())
+        offer({p.value("start_time").toVariant().toLongLong(), p.value("end_time").toVariant().toLongLong(),
+               p.value("gym_name").toString(), p.value("place_name").toString()});
+    if (!first) {
+        m_preBegin->setInfo(QStringLiteral("今天暂无待开始的球局"),
+                            QStringLiteral("去组队页看看附近的球局吧"));
+        m_preBegin->configCountDownTimeInterval(0);
+        return;
+    }
+    auto hm = [](qint64 t) {
+        return QDateTime::fromSecsSinceEpoch(t, platform::Clock::timeZone())
+            .toString(QStringLiteral("HH:mm"));
+    };
+    m_preBegin->setInfo(
+        first->title,
+        QStringLiteral("%1 %2-%3").arg(first->place.trimmed(), hm(first->start), hm(first->end)));
+    // The countdown runs to the start; one under way shows none.
+    m_preBegin->configCountDownTimeInterval(double(first->start) - platform::Clock::now());
 }
 
 void QVHomePageController::setupOrderReadInfo(bool placeUnread, bool teamUnread)

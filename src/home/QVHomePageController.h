@@ -44,6 +44,9 @@ public:
     bool pushManualLocationChoiceIfNeeded();
     void refreshData();
     void reqForIndexData();
+    // Signed in: the day's first team or court booking that has not ended, in the row of
+    // today ("vm.member.team.todayRelevant"); else the row's placeholder.
+    void reqForTodayRelevant();
     // Stores the two unread-order flags and tells the tab frame and the orders tab.
     void setupOrderReadInfo(bool placeUnread, bool teamUnread);
 
@@ -52,10 +55,12 @@ public:
 
 private:
     void showHomeData(const QJsonObject &data);
+    void showToday(const QJsonObject &data);
     void layout();
 
     RequestScope m_requests;
     qint32 m_indexReq = 0;
+    qint32 m_todayReq = 0;
     int m_refreshCount = 0;
     platform::Button *m_cityButton = nullptr;
     platform::Label *m_sportsTitle = nullptr;

@@ -8,9 +8,11 @@ QVHomePagePreBeginCell::QVHomePagePreBeginCell(const QString &reuseIdentifier, Q
     : platform::TableViewCell(reuseIdentifier, parent)
 {
     m_title = new platform::Label(contentView());
+    m_title->setObjectName(QStringLiteral("preBeginTitleLabel"));
     m_title->setFont(platform::Font::boldSystemFont(15));
     m_title->setTextColor(Theme::textBlackColor());
     m_detail = new platform::Label(contentView());
+    m_detail->setObjectName(QStringLiteral("preBeginDetailLabel"));
     m_detail->setFont(platform::Font::systemFont(12));
     m_detail->setTextColor(Theme::textLightGrayColor());
 }
@@ -33,6 +35,7 @@ void QVHomePagePreBeginCell::configCountDownTimeInterval(double seconds)
     if (seconds <= 0 && !m_countDownView)
         return;
     countDownView()->setHidden(seconds <= 0);
+    layoutSubviews();
     if (seconds > 0)
         m_countDownView->configCountDownTimeInterval(seconds);
     else
@@ -55,7 +58,9 @@ void QVHomePagePreBeginCell::layoutSubviews()
 {
     platform::TableViewCell::layoutSubviews();
     m_title->setGeometry(16, 12, width() - 32, 20);
-    m_detail->setGeometry(16, 36, width() - 32 - 150, 16);
+    // The detail leaves room for a countdown only when one shows.
+    const bool countdown = m_countDownView && !m_countDownView->isHidden();
+    m_detail->setGeometry(16, 36, width() - 32 - (countdown ? 150 : 0), 16);
     if (m_countDownView)
         m_countDownView->setGeometry(width() - 16 - 140, 34, 140, 20);
 }

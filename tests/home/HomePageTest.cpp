@@ -1,7 +1,9 @@
 #include "app/QVNavigationController.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
+#include "core/link/QVUdpConfig.h"
 #include "core/services/QVLocationManager.h"
+#include "core/util/QVCurrentUser.h"
 #include "devserver/lib/DevServer.h"
 #include "home/QVHomePageController.h"
 #include "home/QVHomePagePreBeginCell.h"
@@ -11,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "sdk/MapLocation.h"
 #include "support/DevServerClient.h"
@@ -157,6 +160,69 @@ TEST_F(HomePageTest, UnreadOrderFlagsAreStoredAndAnnounced)
     EXPECT_EQ(posts, 1);
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(QVUserDefaultsOfOrderPlaceCount));
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(QVUserDefaultsOfOrderTeamCount));
+}
+
+// The row of today: the signed-in user's first booking that has not ended, from the
+// server's seed (team order 700103 under way, so no countdown); a later court order counts
+// down to its start; signed out the placeholder stays and nothing is asked.
+TEST_F(HomePageTest, TodaysRowShowsTheFirstUnfinishedBookingOfTheSignedInUser)
+{
+    auto title = [&] { return home->view()->findChild<platform::Label *>("preBeginTitleLabel")->text(); };
+    auto detail = [&] { return home->view()->findChild<platform::Label *>("preBeginDetailLabel")->text(); };
+    open();
+    EXPECT_EQ(title(), QStringLiteral("今天暂无待开始的球局"));
+    EXPECT_EQ(server.requestCount("vm.member.team.todayRelevant"), 0);
+
+    const QString session = server.createSession(10001);
+    QVUdpConfig::setupCookie(QStringLiteral("session_id=") + session);
+    QVUdpConfig::setupUid(10001);
+    QVCurrentUser::setUid(10001);
+    auto account = std::make_shared<QVAccount>();
+    account->uid = 10001;
+    account->sessionId = session;
+    QVAccountManager::sharedAccountManager().setAccount(account);
+    platform::NotificationCenter::defaultCenter().post(QVUserDidLoginSuccessNotification);
+    ASSERT_TRUE(pumpUntil([&] { return title() != QStringLiteral("今天暂无待开始的球局"); }));
+    EXPECT_TRUE(title().contains(QStringLiteral("羽毛球畅打3"))) << title().toStdString();
+    EXPECT_TRUE(detail().endsWith(QStringLiteral("09:00-11:00"))) << detail().toStdString();
+    auto *countdown = home->view()->findChild<QWidget *>("preBeginCountDownView");
+    EXPECT_TRUE(!countdown || countdown->isHidden());
+    // Without a countdown the detail takes the row's whole width.
+    auto *row = home->view()->findChild<QWidget *>("homePreBeginCell");
+    EXPECT_EQ(home->view()->findChild<platform::Label *>("preBeginDetailLabel")->width(), row->width() - 32);
+    const auto last = server.lastRequest("vm.member.team.todayRelevant");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->param("date"), QStringLiteral("2026-03-02"));
+
+    // A court order later today shows with a countdown to its start.
+    server.setHandler(QStringLiteral("vm.member.team.todayRelevant"), [](const devserver::Request &) {
+        return devserver::Reply::ok(QJsonObject{
+            {"team", QJsonArray{}},
+            {"place", QJsonArray{QJsonObject{
+                          {"gym_name", "天鹅湖羽毛球馆"},
+                          {"place_name", "3号场"},
+                          {"start_time", QString::number(qint64(platform::Clock::now()) + 7200)},
+                          {"end_time", QString::number(qint64(platform::Clock::now()) + 10800)}}}}});
+    });
+    home->refreshData();
+    ASSERT_TRUE(pumpUntil([&] { return title() == QStringLiteral("天鹅湖羽毛球馆"); }));
+    EXPECT_EQ(detail(), QStringLiteral("3号场 12:00-13:00"));
+    countdown = home->view()->findChild<QWidget *>("preBeginCountDownView");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(countdown->isHidden());
+    EXPECT_EQ(home->view()->findChild<platform::Label *>("preBeginDetailLabel")->width(), row->width() - 182);
+
+    // Signed out again: the placeholder, without a request.
+    QVUdpConfig::setupCookie(QString());
+    QVUdpConfig::setupUid(0);
+    QVCurrentUser::setUid(0);
+    QVAccountManager::sharedAccountManager().clearAccountInfo();
+    const int asked = server.requestCount("vm.member.team.todayRelevant");
+    platform::NotificationCenter::defaultCenter().post(QVUserDidUDPExistSuccessNotification);
+    pumpEvents();
+    EXPECT_EQ(title(), QStringLiteral("今天暂无待开始的球局"));
+    EXPECT_TRUE(countdown->isHidden());
+    EXPECT_EQ(server.requestCount("vm.member.team.todayRelevant"), asked);
 }
 
 TEST(HomePagePreBeginCell, CountdownEndCallsTheBlockWhenSet)

@@ -219,6 +219,32 @@ TEST_F(TeamOrderCardTest, StatesChooseButtonsAndTags)
     }
 }
 
+// An unpaid card days ahead: the long date line stays whole and its supply tag ends before
+// the countdown on the right instead of running under it.
+TEST_F(TeamOrderCardTest, TheSupplyTagStopsBeforeTheStateText)
+{
+    setSignedInUid(int(kFixtureUser));
+    QJsonObject o = orderJson(6);
+    o.insert("s_time", QString::number(nowWhole() + 4 * 86400));
+    o.insert("e_time", QString::number(nowWhole() + 4 * 86400 + 7200));
+    o.insert("supplies", 1);
+    cell.configList(item(o));
+    cell.resize(355, int(QVTeamOrderListCell::heightForOrder(cell.orderItem())));
+    cell.layoutSubviews();
+    ASSERT_FALSE(cell.statusLabel()->isHidden());
+    ASSERT_FALSE(cell.freeTagContainerView()->isHidden());
+    EXPECT_TRUE(cell.dateLabel()->text().contains(QStringLiteral("星期")))
+        << cell.dateLabel()->text().toStdString();
+    EXPECT_GE(cell.dateLabel()->width(), cell.dateLabel()->sizeThatFits(cell.size()).width());
+    EXPECT_LT(cell.freeTagContainerView()->geometry().right(), cell.statusLabel()->geometry().left());
+    // Without a state text the tag keeps its whole width.
+    o.insert("state", 1);
+    cell.configList(item(o));
+    cell.layoutSubviews();
+    ASSERT_TRUE(cell.statusLabel()->isHidden());
+    EXPECT_GE(cell.freeTagLabel()->width(), cell.freeTagLabel()->sizeThatFits(cell.size()).width());
+}
+
 TEST_F(TeamOrderCardTest, LayoutFollowsTheCourtTagAndTheButtons)
 {
     setSignedInUid(int(kFixtureUser));

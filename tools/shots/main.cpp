@@ -7,12 +7,17 @@
 #include "core/account/QVAccountManager.h"
 #include "devserver/lib/DevServer.h"
 #include "media/capture/KXShortVideoController.h"
+#include "media/scanner/QVCodeScanController.h"
+#include "orders/QVAllOrderContainerController.h"
 #include "orders/QVComplainController.h"
 #include "orders/QVCourtOrderDetailController.h"
+#include "photopicker/QVPhotoPickerPicListVC.h"
+#include "photopicker/QVPhotoPickerPreviewVC.h"
 #include "platform/Animations.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/Sandbox.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "sdk/CarrierLoginService.h"
@@ -23,6 +28,12 @@
 #include "sdk/OutsideApps.h"
 #include "sdk/QVLaunchAdManager.h"
 #include "teams/join/QVBaseBallItem.h"
+#include "teams/join/QVTeamMakeController.h"
+#include "teams/join/QVTeamMakeDetailController.h"
+#include "teams/join/QVTeamMakeJoinController.h"
+#include "teams/join/QVTeamMakeMemberController.h"
+#include "teams/organize/QVTeamDetailController.h"
+#include "teams/organize/QVTeamOrderDetailController.h"
 #include "venues/detail/QVStadiumDetailController.h"
 #include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/list/QVHomePageStadiumController.h"
@@ -96,6 +107,10 @@ int main(int argc, char **argv)
         QFile::remove(QDir(dir).filePath(old));
     QTemporaryDir home;
     platform::Sandbox::setHome(home.path());
+#ifdef VESMAR_PHOTO_LIBRARY_DIR
+    platform::photos::PhotoLibrary::installAtFirstLaunch(QStringLiteral(VESMAR_PHOTO_LIBRARY_DIR));
+#endif
+    platform::photos::PhotoLibrary::setAuthorizationStatus(platform::photos::AuthorizationStatusAuthorized);
     platform::Animations::setEnabled(false);
 
     devserver::DevServer server;
@@ -220,7 +235,97 @@ int main(int argc, char **argv)
         if (KXShortVideoController *page = camera())
             page->shortVideoViewAction(page->shortVideoView(), 0);
         waitFor([&] { return complain->presentedViewController() == nullptr; });
+
+        // The form's photo picker on the sample library, and its preview of the first photo.
+        complain->showPhotoPickerCtl();
+        auto pickerNav = [&] {
+            return qobject_cast<platform::NavigationController *>(complain->presentedViewController());
+        };
+        auto *grid =
+            pickerNav() ? qobject_cast<QVPhotoPickerPicListVC *>(pickerNav()->topViewController()) : nullptr;
+        if (grid) {
+            waitFor([&] { return !grid->allArray().isEmpty(); });
+            shot(QStringLiteral("photo-picker"));
+            // The newest photo (in view at the grid's end), then the bar's "预览".
+            grid->didSelectItem(grid->photoListView(),
+                                platform::IndexPath{0, int(grid->allArray().size()) - 1});
+            grid->bottomBarDidClickPreviewBtn();
+            waitFor([&] { return qobject_cast<QVPhotoPickerPreviewVC *>(pickerNav()->topViewController()); });
+            shot(QStringLiteral("photo-preview"));
+        }
+        complain->dismissViewController(false);
+        waitFor([&] { return complain->presentedViewController() == nullptr; });
     }
+
+    // Teams: the tab signed in, team 5001, its join page and members.
+    if (auto *nav = stack(tab, 1)) {
+        if (auto *teams = qobject_cast<QVTeamMakeController *>(nav->topViewController()))
+            waitFor([&] { return !teams->dataList().empty(); });
+        shot(QStringLiteral("team-list"));
+        auto *detail = new QVTeamMakeDetailController;
+        detail->setTeamId(QStringLiteral("5001"));
+        nav->pushViewController(detail, false);
+        waitFor([&] { return detail->detailItem() != nullptr; });
+        shot(QStringLiteral("team-detail"));
+        if (auto team = detail->detailItem()) {
+            auto *join = new QVTeamMakeJoinController;
+            join->setDetailItem(team);
+            join->setPayTypeList(detail->payTypeList());
+            nav->pushViewController(join, false);
+            shot(QStringLiteral("team-join"));
+            nav->popViewController(false);
+            detail->openMembers(team);
+            shot(QStringLiteral("team-members"));
+        }
+    }
+
+    // The organiser: the team form and team management from the mine tab, team 5101.
+    if (auto *nav = stack(tab, 3)) {
+        click(QStringLiteral("mineTeamBuildRow"));
+        shot(QStringLiteral("team-form"));
+        nav->popToRootViewController(false);
+        click(QStringLiteral("mineTeamManageRow"));
+        settle(800);
+        shot(QStringLiteral("team-manage"));
+        auto *mine = new QVTeamDetailController;
+        mine->setTeamId(QStringLiteral("5101"));
+        nav->pushViewController(mine, false);
+        waitFor([&] { return mine->detailItem() != nullptr; });
+        shot(QStringLiteral("team-organiser-detail"));
+    }
+
+    // Team orders: the orders tab's team page and order 700001.
+    if (auto *nav = stack(tab, 2)) {
+        if (auto *orders = qobject_cast<QVAllOrderContainerController *>(nav->topViewController()))
+            orders->selectPage(1);
+        settle(800);
+        shot(QStringLiteral("team-orders"));
+        auto *order = new QVTeamOrderDetailController;
+        order->setOrderId(QStringLiteral("700001"));
+        nav->pushViewController(order, false);
+        waitFor([&] { return order->orderItem() != nullptr; });
+        shot(QStringLiteral("team-order-detail"));
+    }
+
+    // The camera page on its own, then the scanner page.
+    if (auto *nav = stack(tab, 3)) {
+        auto *camera = new KXShortVideoController;
+        nav->presentViewController(camera, false);
+        settle(2000); // the camera picture fades in
+        shot(QStringLiteral("camera"));
+        nav->dismissViewController(false);
+        waitFor([&] { return nav->presentedViewController() == nullptr; });
+        auto *scan = new QVCodeScanController;
+        nav->pushViewController(scan, false);
+        settle(1000);
+        shot(QStringLiteral("scanner"));
+        nav->popToRootViewController(false);
+    }
+
+    // Back home signed in: the row of today shows the booking under way.
+    stack(tab, 0);
+    settle(800);
+    shot(QStringLiteral("home-today"));
 
     std::printf("vesmar-shots: %d pictures in %s\n", saved, qPrintable(dir));
     platform::DispatchQueue::waitForAllIdle();

@@ -1,5 +1,6 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/handlers/CourtOrderState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
 #include "devserver/lib/handlers/TeamManageState.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
@@ -14,7 +15,8 @@
 
 // The user's team orders: vm.member.team.order (five lists and their counts),
 // vm.member.team.cancel (an unpaid order), a member's vm.member.team.exitJoin (leaving
-// with the refund the team's rules allow) and vm.member.team.orderDetail.
+// with the refund the team's rules allow), vm.member.team.orderDetail and
+// vm.member.team.todayRelevant (the day's paid, unfinished team and court orders).
 namespace devserver {
 
 namespace {
@@ -22,6 +24,7 @@ namespace {
 const QString kOrderMethod = QStringLiteral("vm.member.team.order");
 const QString kCancelMethod = QStringLiteral("vm.member.team.cancel");
 const QString kOrderDetailMethod = QStringLiteral("vm.member.team.orderDetail");
+const QString kTodayMethod = QStringLiteral("vm.member.team.todayRelevant");
 constexpr qint64 kFixtureUser = 10001;
 constexpr qint64 kDay = 86400;
 
@@ -491,9 +494,66 @@ void addLeaderOrder(DevServer &server, const QString &teamId, qint64 uid)
     state.orders[o.tmId] = o;
 }
 
+namespace {
+
+// The session user's paid orders that play on "date" (the server's today when absent) and
+// have not ended: "team" the teams (with the order's "tm_id"), "place" the court orders,
+// each by start time.
+Reply todayRelevant(DevServer &server, const Request &r)
+{
+    if (!r.loggedIn())
+        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
+    QDate day = QDateTime::fromSecsSinceEpoch(now(), serverZone()).date();
+    if (const QString text = r.param("date").trimmed(); !text.isEmpty()) {
+        day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid() || day.toString(QStringLiteral("yyyy-MM-dd")) != text)
+            return Reply::error(kCodeBadParams, QStringLiteral("日期不正确"));
+    }
+    const qint64 from = QDateTime(day, QTime(0, 0), serverZone()).toSecsSinceEpoch();
+    const qint64 to = QDateTime(day.addDays(1), QTime(0, 0), serverZone()).toSecsSinceEpoch();
+    const qint64 t = now();
+    auto playsThatDay = [&](qint64 start, qint64 end) { return start >= from && start < to && end > t; };
+    auto byStart = [](const char *key) {
+        return [key](const QJsonValue &a, const QJsonValue &b) {
+            return a[QLatin1String(key)].toString().toLongLong() <
+                   b[QLatin1String(key)].toString().toLongLong();
+        };
+    };
+    expireUnpaid(server);
+    std::vector<QJsonValue> teams;
+    for (const TeamOrder *o : ordersOf(server, r.uid)) {
+        const QJsonObject j = orderJson(server, *o);
+        const int state = j.value("state").toInt();
+        if (!o->paid || (state != NotStarted && state != OnGoing))
+            continue;
+        QJsonObject team = j.value("team_info").toObject();
+        if (!playsThatDay(team.value("s_time").toString().toLongLong(),
+                          team.value("e_time").toString().toLongLong()))
+            continue;
+        team.insert("tm_id", o->tmId);
+        team.insert("pt_code", j.value("pt_code"));
+        teams.push_back(team);
+    }
+    std::vector<QJsonValue> places;
+    for (const auto &[id, o] : courtOrders(server).orders)
+        if (o.uid == r.uid && o.paid() && o.orderState == 3 && playsThatDay(o.startTime, o.endTime))
+            places.push_back(o.toJson());
+    std::stable_sort(teams.begin(), teams.end(), byStart("s_time"));
+    std::stable_sort(places.begin(), places.end(), byStart("start_time"));
+    QJsonArray team, place;
+    for (const QJsonValue &v : teams)
+        team.append(v);
+    for (const QJsonValue &v : places)
+        place.append(v);
+    return Reply::ok(QJsonObject{{"team", team}, {"place", place}});
+}
+
+} // namespace
+
 void installTeamOrderHandlers(DevServer &server)
 {
     DevServer *s = &server;
+    server.setBuiltInHandler(kTodayMethod, [s](const Request &r) { return todayRelevant(*s, r); });
     server.setBuiltInHandler(kOrderMethod, [s](const Request &r) { return orderList(*s, r); });
     server.setBuiltInHandler(kCancelMethod, [s](const Request &r) { return cancelOrder(*s, r); });
     server.setBuiltInHandler(kOrderDetailMethod, [s](const Request &r) { return orderDetail(*s, r); });

@@ -141,6 +141,9 @@ QVTeamOrderListCell::QVTeamOrderListCell(const QString &reuseIdentifier, QWidget
     supplyLabel->setFont(platform::Font::systemFont(10));
     supplyLabel->setTextColor(Theme::textOrangeColor());
     supplyLabel->setTextAlignment(Qt::AlignCenter);
+    // A tag squeezed by the state text beside the date line is drawn smaller before it is cut.
+    supplyLabel->setAdjustsFontSizeToFitWidth(true);
+    supplyLabel->setMinimumScaleFactor(0.6);
     m_freeTagLabel = supplyLabel;
 
     auto *address = new platform::Label(contentView());
@@ -348,12 +351,21 @@ void QVTeamOrderListCell::layoutSubviews()
     m_statusLabel->setFrame(w - kPad - statusW, codeTop + kCodeHeight + kStatusGap, statusW, kStatusHeight);
 
     const double top = dateTop(m_orderItem);
+    // The state text beside the date line (unpaid countdown, finished states) bounds it: the
+    // date keeps its width and the supply tag takes what is left.
+    double right = w - kPad;
+    const QRectF status(m_statusLabel->geometry());
+    if (!m_statusLabel->isHidden() && status.top() < top + kDateHeight && status.bottom() > top)
+        right = status.left() - kSupplyGap;
+    const double room = std::max(0.0, right - kPad);
+    const double dateW =
+        std::min(m_dateLabel->sizeThatFits(QSize(int(w), int(kDateHeight))).width() + 1.0, room);
     const double supplyW =
         m_freeTagContainerView->isHidden()
             ? 0
-            : m_freeTagLabel->sizeThatFits(QSize(int(w), int(kSupplyHeight))).width() + 2 * kSupplyPad + 2;
-    const double dateW = std::min(m_dateLabel->sizeThatFits(QSize(int(w), int(kDateHeight))).width() + 1.0,
-                                  std::max(0.0, w - 2 * kPad - supplyW - kSupplyGap));
+            : std::min(m_freeTagLabel->sizeThatFits(QSize(int(w), int(kSupplyHeight))).width() +
+                           2 * kSupplyPad + 2,
+                       std::max(0.0, room - dateW - kSupplyGap));
     m_dateLabel->setFrame(kPad, top, dateW, kDateHeight);
     m_freeTagContainerView->setFrame(kPad + dateW + kSupplyGap, top + (kDateHeight - kSupplyHeight) / 2,
                                      supplyW, kSupplyHeight);
