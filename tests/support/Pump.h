@@ -9,7 +9,9 @@ namespace vesmar::test {
 
 // Processes main-thread events until cond holds or the real-time bound runs out.
 // For waiting on other threads and sockets; test-clock time moves only by advance().
-inline bool pumpUntil(const std::function<bool()> &cond, int timeoutMs = 5000)
+// The bound is generous: decoding and encoding under the sanitizers on a loaded machine
+// can take seconds, and a wait that holds returns at once.
+inline bool pumpUntil(const std::function<bool()> &cond, int timeoutMs = 20000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!cond()) {
