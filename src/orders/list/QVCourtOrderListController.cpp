@@ -21,8 +21,6 @@
 
 namespace {
 const QString kCellId = QStringLiteral("QVCourtOrderListCell");
-constexpr int kPageSize = 20;
-constexpr int kFooterRows = 9;
 constexpr double kToast = 2.0;
 
 bool bottomInsetPhone()
@@ -55,10 +53,10 @@ void QVCourtOrderListController::viewDidLoad()
             m_listTableView->setGeometry(v->rect());
     });
 
-    m_paramers = {{"state", QString::number(m_listType)},
-                  {"limit", QString::number(kPageSize)},
-                  {"page", QStringLiteral("1")}};
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.setParams({{"state", QString::number(m_listType)},
+                       {"limit", QString::number(QVPagedListLoader::kPageSize)},
+                       {"page", QStringLiteral("1")}});
+    reqForListDataWithParamer(m_pager.params(), false);
 
     platform::NotificationCenter::defaultCenter().addObserver(
         this, QVPageRefreshOfRefreshOrderListNoti, [this](const platform::Notification &) { refreshData(); });
@@ -83,87 +81,43 @@ void QVCourtOrderListController::clearAndReload()
 
 void QVCourtOrderListController::reloadFirstPage()
 {
-    m_paramers[QStringLiteral("page")] = QStringLiteral("1");
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.rewind();
+    reqForListDataWithParamer(m_pager.params(), false);
 }
 
 void QVCourtOrderListController::reqForListDataWithParamer(const Params &paramer, bool isAdd)
 {
-    // A fresh load outdates whatever is still on its way: its rows and its "page" would
-    // land on top of the new first page.
-    if (!isAdd)
-        ++m_generation;
-    const quint64 generation = m_generation;
-    m_requests.send(
-        kListMethod, paramer,
-        [this, isAdd, generation](uint status, int, const QString &msg, const QJsonValue &data) {
-            if (generation != m_generation) {
-                ++m_dropped;
-                return;
-            }
-            ++m_applied;
-            if (status != 0) {
-                m_listTableView->endLoadingMore();
-                m_listTableView->endRefreshing();
-                if (!isAdd)
-                    showPlaceholder(true, msg);
-                return;
-            }
-            auto list = QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-            const size_t received = list.size();
-            if (isAdd) {
-                m_dataList.insert(m_dataList.end(), list.begin(), list.end());
-            } else {
-                m_dataList = std::move(list);
-                const QJsonObject stats = data[QStringLiteral("statistics")].toObject();
-                if (updateCategoryCountBlock)
-                    updateCategoryCountBlock(stats.value("place_order_num_nopay").toVariant().toInt(),
-                                             stats.value("place_order_num_nostart").toVariant().toInt(),
-                                             stats.value("place_order_num_underway").toVariant().toInt(),
-                                             stats.value("place_order_num_evaluate").toVariant().toInt());
-            }
-            isShowTableViewFooterView(received >= size_t(kPageSize));
-            if (m_dataList.empty())
-                showPlaceholder(false, QString());
-            m_listTableView->reloadData();
-        });
+    m_pager.send(paramer, isAdd, [this, isAdd](uint status, const QString &msg, const QJsonValue &data) {
+        if (status != 0) {
+            QVPagedListLoader::endLoading(m_listTableView);
+            if (!isAdd)
+                showPlaceholder(true, msg);
+            return;
+        }
+        auto list = QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+        const size_t received = list.size();
+        if (isAdd) {
+            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
+        } else {
+            m_dataList = std::move(list);
+            const QJsonObject stats = data[QStringLiteral("statistics")].toObject();
+            if (updateCategoryCountBlock)
+                updateCategoryCountBlock(stats.value("place_order_num_nopay").toVariant().toInt(),
+                                         stats.value("place_order_num_nostart").toVariant().toInt(),
+                                         stats.value("place_order_num_underway").toVariant().toInt(),
+                                         stats.value("place_order_num_evaluate").toVariant().toInt());
+        }
+        isShowTableViewFooterView(received >= size_t(QVPagedListLoader::kPageSize));
+        if (m_dataList.empty())
+            showPlaceholder(false, QString());
+        m_listTableView->reloadData();
+    });
 }
 
 void QVCourtOrderListController::isShowTableViewFooterView(bool hasMore)
 {
-    platform::TableView *t = m_listTableView;
-    t->endRefreshing();
-    auto install = [this, t] {
-        if (!m_footer) {
-            t->setLoadMoreHandler([this] { reqForListDataWithParamer(m_paramers, true); });
-            t->setLoadMoreFooterHidden(false);
-            m_footer = true;
-        }
-    };
-    if (hasMore) {
-        install();
-        t->setNoMoreData(false);
-        t->endLoadingMore();
-        m_paramers[QStringLiteral("page")] = QString::number(m_paramers.value("page").toInt() + 1);
-    } else if (m_dataList.size() >= size_t(kFooterRows)) {
-        install();
-        t->setNoMoreData(true);
-    } else {
-        t->endLoadingMore();
-        t->setNoMoreData(false);
-        t->setLoadMoreFooterHidden(true);
-        m_footer = false;
-    }
-}
-
-bool QVCourtOrderListController::footerInstalled() const
-{
-    return m_footer;
-}
-
-bool QVCourtOrderListController::footerNoMoreData() const
-{
-    return footerInstalled() && m_listTableView->hasNoMoreData();
+    m_pager.updateFooter(m_listTableView, hasMore, m_dataList.size(),
+                         [this] { reqForListDataWithParamer(m_pager.params(), true); });
 }
 
 void QVCourtOrderListController::showPlaceholder(bool failed, const QString &message)
@@ -176,18 +130,12 @@ void QVCourtOrderListController::showPlaceholder(bool failed, const QString &mes
         m_listTableView->setGeometry(view()->rect());
     }
     QPointer<QVCourtOrderListController> self(this);
-    auto retry = [self] {
+    QVPagedListLoader::showPlaceholder(m_listTableView, failed, message, [self] {
         if (!self)
             return;
         UIViewQVPlaceholderView::wp_removePlaceholderView(self->m_listTableView);
         self->reloadFirstPage();
-    };
-    if (failed)
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoNetwork,
-                                                                message, retry);
-    else
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoData,
-                                                                retry);
+    });
 }
 
 int QVCourtOrderListController::numberOfRowsInSection(platform::TableView *, int)

@@ -18,8 +18,6 @@
 
 namespace {
 const QString kCellId = QStringLiteral("QVTeamOrderListCell");
-constexpr int kPageSize = 20;
-constexpr int kFooterRows = 9;
 constexpr double kToast = 2.0;
 
 bool notchedPhone()
@@ -59,10 +57,10 @@ void QVTeamOrderListController::viewDidLoad()
             m_listTableView->setGeometry(v->rect());
     });
 
-    m_paramers = {{"limit", QString::number(kPageSize)},
-                  {"page", QStringLiteral("1")},
-                  {"state", QString::number(m_listType)}};
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.setParams({{"limit", QString::number(QVPagedListLoader::kPageSize)},
+                       {"page", QStringLiteral("1")},
+                       {"state", QString::number(m_listType)}});
+    reqForListDataWithParamer(m_pager.params(), false);
 
     platform::NotificationCenter::defaultCenter().addObserver(
         this, QVPageRefreshOfRefreshOrderListNoti, [this](const platform::Notification &) { refreshData(); });
@@ -87,84 +85,45 @@ void QVTeamOrderListController::clearAndReload()
 
 void QVTeamOrderListController::reloadFirstPage()
 {
-    m_paramers[QStringLiteral("page")] = QStringLiteral("1");
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.rewind();
+    reqForListDataWithParamer(m_pager.params(), false);
 }
 
 void QVTeamOrderListController::reqForListDataWithParamer(Params paramer, bool isAdd)
 {
-    if (isAdd) {
+    if (isAdd)
         paramer.remove(QStringLiteral("red_dot"));
-    } else {
+    else
         paramer[QStringLiteral("red_dot")] = QStringLiteral("1");
-        // Whatever older request is still on its way would land its rows and its "page"
-        // on top of the new first page.
-        ++m_generation;
-    }
-    const quint64 generation = m_generation;
-    m_requests.send(kListMethod, paramer,
-                    [this, isAdd, generation](uint status, int, const QString &msg, const QJsonValue &data) {
-                        if (generation != m_generation) {
-                            ++m_dropped;
-                            return;
-                        }
-                        ++m_applied;
-                        if (status != 0) {
-                            m_listTableView->endLoadingMore();
-                            m_listTableView->endRefreshing();
-                            if (!isAdd)
-                                showPlaceholder(true, msg);
-                            return;
-                        }
-                        auto list =
-                            QVTeamOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-                        const size_t received = list.size();
-                        if (isAdd) {
-                            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
-                        } else {
-                            m_dataList = std::move(list);
-                            const QJsonObject dot = data[QStringLiteral("red_dot")].toObject();
-                            if (updateCategoryCountBlock)
-                                updateCategoryCountBlock(count(dot, "unpaid"), count(dot, "not_start"),
-                                                         count(dot, "on_going"), count(dot, "to_evaluated"));
-                        }
-                        isShowTableViewFooterView(received >= size_t(kPageSize));
-                        if (m_dataList.empty())
-                            showPlaceholder(false, QString());
-                        m_listTableView->reloadData();
-                    });
+    m_pager.send(paramer, isAdd, [this, isAdd](uint status, const QString &msg, const QJsonValue &data) {
+        if (status != 0) {
+            QVPagedListLoader::endLoading(m_listTableView);
+            if (!isAdd)
+                showPlaceholder(true, msg);
+            return;
+        }
+        auto list = QVTeamOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+        const size_t received = list.size();
+        if (isAdd) {
+            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
+        } else {
+            m_dataList = std::move(list);
+            const QJsonObject dot = data[QStringLiteral("red_dot")].toObject();
+            if (updateCategoryCountBlock)
+                updateCategoryCountBlock(count(dot, "unpaid"), count(dot, "not_start"),
+                                         count(dot, "on_going"), count(dot, "to_evaluated"));
+        }
+        isShowTableViewFooterView(received >= size_t(QVPagedListLoader::kPageSize));
+        if (m_dataList.empty())
+            showPlaceholder(false, QString());
+        m_listTableView->reloadData();
+    });
 }
 
 void QVTeamOrderListController::isShowTableViewFooterView(bool more)
 {
-    platform::TableView *t = m_listTableView;
-    t->endRefreshing();
-    auto install = [this, t] {
-        if (!m_footer) {
-            t->setLoadMoreHandler([this] { reqForListDataWithParamer(m_paramers, true); });
-            t->setLoadMoreFooterHidden(false);
-            m_footer = true;
-        }
-    };
-    if (more) {
-        install();
-        t->setNoMoreData(false);
-        t->endLoadingMore();
-        m_paramers[QStringLiteral("page")] = QString::number(m_paramers.value("page").toInt() + 1);
-    } else if (m_dataList.size() >= size_t(kFooterRows)) {
-        install();
-        t->setNoMoreData(true);
-    } else {
-        t->endLoadingMore();
-        t->setNoMoreData(false);
-        t->setLoadMoreFooterHidden(true);
-        m_footer = false;
-    }
-}
-
-bool QVTeamOrderListController::footerNoMoreData() const
-{
-    return m_footer && m_listTableView->hasNoMoreData();
+    m_pager.updateFooter(m_listTableView, more, m_dataList.size(),
+                         [this] { reqForListDataWithParamer(m_pager.params(), true); });
 }
 
 void QVTeamOrderListController::showPlaceholder(bool failed, const QString &message)
@@ -177,18 +136,12 @@ void QVTeamOrderListController::showPlaceholder(bool failed, const QString &mess
         m_listTableView->setGeometry(view()->rect());
     }
     QPointer<QVTeamOrderListController> self(this);
-    auto retry = [self] {
+    QVPagedListLoader::showPlaceholder(m_listTableView, failed, message, [self] {
         if (!self)
             return;
         UIViewQVPlaceholderView::wp_removePlaceholderView(self->m_listTableView);
         self->reloadFirstPage();
-    };
-    if (failed)
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoNetwork,
-                                                                message, retry);
-    else
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoData,
-                                                                retry);
+    });
 }
 
 int QVTeamOrderListController::numberOfRowsInSection(platform::TableView *, int)
