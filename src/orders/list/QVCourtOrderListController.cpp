@@ -1,11 +1,10 @@
 #include "orders/list/QVCourtOrderListController.h"
 
-#include "booking/sheet/QVCoutinusPayAlertController.h"
 #include "core/account/QVNotificationNames.h"
-#include "core/services/QVPayTypeItem.h"
 #include "orders/QVCourtOrderDetailController.h"
 #include "orders/QVCourtTransferInfoController.h"
 #include "orders/list/QVCourtOrderListCell.h"
+#include "orders/list/QVOrderListActions.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -14,14 +13,12 @@
 #include "teams/organize/QVTeamBuildController.h"
 #include "ui/QVAlertControllerCommonStyle.h"
 #include "ui/UIColorTheme.h"
-#include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
 
 #include "orders/QVComplainController.h"
 
 namespace {
 const QString kCellId = QStringLiteral("QVCourtOrderListCell");
-constexpr double kToast = 2.0;
 
 bool bottomInsetPhone()
 {
@@ -287,16 +284,7 @@ void QVCourtOrderListController::handleAction(const OrderPtr &order, int code)
 void QVCourtOrderListController::sendAction(const QString &loading, const QString &method,
                                             const Params &params, const QString &success)
 {
-    QVHUD::qv_showVIZMessage(view(), loading);
-    m_requests.send(method, params,
-                    [this, success](uint status, int, const QString &msg, const QJsonValue &) {
-                        if (status != 0) {
-                            QVHUD::qv_showError(view(), msg, kToast);
-                            return;
-                        }
-                        QVHUD::qv_showMessage(view(), success, kToast);
-                        refreshData();
-                    });
+    QVOrderListActions::send(m_requests, this, loading, method, params, success, [this] { refreshData(); });
 }
 
 void QVCourtOrderListController::reqForCancelPay(const OrderPtr &order)
@@ -325,31 +313,9 @@ void QVCourtOrderListController::reqForCancelTeam(const OrderPtr &order)
 
 void QVCourtOrderListController::reqForContinuePay(const OrderPtr &order)
 {
-    QVHUD::qv_showActivity(view());
-    m_requests.send(QStringLiteral("vm.basic.payCfg"), {},
-                    [this, order](uint status, int, const QString &msg, const QJsonValue &data) {
-                        if (status != 0) {
-                            QVHUD::qv_showError(view(), msg, kToast);
-                            return;
-                        }
-                        QVHUD::qv_hideHUD(view());
-                        std::vector<std::shared_ptr<QVPayTypeItem>> open;
-                        for (const auto &p :
-                             QVPayTypeItem::jsonMapper().listFromJson(data[QStringLiteral("pay_cfg")]))
-                            if (p->isOpen()) {
-                                p->setIsSelected(open.empty());
-                                open.push_back(p);
-                            }
-                        auto *sheet = new QVCoutinusPayAlertController;
-                        sheet->setOrderType(0);
-                        sheet->setPayAmount(order->payAmount());
-                        sheet->setOrderId(order->orderId());
-                        sheet->setPayList(open);
-                        QPointer<QVCourtOrderListController> self(this);
-                        sheet->finishPayBlock = [self] {
-                            if (self)
-                                self->refreshData();
-                        };
-                        presentViewController(sheet, false);
-                    });
+    QPointer<QVCourtOrderListController> self(this);
+    QVOrderListActions::continuePay(m_requests, this, 0, order->payAmount(), order->orderId(), [self] {
+        if (self)
+            self->refreshData();
+    });
 }

@@ -65,5 +65,6 @@ void QVPagedListLoader::showPlaceholder(QWidget *table, bool failed, const QStri
         UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(table, QVPlaceholderTypeNoNetwork, message,
                                                                 std::move(retry));
     else
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(table, QVPlaceholderTypeNoData, std::move(retry));
+        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(table, QVPlaceholderTypeNoData,
+                                                                std::move(retry));
 }

@@ -10,8 +10,8 @@
 
 QStringList QVOrderCategoryPager::titles()
 {
-    return {QStringLiteral("全部"), QStringLiteral("待付款"), QStringLiteral("未开始"), QStringLiteral("进行中"),
-            QStringLiteral("待评价")};
+    return {QStringLiteral("全部"), QStringLiteral("待付款"), QStringLiteral("未开始"),
+            QStringLiteral("进行中"), QStringLiteral("待评价")};
 }
 
 platform::CategoryTitleView *QVOrderCategoryPager::makeBar(platform::View *parent, const QString &objectName,

@@ -35,8 +35,7 @@ public:
     bool shouldReload() const { return m_shouldReload; }
 
     // The selected tab's page, when it was made.
-    template <class Page>
-    Page *selectedPage(const platform::ListContainerView *container) const
+    template <class Page> Page *selectedPage(const platform::ListContainerView *container) const
     {
         if (!container || !m_bar)
             return nullptr;

@@ -1,9 +1,8 @@
 #include "teams/organize/QVTeamOrderListController.h"
 
-#include "booking/sheet/QVCoutinusPayAlertController.h"
 #include "core/account/QVNotificationNames.h"
-#include "core/services/QVPayTypeItem.h"
 #include "orders/QVComplainController.h"
+#include "orders/list/QVOrderListActions.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -13,12 +12,10 @@
 #include "teams/organize/QVTeamOrderListCell.h"
 #include "ui/QVAlertControllerCommonStyle.h"
 #include "ui/UIColorTheme.h"
-#include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
 
 namespace {
 const QString kCellId = QStringLiteral("QVTeamOrderListCell");
-constexpr double kToast = 2.0;
 
 bool notchedPhone()
 {
@@ -262,16 +259,7 @@ void QVTeamOrderListController::handleAction(const OrderPtr &order, int code)
 void QVTeamOrderListController::sendAction(const QString &loading, const QString &method,
                                            const Params &params, const QString &success)
 {
-    QVHUD::qv_showVIZMessage(view(), loading);
-    m_requests.send(method, params,
-                    [this, success](uint status, int, const QString &msg, const QJsonValue &) {
-                        if (status != 0) {
-                            QVHUD::qv_showError(view(), msg, kToast);
-                            return;
-                        }
-                        QVHUD::qv_showMessage(view(), success, kToast);
-                        refreshData();
-                    });
+    QVOrderListActions::send(m_requests, this, loading, method, params, success, [this] { refreshData(); });
 }
 
 void QVTeamOrderListController::reqForCancel(const OrderPtr &order)
@@ -288,31 +276,9 @@ void QVTeamOrderListController::reqForRefund(const OrderPtr &order)
 
 void QVTeamOrderListController::reqForContinuePay(const OrderPtr &order)
 {
-    QVHUD::qv_showActivity(view());
-    m_requests.send(QStringLiteral("vm.basic.payCfg"), {},
-                    [this, order](uint status, int, const QString &msg, const QJsonValue &data) {
-                        if (status != 0) {
-                            QVHUD::qv_showError(view(), msg, kToast);
-                            return;
-                        }
-                        QVHUD::qv_hideHUD(view());
-                        std::vector<std::shared_ptr<QVPayTypeItem>> open;
-                        for (const auto &p :
-                             QVPayTypeItem::jsonMapper().listFromJson(data[QStringLiteral("pay_cfg")]))
-                            if (p->isOpen()) {
-                                p->setIsSelected(open.empty());
-                                open.push_back(p);
-                            }
-                        auto *sheet = new QVCoutinusPayAlertController;
-                        sheet->setOrderType(1);
-                        sheet->setPayAmount(order->payAmount());
-                        sheet->setOrderId(order->orderId());
-                        sheet->setPayList(open);
-                        QPointer<QVTeamOrderListController> self(this);
-                        sheet->finishPayBlock = [self] {
-                            if (self)
-                                self->refreshData();
-                        };
-                        presentViewController(sheet, false);
-                    });
+    QPointer<QVTeamOrderListController> self(this);
+    QVOrderListActions::continuePay(m_requests, this, 1, order->payAmount(), order->orderId(), [self] {
+        if (self)
+            self->refreshData();
+    });
 }
