@@ -15,12 +15,12 @@ class ViewController;
 namespace QVOrderListActions {
 
 // Loading over the page, the request, then a toast: the error, or success and done().
-void send(RequestScope &requests, platform::ViewController *page, const QString &loading, const QString &method,
-          const Params &params, const QString &success, std::function<void()> done);
+void send(RequestScope &requests, platform::ViewController *page, const QString &loading,
+          const QString &method, const Params &params, const QString &success, std::function<void()> done);
 
 // Loads the pay channels that are open (the first one chosen) and presents the
 // continue-pay sheet; finished runs once the order is paid.
-void continuePay(RequestScope &requests, platform::ViewController *page, uint orderType, const QString &payAmount,
-                 const QString &orderId, std::function<void()> finished);
+void continuePay(RequestScope &requests, platform::ViewController *page, uint orderType,
+                 const QString &payAmount, const QString &orderId, std::function<void()> finished);
 
 } // namespace QVOrderListActions
