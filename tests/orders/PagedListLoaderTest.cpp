@@ -33,9 +33,12 @@ TEST(PagedListLoaderTest, AFooterAlreadyInViewAsksOnceForTheNextPage)
     QVPagedListLoader loader(QStringLiteral("vm.test.list"));
     loader.setParams({{"page", "1"}, {"limit", "20"}});
     QStringList asked;
-    auto loadMore = [&] { asked << loader.params().value("page"); };
+    loader.setRequest([&](const Params &p, bool isAdd) {
+        EXPECT_TRUE(isAdd);
+        asked << p.value("page");
+    });
 
-    loader.updateFooter(&table, true, 3, loadMore);
+    loader.updateFooter(&table, true, 3);
     EXPECT_TRUE(loader.footerInstalled());
     ASSERT_EQ(asked, QStringList{"2"});
     EXPECT_TRUE(table.isLoadingMore());
@@ -43,7 +46,7 @@ TEST(PagedListLoaderTest, AFooterAlreadyInViewAsksOnceForTheNextPage)
     EXPECT_EQ(asked.size(), 1) << "the first ask is still on its way";
 
     // Its reply is short: no more, the footer goes as the rows are few.
-    loader.updateFooter(&table, false, 3, loadMore);
+    loader.updateFooter(&table, false, 3);
     EXPECT_FALSE(loader.footerInstalled());
     EXPECT_FALSE(loader.footerNoMoreData(&table));
     EXPECT_EQ(loader.params().value("page"), "2");

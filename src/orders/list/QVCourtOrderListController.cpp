@@ -53,6 +53,8 @@ void QVCourtOrderListController::viewDidLoad()
     m_pager.setParams({{"state", QString::number(m_listType)},
                        {"limit", QString::number(QVPagedListLoader::kPageSize)},
                        {"page", QStringLiteral("1")}});
+    m_pager.setRequest(
+        [this](const Params &paramer, bool isAdd) { reqForListDataWithParamer(paramer, isAdd); });
     reqForListDataWithParamer(m_pager.params(), false);
 
     platform::NotificationCenter::defaultCenter().addObserver(
@@ -63,8 +65,7 @@ void QVCourtOrderListController::refreshData()
 {
     if (!m_listTableView)
         return;
-    UIViewQVPlaceholderView::wp_removePlaceholderView(m_listTableView);
-    reloadFirstPage();
+    m_pager.refresh(m_listTableView);
 }
 
 void QVCourtOrderListController::clearAndReload()
@@ -78,8 +79,7 @@ void QVCourtOrderListController::clearAndReload()
 
 void QVCourtOrderListController::reloadFirstPage()
 {
-    m_pager.rewind();
-    reqForListDataWithParamer(m_pager.params(), false);
+    m_pager.reloadFirstPage();
 }
 
 void QVCourtOrderListController::reqForListDataWithParamer(const Params &paramer, bool isAdd)
@@ -113,8 +113,7 @@ void QVCourtOrderListController::reqForListDataWithParamer(const Params &paramer
 
 void QVCourtOrderListController::isShowTableViewFooterView(bool hasMore)
 {
-    m_pager.updateFooter(m_listTableView, hasMore, m_dataList.size(),
-                         [this] { reqForListDataWithParamer(m_pager.params(), true); });
+    m_pager.updateFooter(m_listTableView, hasMore, m_dataList.size());
 }
 
 void QVCourtOrderListController::showPlaceholder(bool failed, const QString &message)
@@ -130,8 +129,7 @@ void QVCourtOrderListController::showPlaceholder(bool failed, const QString &mes
     QVPagedListLoader::showPlaceholder(m_listTableView, failed, message, [self] {
         if (!self)
             return;
-        UIViewQVPlaceholderView::wp_removePlaceholderView(self->m_listTableView);
-        self->reloadFirstPage();
+        self->m_pager.refresh(self->m_listTableView);
     });
 }
 

@@ -20,13 +20,31 @@ void QVPagedListLoader::send(const Params &paramer, bool isAdd, Reply reply)
                     });
 }
 
-void QVPagedListLoader::updateFooter(platform::TableView *t, bool hasMore, size_t rows,
-                                     std::function<void()> loadMore)
+void QVPagedListLoader::reloadFirstPage()
+{
+    rewind();
+    if (m_request)
+        m_request(m_params, false);
+}
+
+void QVPagedListLoader::loadMore()
+{
+    if (m_request)
+        m_request(m_params, true);
+}
+
+void QVPagedListLoader::refresh(QWidget *table)
+{
+    UIViewQVPlaceholderView::wp_removePlaceholderView(table);
+    reloadFirstPage();
+}
+
+void QVPagedListLoader::updateFooter(platform::TableView *t, bool hasMore, size_t rows)
 {
     t->endRefreshing();
-    auto install = [this, t, &loadMore] {
+    auto install = [this, t] {
         if (!m_footer) {
-            t->setLoadMoreHandler(std::move(loadMore));
+            t->setLoadMoreHandler([this] { loadMore(); });
             t->setLoadMoreFooterHidden(false);
             m_footer = true;
         }

@@ -34,10 +34,20 @@ public:
     // Sends one list request; isAdd false starts a fresh load.
     void send(const Params &paramer, bool isAdd, Reply reply);
 
-    // After a current reply: the footer shows while there is more (asking loadMore for the
-    // next page) or while rows >= kFooterRows (saying there is no more), else it goes.
+    // How the page asks for a page of its list (its own request, which may add keys).
+    void setRequest(std::function<void(const Params &paramer, bool isAdd)> request)
+    {
+        m_request = std::move(request);
+    }
+    void reloadFirstPage();
+    void loadMore();
+    // Takes the placeholder off the table, then loads the first page again.
+    void refresh(QWidget *table);
+
+    // After a current reply: the footer shows while there is more (asking for the next
+    // page) or while rows >= kFooterRows (saying there is no more), else it goes.
     // "page" is raised before the footer goes in: a footer already in view asks at once.
-    void updateFooter(platform::TableView *table, bool hasMore, size_t rows, std::function<void()> loadMore);
+    void updateFooter(platform::TableView *table, bool hasMore, size_t rows);
     // A failed reply stops both spinners.
     static void endLoading(platform::TableView *table);
     // The failed placeholder names the reply's message; either one's button runs retry.
@@ -52,6 +62,7 @@ public:
 private:
     QString m_method;
     Params m_params;
+    std::function<void(const Params &, bool)> m_request;
     RequestScope m_requests;
     quint64 m_generation = 0;
     bool m_footer = false;

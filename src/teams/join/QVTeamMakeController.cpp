@@ -35,6 +35,8 @@ QVTeamMakeController::QVTeamMakeController(QObject *parent)
     : platform::ViewController(parent), m_pager(kListMethod)
 {
     setTitle(QStringLiteral("组队"));
+    m_pager.setRequest(
+        [this](const Params &paramer, bool isAdd) { reqForListDataWithParamer(paramer, isAdd); });
 }
 
 void QVTeamMakeController::viewDidLoad()
@@ -212,8 +214,7 @@ void QVTeamMakeController::reqForListDataWithParamer(const Params &paramer, bool
 
 void QVTeamMakeController::isShowTableViewFooterView(bool hasMore)
 {
-    m_pager.updateFooter(m_listTableView, hasMore, m_dataList.size(),
-                         [this] { reqForListDataWithParamer(m_pager.params(), true); });
+    m_pager.updateFooter(m_listTableView, hasMore, m_dataList.size());
 }
 
 void QVTeamMakeController::changeDate(const QVCommonDateItemPtr &item)

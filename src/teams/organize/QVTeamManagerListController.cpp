@@ -53,6 +53,8 @@ void QVTeamManagerListController::viewDidLoad()
     m_pager.setParams({{"officer", QString::number(m_listType)},
                        {"page", QStringLiteral("1")},
                        {"limit", QString::number(QVPagedListLoader::kPageSize)}});
+    m_pager.setRequest(
+        [this](const Params &paramer, bool isAdd) { reqForListDataWithParamer(paramer, isAdd); });
     reqForListDataWithParamer(m_pager.params(), false);
 
     platform::NotificationCenter::defaultCenter().addObserver(
@@ -64,14 +66,12 @@ void QVTeamManagerListController::refreshData()
 {
     if (!m_listTableView)
         return;
-    UIViewQVPlaceholderView::wp_removePlaceholderView(m_listTableView);
-    reloadFirstPage();
+    m_pager.refresh(m_listTableView);
 }
 
 void QVTeamManagerListController::reloadFirstPage()
 {
-    m_pager.rewind();
-    reqForListDataWithParamer(m_pager.params(), false);
+    m_pager.reloadFirstPage();
 }
 
 void QVTeamManagerListController::reqForListDataWithParamer(const Params &paramer, bool isAdd)
@@ -100,8 +100,7 @@ void QVTeamManagerListController::reqForListDataWithParamer(const Params &parame
 
 void QVTeamManagerListController::isShowTableViewFooterView(bool more)
 {
-    m_pager.updateFooter(m_listTableView, more, m_dataList.size(),
-                         [this] { reqForListDataWithParamer(m_pager.params(), true); });
+    m_pager.updateFooter(m_listTableView, more, m_dataList.size());
 }
 
 void QVTeamManagerListController::showPlaceholder(bool failed, const QString &message)
@@ -118,8 +117,7 @@ void QVTeamManagerListController::showPlaceholder(bool failed, const QString &me
             m_listTableView, QVPlaceholderTypeNoNetwork, message, [self] {
                 if (!self)
                     return;
-                UIViewQVPlaceholderView::wp_removePlaceholderView(self->m_listTableView);
-                self->reloadFirstPage();
+                self->m_pager.refresh(self->m_listTableView);
             });
     } else {
         UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoRecommend,

@@ -57,6 +57,8 @@ void QVTeamOrderListController::viewDidLoad()
     m_pager.setParams({{"limit", QString::number(QVPagedListLoader::kPageSize)},
                        {"page", QStringLiteral("1")},
                        {"state", QString::number(m_listType)}});
+    m_pager.setRequest(
+        [this](const Params &paramer, bool isAdd) { reqForListDataWithParamer(paramer, isAdd); });
     reqForListDataWithParamer(m_pager.params(), false);
 
     platform::NotificationCenter::defaultCenter().addObserver(
@@ -67,8 +69,7 @@ void QVTeamOrderListController::refreshData()
 {
     if (!m_listTableView)
         return;
-    UIViewQVPlaceholderView::wp_removePlaceholderView(m_listTableView);
-    reloadFirstPage();
+    m_pager.refresh(m_listTableView);
 }
 
 void QVTeamOrderListController::clearAndReload()
@@ -82,8 +83,7 @@ void QVTeamOrderListController::clearAndReload()
 
 void QVTeamOrderListController::reloadFirstPage()
 {
-    m_pager.rewind();
-    reqForListDataWithParamer(m_pager.params(), false);
+    m_pager.reloadFirstPage();
 }
 
 void QVTeamOrderListController::reqForListDataWithParamer(Params paramer, bool isAdd)
@@ -119,8 +119,7 @@ void QVTeamOrderListController::reqForListDataWithParamer(Params paramer, bool i
 
 void QVTeamOrderListController::isShowTableViewFooterView(bool more)
 {
-    m_pager.updateFooter(m_listTableView, more, m_dataList.size(),
-                         [this] { reqForListDataWithParamer(m_pager.params(), true); });
+    m_pager.updateFooter(m_listTableView, more, m_dataList.size());
 }
 
 void QVTeamOrderListController::showPlaceholder(bool failed, const QString &message)
@@ -136,8 +135,7 @@ void QVTeamOrderListController::showPlaceholder(bool failed, const QString &mess
     QVPagedListLoader::showPlaceholder(m_listTableView, failed, message, [self] {
         if (!self)
             return;
-        UIViewQVPlaceholderView::wp_removePlaceholderView(self->m_listTableView);
-        self->reloadFirstPage();
+        self->m_pager.refresh(self->m_listTableView);
     });
 }
 
