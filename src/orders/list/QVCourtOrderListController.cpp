@@ -1,11 +1,10 @@
 #include "orders/list/QVCourtOrderListController.h"
 
-#include "booking/sheet/QVCoutinusPayAlertController.h"
 #include "core/account/QVNotificationNames.h"
-#include "core/services/QVPayTypeItem.h"
 #include "orders/QVCourtOrderDetailController.h"
 #include "orders/QVCourtTransferInfoController.h"
 #include "orders/list/QVCourtOrderListCell.h"
+#include "orders/list/QVOrderListActions.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -14,16 +13,12 @@
 #include "teams/organize/QVTeamBuildController.h"
 #include "ui/QVAlertControllerCommonStyle.h"
 #include "ui/UIColorTheme.h"
-#include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
 
 #include "orders/QVComplainController.h"
 
 namespace {
 const QString kCellId = QStringLiteral("QVCourtOrderListCell");
-constexpr int kPageSize = 20;
-constexpr int kFooterRows = 9;
-constexpr double kToast = 2.0;
 
 bool bottomInsetPhone()
 {
@@ -55,10 +50,12 @@ void QVCourtOrderListController::viewDidLoad()
             m_listTableView->setGeometry(v->rect());
     });
 
-    m_paramers = {{"state", QString::number(m_listType)},
-                  {"limit", QString::number(kPageSize)},
-                  {"page", QStringLiteral("1")}};
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.setParams({{"state", QString::number(m_listType)},
+                       {"limit", QString::number(QVPagedListLoader::kPageSize)},
+                       {"page", QStringLiteral("1")}});
+    m_pager.setRequest(
+        [this](const Params &paramer, bool isAdd) { reqForListDataWithParamer(paramer, isAdd); });
+    reqForListDataWithParamer(m_pager.params(), false);
 
     platform::NotificationCenter::defaultCenter().addObserver(
         this, QVPageRefreshOfRefreshOrderListNoti, [this](const platform::Notification &) { refreshData(); });
@@ -68,8 +65,7 @@ void QVCourtOrderListController::refreshData()
 {
     if (!m_listTableView)
         return;
-    UIViewQVPlaceholderView::wp_removePlaceholderView(m_listTableView);
-    reloadFirstPage();
+    m_pager.refresh(m_listTableView);
 }
 
 void QVCourtOrderListController::clearAndReload()
@@ -83,87 +79,41 @@ void QVCourtOrderListController::clearAndReload()
 
 void QVCourtOrderListController::reloadFirstPage()
 {
-    m_paramers[QStringLiteral("page")] = QStringLiteral("1");
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.reloadFirstPage();
 }
 
 void QVCourtOrderListController::reqForListDataWithParamer(const Params &paramer, bool isAdd)
 {
-    // A fresh load outdates whatever is still on its way: its rows and its "page" would
-    // land on top of the new first page.
-    if (!isAdd)
-        ++m_generation;
-    const quint64 generation = m_generation;
-    m_requests.send(
-        kListMethod, paramer,
-        [this, isAdd, generation](uint status, int, const QString &msg, const QJsonValue &data) {
-            if (generation != m_generation) {
-                ++m_dropped;
-                return;
-            }
-            ++m_applied;
-            if (status != 0) {
-                m_listTableView->endLoadingMore();
-                m_listTableView->endRefreshing();
-                if (!isAdd)
-                    showPlaceholder(true, msg);
-                return;
-            }
-            auto list = QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-            const size_t received = list.size();
-            if (isAdd) {
-                m_dataList.insert(m_dataList.end(), list.begin(), list.end());
-            } else {
-                m_dataList = std::move(list);
-                const QJsonObject stats = data[QStringLiteral("statistics")].toObject();
-                if (updateCategoryCountBlock)
-                    updateCategoryCountBlock(stats.value("place_order_num_nopay").toVariant().toInt(),
-                                             stats.value("place_order_num_nostart").toVariant().toInt(),
-                                             stats.value("place_order_num_underway").toVariant().toInt(),
-                                             stats.value("place_order_num_evaluate").toVariant().toInt());
-            }
-            isShowTableViewFooterView(received >= size_t(kPageSize));
-            if (m_dataList.empty())
-                showPlaceholder(false, QString());
-            m_listTableView->reloadData();
-        });
+    m_pager.send(paramer, isAdd, [this, isAdd](uint status, const QString &msg, const QJsonValue &data) {
+        if (status != 0) {
+            QVPagedListLoader::endLoading(m_listTableView);
+            if (!isAdd)
+                showPlaceholder(true, msg);
+            return;
+        }
+        auto list = QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+        const size_t received = list.size();
+        if (isAdd) {
+            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
+        } else {
+            m_dataList = std::move(list);
+            const QJsonObject stats = data[QStringLiteral("statistics")].toObject();
+            if (updateCategoryCountBlock)
+                updateCategoryCountBlock(stats.value("place_order_num_nopay").toVariant().toInt(),
+                                         stats.value("place_order_num_nostart").toVariant().toInt(),
+                                         stats.value("place_order_num_underway").toVariant().toInt(),
+                                         stats.value("place_order_num_evaluate").toVariant().toInt());
+        }
+        isShowTableViewFooterView(received >= size_t(QVPagedListLoader::kPageSize));
+        if (m_dataList.empty())
+            showPlaceholder(false, QString());
+        m_listTableView->reloadData();
+    });
 }
 
 void QVCourtOrderListController::isShowTableViewFooterView(bool hasMore)
 {
-    platform::TableView *t = m_listTableView;
-    t->endRefreshing();
-    auto install = [this, t] {
-        if (!m_footer) {
-            t->setLoadMoreHandler([this] { reqForListDataWithParamer(m_paramers, true); });
-            t->setLoadMoreFooterHidden(false);
-            m_footer = true;
-        }
-    };
-    if (hasMore) {
-        install();
-        t->setNoMoreData(false);
-        t->endLoadingMore();
-        m_paramers[QStringLiteral("page")] = QString::number(m_paramers.value("page").toInt() + 1);
-    } else if (m_dataList.size() >= size_t(kFooterRows)) {
-        install();
-        t->setNoMoreData(true);
-    } else {
-        t->endLoadingMore();
-        t->setNoMoreData(false);
-        t->setLoadMoreFooterHidden(true);
-        m_footer = false;
-    }
-}
-
-bool QVCourtOrderListController::footerInstalled() const
-{
-    return m_footer;
-}
-
-bool QVCourtOrderListController::footerNoMoreData() const
-{
-    return footerInstalled() && m_listTableView->hasNoMoreData();
+    m_pager.updateFooter(m_listTableView, hasMore, m_dataList.size());
 }
 
 void QVCourtOrderListController::showPlaceholder(bool failed, const QString &message)
@@ -176,18 +126,11 @@ void QVCourtOrderListController::showPlaceholder(bool failed, const QString &mes
         m_listTableView->setGeometry(view()->rect());
     }
     QPointer<QVCourtOrderListController> self(this);
-    auto retry = [self] {
+    QVPagedListLoader::showPlaceholder(m_listTableView, failed, message, [self] {
         if (!self)
             return;
-        UIViewQVPlaceholderView::wp_removePlaceholderView(self->m_listTableView);
-        self->reloadFirstPage();
-    };
-    if (failed)
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoNetwork,
-                                                                message, retry);
-    else
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoData,
-                                                                retry);
+        self->m_pager.refresh(self->m_listTableView);
+    });
 }
 
 int QVCourtOrderListController::numberOfRowsInSection(platform::TableView *, int)
@@ -339,16 +282,7 @@ void QVCourtOrderListController::handleAction(const OrderPtr &order, int code)
 void QVCourtOrderListController::sendAction(const QString &loading, const QString &method,
                                             const Params &params, const QString &success)
 {
-    QVHUD::qv_showVIZMessage(view(), loading);
-    m_requests.send(method, params,
-                    [this, success](uint status, int, const QString &msg, const QJsonValue &) {
-                        if (status != 0) {
-                            QVHUD::qv_showError(view(), msg, kToast);
-                            return;
-                        }
-                        QVHUD::qv_showMessage(view(), success, kToast);
-                        refreshData();
-                    });
+    QVOrderListActions::send(m_requests, this, loading, method, params, success, [this] { refreshData(); });
 }
 
 void QVCourtOrderListController::reqForCancelPay(const OrderPtr &order)
@@ -377,31 +311,9 @@ void QVCourtOrderListController::reqForCancelTeam(const OrderPtr &order)
 
 void QVCourtOrderListController::reqForContinuePay(const OrderPtr &order)
 {
-    QVHUD::qv_showActivity(view());
-    m_requests.send(QStringLiteral("vm.basic.payCfg"), {},
-                    [this, order](uint status, int, const QString &msg, const QJsonValue &data) {
-                        if (status != 0) {
-                            QVHUD::qv_showError(view(), msg, kToast);
-                            return;
-                        }
-                        QVHUD::qv_hideHUD(view());
-                        std::vector<std::shared_ptr<QVPayTypeItem>> open;
-                        for (const auto &p :
-                             QVPayTypeItem::jsonMapper().listFromJson(data[QStringLiteral("pay_cfg")]))
-                            if (p->isOpen()) {
-                                p->setIsSelected(open.empty());
-                                open.push_back(p);
-                            }
-                        auto *sheet = new QVCoutinusPayAlertController;
-                        sheet->setOrderType(0);
-                        sheet->setPayAmount(order->payAmount());
-                        sheet->setOrderId(order->orderId());
-                        sheet->setPayList(open);
-                        QPointer<QVCourtOrderListController> self(this);
-                        sheet->finishPayBlock = [self] {
-                            if (self)
-                                self->refreshData();
-                        };
-                        presentViewController(sheet, false);
-                    });
+    QPointer<QVCourtOrderListController> self(this);
+    QVOrderListActions::continuePay(m_requests, this, 0, order->payAmount(), order->orderId(), [self] {
+        if (self)
+            self->refreshData();
+    });
 }

@@ -1,16 +1,7 @@
 #include "orders/pager/QVCourtOrderContainerController.h"
 
 #include "orders/list/QVCourtOrderListController.h"
-#include "platform/Screen.h"
-#include "platform/ui/Font.h"
-#include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
-
-#include <QPainterPath>
-
-namespace {
-constexpr double kBarHeight = 47;
-}
 
 QVCourtOrderContainerController::QVCourtOrderContainerController(QObject *parent)
     : platform::ViewController(parent)
@@ -23,112 +14,56 @@ void QVCourtOrderContainerController::viewDidLoad()
     view()->setObjectName(QStringLiteral("courtOrderContainerView"));
     view()->setBackgroundColor(Theme::commonBackgroundColor());
     setTitle(QString());
-    m_titles = {QStringLiteral("全部"), QStringLiteral("待付款"), QStringLiteral("未开始"),
-                QStringLiteral("进行中"), QStringLiteral("待评价")};
+    m_titles = QVOrderCategoryPager::titles();
 
     auto *container =
         new platform::ListContainerView(platform::ListContainerView::Type::CollectionView, this, view());
     m_listContainerView = container;
 
-    auto *bar = new platform::CategoryTitleView(view());
-    bar->setObjectName(QStringLiteral("courtCategoryView"));
-    bar->setGeometry(0, 0, int(platform::Screen::width()), int(kBarHeight));
-    bar->setTitles(m_titles);
+    auto *bar = m_pager.makeBar(view(), QStringLiteral("courtCategoryView"), m_titles);
     bar->setDelegate(this);
-    bar->setCellSpacing(8);
-    // Five short titles with badges read better spread over the width.
-    bar->setAverageCellSpacingEnabled(true);
-    bar->setTitleLabelVerticalOffset(-3);
-    bar->itemsView()->setBackgroundColor(Qt::white);
-    bar->setTitleColor(Theme::textBlackColor());
-    bar->setTitleSelectedColor(Theme::textGreenColor());
-    bar->setTitleColorGradientEnabled(true);
-    bar->setTitleLabelZoomEnabled(false);
-    bar->setTitleFont(platform::Font::systemFont(12));
-    bar->setTitleSelectedFont(platform::Font::systemFont(12));
-    platform::CategoryBadgeStyle badge;
-    badge.font = platform::Font::systemFont(10);
-    badge.textColor = Qt::white;
-    badge.backgroundColor = Theme::textRedColor();
-    bar->setBadgeStyle(badge);
-    bar->setCounts({0, 0, 0, 0, 0});
-    m_categoryView = bar;
 
     bar->setListContainer(container->scrollView());
     container->reloadData();
     bar->selectItemAtIndex(m_defalutSelectIndex);
 
-    platform::CategoryIndicatorLine indicator;
-    indicator.background = true;
-    indicator.height = 24;
-    indicator.verticalMargin = 2;
-    indicator.widthIncrement = 30;
-    indicator.color = RZAdd::colorWithHexString(QStringLiteral("#E6FFF2"));
-    indicator.cornerRadius = -1;
-    bar->setIndicators({indicator});
+    m_pager.addIndicator();
 
     view()->setLayoutHandler([this](platform::View *v) {
-        if (!m_categoryView)
-            return;
-        m_categoryView->setGeometry(0, 0, v->width(), int(kBarHeight));
-        // Only the bottom corners are round.
-        QPainterPath path;
-        path.setFillRule(Qt::WindingFill);
-        const QRectF r(0, 0, v->width(), kBarHeight);
-        path.addRoundedRect(r, 10, 10);
-        path.addRect(QRectF(0, 0, r.width(), r.height() / 2));
-        m_categoryView->setMask(QRegion(path.simplified().toFillPolygon().toPolygon()));
-        m_listContainerView->setGeometry(0, int(kBarHeight), v->width(),
-                                         std::max(0, v->height() - int(kBarHeight)));
+        if (m_listContainerView)
+            m_pager.layout(v, m_listContainerView);
     });
 }
 
 void QVCourtOrderContainerController::refreshData()
 {
-    if (!m_listContainerView || !m_categoryView)
-        return;
-    auto *page = dynamic_cast<QVCourtOrderListController *>(
-        m_listContainerView->list(m_categoryView->selectedIndex()));
-    if (page)
+    if (auto *page = m_pager.selectedPage<QVCourtOrderListController>(m_listContainerView))
         page->refreshData();
 }
 
 void QVCourtOrderContainerController::reloadForNewAccount()
 {
-    if (!m_listContainerView || !m_categoryView)
+    if (!m_listContainerView || !m_pager.bar())
         return;
-    for (const auto &[index, list] : m_listContainerView->validListDict())
-        if (auto *page = dynamic_cast<QVCourtOrderListController *>(list))
-            page->clearAndReload();
-    m_categoryView->setCounts({0, 0, 0, 0, 0});
-    m_categoryView->reloadDataWithoutListContainer();
+    QVOrderCategoryPager::forEachPage<QVCourtOrderListController>(
+        m_listContainerView, [](QVCourtOrderListController *page) { page->clearAndReload(); });
+    m_pager.clearCounts();
 }
 
 void QVCourtOrderContainerController::updateCounts(int nopay, int nostart, int underway, int evaluate)
 {
-    if (!m_categoryView)
-        return;
-    m_categoryView->setCounts({0, nopay, nostart, underway, evaluate});
-    if (m_categoryDidScrolling) {
-        m_categoryShouldReload = true;
-        return;
-    }
-    m_categoryView->reloadDataWithoutListContainer();
+    m_pager.setCounts({0, nopay, nostart, underway, evaluate});
 }
 
 void QVCourtOrderContainerController::didSelectedItemAtIndex(platform::CategoryTitleView *, int)
 {
     refreshData();
-    if (m_categoryShouldReload) {
-        m_categoryView->reloadDataWithoutListContainer();
-        m_categoryShouldReload = false;
-    }
-    m_categoryDidScrolling = false;
+    m_pager.finishSelection();
 }
 
 void QVCourtOrderContainerController::categoryViewDidScroll(platform::CategoryTitleView *, int, int, double)
 {
-    m_categoryDidScrolling = true;
+    m_pager.didScroll();
 }
 
 int QVCourtOrderContainerController::numberOfListsInListContainerView(platform::ListContainerView *)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/ui/CategoryTitleView.h"
-#include "platform/ui/ListContainerView.h"
+#include "orders/pager/QVOrderCategoryPager.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -20,10 +19,10 @@ public:
     int defalutSelectIndex() const { return m_defalutSelectIndex; }
     void setDefalutSelectIndex(int v) { m_defalutSelectIndex = v; }
     QStringList titles() const { return m_titles; }
-    platform::CategoryTitleView *categoryView() const { return m_categoryView; }
+    platform::CategoryTitleView *categoryView() const { return m_pager.bar(); }
     platform::ListContainerView *listContainerView() const { return m_listContainerView; }
-    bool categoryDidScrolling() const { return m_categoryDidScrolling; }
-    bool categoryShouldReload() const { return m_categoryShouldReload; }
+    bool categoryDidScrolling() const { return m_pager.scrolling(); }
+    bool categoryShouldReload() const { return m_pager.shouldReload(); }
 
     void viewDidLoad() override;
     QWidget *listView() override { return view(); }
@@ -44,8 +43,6 @@ public:
 private:
     int m_defalutSelectIndex = 0;
     QStringList m_titles;
-    QPointer<platform::CategoryTitleView> m_categoryView;
+    QVOrderCategoryPager m_pager;
     QPointer<platform::ListContainerView> m_listContainerView;
-    bool m_categoryDidScrolling = false;
-    bool m_categoryShouldReload = false;
 };

@@ -31,9 +31,12 @@ bool homeIndicator()
 }
 } // namespace
 
-QVTeamMakeController::QVTeamMakeController(QObject *parent) : platform::ViewController(parent)
+QVTeamMakeController::QVTeamMakeController(QObject *parent)
+    : platform::ViewController(parent), m_pager(kListMethod)
 {
     setTitle(QStringLiteral("组队"));
+    m_pager.setRequest(
+        [this](const Params &paramer, bool isAdd) { reqForListDataWithParamer(paramer, isAdd); });
 }
 
 void QVTeamMakeController::viewDidLoad()
@@ -81,13 +84,13 @@ void QVTeamMakeController::configData()
     m_dateView->reloadDateView(m_dateList);
     m_headerView->reloadDateView(m_ballList);
 
-    m_paramers = {{QStringLiteral("limit"), QString::number(QVTeamListParams::kPageSize)},
-                  {QStringLiteral("page"), QStringLiteral("1")},
-                  {QStringLiteral("date"), m_currentDateItem->reqKey()}};
+    m_pager.setParams({{QStringLiteral("limit"), QString::number(QVTeamListParams::kPageSize)},
+                       {QStringLiteral("page"), QStringLiteral("1")},
+                       {QStringLiteral("date"), m_currentDateItem->reqKey()}});
     if (m_currentBallItem)
-        m_paramers.insert(QStringLiteral("ball_id"), m_currentBallItem->ballId());
-    QVTeamListParams::addLocationKeys(m_paramers);
-    reqForListDataWithParamer(m_paramers, false);
+        m_pager.params().insert(QStringLiteral("ball_id"), m_currentBallItem->ballId());
+    QVTeamListParams::addLocationKeys(m_pager.params());
+    reqForListDataWithParamer(m_pager.params(), false);
 }
 
 void QVTeamMakeController::createUI()
@@ -183,74 +186,35 @@ void QVTeamMakeController::reqForDateInfo()
 void QVTeamMakeController::reqForListDataWithParamer(const Params &paramer, bool isAdd)
 {
     P::wp_removePlaceholderView(m_listTableView);
-    if (!isAdd)
-        ++m_generation;
-    const quint64 generation = m_generation;
-    m_requests.send(
-        kListMethod, paramer,
-        [this, isAdd, generation](uint status, int, const QString &msg, const QJsonValue &data) {
-            if (generation != m_generation) {
-                ++m_dropped;
-                return;
-            }
-            if (status != 0) {
-                m_listTableView->endLoadingMore();
-                m_listTableView->endRefreshing();
-                if (!isAdd)
-                    P::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoNetwork, msg,
-                                                      [this, isAdd] {
-                                                          P::wp_removePlaceholderView(m_listTableView);
-                                                          reqForListDataWithParamer(m_paramers, isAdd);
-                                                      });
-                return;
-            }
-            auto list = QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-            const bool hasMore = list.size() >= size_t(QVTeamListParams::kPageSize);
-            if (isAdd)
-                m_dataList.insert(m_dataList.end(), list.begin(), list.end());
-            else
-                m_dataList = std::move(list);
-            isShowTableViewFooterView(hasMore);
-            if (m_dataList.empty())
-                P::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoData, [this] {
+    m_pager.send(paramer, isAdd, [this, isAdd](uint status, const QString &msg, const QJsonValue &data) {
+        if (status != 0) {
+            QVPagedListLoader::endLoading(m_listTableView);
+            if (!isAdd)
+                QVPagedListLoader::showPlaceholder(m_listTableView, true, msg, [this, isAdd] {
                     P::wp_removePlaceholderView(m_listTableView);
-                    reqForListDataWithParamer(m_paramers, false);
+                    reqForListDataWithParamer(m_pager.params(), isAdd);
                 });
-            m_listTableView->reloadData();
-        });
+            return;
+        }
+        auto list = QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+        const bool hasMore = list.size() >= size_t(QVPagedListLoader::kPageSize);
+        if (isAdd)
+            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
+        else
+            m_dataList = std::move(list);
+        isShowTableViewFooterView(hasMore);
+        if (m_dataList.empty())
+            QVPagedListLoader::showPlaceholder(m_listTableView, false, QString(), [this] {
+                P::wp_removePlaceholderView(m_listTableView);
+                reqForListDataWithParamer(m_pager.params(), false);
+            });
+        m_listTableView->reloadData();
+    });
 }
 
 void QVTeamMakeController::isShowTableViewFooterView(bool hasMore)
 {
-    platform::TableView *t = m_listTableView;
-    t->endRefreshing();
-    auto install = [this, t] {
-        if (!m_footer) {
-            t->setLoadMoreHandler([this] { reqForListDataWithParamer(m_paramers, true); });
-            t->setLoadMoreFooterHidden(false);
-            m_footer = true;
-        }
-    };
-    if (hasMore) {
-        // The next page is named before the footer goes in: a footer already in view asks at once.
-        m_paramers[QStringLiteral("page")] = QString::number(m_paramers.value("page").toInt() + 1);
-        t->setNoMoreData(false);
-        t->endLoadingMore();
-        install();
-    } else if (m_dataList.size() >= size_t(QVTeamListParams::kFooterRows)) {
-        install();
-        t->setNoMoreData(true);
-    } else {
-        t->endLoadingMore();
-        t->setNoMoreData(false);
-        t->setLoadMoreFooterHidden(true);
-        m_footer = false;
-    }
-}
-
-bool QVTeamMakeController::footerNoMoreData() const
-{
-    return m_footer && m_listTableView && m_listTableView->hasNoMoreData();
+    m_pager.updateFooter(m_listTableView, hasMore, m_dataList.size());
 }
 
 void QVTeamMakeController::changeDate(const QVCommonDateItemPtr &item)
@@ -258,9 +222,9 @@ void QVTeamMakeController::changeDate(const QVCommonDateItemPtr &item)
     if (!item)
         return;
     m_currentDateItem = item;
-    m_paramers[QStringLiteral("date")] = item->reqKey();
-    m_paramers[QStringLiteral("page")] = QStringLiteral("1");
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.params()[QStringLiteral("date")] = item->reqKey();
+    m_pager.rewind();
+    reqForListDataWithParamer(m_pager.params(), false);
 }
 
 void QVTeamMakeController::changeBall(const std::shared_ptr<QVBaseBallItem> &item)
@@ -268,15 +232,15 @@ void QVTeamMakeController::changeBall(const std::shared_ptr<QVBaseBallItem> &ite
     if (!item)
         return;
     m_currentBallItem = item;
-    m_paramers[QStringLiteral("ball_id")] = item->ballId();
-    m_paramers[QStringLiteral("page")] = QStringLiteral("1");
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.params()[QStringLiteral("ball_id")] = item->ballId();
+    m_pager.rewind();
+    reqForListDataWithParamer(m_pager.params(), false);
 }
 
 void QVTeamMakeController::refreshList()
 {
-    m_paramers[QStringLiteral("page")] = QStringLiteral("1");
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.rewind();
+    reqForListDataWithParamer(m_pager.params(), false);
 }
 
 void QVTeamMakeController::openDetail(const TeamPtr &team)

@@ -2,6 +2,7 @@
 
 #include "core/link/RequestScope.h"
 #include "core/util/Params.h"
+#include "orders/list/QVPagedListLoader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "teams/join/QVBaseBallItem.h"
@@ -34,15 +35,15 @@ public:
     QVCommonDateView *dateView() const { return m_dateView; }
     QVTeamMakeHeader *headerView() const { return m_headerView; }
     platform::TableView *listTableView() const { return m_listTableView; }
-    Params mParamers() const { return m_paramers; }
+    Params mParamers() const { return m_pager.params(); }
     std::shared_ptr<QVBaseBallItem> currentBallItem() const { return m_currentBallItem; }
     QVCommonDateItemPtr currentDateItem() const { return m_currentDateItem; }
     const std::vector<QVCommonDateItemPtr> &dateList() const { return m_dateList; }
     const std::vector<std::shared_ptr<QVBaseBallItem>> &ballList() const { return m_ballList; }
     const std::vector<TeamPtr> &dataList() const { return m_dataList; }
-    bool footerInstalled() const { return m_footer; }
-    bool footerNoMoreData() const;
-    int droppedReplies() const { return m_dropped; }
+    bool footerInstalled() const { return m_pager.footerInstalled(); }
+    bool footerNoMoreData() const { return m_pager.footerNoMoreData(m_listTableView); }
+    int droppedReplies() const { return m_pager.droppedReplies(); }
 
     // Strip and card actions.
     void changeDate(const QVCommonDateItemPtr &item);
@@ -60,7 +61,6 @@ private:
     QPointer<QVCommonDateView> m_dateView;
     QPointer<QVTeamMakeHeader> m_headerView;
     QPointer<platform::TableView> m_listTableView;
-    Params m_paramers;
     std::shared_ptr<QVBaseBallItem> m_currentBallItem;
     QVCommonDateItemPtr m_currentDateItem;
     std::vector<QVCommonDateItemPtr> m_dateList;
@@ -68,8 +68,5 @@ private:
     std::vector<TeamPtr> m_dataList;
     RequestScope m_requests;
     qint32 m_dateReq = 0;
-    // A fresh load makes the replies of every older load stale.
-    quint64 m_generation = 0;
-    bool m_footer = false;
-    int m_dropped = 0;
+    QVPagedListLoader m_pager;
 };

@@ -13,8 +13,6 @@
 
 namespace {
 const QString kCellId = QStringLiteral("QVTeamManagerCell");
-constexpr int kPageSize = 20;
-constexpr int kFooterRows = 9;
 
 bool notchedPhone()
 {
@@ -52,10 +50,12 @@ void QVTeamManagerListController::viewDidLoad()
             m_listTableView->setGeometry(v->rect());
     });
 
-    m_paramers = {{"officer", QString::number(m_listType)},
-                  {"page", QStringLiteral("1")},
-                  {"limit", QString::number(kPageSize)}};
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.setParams({{"officer", QString::number(m_listType)},
+                       {"page", QStringLiteral("1")},
+                       {"limit", QString::number(QVPagedListLoader::kPageSize)}});
+    m_pager.setRequest(
+        [this](const Params &paramer, bool isAdd) { reqForListDataWithParamer(paramer, isAdd); });
+    reqForListDataWithParamer(m_pager.params(), false);
 
     platform::NotificationCenter::defaultCenter().addObserver(
         this, QVPageRefreshOfRefreshTeamManagerListNoti,
@@ -66,82 +66,41 @@ void QVTeamManagerListController::refreshData()
 {
     if (!m_listTableView)
         return;
-    UIViewQVPlaceholderView::wp_removePlaceholderView(m_listTableView);
-    reloadFirstPage();
+    m_pager.refresh(m_listTableView);
 }
 
 void QVTeamManagerListController::reloadFirstPage()
 {
-    m_paramers[QStringLiteral("page")] = QStringLiteral("1");
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.reloadFirstPage();
 }
 
 void QVTeamManagerListController::reqForListDataWithParamer(const Params &paramer, bool isAdd)
 {
-    // A fresh first page makes whatever is still on its way stale: an older page's rows
-    // and its "page" would land on top of the new first page.
-    if (!isAdd)
-        ++m_generation;
-    const quint64 generation = m_generation;
-    m_requests.send(kListMethod, paramer,
-                    [this, isAdd, generation](uint status, int, const QString &msg, const QJsonValue &data) {
-                        if (generation != m_generation) {
-                            ++m_dropped;
-                            return;
-                        }
-                        ++m_applied;
-                        if (status != 0) {
-                            m_listTableView->endLoadingMore();
-                            m_listTableView->endRefreshing();
-                            if (!isAdd)
-                                showPlaceholder(true, msg);
-                            return;
-                        }
-                        auto list = QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-                        const size_t received = list.size();
-                        if (isAdd)
-                            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
-                        else
-                            m_dataList = std::move(list);
-                        // Rows first: a footer set up over the old rows would see their end and
-                        // ask for a page at once.
-                        m_listTableView->reloadData();
-                        isShowTableViewFooterView(received > size_t(kPageSize - 1));
-                        if (m_dataList.empty())
-                            showPlaceholder(false, QString());
-                    });
+    m_pager.send(paramer, isAdd, [this, isAdd](uint status, const QString &msg, const QJsonValue &data) {
+        if (status != 0) {
+            QVPagedListLoader::endLoading(m_listTableView);
+            if (!isAdd)
+                showPlaceholder(true, msg);
+            return;
+        }
+        auto list = QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+        const size_t received = list.size();
+        if (isAdd)
+            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
+        else
+            m_dataList = std::move(list);
+        // Rows first: a footer set up over the old rows would see their end and
+        // ask for a page at once.
+        m_listTableView->reloadData();
+        isShowTableViewFooterView(received > size_t(QVPagedListLoader::kPageSize - 1));
+        if (m_dataList.empty())
+            showPlaceholder(false, QString());
+    });
 }
 
 void QVTeamManagerListController::isShowTableViewFooterView(bool more)
 {
-    platform::TableView *t = m_listTableView;
-    t->endRefreshing();
-    auto install = [this, t] {
-        if (!m_footer) {
-            t->setLoadMoreHandler([this] { reqForListDataWithParamer(m_paramers, true); });
-            t->setLoadMoreFooterHidden(false);
-            m_footer = true;
-        }
-    };
-    if (more) {
-        install();
-        t->setNoMoreData(false);
-        t->endLoadingMore();
-        m_paramers[QStringLiteral("page")] = QString::number(m_paramers.value("page").toInt() + 1);
-    } else if (m_dataList.size() >= size_t(kFooterRows)) {
-        install();
-        t->setNoMoreData(true);
-    } else {
-        t->endLoadingMore();
-        t->setNoMoreData(false);
-        t->setLoadMoreFooterHidden(true);
-        m_footer = false;
-    }
-}
-
-bool QVTeamManagerListController::footerNoMoreData() const
-{
-    return m_footer && m_listTableView->hasNoMoreData();
+    m_pager.updateFooter(m_listTableView, more, m_dataList.size());
 }
 
 void QVTeamManagerListController::showPlaceholder(bool failed, const QString &message)
@@ -158,8 +117,7 @@ void QVTeamManagerListController::showPlaceholder(bool failed, const QString &me
             m_listTableView, QVPlaceholderTypeNoNetwork, message, [self] {
                 if (!self)
                     return;
-                UIViewQVPlaceholderView::wp_removePlaceholderView(self->m_listTableView);
-                self->reloadFirstPage();
+                self->m_pager.refresh(self->m_listTableView);
             });
     } else {
         UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoRecommend,

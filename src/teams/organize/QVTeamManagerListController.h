@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/link/RequestScope.h"
-#include "core/util/Params.h"
+#include "orders/list/QVPagedListLoader.h"
 #include "platform/ui/ListContainerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -28,7 +27,7 @@ public:
     void setListType(uint v) { m_listType = v; }
     platform::TableView *listTableView() const { return m_listTableView; }
     const std::vector<TeamPtr> &dataList() const { return m_dataList; }
-    Params mParamers() const { return m_paramers; }
+    Params mParamers() const { return m_pager.params(); }
 
     void viewDidLoad() override;
     QWidget *listView() override { return view(); }
@@ -36,10 +35,10 @@ public:
     void refreshData();
     void reqForListDataWithParamer(const Params &paramer, bool isAdd);
     void isShowTableViewFooterView(bool more);
-    bool footerInstalled() const { return m_footer; }
-    bool footerNoMoreData() const;
-    int appliedReplies() const { return m_applied; }
-    int droppedReplies() const { return m_dropped; }
+    bool footerInstalled() const { return m_pager.footerInstalled(); }
+    bool footerNoMoreData() const { return m_pager.footerNoMoreData(m_listTableView); }
+    int appliedReplies() const { return m_pager.appliedReplies(); }
+    int droppedReplies() const { return m_pager.droppedReplies(); }
 
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
     platform::TableViewCell *cellForRow(platform::TableView *tableView,
@@ -57,11 +56,5 @@ private:
     uint m_listType = 0;
     QPointer<platform::TableView> m_listTableView;
     std::vector<TeamPtr> m_dataList;
-    Params m_paramers;
-    RequestScope m_requests;
-    // A fresh first page outdates every reply still on its way.
-    quint64 m_generation = 0;
-    bool m_footer = false;
-    int m_applied = 0;
-    int m_dropped = 0;
+    QVPagedListLoader m_pager{kListMethod};
 };

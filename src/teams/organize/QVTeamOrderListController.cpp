@@ -1,9 +1,8 @@
 #include "teams/organize/QVTeamOrderListController.h"
 
-#include "booking/sheet/QVCoutinusPayAlertController.h"
 #include "core/account/QVNotificationNames.h"
-#include "core/services/QVPayTypeItem.h"
 #include "orders/QVComplainController.h"
+#include "orders/list/QVOrderListActions.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -13,14 +12,10 @@
 #include "teams/organize/QVTeamOrderListCell.h"
 #include "ui/QVAlertControllerCommonStyle.h"
 #include "ui/UIColorTheme.h"
-#include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
 
 namespace {
 const QString kCellId = QStringLiteral("QVTeamOrderListCell");
-constexpr int kPageSize = 20;
-constexpr int kFooterRows = 9;
-constexpr double kToast = 2.0;
 
 bool notchedPhone()
 {
@@ -59,10 +54,12 @@ void QVTeamOrderListController::viewDidLoad()
             m_listTableView->setGeometry(v->rect());
     });
 
-    m_paramers = {{"limit", QString::number(kPageSize)},
-                  {"page", QStringLiteral("1")},
-                  {"state", QString::number(m_listType)}};
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.setParams({{"limit", QString::number(QVPagedListLoader::kPageSize)},
+                       {"page", QStringLiteral("1")},
+                       {"state", QString::number(m_listType)}});
+    m_pager.setRequest(
+        [this](const Params &paramer, bool isAdd) { reqForListDataWithParamer(paramer, isAdd); });
+    reqForListDataWithParamer(m_pager.params(), false);
 
     platform::NotificationCenter::defaultCenter().addObserver(
         this, QVPageRefreshOfRefreshOrderListNoti, [this](const platform::Notification &) { refreshData(); });
@@ -72,8 +69,7 @@ void QVTeamOrderListController::refreshData()
 {
     if (!m_listTableView)
         return;
-    UIViewQVPlaceholderView::wp_removePlaceholderView(m_listTableView);
-    reloadFirstPage();
+    m_pager.refresh(m_listTableView);
 }
 
 void QVTeamOrderListController::clearAndReload()
@@ -87,84 +83,43 @@ void QVTeamOrderListController::clearAndReload()
 
 void QVTeamOrderListController::reloadFirstPage()
 {
-    m_paramers[QStringLiteral("page")] = QStringLiteral("1");
-    reqForListDataWithParamer(m_paramers, false);
+    m_pager.reloadFirstPage();
 }
 
 void QVTeamOrderListController::reqForListDataWithParamer(Params paramer, bool isAdd)
 {
-    if (isAdd) {
+    if (isAdd)
         paramer.remove(QStringLiteral("red_dot"));
-    } else {
+    else
         paramer[QStringLiteral("red_dot")] = QStringLiteral("1");
-        // Whatever older request is still on its way would land its rows and its "page"
-        // on top of the new first page.
-        ++m_generation;
-    }
-    const quint64 generation = m_generation;
-    m_requests.send(kListMethod, paramer,
-                    [this, isAdd, generation](uint status, int, const QString &msg, const QJsonValue &data) {
-                        if (generation != m_generation) {
-                            ++m_dropped;
-                            return;
-                        }
-                        ++m_applied;
-                        if (status != 0) {
-                            m_listTableView->endLoadingMore();
-                            m_listTableView->endRefreshing();
-                            if (!isAdd)
-                                showPlaceholder(true, msg);
-                            return;
-                        }
-                        auto list =
-                            QVTeamOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-                        const size_t received = list.size();
-                        if (isAdd) {
-                            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
-                        } else {
-                            m_dataList = std::move(list);
-                            const QJsonObject dot = data[QStringLiteral("red_dot")].toObject();
-                            if (updateCategoryCountBlock)
-                                updateCategoryCountBlock(count(dot, "unpaid"), count(dot, "not_start"),
-                                                         count(dot, "on_going"), count(dot, "to_evaluated"));
-                        }
-                        isShowTableViewFooterView(received >= size_t(kPageSize));
-                        if (m_dataList.empty())
-                            showPlaceholder(false, QString());
-                        m_listTableView->reloadData();
-                    });
+    m_pager.send(paramer, isAdd, [this, isAdd](uint status, const QString &msg, const QJsonValue &data) {
+        if (status != 0) {
+            QVPagedListLoader::endLoading(m_listTableView);
+            if (!isAdd)
+                showPlaceholder(true, msg);
+            return;
+        }
+        auto list = QVTeamOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
+        const size_t received = list.size();
+        if (isAdd) {
+            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
+        } else {
+            m_dataList = std::move(list);
+            const QJsonObject dot = data[QStringLiteral("red_dot")].toObject();
+            if (updateCategoryCountBlock)
+                updateCategoryCountBlock(count(dot, "unpaid"), count(dot, "not_start"),
+                                         count(dot, "on_going"), count(dot, "to_evaluated"));
+        }
+        isShowTableViewFooterView(received >= size_t(QVPagedListLoader::kPageSize));
+        if (m_dataList.empty())
+            showPlaceholder(false, QString());
+        m_listTableView->reloadData();
+    });
 }
 
 void QVTeamOrderListController::isShowTableViewFooterView(bool more)
 {
-    platform::TableView *t = m_listTableView;
-    t->endRefreshing();
-    auto install = [this, t] {
-        if (!m_footer) {
-            t->setLoadMoreHandler([this] { reqForListDataWithParamer(m_paramers, true); });
-            t->setLoadMoreFooterHidden(false);
-            m_footer = true;
-        }
-    };
-    if (more) {
-        install();
-        t->setNoMoreData(false);
-        t->endLoadingMore();
-        m_paramers[QStringLiteral("page")] = QString::number(m_paramers.value("page").toInt() + 1);
-    } else if (m_dataList.size() >= size_t(kFooterRows)) {
-        install();
-        t->setNoMoreData(true);
-    } else {
-        t->endLoadingMore();
-        t->setNoMoreData(false);
-        t->setLoadMoreFooterHidden(true);
-        m_footer = false;
-    }
-}
-
-bool QVTeamOrderListController::footerNoMoreData() const
-{
-    return m_footer && m_listTableView->hasNoMoreData();
+    m_pager.updateFooter(m_listTableView, more, m_dataList.size());
 }
 
 void QVTeamOrderListController::showPlaceholder(bool failed, const QString &message)
@@ -177,18 +132,11 @@ void QVTeamOrderListController::showPlaceholder(bool failed, const QString &mess
         m_listTableView->setGeometry(view()->rect());
     }
     QPointer<QVTeamOrderListController> self(this);
-    auto retry = [self] {
+    QVPagedListLoader::showPlaceholder(m_listTableView, failed, message, [self] {
         if (!self)
             return;
-        UIViewQVPlaceholderView::wp_removePlaceholderView(self->m_listTableView);
-        self->reloadFirstPage();
-    };
-    if (failed)
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoNetwork,
-                                                                message, retry);
-    else
-        UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(m_listTableView, QVPlaceholderTypeNoData,
-                                                                retry);
+        self->m_pager.refresh(self->m_listTableView);
+    });
 }
 
 int QVTeamOrderListController::numberOfRowsInSection(platform::TableView *, int)
@@ -309,16 +257,7 @@ void QVTeamOrderListController::handleAction(const OrderPtr &order, int code)
 void QVTeamOrderListController::sendAction(const QString &loading, const QString &method,
                                            const Params &params, const QString &success)
 {
-    QVHUD::qv_showVIZMessage(view(), loading);
-    m_requests.send(method, params,
-                    [this, success](uint status, int, const QString &msg, const QJsonValue &) {
-                        if (status != 0) {
-                            QVHUD::qv_showError(view(), msg, kToast);
-                            return;
-                        }
-                        QVHUD::qv_showMessage(view(), success, kToast);
-                        refreshData();
-                    });
+    QVOrderListActions::send(m_requests, this, loading, method, params, success, [this] { refreshData(); });
 }
 
 void QVTeamOrderListController::reqForCancel(const OrderPtr &order)
@@ -335,31 +274,9 @@ void QVTeamOrderListController::reqForRefund(const OrderPtr &order)
 
 void QVTeamOrderListController::reqForContinuePay(const OrderPtr &order)
 {
-    QVHUD::qv_showActivity(view());
-    m_requests.send(QStringLiteral("vm.basic.payCfg"), {},
-                    [this, order](uint status, int, const QString &msg, const QJsonValue &data) {
-                        if (status != 0) {
-                            QVHUD::qv_showError(view(), msg, kToast);
-                            return;
-                        }
-                        QVHUD::qv_hideHUD(view());
-                        std::vector<std::shared_ptr<QVPayTypeItem>> open;
-                        for (const auto &p :
-                             QVPayTypeItem::jsonMapper().listFromJson(data[QStringLiteral("pay_cfg")]))
-                            if (p->isOpen()) {
-                                p->setIsSelected(open.empty());
-                                open.push_back(p);
-                            }
-                        auto *sheet = new QVCoutinusPayAlertController;
-                        sheet->setOrderType(1);
-                        sheet->setPayAmount(order->payAmount());
-                        sheet->setOrderId(order->orderId());
-                        sheet->setPayList(open);
-                        QPointer<QVTeamOrderListController> self(this);
-                        sheet->finishPayBlock = [self] {
-                            if (self)
-                                self->refreshData();
-                        };
-                        presentViewController(sheet, false);
-                    });
+    QPointer<QVTeamOrderListController> self(this);
+    QVOrderListActions::continuePay(m_requests, this, 1, order->payAmount(), order->orderId(), [self] {
+        if (self)
+            self->refreshData();
+    });
 }

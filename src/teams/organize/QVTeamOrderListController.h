@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/link/RequestScope.h"
-#include "core/util/Params.h"
+#include "orders/list/QVPagedListLoader.h"
 #include "platform/ui/ListContainerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -34,7 +34,7 @@ public:
 
     platform::TableView *listTableView() const { return m_listTableView; }
     const std::vector<OrderPtr> &dataList() const { return m_dataList; }
-    Params mParamers() const { return m_paramers; }
+    Params mParamers() const { return m_pager.params(); }
 
     void viewDidLoad() override;
     QWidget *listView() override { return view(); }
@@ -44,11 +44,11 @@ public:
     void clearAndReload();
     void reqForListDataWithParamer(Params paramer, bool isAdd);
     void isShowTableViewFooterView(bool more);
-    bool footerInstalled() const { return m_footer; }
-    bool footerNoMoreData() const;
+    bool footerInstalled() const { return m_pager.footerInstalled(); }
+    bool footerNoMoreData() const { return m_pager.footerNoMoreData(m_listTableView); }
     // List replies applied so far, and those dropped as stale.
-    int appliedReplies() const { return m_applied; }
-    int droppedReplies() const { return m_dropped; }
+    int appliedReplies() const { return m_pager.appliedReplies(); }
+    int droppedReplies() const { return m_pager.droppedReplies(); }
 
     void handleAction(const OrderPtr &order, int code);
     void reqForContinuePay(const OrderPtr &order);
@@ -73,11 +73,6 @@ private:
     uint m_listType = 0;
     QPointer<platform::TableView> m_listTableView;
     std::vector<OrderPtr> m_dataList;
-    Params m_paramers;
+    QVPagedListLoader m_pager{kListMethod};
     RequestScope m_requests;
-    // A fresh list-replacing request makes every reply to an older one stale.
-    quint64 m_generation = 0;
-    bool m_footer = false;
-    int m_applied = 0;
-    int m_dropped = 0;
 };
