@@ -39,7 +39,8 @@ void layout(platform::CollectionView *pager, const platform::View *root)
     pager->setGeometry(-10, 0, root->width() + 20, root->height());
 }
 
-QVPhotoPickerPreviewCell *dequeuePage(platform::CollectionView *pager, const std::shared_ptr<QVPhotoItem> &item)
+QVPhotoPickerPreviewCell *dequeuePage(platform::CollectionView *pager,
+                                      const std::shared_ptr<QVPhotoItem> &item)
 {
     auto *cell = qobject_cast<QVPhotoPickerPreviewCell *>(pager->dequeueReusableCell(kCellId));
     cell->setModel(item);

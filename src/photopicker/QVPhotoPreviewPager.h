@@ -23,7 +23,8 @@ platform::CollectionView *make(platform::View *root, platform::CollectionViewDat
 void layout(platform::CollectionView *pager, const platform::View *root);
 
 // A page showing item.
-QVPhotoPickerPreviewCell *dequeuePage(platform::CollectionView *pager, const std::shared_ptr<QVPhotoItem> &item);
+QVPhotoPickerPreviewCell *dequeuePage(platform::CollectionView *pager,
+                                      const std::shared_ptr<QVPhotoItem> &item);
 
 // A page coming into view starts unzoomed; one leaving stops what it has in flight.
 void pageWillDisplay(platform::CollectionViewCell *cell);

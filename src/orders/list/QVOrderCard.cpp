@@ -46,7 +46,8 @@ SitePill makeSitePill(platform::View *parent)
     return pill;
 }
 
-platform::Button *makeActionButton(platform::View *parent, const QString &title, std::function<void()> onClick)
+platform::Button *makeActionButton(platform::View *parent, const QString &title,
+                                   std::function<void()> onClick)
 {
     auto *btn = new platform::Button(parent);
     btn->setTitle(title);

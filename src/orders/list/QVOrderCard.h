@@ -33,7 +33,8 @@ struct SitePill {
 SitePill makeSitePill(platform::View *parent);
 
 // An action button: 12-point black title, hairline grey outline, rounded ends.
-platform::Button *makeActionButton(platform::View *parent, const QString &title, std::function<void()> onClick);
+platform::Button *makeActionButton(platform::View *parent, const QString &title,
+                                   std::function<void()> onClick);
 
 // The action buttons (the parent's direct Button children), left to right.
 QList<platform::Button *> actionButtons(const platform::View *parent);
