@@ -43,11 +43,11 @@ void placeTable(platform::View *root, platform::TableView *table)
 void showRetry(platform::View *root, const QString &msg, std::function<void()> retry)
 {
     // The message as the placeholder's title; an empty one keeps "暂无网络".
-    UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(root, QVPlaceholderTypeNoNetwork, msg,
-                                                            [root, retry = std::move(retry)] {
-                                                                UIViewQVPlaceholderView::wp_removePlaceholderView(root);
-                                                                retry();
-                                                            });
+    UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
+        root, QVPlaceholderTypeNoNetwork, msg, [root, retry = std::move(retry)] {
+            UIViewQVPlaceholderView::wp_removePlaceholderView(root);
+            retry();
+        });
 }
 
 QVPhotoPreviewChooseController *pictureViewer(const QStringList &urls, int index)

@@ -28,7 +28,8 @@ void setUpPage(platform::ViewController *page, std::function<void()> onBack)
 void colorBar(platform::NavigationController *nav, bool green)
 {
     if (nav)
-        InterfaceOrientationsConfig::configTitleColor(nav, green ? QColor(Qt::white) : Theme::textBlackColor(),
+        InterfaceOrientationsConfig::configTitleColor(nav,
+                                                      green ? QColor(Qt::white) : Theme::textBlackColor(),
                                                       green ? Theme::textGreenColor() : QColor(Qt::white));
 }
 
