@@ -43,27 +43,16 @@ QVCourtPayFinishListCell::QVCourtPayFinishListCell(const QString &reuseIdentifie
     site->setTextColor(Qt::white);
     m_siteLabel = site;
 
-    auto *date = new platform::Label(contentView());
-    date->setObjectName(QStringLiteral("dateLabel"));
-    date->setFont(platform::Font::boldSystemFont(15));
+    auto *date = QVOrderCard::makeDateLabel(contentView());
     date->setTextColor(Theme::textBlackColor());
     m_dateLabel = date;
 
-    auto *address = new platform::Label(contentView());
-    address->setObjectName(QStringLiteral("addressLabel"));
-    address->setFont(platform::Font::systemFont(13));
-    address->setTextColor(Theme::textLightGrayColor());
-    m_addressLabel = address;
+    m_addressLabel = QVOrderCard::makeAddressLabel(contentView());
 
-    auto *codes = new platform::View(contentView());
-    codes->setObjectName(QStringLiteral("numberContainerView"));
-    codes->setBackgroundColor(RZAdd::colorWithHexString(QStringLiteral("#E6FFF2")));
-    codes->setCornerRadius(12);
-    codes->setClipsToBounds(true);
-    m_numberContainerView = codes;
-    auto *number = new platform::Label(codes);
-    number->setObjectName(QStringLiteral("numberLabel"));
-    number->setFont(brandFont(16));
+    const QVOrderCard::CodesBox codes = QVOrderCard::makeCodesBox(contentView());
+    codes.container->setBackgroundColor(RZAdd::colorWithHexString(QStringLiteral("#E6FFF2")));
+    m_numberContainerView = codes.container;
+    auto *number = codes.label;
     number->setTextColor(Theme::textGreenColor());
     m_numberLabel = number;
 }

@@ -46,6 +46,45 @@ SitePill makeSitePill(platform::View *parent)
     return pill;
 }
 
+platform::Label *makeDateLabel(platform::View *parent)
+{
+    auto *date = new platform::Label(parent);
+    date->setObjectName(QStringLiteral("dateLabel"));
+    date->setFont(platform::Font::boldSystemFont(15));
+    return date;
+}
+
+platform::Label *makeAddressLabel(platform::View *parent)
+{
+    auto *address = new platform::Label(parent);
+    address->setObjectName(QStringLiteral("addressLabel"));
+    address->setFont(platform::Font::systemFont(13));
+    address->setTextColor(Theme::textLightGrayColor());
+    return address;
+}
+
+CodesBox makeCodesBox(platform::View *parent)
+{
+    CodesBox box;
+    box.container = new platform::View(parent);
+    box.container->setObjectName(QStringLiteral("numberContainerView"));
+    box.container->setCornerRadius(12);
+    box.container->setClipsToBounds(true);
+    box.label = new platform::Label(box.container);
+    box.label->setObjectName(QStringLiteral("numberLabel"));
+    box.label->setFont(brandFont(16));
+    return box;
+}
+
+platform::Label *makeStatusLabel(platform::View *parent)
+{
+    auto *status = new platform::Label(parent);
+    status->setObjectName(QStringLiteral("statusLabel"));
+    status->setFont(platform::Font::systemFont(13));
+    status->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return status;
+}
+
 platform::Button *makeActionButton(platform::View *parent, const QString &title,
                                    std::function<void()> onClick)
 {

@@ -32,6 +32,20 @@ struct SitePill {
 };
 SitePill makeSitePill(platform::View *parent);
 
+// The bold 15-point "dateLabel" and the grey 13-point "addressLabel".
+platform::Label *makeDateLabel(platform::View *parent);
+platform::Label *makeAddressLabel(platform::View *parent);
+
+// The rounded "numberContainerView" of the court codes with its "numberLabel" in figures.
+struct CodesBox {
+    platform::View *container = nullptr;
+    platform::Label *label = nullptr;
+};
+CodesBox makeCodesBox(platform::View *parent);
+
+// The right-aligned 13-point "statusLabel".
+platform::Label *makeStatusLabel(platform::View *parent);
+
 // An action button: 12-point black title, hairline grey outline, rounded ends.
 platform::Button *makeActionButton(platform::View *parent, const QString &title,
                                    std::function<void()> onClick);

@@ -104,9 +104,7 @@ QVTeamOrderListCell::QVTeamOrderListCell(const QString &reuseIdentifier, QWidget
     site->setTextAlignment(Qt::AlignCenter);
     m_siteLabel = site;
 
-    auto *date = new platform::Label(contentView());
-    date->setObjectName(QStringLiteral("dateLabel"));
-    date->setFont(platform::Font::boldSystemFont(15));
+    auto *date = QVOrderCard::makeDateLabel(contentView());
     m_dateLabel = date;
 
     auto *supply = new platform::View(contentView());
@@ -124,28 +122,15 @@ QVTeamOrderListCell::QVTeamOrderListCell(const QString &reuseIdentifier, QWidget
     supplyLabel->setTextAlignment(Qt::AlignCenter);
     m_freeTagLabel = supplyLabel;
 
-    auto *address = new platform::Label(contentView());
-    address->setObjectName(QStringLiteral("addressLabel"));
-    address->setFont(platform::Font::systemFont(13));
-    address->setTextColor(Theme::textLightGrayColor());
-    m_addressLabel = address;
+    m_addressLabel = QVOrderCard::makeAddressLabel(contentView());
 
-    auto *codes = new platform::View(contentView());
-    codes->setObjectName(QStringLiteral("numberContainerView"));
-    codes->setCornerRadius(12);
-    codes->setClipsToBounds(true);
-    m_numberContainerView = codes;
-    auto *number = new platform::Label(codes);
-    number->setObjectName(QStringLiteral("numberLabel"));
-    number->setFont(brandFont(16));
+    const QVOrderCard::CodesBox codes = QVOrderCard::makeCodesBox(contentView());
+    m_numberContainerView = codes.container;
+    auto *number = codes.label;
     number->setTextAlignment(Qt::AlignCenter);
     m_numberLabel = number;
 
-    auto *status = new platform::Label(contentView());
-    status->setObjectName(QStringLiteral("statusLabel"));
-    status->setFont(platform::Font::systemFont(13));
-    status->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_statusLabel = status;
+    m_statusLabel = QVOrderCard::makeStatusLabel(contentView());
 
     auto makeTitle = [this](const QString &name, const QString &text) {
         auto *l = new platform::Label(contentView());
