@@ -2,18 +2,14 @@
 // order records, each record configured on a card and the card laid out, beside a floor:
 // the same text parsed into a JSON document only. The last line is
 // "orderpage/parse ratio X.XX (page Y.YY ms)".
+#include "CardPageBench.h"
 #include "orders/list/QVCourtOrderListCell.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <chrono>
-#include <cstdio>
-#include <vector>
 
 namespace {
-using SteadyClock = std::chrono::steady_clock;
 
 QByteArray pageText()
 {
@@ -62,36 +58,10 @@ QByteArray pageText()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QByteArray text = pageText();
-    std::vector<std::unique_ptr<QVCourtOrderListCell>> cells;
-    for (int i = 0; i < 20; ++i)
-        cells.push_back(std::make_unique<QVCourtOrderListCell>());
-    constexpr int kRounds = 200;
-    double pageNs = 0, floorNs = 0;
-    long sink = 0;
-    for (int round = 0; round < kRounds + 10; ++round) {
-        const auto a = SteadyClock::now();
-        const QJsonDocument doc = QJsonDocument::fromJson(text);
-        const auto items =
-            QVCourtOrderListItem::jsonMapper().listFromJson(doc.object()["data"].toObject()["list"]);
-        for (size_t i = 0; i < items.size(); ++i) {
-            QVCourtOrderListCell &cell = *cells[i];
-            cell.configList(items[i]);
-            cell.resize(345, int(QVCourtOrderListCell::heightForOrder(items[i])));
-            cell.layoutSubviews();
-        }
-        const auto b = SteadyClock::now();
-        const QJsonDocument raw = QJsonDocument::fromJson(text);
-        sink += raw.object()["data"].toObject()["list"].toArray().size();
-        const auto c = SteadyClock::now();
-        if (round >= 10) { // warm-up rounds left out
-            pageNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count());
-            floorNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(c - b).count());
-        }
-    }
-    std::printf("rows %ld\n", sink / (kRounds + 10));
-    std::printf("orderpage/parse ratio %.2f (page %.2f ms)\n", pageNs / floorNs, pageNs / kRounds / 1e6);
-    return 0;
+    return bench::runCardPage<QVCourtOrderListCell>(
+        argc, argv, "orderpage", pageText,
+        [](const QJsonValue &list) { return QVCourtOrderListItem::jsonMapper().listFromJson(list); },
+        [](QVCourtOrderListCell &cell, const auto &item) {
+            cell.resize(345, int(QVCourtOrderListCell::heightForOrder(item)));
+        });
 }

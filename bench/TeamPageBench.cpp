@@ -2,20 +2,15 @@
 // records, each record configured on a team card and the card laid out, beside a floor:
 // the same text parsed into a JSON document only. The last line is
 // "teampage/parse ratio X.XX (page Y.YY ms)".
+#include "CardPageBench.h"
 #include "teams/join/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeListCell.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <chrono>
-#include <cstdio>
-#include <memory>
-#include <vector>
 
 namespace {
-using SteadyClock = std::chrono::steady_clock;
 
 QByteArray pageText()
 {
@@ -79,36 +74,8 @@ QByteArray pageText()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QByteArray text = pageText();
-    std::vector<std::unique_ptr<QVTeamMakeListCell>> cells;
-    for (int i = 0; i < 20; ++i)
-        cells.push_back(std::make_unique<QVTeamMakeListCell>());
-    constexpr int kRounds = 200;
-    double pageNs = 0, floorNs = 0;
-    long sink = 0;
-    for (int round = 0; round < kRounds + 10; ++round) {
-        const auto a = SteadyClock::now();
-        const QJsonDocument doc = QJsonDocument::fromJson(text);
-        const auto items =
-            QVTeamDetailItem::jsonMapper().listFromJson(doc.object()["data"].toObject()["list"]);
-        for (size_t i = 0; i < items.size(); ++i) {
-            QVTeamMakeListCell &cell = *cells[i];
-            cell.configList(items[i]);
-            cell.resize(375, int(cell.fittingHeight(375)));
-            cell.layoutSubviews();
-        }
-        const auto b = SteadyClock::now();
-        const QJsonDocument raw = QJsonDocument::fromJson(text);
-        sink += raw.object()["data"].toObject()["list"].toArray().size();
-        const auto c = SteadyClock::now();
-        if (round >= 10) { // warm-up rounds left out
-            pageNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count());
-            floorNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(c - b).count());
-        }
-    }
-    std::printf("rows %ld\n", sink / (kRounds + 10));
-    std::printf("teampage/parse ratio %.2f (page %.2f ms)\n", pageNs / floorNs, pageNs / kRounds / 1e6);
-    return 0;
+    return bench::runCardPage<QVTeamMakeListCell>(
+        argc, argv, "teampage", pageText,
+        [](const QJsonValue &list) { return QVTeamDetailItem::jsonMapper().listFromJson(list); },
+        [](QVTeamMakeListCell &cell, const auto &) { cell.resize(375, int(cell.fittingHeight(375))); });
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "teams/join/QVBaseBallItem.h"
+#include "teams/join/QVTeamCardText.h"
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
@@ -22,11 +23,7 @@ QVStadiumListCell::QVStadiumListCell(const QString &reuseIdentifier, QWidget *pa
     setBackgroundColor(Theme::commonBackgroundColor());
     contentView()->setBackgroundColor(Theme::commonBackgroundColor());
 
-    m_cardView = new platform::View(contentView());
-    m_cardView->setObjectName(QStringLiteral("cardView"));
-    m_cardView->setBackgroundColor(Qt::white);
-    m_cardView->setCornerRadius(10);
-    m_cardView->setClipsToBounds(true);
+    m_cardView = QVTeamCardText::makeCardView(contentView());
     m_iconView = new platform::ImageView(QStringLiteral("icon_common_stadium_avatar"), m_cardView);
     m_iconView->setObjectName(QStringLiteral("iconView"));
     m_iconView->setContentMode(platform::ContentMode::ScaleAspectFill);

@@ -4,6 +4,7 @@
 #include "orders/QVCourtOrderDetailCourtCell.h"
 #include "orders/QVCourtOrderDetailInfoCell.h"
 #include "orders/QVCourtOrderDetailStadiumCell.h"
+#include "orders/QVOrderDetailPage.h"
 #include "photopicker/QVPhotoItem.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
@@ -56,27 +57,14 @@ void QVCourtOrderDetailController::reqForDetailInfo()
 
 void QVCourtOrderDetailController::showFailure(const QString &msg)
 {
-    // The message as the placeholder's title; an empty one keeps "暂无网络".
-    UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [this] {
-        UIViewQVPlaceholderView::wp_removePlaceholderView(view());
-        reqForDetailInfo();
-    });
+    QVOrderDetailPage::showRetry(view(), msg, [this] { reqForDetailInfo(); });
 }
 
 void QVCourtOrderDetailController::createUI()
 {
     if (m_listTableView)
         return;
-    auto *table = new platform::TableView(platform::TableView::Style::Plain, view());
-    table->setObjectName(QStringLiteral("listTableView"));
-    table->setBackgroundColor(Theme::commonBackgroundColor());
-    table->setSeparatorsHidden(true);
-    table->setEstimatedRowHeight(60);
-    table->setRowHeight(platform::TableView::AutomaticDimension);
-    auto *footer = new platform::View;
-    footer->resize(0, 0);
-    table->setTableFooterView(footer);
-    table->setContentInset(QMarginsF(0, 0, 0, 10));
+    auto *table = QVOrderDetailPage::makeTable(view(), platform::TableView::Style::Plain);
     table->registerCell(QVCourtOrderDetailCourtCell::kReuseIdentifier,
                         [] { return new QVCourtOrderDetailCourtCell; });
     table->registerCell(QVCourtOrderDetailInfoCell::kReuseIdentifier,
@@ -87,13 +75,7 @@ void QVCourtOrderDetailController::createUI()
     table->setDataSource(this);
     table->setDelegate(this);
     m_listTableView = table;
-    view()->setLayoutHandler([this](platform::View *v) {
-        if (m_listTableView)
-            m_listTableView->setGeometry(v->rect());
-    });
-    table->setGeometry(view()->rect());
-    table->show();
-    table->lower();
+    QVOrderDetailPage::placeTable(view(), table);
 }
 
 platform::TableViewCell *QVCourtOrderDetailController::cellForRow(platform::TableView *tableView,
@@ -148,19 +130,7 @@ void QVCourtOrderDetailController::openPicture(int index)
     const QStringList urls = m_stadiumItem->galleryList();
     if (index < 0 || index >= urls.size())
         return;
-    QList<std::shared_ptr<QVPhotoItem>> items;
-    for (const QString &url : urls) {
-        auto item = std::make_shared<QVPhotoItem>();
-        item->setType(QVPhotoItem::kTypeNetwork);
-        item->setNetworkPhotoUrl(QUrl(url));
-        item->setImageSize(QSizeF(platform::Screen::width(), platform::Screen::width()));
-        items << item;
-    }
-    auto *viewer = new QVPhotoPreviewChooseController;
-    viewer->setModelArray(items);
-    viewer->setCurrentModelIndex(index);
-    viewer->setDisableDelete(true);
-    navigationController()->pushViewController(viewer, true);
+    navigationController()->pushViewController(QVOrderDetailPage::pictureViewer(urls, index), true);
 }
 
 std::optional<double> QVCourtOrderDetailController::heightForFooterInSection(platform::TableView *,

@@ -5,6 +5,7 @@
 #include "photopicker/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "photopicker/QVPhotoPickerPreviewCell.h"
+#include "photopicker/QVPhotoPreviewPager.h"
 #include "platform/Dispatch.h"
 #include "platform/Screen.h"
 #include "platform/photos/MediaFiles.h"
@@ -23,8 +24,6 @@
 using platform::IndexPath;
 
 namespace {
-const QString kCellId = QStringLiteral("DatePreviewCellId");
-
 bool notched()
 {
     return platform::Screen::hasNotch();
@@ -96,20 +95,7 @@ void QVPhotoPickerPreviewVC::viewDidLoad()
     } else
         navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(m_rightBarButton, this));
 
-    platform::CollectionViewFlowLayout layout;
-    layout.scrollDirection = platform::CollectionViewFlowLayout::ScrollDirection::Horizontal;
-    layout.itemSize = platform::Screen::size();
-    layout.minimumLineSpacing = kPageGap;
-    layout.minimumInteritemSpacing = 0;
-    layout.sectionInset = QMarginsF(10, 0, 10, 0);
-    m_collectionView = new platform::CollectionView(layout, root);
-    m_collectionView->setObjectName(QStringLiteral("collectionView"));
-    m_collectionView->setPagingEnabled(true);
-    m_collectionView->setShowsHorizontalScrollIndicator(false);
-    m_collectionView->setShowsVerticalScrollIndicator(false);
-    m_collectionView->registerCell(kCellId, [] { return new QVPhotoPickerPreviewCell; });
-    m_collectionView->setDataSource(this);
-    m_collectionView->setDelegate(this);
+    m_collectionView = QVPhotoPreviewPager::make(root, this, this);
 
     const bool notch = notched();
     m_bottomView = new QVPhotoPickerBarView(QRect(), true, false, config, root);
@@ -121,12 +107,7 @@ void QVPhotoPickerPreviewVC::viewDidLoad()
 
     root->setLayoutHandler([this, notch](platform::View *v) {
         // Pages are 20 points apart and each sits exactly on the screen.
-        auto l = m_collectionView->layout();
-        if (l.itemSize != QSizeF(v->size())) {
-            l.itemSize = QSizeF(v->size());
-            m_collectionView->setLayout(l);
-        }
-        m_collectionView->setGeometry(-10, 0, v->width() + 20, v->height());
+        QVPhotoPreviewPager::layout(m_collectionView, v);
         const int barHeight = notch ? 84 : 50;
         m_bottomView->setGeometry(0, v->height() - barHeight, v->width(), barHeight);
         m_bottomView->raise();
@@ -191,8 +172,7 @@ int QVPhotoPickerPreviewVC::numberOfItemsInSection(platform::CollectionView *, i
 platform::CollectionViewCell *QVPhotoPickerPreviewVC::cellForItem(platform::CollectionView *cv,
                                                                   const IndexPath &ip)
 {
-    auto *cell = qobject_cast<QVPhotoPickerPreviewCell *>(cv->dequeueReusableCell(kCellId));
-    cell->setModel(m_modelArray.value(ip.item()));
+    QVPhotoPickerPreviewCell *cell = QVPhotoPreviewPager::dequeuePage(cv, m_modelArray.value(ip.item()));
     QPointer<QVPhotoPickerPreviewVC> self(this);
     cell->cellTapClick = [self] {
         if (self)
@@ -215,15 +195,13 @@ platform::CollectionViewCell *QVPhotoPickerPreviewVC::cellForItem(platform::Coll
 void QVPhotoPickerPreviewVC::willDisplayCell(platform::CollectionView *, platform::CollectionViewCell *cell,
                                              const IndexPath &)
 {
-    if (auto *page = qobject_cast<QVPhotoPickerPreviewCell *>(cell))
-        page->resetScale();
+    QVPhotoPreviewPager::pageWillDisplay(cell);
 }
 
 void QVPhotoPickerPreviewVC::didEndDisplayingCell(platform::CollectionView *,
                                                   platform::CollectionViewCell *cell, const IndexPath &)
 {
-    if (auto *page = qobject_cast<QVPhotoPickerPreviewCell *>(cell))
-        page->cancelRequest();
+    QVPhotoPreviewPager::pageDidEndDisplaying(cell);
 }
 
 void QVPhotoPickerPreviewVC::scrollViewDidScroll(platform::ScrollView *scrollView)

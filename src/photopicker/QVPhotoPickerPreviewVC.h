@@ -3,6 +3,7 @@
 #include "photopicker/QVEditPhotoItem.h"
 #include "photopicker/QVPhotoItem.h"
 #include "photopicker/QVPhotoPickerBarView.h"
+#include "photopicker/QVPhotoPreviewPager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
@@ -40,7 +41,7 @@ class QVPhotoPickerPreviewVC : public platform::ViewController,
     Q_OBJECT
 public:
     using ItemPtr = std::shared_ptr<QVPhotoItem>;
-    static constexpr double kPageGap = 20;
+    static constexpr double kPageGap = QVPhotoPreviewPager::kPageGap;
 
     explicit QVPhotoPickerPreviewVC(QObject *parent = nullptr);
     ~QVPhotoPickerPreviewVC() override;

@@ -2,6 +2,7 @@
 
 #include "photopicker/QVPhotoPickerPreviewCell.h"
 #include "photopicker/QVPhotoPickerPreviewVC.h"
+#include "photopicker/QVPhotoPreviewPager.h"
 #include "platform/Screen.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animator.h"
@@ -14,10 +15,6 @@
 #include <algorithm>
 
 using platform::IndexPath;
-
-namespace {
-const QString kCellId = QStringLiteral("DatePreviewCellId");
-} // namespace
 
 QVPhotoPreviewChooseController::QVPhotoPreviewChooseController(QObject *parent)
     : platform::ViewController(parent)
@@ -42,21 +39,8 @@ void QVPhotoPreviewChooseController::viewDidLoad()
     m_currentModelIndex =
         std::clamp<qint32>(m_currentModelIndex, 0, std::max<qint32>(0, qint32(m_modelArray.size()) - 1));
 
-    platform::CollectionViewFlowLayout layout;
-    layout.scrollDirection = platform::CollectionViewFlowLayout::ScrollDirection::Horizontal;
-    layout.itemSize = platform::Screen::size();
-    layout.minimumLineSpacing = kPageGap;
-    layout.minimumInteritemSpacing = 0;
-    layout.sectionInset = QMarginsF(10, 0, 10, 0);
-    m_collectionView = new platform::CollectionView(layout, root);
-    m_collectionView->setObjectName(QStringLiteral("collectionView"));
+    m_collectionView = QVPhotoPreviewPager::make(root, this, this);
     m_collectionView->setBackgroundColor(Qt::transparent);
-    m_collectionView->setPagingEnabled(true);
-    m_collectionView->setShowsHorizontalScrollIndicator(false);
-    m_collectionView->setShowsVerticalScrollIndicator(false);
-    m_collectionView->registerCell(kCellId, [] { return new QVPhotoPickerPreviewCell; });
-    m_collectionView->setDataSource(this);
-    m_collectionView->setDelegate(this);
 
     m_customNavigationView = new QVCustomNavigationView(QString(), 0, root);
     m_customNavigationView->setObjectName(QStringLiteral("customNavigationView"));
@@ -78,12 +62,7 @@ void QVPhotoPreviewChooseController::viewDidLoad()
 
     root->setLayoutHandler([this](platform::View *v) {
         // Each page is the screen plus a 20-point gap; the pager runs 10 points past both edges.
-        auto l = m_collectionView->layout();
-        if (l.itemSize != QSizeF(v->size())) {
-            l.itemSize = QSizeF(v->size());
-            m_collectionView->setLayout(l);
-        }
-        m_collectionView->setGeometry(-10, 0, v->width() + 20, v->height());
+        QVPhotoPreviewPager::layout(m_collectionView, v);
         m_customNavigationView->setGeometry(0, 0, v->width(), int(QVCustomNavigationView::barHeight()));
         m_customNavigationView->raise();
         if (!m_initialOffsetSet && v->width() > 0) {
@@ -192,8 +171,7 @@ int QVPhotoPreviewChooseController::numberOfItemsInSection(platform::CollectionV
 platform::CollectionViewCell *QVPhotoPreviewChooseController::cellForItem(platform::CollectionView *cv,
                                                                           const IndexPath &ip)
 {
-    auto *cell = qobject_cast<QVPhotoPickerPreviewCell *>(cv->dequeueReusableCell(kCellId));
-    cell->setModel(m_modelArray.value(ip.item()));
+    QVPhotoPickerPreviewCell *cell = QVPhotoPreviewPager::dequeuePage(cv, m_modelArray.value(ip.item()));
     QPointer<QVPhotoPreviewChooseController> self(this);
     cell->cellTapClick = [self] {
         if (self)
@@ -205,16 +183,14 @@ platform::CollectionViewCell *QVPhotoPreviewChooseController::cellForItem(platfo
 void QVPhotoPreviewChooseController::willDisplayCell(platform::CollectionView *,
                                                      platform::CollectionViewCell *cell, const IndexPath &)
 {
-    if (auto *page = qobject_cast<QVPhotoPickerPreviewCell *>(cell))
-        page->resetScale();
+    QVPhotoPreviewPager::pageWillDisplay(cell);
 }
 
 void QVPhotoPreviewChooseController::didEndDisplayingCell(platform::CollectionView *,
                                                           platform::CollectionViewCell *cell,
                                                           const IndexPath &)
 {
-    if (auto *page = qobject_cast<QVPhotoPickerPreviewCell *>(cell))
-        page->cancelRequest();
+    QVPhotoPreviewPager::pageDidEndDisplaying(cell);
 }
 
 void QVPhotoPreviewChooseController::scrollViewDidScroll(platform::ScrollView *scrollView)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "photopicker/QVPhotoItem.h"
+#include "photopicker/QVPhotoPreviewPager.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ViewController.h"
 #include "ui/QVCustomNavigationView.h"
@@ -27,7 +28,7 @@ class QVPhotoPreviewChooseController : public platform::ViewController,
     Q_OBJECT
 public:
     using ItemPtr = std::shared_ptr<QVPhotoItem>;
-    static constexpr double kPageGap = 20;
+    static constexpr double kPageGap = QVPhotoPreviewPager::kPageGap;
     static constexpr double kBarFadeSeconds = 0.3;
 
     explicit QVPhotoPreviewChooseController(QObject *parent = nullptr);

@@ -1,4 +1,4 @@
-#include "PickerTestSupport.h"
+#include "PickerHostSupport.h"
 #include "core/util/QVCurrentUser.h"
 #include "core/util/QVFileManagerHelper.h"
 #include "photopicker/QVPhotoPickerAlbumListCell.h"
@@ -21,37 +21,14 @@ using ItemPtr = std::shared_ptr<QVPhotoItem>;
 
 namespace {
 
-// Plays the host screen: presents the picker and keeps what it hands back.
-class TestHost : public platform::ViewController, public QVPhotoPickerPicListVCDelegate {
-public:
-    void photoPickerFinishSelectPhotos(const QList<ItemPtr> &items) override
-    {
-        received = items;
-        ++calls;
-    }
-    QList<ItemPtr> received;
-    int calls = 0;
-};
+using TestHost = picker_test::PickerHost;
 
-class GridTest : public picker_test::PhotosTest {
+class GridTest : public picker_test::PickerHostTest {
 protected:
     void SetUp() override
     {
-        PhotosTest::SetUp();
-        QVCurrentUser::setUid(1001);
         sdk::OutsideApps::shared().reset();
-        window = std::make_unique<platform::Window>();
-        host = new TestHost;
-        window->setRootViewController(host);
-        window->makeKeyAndVisible();
-        vesmar::test::pumpEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QVCurrentUser::setUid(0);
-        platform::UserDefaults::standard().removeObjectForKey(KXUserDefaultsKeyOfPhotoPickerOrigianl);
-        PhotosTest::TearDown();
+        PickerHostTest::SetUp();
     }
     // Ten pictures of every kind, newest last.
     void writeKinds()
@@ -90,56 +67,15 @@ protected:
         c->setBtnTitle("确定");
         return c;
     }
-    QVPhotoPickerPicListVC *open(const std::shared_ptr<QVPhotoPickerConfig> &config, bool waitForList = true)
-    {
-        grid = new QVPhotoPickerPicListVC;
-        grid->setConfig(config);
-        grid->setDelegate(host);
-        nav = new platform::NavigationController(grid);
-        // The app's navigation controller is presented full screen.
-        nav->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
-        host->presentViewController(nav, true);
-        platform::Clock::advance(0.5);
-        vesmar::test::pumpEvents();
-        if (waitForList) {
-            EXPECT_TRUE(vesmar::test::pumpUntil([&] { return !grid->allArray().isEmpty(); }));
-        }
-        settle();
-        return grid;
-    }
     QVPhotoPickerPicListCell *cellAt(int row)
     {
         return qobject_cast<QVPhotoPickerPicListCell *>(
             grid->photoListView()->cellForItem(IndexPath{0, row}));
     }
-    int rowOf(const QString &filename)
-    {
-        const auto all = grid->allArray();
-        for (int i = 0; i < all.size(); ++i)
-            if (all[i]->asset() && all[i]->asset()->filename == filename)
-                return i;
-        return -1;
-    }
-    void tapRow(int row)
-    {
-        grid->didSelectItem(grid->photoListView(), IndexPath{0, row});
-        vesmar::test::pumpEvents();
-    }
     platform::AlertController *presentedAlert()
     {
         return qobject_cast<platform::AlertController *>(grid->presentedViewController());
     }
-    QString shot(const QString &name, bool letAnimationsEnd = true)
-    {
-        if (letAnimationsEnd)
-            platform::Clock::advance(1.0);
-        settle();
-        return vesmar::test::saveScreenshot(window.get(), name);
-    }
-    std::unique_ptr<platform::Window> window;
-    TestHost *host = nullptr;
-    QVPhotoPickerPicListVC *grid = nullptr;
-    platform::NavigationController *nav = nullptr;
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "PickerTestSupport.h"
+#include "PickerHostSupport.h"
 #include "core/util/QVCurrentUser.h"
 #include "core/util/QVFileManagerHelper.h"
 #include "devserver/lib/DevServer.h"
@@ -17,47 +17,15 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+using picker_test::dated;
 using picker_test::put;
 using platform::IndexPath;
 using ItemPtr = std::shared_ptr<QVPhotoItem>;
 
 namespace {
 
-class Host : public platform::ViewController, public QVPhotoPickerPicListVCDelegate {
-public:
-    void photoPickerFinishSelectPhotos(const QList<ItemPtr> &items) override
-    {
-        received = items;
-        ++calls;
-    }
-    QList<ItemPtr> received;
-    int calls = 0;
-};
-
-QJsonObject dated(int day)
-{
-    return QJsonObject{{"date", QStringLiteral("2026-01-%1T08:00:00+08:00").arg(day, 2, 10, QChar('0'))}};
-}
-
-class PreviewTest : public picker_test::PhotosTest {
+class PreviewTest : public picker_test::PickerHostTest {
 protected:
-    void SetUp() override
-    {
-        PhotosTest::SetUp();
-        QVCurrentUser::setUid(1001);
-        window = std::make_unique<platform::Window>();
-        host = new Host;
-        window->setRootViewController(host);
-        window->makeKeyAndVisible();
-        vesmar::test::pumpEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QVCurrentUser::setUid(0);
-        platform::UserDefaults::standard().removeObjectForKey(KXUserDefaultsKeyOfPhotoPickerOrigianl);
-        PhotosTest::TearDown();
-    }
     void writePhotos(int count)
     {
         QJsonObject assets;
@@ -79,43 +47,6 @@ protected:
         c->setBtnTitle("确定");
         return c;
     }
-    void open(const std::shared_ptr<QVPhotoPickerConfig> &c)
-    {
-        grid = new QVPhotoPickerPicListVC;
-        grid->setConfig(c);
-        grid->setDelegate(host);
-        nav = new platform::NavigationController(grid);
-        nav->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
-        host->presentViewController(nav, true);
-        platform::Clock::advance(0.5);
-        vesmar::test::pumpEvents();
-        ASSERT_TRUE(vesmar::test::pumpUntil([&] { return !grid->allArray().isEmpty(); }));
-        settle();
-    }
-    int rowOf(const QString &filename)
-    {
-        const auto all = grid->allArray();
-        for (int i = 0; i < all.size(); ++i)
-            if (all[i]->asset() && all[i]->asset()->filename == filename)
-                return i;
-        return -1;
-    }
-    void tapRow(int row)
-    {
-        grid->didSelectItem(grid->photoListView(), IndexPath{0, row});
-        vesmar::test::pumpEvents();
-    }
-    QVPhotoPickerPreviewVC *preview() const
-    {
-        return qobject_cast<QVPhotoPickerPreviewVC *>(nav->topViewController());
-    }
-    void openPreview()
-    {
-        grid->bottomBarView()->didClickPreViewBtn();
-        platform::Clock::advance(0.5);
-        vesmar::test::pumpEvents();
-        settle();
-    }
     // A drag to a page offset, then the pager coming to rest.
     void scrollTo(double x, bool rest = true)
     {
@@ -127,16 +58,6 @@ protected:
         settle();
     }
     double step() const { return preview()->view()->width() + QVPhotoPickerPreviewVC::kPageGap; }
-    QString shot(const QString &name)
-    {
-        platform::Clock::advance(1.0);
-        settle();
-        return vesmar::test::saveScreenshot(window.get(), name);
-    }
-    std::unique_ptr<platform::Window> window;
-    Host *host = nullptr;
-    QVPhotoPickerPicListVC *grid = nullptr;
-    platform::NavigationController *nav = nullptr;
 };
 
 } // namespace

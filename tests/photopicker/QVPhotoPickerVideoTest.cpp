@@ -1,4 +1,4 @@
-#include "PickerTestSupport.h"
+#include "PickerHostSupport.h"
 #include "core/util/QVCurrentUser.h"
 #include "core/util/QVFileManagerHelper.h"
 #include "media/av/AvTestSupport.h"
@@ -12,6 +12,7 @@
 #include "platform/av/Asset.h"
 #include "platform/ui/NavigationItem.h"
 
+using picker_test::dated;
 using picker_test::put;
 using platform::IndexPath;
 using ItemPtr = std::shared_ptr<QVPhotoItem>;
@@ -19,42 +20,8 @@ using namespace platform::photos;
 
 namespace {
 
-class Host : public platform::ViewController, public QVPhotoPickerPicListVCDelegate {
-public:
-    void photoPickerFinishSelectPhotos(const QList<ItemPtr> &items) override
-    {
-        received = items;
-        ++calls;
-    }
-    QList<ItemPtr> received;
-    int calls = 0;
-};
-
-QJsonObject dated(int day, QJsonObject extra = {})
-{
-    extra.insert("date", QStringLiteral("2026-01-%1T08:00:00+08:00").arg(day, 2, 10, QChar('0')));
-    return extra;
-}
-
-class VideoPickTest : public picker_test::PhotosTest {
+class VideoPickTest : public picker_test::PickerHostTest {
 protected:
-    void SetUp() override
-    {
-        PhotosTest::SetUp();
-        QVCurrentUser::setUid(1001);
-        window = std::make_unique<platform::Window>();
-        host = new Host;
-        window->setRootViewController(host);
-        window->makeKeyAndVisible();
-        vesmar::test::pumpEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QVCurrentUser::setUid(0);
-        platform::UserDefaults::standard().removeObjectForKey(KXUserDefaultsKeyOfPhotoPickerOrigianl);
-        PhotosTest::TearDown();
-    }
     void writeClip(const QString &rel, const av_test::ClipSpec &spec)
     {
         ASSERT_TRUE(av_test::writeClip(QDir(root).filePath(rel), spec));
@@ -96,40 +63,15 @@ protected:
         c->setBtnTitle("确定");
         return c;
     }
-    void open()
-    {
-        grid = new QVPhotoPickerPicListVC;
-        grid->setConfig(config());
-        grid->setDelegate(host);
-        nav = new platform::NavigationController(grid);
-        nav->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
-        host->presentViewController(nav, true);
-        platform::Clock::advance(0.5);
-        vesmar::test::pumpEvents();
-        ASSERT_TRUE(vesmar::test::pumpUntil([&] { return !grid->allArray().isEmpty(); }));
-        settle();
-    }
+    void open() { PickerHostTest::open(config()); }
     void tap(const QString &filename)
     {
-        const auto all = grid->allArray();
-        for (int i = 0; i < all.size(); ++i)
-            if (all[i]->asset() && all[i]->asset()->filename == filename) {
-                grid->didSelectItem(grid->photoListView(), IndexPath{0, i});
-                vesmar::test::pumpEvents();
-                return;
-            }
-        ADD_FAILURE() << "no " << filename.toStdString();
-    }
-    QVPhotoPickerPreviewVC *preview() const
-    {
-        return qobject_cast<QVPhotoPickerPreviewVC *>(nav->topViewController());
-    }
-    void openPreview()
-    {
-        grid->bottomBarView()->didClickPreViewBtn();
-        platform::Clock::advance(0.5);
-        vesmar::test::pumpEvents();
-        settle();
+        const int row = rowOf(filename);
+        if (row < 0) {
+            ADD_FAILURE() << "no " << filename.toStdString();
+            return;
+        }
+        tapRow(row);
     }
     void showPage(int index)
     {
@@ -148,10 +90,6 @@ protected:
             vesmar::test::pumpEvents();
         }
     }
-    std::unique_ptr<platform::Window> window;
-    Host *host = nullptr;
-    QVPhotoPickerPicListVC *grid = nullptr;
-    platform::NavigationController *nav = nullptr;
 };
 
 TEST_F(VideoPickTest, PhotosAndAVideoFromAnAlbumPreviewedAndSentArriveAsPicturesAndA960x540MovieIndexFirst)

@@ -2,6 +2,7 @@
 
 #include "app/QVControllerPushHelper.h"
 #include "booking/confirm/QVCourtPayFinishListCell.h"
+#include "booking/confirm/QVPayFinishPage.h"
 #include "booking/grid/QVCourtSelectBottomView.h"
 #include "orders/QVCourtOrderDetailController.h"
 #include "orders/QVCourtTransferInfoController.h"
@@ -32,28 +33,17 @@ QVCourtPayFinishController::QVCourtPayFinishController(QObject *parent) : platfo
 
 void QVCourtPayFinishController::viewDidLoad()
 {
-    view()->setBackgroundColor(Theme::commonBackgroundColor());
-    setTitle(QString());
-    auto *back = new platform::Button;
-    back->setObjectName(QStringLiteral("navBackButton"));
-    back->setImageNamed(QStringLiteral("icon_nav_back_white_normal"));
-    back->setImageNamed(QStringLiteral("icon_nav_back_white_high"), platform::ControlState::Highlighted);
-    back->resize(40, 44);
     QPointer<QVCourtPayFinishController> self(this);
-    back->setClickedHandler([self] {
+    QVPayFinishPage::setUpPage(this, [self] {
         if (self)
             self->navGoBack();
     });
-    navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(back));
     reqForDetail();
 }
 
 void QVCourtPayFinishController::configBar(bool green)
 {
-    if (auto *nav = navigationController())
-        InterfaceOrientationsConfig::configTitleColor(nav,
-                                                      green ? QColor(Qt::white) : Theme::textBlackColor(),
-                                                      green ? Theme::textGreenColor() : QColor(Qt::white));
+    QVPayFinishPage::colorBar(navigationController(), green);
 }
 
 void QVCourtPayFinishController::viewWillAppear(bool animated)
@@ -85,14 +75,7 @@ void QVCourtPayFinishController::reqForDetail()
     m_requests.send(kResultMethod, {{"pay_id", m_payId}},
                     [this](uint status, int, const QString &msg, const QJsonValue &data) {
                         if (status != 0) {
-                            QPointer<QVCourtPayFinishController> self(this);
-                            UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
-                                view(), QVPlaceholderTypeNoNetwork, msg, [self] {
-                                    if (!self)
-                                        return;
-                                    UIViewQVPlaceholderView::wp_removePlaceholderView(self->view());
-                                    self->reqForDetail();
-                                });
+                            QVPayFinishPage::showRetry(this, msg, [this] { reqForDetail(); });
                             return;
                         }
                         m_dataList =

@@ -1,21 +1,19 @@
 #include "booking/confirm/QVCourtPayFinishListCell.h"
 
+#include "orders/list/QVOrderCard.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 
+using QVOrderCard::brandFont;
+
 namespace {
 constexpr double kCardTop = 9, kPad = 15, kPillTop = 18, kPillHeight = 26;
 constexpr double kDateHeight = 20, kAddressGap = 4, kAddressHeight = 16;
 constexpr double kBtnGap = 14, kBtnWidth = 69, kBtnHeight = 26, kBtnBottom = 16, kEndNoButtons = 18;
 constexpr double kCodeHeight = 24;
-
-QFont brandFont(double size)
-{
-    return CustomFont::kvRegularOfSize(size).value_or(platform::Font::systemFont(size));
-}
 
 bool hasCourtNames(const QVCourtPayFinishListCell::OrderPtr &o)
 {
@@ -36,49 +34,25 @@ double dateTop(const QVCourtPayFinishListCell::OrderPtr &o)
 QVCourtPayFinishListCell::QVCourtPayFinishListCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(reuseIdentifier, parent)
 {
-    setBackgroundColor(Qt::transparent);
-    contentView()->setBackgroundColor(Qt::transparent);
-    setSelectionStyle(SelectionStyle::None);
-    setSeparatorHidden(true);
+    m_bgView = QVOrderCard::setUpCard(this);
 
-    auto *bg = new platform::View(contentView());
-    bg->setObjectName(QStringLiteral("bgView"));
-    bg->setBackgroundColor(Qt::white);
-    bg->setCornerRadius(10);
-    bg->setClipsToBounds(true);
-    m_bgView = bg;
-
-    auto *pill = new platform::ImageView(QStringLiteral("icon_common_num_bg"), contentView());
-    pill->setObjectName(QStringLiteral("siteContainerView"));
-    pill->setContentMode(platform::ContentMode::ScaleToFill);
-    m_siteContainerView = pill;
-    auto *site = new platform::Label(pill);
-    site->setObjectName(QStringLiteral("siteLabel"));
+    const QVOrderCard::SitePill pill = QVOrderCard::makeSitePill(contentView());
+    m_siteContainerView = pill.container;
+    auto *site = pill.label;
     site->setFont(brandFont(16));
     site->setTextColor(Qt::white);
     m_siteLabel = site;
 
-    auto *date = new platform::Label(contentView());
-    date->setObjectName(QStringLiteral("dateLabel"));
-    date->setFont(platform::Font::boldSystemFont(15));
+    auto *date = QVOrderCard::makeDateLabel(contentView());
     date->setTextColor(Theme::textBlackColor());
     m_dateLabel = date;
 
-    auto *address = new platform::Label(contentView());
-    address->setObjectName(QStringLiteral("addressLabel"));
-    address->setFont(platform::Font::systemFont(13));
-    address->setTextColor(Theme::textLightGrayColor());
-    m_addressLabel = address;
+    m_addressLabel = QVOrderCard::makeAddressLabel(contentView());
 
-    auto *codes = new platform::View(contentView());
-    codes->setObjectName(QStringLiteral("numberContainerView"));
-    codes->setBackgroundColor(RZAdd::colorWithHexString(QStringLiteral("#E6FFF2")));
-    codes->setCornerRadius(12);
-    codes->setClipsToBounds(true);
-    m_numberContainerView = codes;
-    auto *number = new platform::Label(codes);
-    number->setObjectName(QStringLiteral("numberLabel"));
-    number->setFont(brandFont(16));
+    const QVOrderCard::CodesBox codes = QVOrderCard::makeCodesBox(contentView());
+    codes.container->setBackgroundColor(RZAdd::colorWithHexString(QStringLiteral("#E6FFF2")));
+    m_numberContainerView = codes.container;
+    auto *number = codes.label;
     number->setTextColor(Theme::textGreenColor());
     m_numberLabel = number;
 }
@@ -86,25 +60,14 @@ QVCourtPayFinishListCell::QVCourtPayFinishListCell(const QString &reuseIdentifie
 platform::Button *QVCourtPayFinishListCell::factoryBtnWithTitle(const QString &title,
                                                                 void (QVCourtPayFinishListCell::*action)())
 {
-    auto *btn = new platform::Button(contentView());
-    btn->setTitle(title);
-    btn->setTitleColor(Theme::textBlackColor());
-    btn->setTitleFont(platform::Font::systemFont(12));
-    btn->setBorderWidth(0.5);
-    btn->setBorderColor(Theme::tableViewSeparatorColor());
-    btn->setCornerRadius(13);
-    btn->setClipsToBounds(true);
-    btn->setClickedHandler([this, action] { (this->*action)(); });
-    btn->show();
-    return btn;
+    return QVOrderCard::makeActionButton(contentView(), title, [this, action] { (this->*action)(); });
 }
 
 void QVCourtPayFinishListCell::configList(const OrderPtr &item)
 {
     m_orderItem = item;
     // Buttons of the order shown before go.
-    for (platform::Button *b : contentView()->findChildren<platform::Button *>(Qt::FindDirectChildrenOnly))
-        delete b;
+    QVOrderCard::removeActionButtons(contentView());
 
     m_siteContainerView->setHidden(!hasCourtNames(item));
     m_siteLabel->setText(item ? item->placeName() : QString());

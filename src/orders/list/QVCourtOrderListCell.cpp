@@ -1,5 +1,6 @@
 #include "orders/list/QVCourtOrderListCell.h"
 
+#include "orders/list/QVOrderCard.h"
 #include "platform/Clock.h"
 #include "platform/Screen.h"
 #include "platform/ui/AttributedString.h"
@@ -11,22 +12,15 @@
 
 #include <cmath>
 
+using QVOrderCard::brandFont;
+using QVOrderCard::nowWhole;
+
 namespace {
 constexpr double kCardTop = 9, kPad = 15, kChipTop = 18, kChipHeight = 26;
 constexpr double kDateHeight = 20, kAddressGap = 4, kAddressHeight = 16;
 constexpr double kBtnGap = 14, kBtnWidth = 69, kBtnHeight = 26, kBtnBottom = 16, kEndNoButtons = 18;
 constexpr double kCodeHeight = 24, kStatusGap = 8, kStatusHeight = 16, kBtnSpacing = 7;
 constexpr qint64 kComplaintWindow = 86400;
-
-QFont brandFont(double size)
-{
-    return CustomFont::kvRegularOfSize(size).value_or(platform::Font::systemFont(size));
-}
-
-qint64 nowWhole()
-{
-    return qint64(std::floor(platform::Clock::now()));
-}
 
 double dateTop(const QVCourtOrderListCell::OrderPtr &o)
 {
@@ -129,56 +123,28 @@ QVCourtOrderListCell::Decision QVCourtOrderListCell::decide(const QVCourtOrderLi
 QVCourtOrderListCell::QVCourtOrderListCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(reuseIdentifier, parent)
 {
-    setBackgroundColor(Qt::transparent);
-    contentView()->setBackgroundColor(Qt::transparent);
-    setSelectionStyle(SelectionStyle::None);
-    setSeparatorHidden(true);
+    m_bgView = QVOrderCard::setUpCard(this);
 
-    auto *bg = new platform::View(contentView());
-    bg->setObjectName(QStringLiteral("bgView"));
-    bg->setBackgroundColor(Qt::white);
-    bg->setCornerRadius(10);
-    bg->setClipsToBounds(true);
-    m_bgView = bg;
-
-    auto *chip = new platform::ImageView(QStringLiteral("icon_common_num_bg"), contentView());
-    chip->setObjectName(QStringLiteral("siteContainerView"));
-    chip->setContentMode(platform::ContentMode::ScaleToFill);
-    m_siteContainerView = chip;
-    auto *site = new platform::Label(chip);
-    site->setObjectName(QStringLiteral("siteLabel"));
+    const QVOrderCard::SitePill pill = QVOrderCard::makeSitePill(contentView());
+    m_siteContainerView = pill.container;
+    auto *site = pill.label;
     platform::AttributedString first;
     first.append(QStringLiteral("19"), {brandFont(16), QColor(Qt::white)});
     first.append(QStringLiteral("号场地"), {platform::Font::systemFont(16), QColor(Qt::white)});
     site->setAttributedText(first);
     m_siteLabel = site;
 
-    auto *date = new platform::Label(contentView());
-    date->setObjectName(QStringLiteral("dateLabel"));
-    date->setFont(platform::Font::boldSystemFont(15));
+    auto *date = QVOrderCard::makeDateLabel(contentView());
     m_dateLabel = date;
 
-    auto *address = new platform::Label(contentView());
-    address->setObjectName(QStringLiteral("addressLabel"));
-    address->setFont(platform::Font::systemFont(13));
-    address->setTextColor(Theme::textLightGrayColor());
-    m_addressLabel = address;
+    m_addressLabel = QVOrderCard::makeAddressLabel(contentView());
 
-    auto *codes = new platform::View(contentView());
-    codes->setObjectName(QStringLiteral("numberContainerView"));
-    codes->setCornerRadius(12);
-    codes->setClipsToBounds(true);
-    m_numberContainerView = codes;
-    auto *number = new platform::Label(codes);
-    number->setObjectName(QStringLiteral("numberLabel"));
-    number->setFont(brandFont(16));
+    const QVOrderCard::CodesBox codes = QVOrderCard::makeCodesBox(contentView());
+    m_numberContainerView = codes.container;
+    auto *number = codes.label;
     m_numberLabel = number;
 
-    auto *status = new platform::Label(contentView());
-    status->setObjectName(QStringLiteral("statusLabel"));
-    status->setFont(platform::Font::systemFont(13));
-    status->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_statusLabel = status;
+    m_statusLabel = QVOrderCard::makeStatusLabel(contentView());
 }
 
 QVCourtOrderListCell::~QVCourtOrderListCell() = default;
@@ -186,34 +152,19 @@ QVCourtOrderListCell::~QVCourtOrderListCell() = default;
 platform::Button *QVCourtOrderListCell::factoryBtnWithTitle(const QString &title,
                                                             void (QVCourtOrderListCell::*action)())
 {
-    auto *btn = new platform::Button(contentView());
-    btn->setTitle(title);
-    btn->setTitleColor(Theme::textBlackColor());
-    btn->setTitleFont(platform::Font::systemFont(12));
-    btn->setBorderWidth(0.5);
-    btn->setBorderColor(Theme::tableViewSeparatorColor());
-    btn->setCornerRadius(13);
-    btn->setClipsToBounds(true);
-    btn->setClickedHandler([this, action] { (this->*action)(); });
-    btn->show();
-    return btn;
+    return QVOrderCard::makeActionButton(contentView(), title, [this, action] { (this->*action)(); });
 }
 
 QList<platform::Button *> QVCourtOrderListCell::actionButtons() const
 {
-    QList<platform::Button *> list =
-        contentView()->findChildren<platform::Button *>(Qt::FindDirectChildrenOnly);
-    std::sort(list.begin(), list.end(),
-              [](platform::Button *a, platform::Button *b) { return a->x() < b->x(); });
-    return list;
+    return QVOrderCard::actionButtons(contentView());
 }
 
 void QVCourtOrderListCell::configList(const OrderPtr &item)
 {
     m_orderItem = item;
     // The previous order's buttons and countdown go.
-    for (platform::Button *b : contentView()->findChildren<platform::Button *>(Qt::FindDirectChildrenOnly))
-        delete b;
+    QVOrderCard::removeActionButtons(contentView());
     m_countdownTimer.reset();
     if (!item) {
         m_decision = Decision{};
@@ -303,12 +254,7 @@ void QVCourtOrderListCell::countTime()
 
 QString QVCourtOrderListCell::countDisplayTime(int s)
 {
-    auto two = [](int v) { return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v); };
-    const int h = s / 3600, r = s % 3600, m = r / 60, x = r % 60;
-    if (s >= 3600)
-        return r >= 60 ? QStringLiteral("%1:%2:%3").arg(two(h), two(m), two(x))
-                       : QStringLiteral("%1:00:%2").arg(two(h), two(x));
-    return r >= 60 ? QStringLiteral("%1:%2").arg(two(m), two(x)) : QStringLiteral("00:%1").arg(two(x));
+    return QVOrderCard::countdownText(s);
 }
 
 double QVCourtOrderListCell::heightForOrder(const OrderPtr &item)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared libavformat/libavcodec plumbing of the player, the image generator and the export
-// session. Internal to platform/av.
+// session, and the photo library's video probes. Internal to the platform layer.
 
 #include <QImage>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "platform/photos/MediaFiles.h"
 
+#include "platform/av/Decoding.h"
+
 #include <QFile>
 #include <libheif/heif.h>
 
@@ -13,39 +15,14 @@ extern "C" {
 
 namespace platform::photos {
 
-namespace {
-
-// Opens a movie with the file protocol and the mov/mp4 demuxer only.
-AVFormatContext *openMovie(const QString &path)
-{
-    const AVInputFormat *mov = av_find_input_format("mov");
-    if (!mov)
-        return nullptr;
-    AVDictionary *opts = nullptr;
-    av_dict_set(&opts, "protocol_whitelist", "file", 0);
-    av_dict_set(&opts, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
-    AVFormatContext *ctx = nullptr;
-    // The explicit "file:" keeps a name with a colon from naming another protocol.
-    const QByteArray url = "file:" + QFile::encodeName(path);
-    const int rc = avformat_open_input(&ctx, url.constData(), mov, &opts);
-    av_dict_free(&opts);
-    if (rc < 0)
-        return nullptr;
-    if (avformat_find_stream_info(ctx, nullptr) < 0) {
-        avformat_close_input(&ctx);
-        return nullptr;
-    }
-    return ctx;
-}
-
-} // namespace
-
 VideoInfo probeVideo(const QString &path)
 {
     VideoInfo info;
-    AVFormatContext *ctx = openMovie(path);
-    if (!ctx)
+    // Same safe open as the player's: file protocol and the mov/mp4 demuxer only.
+    const av::InputPtr in = av::openMovie(path);
+    if (!in)
         return info;
+    AVFormatContext *ctx = in.get();
     const int vs = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (vs >= 0) {
         info.width = ctx->streams[vs]->codecpar->width;
@@ -54,15 +31,15 @@ VideoInfo probeVideo(const QString &path)
     if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
         info.duration = double(ctx->duration) / AV_TIME_BASE;
     info.ok = vs >= 0;
-    avformat_close_input(&ctx);
     return info;
 }
 
 QImage videoFirstFrame(const QString &path)
 {
-    AVFormatContext *ctx = openMovie(path);
-    if (!ctx)
+    const av::InputPtr in = av::openMovie(path);
+    if (!in)
         return {};
+    AVFormatContext *ctx = in.get();
     QImage out;
     const AVCodec *codec = nullptr;
     const int vs = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
@@ -100,7 +77,6 @@ QImage videoFirstFrame(const QString &path)
         }
     }
     avcodec_free_context(&dec);
-    avformat_close_input(&ctx);
     return out;
 }
 

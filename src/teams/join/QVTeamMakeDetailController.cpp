@@ -3,6 +3,7 @@
 #include "app/QVControllerPushHelper.h"
 #include "core/services/QVShareContentItem.h"
 #include "core/services/QVShareManager.h"
+#include "orders/QVOrderDetailPage.h"
 #include "photopicker/QVPhotoItem.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
@@ -59,10 +60,7 @@ void QVTeamMakeDetailController::reqForDetail()
         [this](uint status, int, const QString &msg, const QJsonValue &data) {
             m_detailReq = 0;
             if (status != 0) {
-                P::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [this] {
-                    P::wp_removePlaceholderView(view());
-                    reqForDetail();
-                });
+                QVOrderDetailPage::showRetry(view(), msg, [this] { reqForDetail(); });
                 return;
             }
             if (!m_listTableView)
@@ -260,19 +258,7 @@ void QVTeamMakeDetailController::openPictures(int index, const QStringList &urls
 {
     if (!navigationController() || index < 0 || index >= urls.size())
         return;
-    QList<std::shared_ptr<QVPhotoItem>> items;
-    for (const QString &url : urls) {
-        auto item = std::make_shared<QVPhotoItem>();
-        item->setType(QVPhotoItem::kTypeNetwork);
-        item->setNetworkPhotoUrl(QUrl(url));
-        item->setImageSize(QSizeF(platform::Screen::width(), platform::Screen::width()));
-        items << item;
-    }
-    auto *viewer = new QVPhotoPreviewChooseController;
-    viewer->setModelArray(items);
-    viewer->setCurrentModelIndex(index);
-    viewer->setDisableDelete(true);
-    navigationController()->pushViewController(viewer, true);
+    navigationController()->pushViewController(QVOrderDetailPage::pictureViewer(urls, index), true);
 }
 
 void QVTeamMakeDetailController::openMembers(const TeamPtr &team)

@@ -5,11 +5,15 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "teams/join/QVInfoDisplayHelper.h"
+#include "teams/join/QVTeamCardText.h"
 #include "teams/join/QVTeamDetailItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 
 #include <QFontMetrics>
+
+using QVTeamCardText::caption;
+using QVTeamCardText::regular;
 
 namespace {
 
@@ -17,18 +21,6 @@ namespace {
 constexpr double kVenueTop = 15, kVenueHeight = 16, kLineGap = 14, kBadgeGap = 17, kBadgeHeight = 20;
 constexpr double kPriceGap = 15, kRowHeight = 21, kManagerGap = 13, kLevelGap = 26, kLevelHeight = 17;
 constexpr double kLevelBottom = 24, kCardBottom = 10, kSide = 10;
-
-QFont regular(double size)
-{
-    return CustomFont::kvRegularOfSize(size).value_or(platform::Font::systemFont(size));
-}
-
-platform::AttributedString caption(const QString &text)
-{
-    platform::AttributedString s(text, {platform::Font::systemFont(13), Theme::textLightGrayColor()});
-    s.append(QStringLiteral(" "), {regular(13), Theme::textBlackColor()});
-    return s;
-}
 
 } // namespace
 
@@ -47,11 +39,7 @@ void QVTeamMakeListCell::commonInit()
     setBackgroundColor(Theme::commonBackgroundColor());
     contentView()->setBackgroundColor(Theme::commonBackgroundColor());
 
-    m_cardView = new platform::View(contentView());
-    m_cardView->setObjectName(QStringLiteral("cardView"));
-    m_cardView->setBackgroundColor(Qt::white);
-    m_cardView->setCornerRadius(10);
-    m_cardView->setClipsToBounds(true);
+    m_cardView = QVTeamCardText::makeCardView(contentView());
 
     auto label = [this](const QString &name, QWidget *parent) {
         auto *l = new platform::Label(parent ? parent : m_cardView.data());
@@ -138,12 +126,7 @@ void QVTeamMakeListCell::configList(const std::shared_ptr<QVTeamDetailItem> &ite
         item->genderType(), item->priceBoy(), item->priceGirl(), Theme::textBlackColor(),
         Theme::textOrangeColor(), platform::Font::systemFont(13), regular(16), true,
         Theme::textLightGrayColor()));
-    platform::AttributedString num(QStringLiteral("已报名"),
-                                   {platform::Font::systemFont(13), Theme::textLightGrayColor()});
-    num.append(QStringLiteral(" "), {regular(13), Theme::textBlackColor()});
-    num.append(QStringLiteral("%1/%2").arg(item->currentNumber()).arg(item->maxNumber()),
-               {regular(16), Theme::textBlackColor()});
-    m_numLabel->setAttributedText(num);
+    m_numLabel->setAttributedText(QVTeamCardText::signedUp(item->currentNumber(), item->maxNumber()));
     m_managerLabel->setAttributedText(caption(QStringLiteral("领队")));
     m_infoView->configInfo(item->leaderItem());
     m_memberLabel->setAttributedText(caption(QStringLiteral("队员")));

@@ -1,6 +1,7 @@
 #include "teams/join/QVTeamMakePayFinishController.h"
 
 #include "app/QVControllerPushHelper.h"
+#include "booking/confirm/QVPayFinishPage.h"
 #include "booking/grid/QVCourtSelectBottomView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -34,19 +35,11 @@ QVTeamMakePayFinishController::QVTeamMakePayFinishController(QObject *parent)
 
 void QVTeamMakePayFinishController::viewDidLoad()
 {
-    view()->setBackgroundColor(Theme::commonBackgroundColor());
-    setTitle(QString());
-    auto *back = new platform::Button;
-    back->setObjectName(QStringLiteral("navBackButton"));
-    back->setImageNamed(QStringLiteral("icon_nav_back_white_normal"));
-    back->setImageNamed(QStringLiteral("icon_nav_back_white_high"), platform::ControlState::Highlighted);
-    back->resize(40, 44);
     QPointer<QVTeamMakePayFinishController> self(this);
-    back->setClickedHandler([self] {
+    QVPayFinishPage::setUpPage(this, [self] {
         if (self)
             self->navGoBack();
     });
-    navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(back));
     reqForDetail();
 }
 
@@ -55,10 +48,7 @@ void QVTeamMakePayFinishController::configBar(bool green)
     // Leaving, the page may already be off its stack: the stack it showed on is kept.
     if (navigationController())
         m_nav = navigationController();
-    if (auto *nav = m_nav.data())
-        InterfaceOrientationsConfig::configTitleColor(nav,
-                                                      green ? QColor(Qt::white) : Theme::textBlackColor(),
-                                                      green ? Theme::textGreenColor() : QColor(Qt::white));
+    QVPayFinishPage::colorBar(m_nav.data(), green);
 }
 
 void QVTeamMakePayFinishController::viewWillAppear(bool animated)
@@ -92,13 +82,7 @@ void QVTeamMakePayFinishController::reqForDetail()
     m_requests.send(kMethod, {{"tm_id", m_orderId}},
                     [this](uint status, int, const QString &msg, const QJsonValue &data) {
                         if (status != 0) {
-                            QPointer<QVTeamMakePayFinishController> self(this);
-                            wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [self] {
-                                if (!self)
-                                    return;
-                                wp_removePlaceholderView(self->view());
-                                self->reqForDetail();
-                            });
+                            QVPayFinishPage::showRetry(this, msg, [this] { reqForDetail(); });
                             return;
                         }
                         m_orderItem = QVTeamOrderListItem::jsonMapper().fromJson(data);

@@ -3,6 +3,7 @@
 #include "app/QVControllerPushHelper.h"
 #include "orders/QVCourtOrderDetailCourtCell.h"
 #include "orders/QVCourtOrderDetailStadiumCell.h"
+#include "orders/QVOrderDetailPage.h"
 #include "photopicker/QVPhotoItem.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
@@ -59,26 +60,14 @@ void QVTeamOrderDetailController::reqForDetailInfo()
 
 void QVTeamOrderDetailController::showFailure(const QString &msg)
 {
-    UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [this] {
-        UIViewQVPlaceholderView::wp_removePlaceholderView(view());
-        reqForDetailInfo();
-    });
+    QVOrderDetailPage::showRetry(view(), msg, [this] { reqForDetailInfo(); });
 }
 
 void QVTeamOrderDetailController::createUI()
 {
     if (m_listTableView)
         return;
-    auto *table = new platform::TableView(platform::TableView::Style::Grouped, view());
-    table->setObjectName(QStringLiteral("listTableView"));
-    table->setBackgroundColor(Theme::commonBackgroundColor());
-    table->setSeparatorsHidden(true);
-    table->setEstimatedRowHeight(60);
-    table->setRowHeight(platform::TableView::AutomaticDimension);
-    auto *footer = new platform::View;
-    footer->resize(0, 0);
-    table->setTableFooterView(footer);
-    table->setContentInset(QMarginsF(0, 0, 0, 10));
+    auto *table = QVOrderDetailPage::makeTable(view(), platform::TableView::Style::Grouped);
     table->registerCell(QVCourtOrderDetailCourtCell::kReuseIdentifier,
                         [] { return new QVCourtOrderDetailCourtCell; });
     table->registerCell(QVTeamOrderDetailInfoCell::kReuseIdentifier,
@@ -89,14 +78,7 @@ void QVTeamOrderDetailController::createUI()
     table->setDataSource(this);
     table->setDelegate(this);
     m_listTableView = table;
-    view()->setLayoutHandler([this](platform::View *v) {
-        if (m_listTableView)
-            m_listTableView->setGeometry(v->rect());
-    });
-    table->setGeometry(view()->rect());
-    table->show();
-    // A placeholder shown later lies over the table.
-    table->lower();
+    QVOrderDetailPage::placeTable(view(), table);
 }
 
 uint QVTeamOrderDetailController::teamType() const
@@ -172,15 +154,7 @@ void QVTeamOrderDetailController::openPicture(const QString &url)
     if (!navigationController())
         return;
     // The tapped picture alone.
-    auto item = std::make_shared<QVPhotoItem>();
-    item->setType(QVPhotoItem::kTypeNetwork);
-    item->setNetworkPhotoUrl(QUrl(url));
-    item->setImageSize(QSizeF(platform::Screen::width(), platform::Screen::width()));
-    auto *viewer = new QVPhotoPreviewChooseController;
-    viewer->setModelArray({item});
-    viewer->setCurrentModelIndex(0);
-    viewer->setDisableDelete(true);
-    navigationController()->pushViewController(viewer, true);
+    navigationController()->pushViewController(QVOrderDetailPage::pictureViewer({url}, 0), true);
 }
 
 std::optional<double> QVTeamOrderDetailController::heightForFooterInSection(platform::TableView *,

@@ -1,5 +1,6 @@
 #include "teams/organize/QVTeamOrderListCell.h"
 
+#include "orders/list/QVOrderCard.h"
 #include "platform/Clock.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
@@ -8,6 +9,9 @@
 #include "ui/UIFontCustomFont.h"
 
 #include <cmath>
+
+using QVOrderCard::brandFont;
+using QVOrderCard::nowWhole;
 
 namespace {
 constexpr double kCardTop = 9, kPad = 15, kTagTop = 18, kTagHeight = 26, kTagTextPad = 7;
@@ -18,16 +22,6 @@ constexpr double kCodeHeight = 24, kCodePad = 12, kStatusGap = 8, kStatusHeight 
 constexpr double kSupplyHeight = 14, kSupplyGap = 3, kSupplyPad = 4;
 // "投诉" stays while the end lies at most this many seconds back.
 constexpr qint64 kComplaintWindow = 86399;
-
-QFont brandFont(double size)
-{
-    return CustomFont::kvRegularOfSize(size).value_or(platform::Font::systemFont(size));
-}
-
-qint64 nowWhole()
-{
-    return qint64(std::floor(platform::Clock::now()));
-}
 
 double dateTop(const QVTeamOrderListCell::OrderPtr &o)
 {
@@ -101,31 +95,16 @@ QVTeamOrderListCell::Decision QVTeamOrderListCell::decide(const QVTeamOrderListI
 QVTeamOrderListCell::QVTeamOrderListCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(reuseIdentifier, parent)
 {
-    setBackgroundColor(Qt::transparent);
-    contentView()->setBackgroundColor(Qt::transparent);
-    setSelectionStyle(SelectionStyle::None);
-    setSeparatorHidden(true);
+    m_bgView = QVOrderCard::setUpCard(this);
 
-    auto *bg = new platform::View(contentView());
-    bg->setObjectName(QStringLiteral("bgView"));
-    bg->setBackgroundColor(Qt::white);
-    bg->setCornerRadius(10);
-    bg->setClipsToBounds(true);
-    m_bgView = bg;
-
-    auto *tag = new platform::ImageView(QStringLiteral("icon_common_num_bg"), contentView());
-    tag->setObjectName(QStringLiteral("siteContainerView"));
-    tag->setContentMode(platform::ContentMode::ScaleToFill);
-    m_siteContainerView = tag;
-    auto *site = new platform::Label(tag);
-    site->setObjectName(QStringLiteral("siteLabel"));
+    const QVOrderCard::SitePill pill = QVOrderCard::makeSitePill(contentView());
+    m_siteContainerView = pill.container;
+    auto *site = pill.label;
     site->setFont(brandFont(16));
     site->setTextAlignment(Qt::AlignCenter);
     m_siteLabel = site;
 
-    auto *date = new platform::Label(contentView());
-    date->setObjectName(QStringLiteral("dateLabel"));
-    date->setFont(platform::Font::boldSystemFont(15));
+    auto *date = QVOrderCard::makeDateLabel(contentView());
     m_dateLabel = date;
 
     auto *supply = new platform::View(contentView());
@@ -146,28 +125,15 @@ QVTeamOrderListCell::QVTeamOrderListCell(const QString &reuseIdentifier, QWidget
     supplyLabel->setMinimumScaleFactor(0.6);
     m_freeTagLabel = supplyLabel;
 
-    auto *address = new platform::Label(contentView());
-    address->setObjectName(QStringLiteral("addressLabel"));
-    address->setFont(platform::Font::systemFont(13));
-    address->setTextColor(Theme::textLightGrayColor());
-    m_addressLabel = address;
+    m_addressLabel = QVOrderCard::makeAddressLabel(contentView());
 
-    auto *codes = new platform::View(contentView());
-    codes->setObjectName(QStringLiteral("numberContainerView"));
-    codes->setCornerRadius(12);
-    codes->setClipsToBounds(true);
-    m_numberContainerView = codes;
-    auto *number = new platform::Label(codes);
-    number->setObjectName(QStringLiteral("numberLabel"));
-    number->setFont(brandFont(16));
+    const QVOrderCard::CodesBox codes = QVOrderCard::makeCodesBox(contentView());
+    m_numberContainerView = codes.container;
+    auto *number = codes.label;
     number->setTextAlignment(Qt::AlignCenter);
     m_numberLabel = number;
 
-    auto *status = new platform::Label(contentView());
-    status->setObjectName(QStringLiteral("statusLabel"));
-    status->setFont(platform::Font::systemFont(13));
-    status->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_statusLabel = status;
+    m_statusLabel = QVOrderCard::makeStatusLabel(contentView());
 
     auto makeTitle = [this](const QString &name, const QString &text) {
         auto *l = new platform::Label(contentView());
@@ -196,33 +162,18 @@ QVTeamOrderListCell::~QVTeamOrderListCell() = default;
 platform::Button *QVTeamOrderListCell::factoryBtnWithTitle(const QString &title,
                                                            void (QVTeamOrderListCell::*action)())
 {
-    auto *btn = new platform::Button(contentView());
-    btn->setTitle(title);
-    btn->setTitleColor(Theme::textBlackColor());
-    btn->setTitleFont(platform::Font::systemFont(12));
-    btn->setBorderWidth(0.5);
-    btn->setBorderColor(Theme::tableViewSeparatorColor());
-    btn->setCornerRadius(13);
-    btn->setClipsToBounds(true);
-    btn->setClickedHandler([this, action] { (this->*action)(); });
-    btn->show();
-    return btn;
+    return QVOrderCard::makeActionButton(contentView(), title, [this, action] { (this->*action)(); });
 }
 
 QList<platform::Button *> QVTeamOrderListCell::actionButtons() const
 {
-    QList<platform::Button *> list =
-        contentView()->findChildren<platform::Button *>(Qt::FindDirectChildrenOnly);
-    std::sort(list.begin(), list.end(),
-              [](platform::Button *a, platform::Button *b) { return a->x() < b->x(); });
-    return list;
+    return QVOrderCard::actionButtons(contentView());
 }
 
 void QVTeamOrderListCell::configList(const OrderPtr &item)
 {
     m_orderItem = item;
-    for (platform::Button *b : contentView()->findChildren<platform::Button *>(Qt::FindDirectChildrenOnly))
-        delete b;
+    QVOrderCard::removeActionButtons(contentView());
     m_countdownTimer.reset();
     if (!item) {
         m_decision = Decision{};
@@ -306,11 +257,7 @@ void QVTeamOrderListCell::countTime()
 
 QString QVTeamOrderListCell::countDisplayTime(qint32 s)
 {
-    auto two = [](qint32 v) { return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v); };
-    const qint32 h = s / 3600, m = (s % 3600) / 60, x = s % 60;
-    if (s < 3600)
-        return QStringLiteral("%1:%2").arg(two(m), two(x));
-    return QStringLiteral("%1:%2:%3").arg(two(h), two(m), two(x));
+    return QVOrderCard::countdownText(s);
 }
 
 double QVTeamOrderListCell::heightForOrder(const OrderPtr &item)

@@ -6,6 +6,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "teams/join/QVInfoDisplayHelper.h"
+#include "teams/join/QVTeamCardText.h"
 #include "teams/join/QVTeamDetailItem.h"
 #include "teams/join/QVTeamManagerView.h"
 #include "teams/join/QVTeamMemberView.h"
@@ -15,21 +16,8 @@
 
 #include <QFontMetrics>
 
-namespace {
-
-QFont regular(double size)
-{
-    return CustomFont::kvRegularOfSize(size).value_or(platform::Font::systemFont(size));
-}
-
-platform::AttributedString caption(const QString &text)
-{
-    platform::AttributedString s(text, {platform::Font::systemFont(13), Theme::textLightGrayColor()});
-    s.append(QStringLiteral(" "), {regular(13), Theme::textBlackColor()});
-    return s;
-}
-
-} // namespace
+using QVTeamCardText::caption;
+using QVTeamCardText::regular;
 
 QVHomePageStadiumTeamCell::QVHomePageStadiumTeamCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(reuseIdentifier, parent)
@@ -46,11 +34,7 @@ void QVHomePageStadiumTeamCell::commonInit()
     setBackgroundColor(Theme::commonBackgroundColor());
     contentView()->setBackgroundColor(Theme::commonBackgroundColor());
 
-    m_cardView = new platform::View(contentView());
-    m_cardView->setObjectName(QStringLiteral("cardView"));
-    m_cardView->setBackgroundColor(Qt::white);
-    m_cardView->setCornerRadius(10);
-    m_cardView->setClipsToBounds(true);
+    m_cardView = QVTeamCardText::makeCardView(contentView());
 
     m_timeBadge = new platform::View(m_cardView);
     m_timeBadge->setObjectName(QStringLiteral("timeBadge"));
@@ -119,12 +103,7 @@ void QVHomePageStadiumTeamCell::configList(const std::shared_ptr<QVTeamDetailIte
         item->genderType(), item->priceBoy(), item->priceGirl(), Theme::textLightGrayColor(),
         Theme::textOrangeColor(), platform::Font::systemFont(13), regular(16), true,
         Theme::textLightGrayColor()));
-    platform::AttributedString num(QStringLiteral("已报名"),
-                                   {platform::Font::systemFont(13), Theme::textLightGrayColor()});
-    num.append(QStringLiteral(" "), {regular(13), Theme::textBlackColor()});
-    num.append(QStringLiteral("%1/%2").arg(item->currentNumber()).arg(item->maxNumber()),
-               {regular(16), Theme::textBlackColor()});
-    m_numLabel->setAttributedText(num);
+    m_numLabel->setAttributedText(QVTeamCardText::signedUp(item->currentNumber(), item->maxNumber()));
     m_managerLabel->setAttributedText(caption(QStringLiteral("领队")));
     m_infoView->configInfo(item->leaderItem());
     m_memberLabel->setAttributedText(caption(QStringLiteral("队员")));
