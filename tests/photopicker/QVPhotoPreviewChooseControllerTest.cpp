@@ -13,6 +13,7 @@
 #include "ui/QVCustomNavigationView.h"
 #include "ui/UIViewControllerInterfaceOrientationsConfig.h"
 
+#include <QPointer>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -230,11 +231,14 @@ TEST_F(ViewerTest, DeletingAsksFirstReportsTheIndexAndKeepsTheRightPage)
         EXPECT_EQ(viewer->modelArray().size(), c.count);
         EXPECT_TRUE(reported.isEmpty());
 
+        // A popped viewer goes with its pop: look at it only while it is there.
+        QPointer<QVPhotoPreviewChooseController> alive(viewer);
         confirmDelete(viewer);
         EXPECT_EQ(reported, c.callback ? QList<qint32>{c.reported} : QList<qint32>{});
         EXPECT_EQ(nav->topViewController() == caller, c.popped) << c.count << "/" << c.index;
         if (c.popped) {
-            EXPECT_EQ(viewer->modelArray().size(), 1); // left as it was
+            if (alive)
+                EXPECT_EQ(alive->modelArray().size(), 1); // left as it was
             continue;
         }
         EXPECT_EQ(viewer->modelArray().size(), c.count - 1);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace platform {
 
@@ -64,10 +65,18 @@ void Keyboard::hide()
 
 void Keyboard::focusChanged(QWidget *now)
 {
-    if (isTextInput(now))
+    if (isTextInput(now)) {
         show(m_height);
-    else
+    } else if (now) {
         hide();
+    } else {
+        // Focus lost outright may be a window tearing its views down: the notice waits for
+        // the event loop, so no screen hears it from half-destroyed views.
+        QTimer::singleShot(0, this, [this] {
+            if (!isTextInput(QApplication::focusWidget()))
+                hide();
+        });
+    }
 }
 
 void Keyboard::post(const QRectF &from)
