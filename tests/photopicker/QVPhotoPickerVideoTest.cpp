@@ -22,9 +22,9 @@ namespace {
 
 class VideoPickTest : public picker_test::PickerHostTest {
 protected:
-    void writeClip(const QString &rel, const av_test::ClipSpec &spec)
+    void writeClip(const QString &rel, const av_test::ClipShape &shape)
     {
-        ASSERT_TRUE(av_test::writeClip(QDir(root).filePath(rel), spec));
+        ASSERT_TRUE(av_test::writeClip(QDir(root).filePath(rel), shape));
     }
     // Two photos and two videos in the album "球赛", and a live photo (its clip beside it);
     // the live photo and the first video only in the cloud when asked.

@@ -27,12 +27,12 @@ double dateTop(const QVCourtOrderListCell::OrderPtr &o)
     return kCardTop + (o && !o->placeName().isEmpty() ? kChipTop + kChipHeight + 8 : kChipTop);
 }
 
-struct ButtonSpec {
+struct ButtonLook {
     const char *title;
     void (QVCourtOrderListCell::*action)();
 };
 
-ButtonSpec specFor(int code)
+ButtonLook lookFor(int code)
 {
     switch (code) {
     case QVCourtOrderListCell::CancelTransfer:
@@ -219,7 +219,7 @@ void QVCourtOrderListCell::configList(const OrderPtr &item)
     }
 
     for (int code : m_decision.left + m_decision.right) {
-        const ButtonSpec look = specFor(code);
+        const ButtonLook look = lookFor(code);
         auto *btn = factoryBtnWithTitle(QString::fromUtf8(look.title), look.action);
         btn->setObjectName(QStringLiteral("operateBtn_%1").arg(code));
         if (code == Pay) {

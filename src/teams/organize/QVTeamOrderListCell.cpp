@@ -37,12 +37,12 @@ QString supplyText(qint32 supplies)
     return {};
 }
 
-struct ButtonSpec {
+struct ButtonLook {
     const char *title;
     void (QVTeamOrderListCell::*action)();
 };
 
-ButtonSpec specFor(int code)
+ButtonLook lookFor(int code)
 {
     switch (code) {
     case QVTeamOrderListCell::Pay:
@@ -221,8 +221,8 @@ void QVTeamOrderListCell::configList(const OrderPtr &item)
     m_infoView->configInfo(item->leaderItem(), true, gray);
 
     for (int code : m_decision.left + m_decision.right) {
-        const ButtonSpec spec = specFor(code);
-        auto *btn = factoryBtnWithTitle(QString::fromUtf8(spec.title), spec.action);
+        const ButtonLook look = lookFor(code);
+        auto *btn = factoryBtnWithTitle(QString::fromUtf8(look.title), look.action);
         btn->setObjectName(QStringLiteral("operateBtn_%1").arg(code));
         if (code == Pay) {
             btn->setTitleColor(Theme::textGreenColor());

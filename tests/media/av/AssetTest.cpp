@@ -15,10 +15,10 @@ using platform::MediaType;
 
 namespace {
 
-QString clip(const QString &name, const av_test::ClipSpec &spec = {})
+QString clip(const QString &name, const av_test::ClipShape &shape = {})
 {
     const QString path = QDir(vesmar::test::sandboxHome()).filePath(name);
-    EXPECT_TRUE(av_test::writeClip(path, spec));
+    EXPECT_TRUE(av_test::writeClip(path, shape));
     return path;
 }
 

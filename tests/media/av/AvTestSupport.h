@@ -20,7 +20,7 @@ extern "C" {
 
 namespace av_test {
 
-struct ClipSpec {
+struct ClipShape {
     double seconds = 2;
     int width = 320;
     int height = 180;
@@ -48,7 +48,7 @@ inline int frameNumber(const QImage &img)
     return read(8) + 12 * read(28);
 }
 
-inline bool writeClip(const QString &path, const ClipSpec &spec)
+inline bool writeClip(const QString &path, const ClipShape &shape)
 {
     av_log_set_level(AV_LOG_ERROR);
     AVFormatContext *fmt = nullptr;
@@ -58,13 +58,13 @@ inline bool writeClip(const QString &path, const ClipSpec &spec)
     const AVCodec *vcodec = avcodec_find_encoder_by_name("libx264");
     AVStream *vs = avformat_new_stream(fmt, nullptr);
     AVCodecContext *vc = avcodec_alloc_context3(vcodec);
-    vc->width = spec.width;
-    vc->height = spec.height;
+    vc->width = shape.width;
+    vc->height = shape.height;
     vc->pix_fmt = AV_PIX_FMT_YUV420P;
-    vc->time_base = AVRational{1, spec.fps};
-    vc->framerate = AVRational{spec.fps, 1};
-    vc->gop_size = spec.gop;
-    vc->keyint_min = spec.gop;
+    vc->time_base = AVRational{1, shape.fps};
+    vc->framerate = AVRational{shape.fps, 1};
+    vc->gop_size = shape.gop;
+    vc->keyint_min = shape.gop;
     vc->max_b_frames = 0;
     if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
         vc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -75,13 +75,13 @@ inline bool writeClip(const QString &path, const ClipSpec &spec)
         return false;
     avcodec_parameters_from_context(vs->codecpar, vc);
     vs->time_base = vc->time_base;
-    if (spec.rotation) {
+    if (shape.rotation) {
         auto *m = reinterpret_cast<int32_t *>(av_stream_new_side_data(vs, AV_PKT_DATA_DISPLAYMATRIX, 36));
-        av_display_rotation_set(m, spec.rotation);
+        av_display_rotation_set(m, shape.rotation);
     }
     AVStream *as = nullptr;
     AVCodecContext *ac = nullptr;
-    if (spec.sound) {
+    if (shape.sound) {
         const AVCodec *acodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
         as = avformat_new_stream(fmt, nullptr);
         ac = avcodec_alloc_context3(acodec);
@@ -100,7 +100,7 @@ inline bool writeClip(const QString &path, const ClipSpec &spec)
     if (avio_open(&fmt->pb, p.constData(), AVIO_FLAG_WRITE) < 0)
         return false;
     AVDictionary *opts = nullptr;
-    if (spec.indexFirst)
+    if (shape.indexFirst)
         av_dict_set(&opts, "movflags", "+faststart", 0);
     if (avformat_write_header(fmt, &opts) < 0)
         return false;
@@ -115,10 +115,10 @@ inline bool writeClip(const QString &path, const ClipSpec &spec)
     };
     AVFrame *vf = av_frame_alloc();
     vf->format = AV_PIX_FMT_YUV420P;
-    vf->width = spec.width;
-    vf->height = spec.height;
+    vf->width = shape.width;
+    vf->height = shape.height;
     av_frame_get_buffer(vf, 0);
-    SwsContext *sws = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB32, spec.width, spec.height,
+    SwsContext *sws = sws_getContext(shape.width, shape.height, AV_PIX_FMT_RGB32, shape.width, shape.height,
                                      AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     AVFrame *af = nullptr;
     if (ac) {
@@ -129,24 +129,24 @@ inline bool writeClip(const QString &path, const ClipSpec &spec)
         af->nb_samples = ac->frame_size;
         av_frame_get_buffer(af, 0);
     }
-    const int frames = int(spec.seconds * spec.fps + 0.5);
+    const int frames = int(shape.seconds * shape.fps + 0.5);
     int64_t samples = 0;
-    QImage img(spec.width, spec.height, QImage::Format_RGB32);
+    QImage img(shape.width, shape.height, QImage::Format_RGB32);
     for (int i = 0; i < frames; ++i) {
         img.fill(QColor(40, 90, 160));
         QPainter painter(&img);
         painter.fillRect(0, 0, 20, 20, QColor(levelOf(i), levelOf(i), levelOf(i)));
         painter.fillRect(20, 0, 20, 20, QColor(levelOf(i / 12), levelOf(i / 12), levelOf(i / 12)));
-        painter.fillRect((i * 5) % spec.width, spec.height / 2, 30, 30, Qt::white);
+        painter.fillRect((i * 5) % shape.width, shape.height / 2, 30, 30, Qt::white);
         painter.end();
         av_frame_make_writable(vf);
         const uint8_t *src[1] = {img.constBits()};
         const int stride[1] = {int(img.bytesPerLine())};
-        sws_scale(sws, src, stride, 0, spec.height, vf->data, vf->linesize);
+        sws_scale(sws, src, stride, 0, shape.height, vf->data, vf->linesize);
         vf->pts = i;
         avcodec_send_frame(vc, vf);
         drain(vc, vs);
-        while (ac && samples < int64_t((i + 1) * 48000.0 / spec.fps)) {
+        while (ac && samples < int64_t((i + 1) * 48000.0 / shape.fps)) {
             av_frame_make_writable(af);
             auto *d = reinterpret_cast<float *>(af->data[0]);
             for (int k = 0; k < af->nb_samples; ++k)

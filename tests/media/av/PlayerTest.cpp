@@ -17,10 +17,10 @@ namespace {
 
 class PlayerTest : public ::testing::Test {
 protected:
-    QString clip(const QString &name, const av_test::ClipSpec &spec = {})
+    QString clip(const QString &name, const av_test::ClipShape &shape = {})
     {
         const QString path = QDir(vesmar::test::sandboxHome()).filePath(name);
-        EXPECT_TRUE(av_test::writeClip(path, spec));
+        EXPECT_TRUE(av_test::writeClip(path, shape));
         return path;
     }
     static int shown(const Player &p) { return av_test::frameNumber(p.currentFrame()); }
@@ -72,9 +72,9 @@ TEST_F(PlayerTest, PicturesShowAtTheirTimesAndFollowPauseAndRate)
 
 TEST_F(PlayerTest, SeeksExactlyOrToTheNearestKeyFrameInsideTheTolerances)
 {
-    av_test::ClipSpec spec;
-    spec.gop = 15; // key frames at 0, 0.5, 1.0, 1.5 s
-    Player player(clip("seek.mp4", spec));
+    av_test::ClipShape shape;
+    shape.gop = 15; // key frames at 0, 0.5, 1.0, 1.5 s
+    Player player(clip("seek.mp4", shape));
     ASSERT_TRUE(pumpUntil([&] { return !player.currentFrame().isNull(); }));
     const MediaTime zero = MediaTime::make(0, 1), open = MediaTime();
     struct Case {
