@@ -24,8 +24,6 @@
 namespace {
 const QString kResultMethod = QStringLiteral("vm.place.paymentOrderResult");
 const QString kCellId = QStringLiteral("QVCourtPayFinishListCell");
-constexpr double kBandHeight = 165, kRemindTop = 20, kRemindHeight = 32, kTableGap = 35;
-constexpr double kTableBottom = 54, kBtnWidth = 174, kBtnHeight = 38;
 constexpr double kCardGap = 10, kSmallest = 0.01;
 } // namespace
 
@@ -99,38 +97,17 @@ void QVCourtPayFinishController::createUI()
 {
     if (m_listTableView)
         return;
-    auto *band = new platform::View(view());
-    band->setObjectName(QStringLiteral("bandView"));
-    band->setBackgroundColor(Theme::textGreenColor());
-    m_bandView = band;
+    m_bandView = QVPayFinishPage::makeBand(this);
 
     auto *remind = new platform::Label(view());
     remind->setObjectName(QStringLiteral("remindLabel"));
     remind->setTextAlignment(Qt::AlignCenter);
     m_remindLabel = remind;
 
-    auto *table = new platform::TableView(platform::TableView::Style::Plain, view());
-    table->setObjectName(QStringLiteral("listTableView"));
-    table->setBackgroundColor(Qt::transparent);
-    table->setSeparatorsHidden(true);
-    table->setTableFooterView(new platform::View);
-    table->registerCell(kCellId, [] { return new QVCourtPayFinishListCell(kCellId); });
-    table->setDataSource(this);
-    table->setDelegate(this);
-    m_listTableView = table;
-
-    auto *btn = new QVGradientButton(view());
-    btn->setObjectName(QStringLiteral("payBtn"));
-    btn->setTitle(QStringLiteral("返回首页"));
-    btn->setTitleFont(platform::Font::systemFont(16));
-    btn->setClickedHandler([this] { clickPayBtn(); });
-    m_payBtn = btn;
-
-    QPointer<QVCourtPayFinishController> self(this);
-    view()->setLayoutHandler([self](platform::View *) {
-        if (self)
-            self->layoutPage();
-    });
+    m_listTableView = QVPayFinishPage::makeList(this, this, this, kCellId,
+                                                [] { return new QVCourtPayFinishListCell(kCellId); });
+    m_payBtn = QVPayFinishPage::makeHomeButton(this, [this] { clickPayBtn(); });
+    QVPayFinishPage::layoutOnResize(this, [this] { layoutPage(); });
     layoutPage();
 }
 
@@ -138,14 +115,7 @@ void QVCourtPayFinishController::layoutPage()
 {
     if (!m_listTableView)
         return;
-    const double w = view()->width(), h = view()->height();
-    m_bandView->setFrame(0, 0, w, kBandHeight);
-    m_remindLabel->setFrame(0, kRemindTop, w, kRemindHeight);
-    const double tableTop = kRemindTop + kRemindHeight + kTableGap;
-    m_listTableView->setFrame(16, tableTop, std::max(0.0, w - 32),
-                              std::max(0.0, h - kTableBottom - tableTop));
-    const double btnBottom = QVCourtSelectBottomView::hasHomeIndicator() ? 42 : 8;
-    m_payBtn->setFrame((w - kBtnWidth) / 2, h - btnBottom - kBtnHeight, kBtnWidth, kBtnHeight);
+    QVPayFinishPage::layout(this, m_bandView, m_remindLabel, m_listTableView, m_payBtn);
 }
 
 void QVCourtPayFinishController::clickPayBtn()

@@ -24,8 +24,7 @@
 namespace {
 const QString kMethod = QStringLiteral("vm.member.team.orderDetail");
 const QString kCellId = QStringLiteral("QVTeamMakePayFinishListCell");
-constexpr double kBandHeight = 165, kTitleTop = 20, kTitleHeight = 32, kTableGap = 35;
-constexpr double kTableBottom = 54, kBtnWidth = 174, kBtnHeight = 38, kFooter = 10, kSmallest = 0.01;
+constexpr double kFooter = 10, kSmallest = 0.01;
 } // namespace
 
 QVTeamMakePayFinishController::QVTeamMakePayFinishController(QObject *parent)
@@ -100,10 +99,7 @@ void QVTeamMakePayFinishController::createUI()
 {
     if (m_listTableView)
         return;
-    auto *band = new platform::View(view());
-    band->setObjectName(QStringLiteral("bandView"));
-    band->setBackgroundColor(Theme::textGreenColor());
-    m_bandView = band;
+    m_bandView = QVPayFinishPage::makeBand(this);
 
     auto *title = new platform::Label(view());
     title->setObjectName(QStringLiteral("titleLabel"));
@@ -115,28 +111,10 @@ void QVTeamMakePayFinishController::createUI()
     title->setAttributedText(text);
     m_titleLabel = title;
 
-    auto *table = new platform::TableView(platform::TableView::Style::Plain, view());
-    table->setObjectName(QStringLiteral("listTableView"));
-    table->setBackgroundColor(Qt::transparent);
-    table->setSeparatorsHidden(true);
-    table->setTableFooterView(new platform::View);
-    table->registerCell(kCellId, [] { return new QVTeamMakePayFinishListCell(kCellId); });
-    table->setDataSource(this);
-    table->setDelegate(this);
-    m_listTableView = table;
-
-    auto *btn = new QVGradientButton(view());
-    btn->setObjectName(QStringLiteral("payBtn"));
-    btn->setTitle(QStringLiteral("返回首页"));
-    btn->setTitleFont(platform::Font::systemFont(16));
-    btn->setClickedHandler([this] { clickPayBtn(); });
-    m_payBtn = btn;
-
-    QPointer<QVTeamMakePayFinishController> self(this);
-    view()->setLayoutHandler([self](platform::View *) {
-        if (self)
-            self->layoutPage();
-    });
+    m_listTableView = QVPayFinishPage::makeList(this, this, this, kCellId,
+                                                [] { return new QVTeamMakePayFinishListCell(kCellId); });
+    m_payBtn = QVPayFinishPage::makeHomeButton(this, [this] { clickPayBtn(); });
+    QVPayFinishPage::layoutOnResize(this, [this] { layoutPage(); });
     layoutPage();
 }
 
@@ -144,14 +122,7 @@ void QVTeamMakePayFinishController::layoutPage()
 {
     if (!m_listTableView)
         return;
-    const double w = view()->width(), h = view()->height();
-    m_bandView->setFrame(0, 0, w, kBandHeight);
-    m_titleLabel->setFrame(0, kTitleTop, w, kTitleHeight);
-    const double tableTop = kTitleTop + kTitleHeight + kTableGap;
-    m_listTableView->setFrame(16, tableTop, std::max(0.0, w - 32),
-                              std::max(0.0, h - kTableBottom - tableTop));
-    const double btnBottom = QVCourtSelectBottomView::hasHomeIndicator() ? 42 : 8;
-    m_payBtn->setFrame((w - kBtnWidth) / 2, h - btnBottom - kBtnHeight, kBtnWidth, kBtnHeight);
+    QVPayFinishPage::layout(this, m_bandView, m_titleLabel, m_listTableView, m_payBtn);
 }
 
 void QVTeamMakePayFinishController::clickPayBtn()
