@@ -17,8 +17,9 @@ struct ImageManager::Request {
     ImageRequestID id = 0;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
-    std::function<void(const ImageRequestInfo &)> answerCancelled; // main thread
-    std::function<void(double)> progress;                          // main thread
+    // The answer without a result: for a cancel, a failure or "in cloud". Main thread.
+    std::function<void(const ImageRequestInfo &)> answerEmpty;
+    std::function<void(double)> progress; // main thread
     QPointer<Timer> download;
 };
 
@@ -162,6 +163,17 @@ void ImageManager::finish(ImageRequestID id)
     m_requests.remove(id);
 }
 
+void ImageManager::postEmpty(const std::shared_ptr<Request> &req, const ImageRequestInfo &info)
+{
+    post(
+        req,
+        [answer = req->answerEmpty, info] {
+            if (answer)
+                answer(info);
+        },
+        true);
+}
+
 void ImageManager::post(const std::shared_ptr<Request> &req, std::function<void()> deliver, bool final)
 {
     Dispatch::toMain(this, [this, req, deliver = std::move(deliver), final] {
@@ -221,21 +233,18 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
 {
     auto req = makeRequest();
     const ImageRequestID id = req->id;
+    req->answerEmpty = [handler](const ImageRequestInfo &info) {
+        if (handler)
+            handler({}, info);
+    };
     if (!asset) {
         ImageRequestInfo info;
         info.error = true;
         if (options.synchronous) {
             finish(id);
-            if (handler)
-                handler({}, info);
+            req->answerEmpty(info);
         } else {
-            post(
-                req,
-                [handler, info] {
-                    if (handler)
-                        handler({}, info);
-                },
-                true);
+            postEmpty(req, info);
         }
         return id;
     }
@@ -252,10 +261,6 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
             handler(img, info);
         return id;
     }
-    req->answerCancelled = [handler](const ImageRequestInfo &info) {
-        if (handler)
-            handler({}, info);
-    };
     const bool opportunistic = options.deliveryMode == DeliveryModeOpportunistic;
     auto decodeAndPost = [this, req, asset, targetSize, contentMode, handler,
                           opportunistic](bool degradedFirst) {
@@ -328,13 +333,7 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
             }
             ImageRequestInfo info;
             info.inCloud = true;
-            post(
-                req,
-                [handler, info] {
-                    if (handler)
-                        handler({}, info);
-                },
-                true);
+            postEmpty(req, info);
         });
         return id;
     }
@@ -346,13 +345,7 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
         } else {
             ImageRequestInfo info;
             info.error = true;
-            post(
-                req,
-                [handler, info] {
-                    if (handler)
-                        handler({}, info);
-                },
-                true);
+            postEmpty(req, info);
         }
     });
     return id;
@@ -363,20 +356,14 @@ ImageRequestID ImageManager::requestImageData(const AssetPtr &asset, const Image
 {
     auto req = makeRequest();
     const ImageRequestID id = req->id;
-    req->answerCancelled = [handler](const ImageRequestInfo &info) {
+    req->answerEmpty = [handler](const ImageRequestInfo &info) {
         if (handler)
             handler({}, {}, 0, info);
     };
     if (!asset) {
         ImageRequestInfo info;
         info.error = true;
-        post(
-            req,
-            [handler, info] {
-                if (handler)
-                    handler({}, {}, 0, info);
-            },
-            true);
+        postEmpty(req, info);
         return id;
     }
     auto readAndPost = [this, req, asset, handler] {
@@ -404,13 +391,7 @@ ImageRequestID ImageManager::requestImageData(const AssetPtr &asset, const Image
     if (!options.networkAccessAllowed) {
         ImageRequestInfo info;
         info.inCloud = true;
-        post(
-            req,
-            [handler, info] {
-                if (handler)
-                    handler({}, {}, 0, info);
-            },
-            true);
+        postEmpty(req, info);
         return id;
     }
     if (auto progress = options.progressHandler)
@@ -421,13 +402,7 @@ ImageRequestID ImageManager::requestImageData(const AssetPtr &asset, const Image
         } else {
             ImageRequestInfo info;
             info.error = true;
-            post(
-                req,
-                [handler, info] {
-                    if (handler)
-                        handler({}, {}, 0, info);
-                },
-                true);
+            postEmpty(req, info);
         }
     });
     return id;
@@ -439,11 +414,8 @@ ImageRequestID ImageManager::requestMedia(const AssetPtr &asset, const MediaRequ
 {
     auto req = makeRequest();
     const ImageRequestID id = req->id;
-    req->answerCancelled = fail;
-    auto failWith = [this, req, fail](ImageRequestInfo info) {
-        post(
-            req, [fail, info] { fail(info); }, true);
-    };
+    req->answerEmpty = fail;
+    auto failWith = [this, req](const ImageRequestInfo &info) { postEmpty(req, info); };
     if (!asset) {
         ImageRequestInfo info;
         info.error = true;
@@ -571,7 +543,7 @@ void ImageManager::cancelImageRequest(ImageRequestID requestID)
             req->download->deleteLater();
         }
     });
-    auto answer = req->answerCancelled;
+    auto answer = req->answerEmpty;
     if (answer)
         Dispatch::toMain(this, [answer] {
             ImageRequestInfo info;

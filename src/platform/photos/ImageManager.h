@@ -146,6 +146,8 @@ private:
     struct Request;
     std::shared_ptr<Request> makeRequest();
     void post(const std::shared_ptr<Request> &req, std::function<void()> deliver, bool final);
+    // The request's answer without a result (a failure, "in cloud"), as its last.
+    void postEmpty(const std::shared_ptr<Request> &req, const ImageRequestInfo &info);
     void startDownload(const std::shared_ptr<Request> &req, const AssetPtr &asset,
                        std::function<void()> then);
     void finish(ImageRequestID id);
