@@ -7,7 +7,9 @@
 //   raw pipelined N msg/s         10,000 messages in flight, same run
 //   idle wake-ups N per second    a client process with the link and the IM connected
 // and before them the round trip through the server's ordinary handler path (one hop to
-// its main thread) and the medians of every round trip, for the record.
+// its main thread) and the medians of every round trip, for the record. The ratio is of
+// medians taken in alternating blocks of link and raw round trips, so a busy moment of
+// the machine slows both alike; the means of the separate runs are printed for the record.
 #include "core/link/QVIMClientCallbackDelegate.h"
 #include "core/link/QVIMClientManager.h"
 #include "core/link/QVUdpConfig.h"
@@ -38,6 +40,8 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kWaitMs = 5000; // bound of one round trip
 constexpr int kInFlight = 10000;
 constexpr double kIdleSeconds = 4.0;
+constexpr int kBlock = 50;  // round trips of one kind in a row
+constexpr int kBlocks = 80; // blocks of each kind
 
 const Params kParams{{"page", "1"}, {"limit", "20"}, {"city_id", "340100"}, {"version", "1.0.0"}};
 const QString kFast = QStringLiteral("vm.bench.echo");         // answered on the network thread
@@ -253,6 +257,26 @@ BENCHMARK(BM_RawEnetRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChannelRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinkRoundTripOrdinaryHandler)->Unit(benchmark::kMicrosecond);
 
+// Link and raw round trips in turn, a block of each at a time.
+bool alternating(RawEcho &raw, Mean *link, Mean *rawTrips)
+{
+    for (int block = 0; block < kBlocks; ++block) {
+        for (int i = 0; i < kBlock; ++i) {
+            const auto start = SteadyClock::now();
+            if (!linkRoundTrip(kFast))
+                return false;
+            link->add(SteadyClock::now() - start);
+        }
+        for (int i = 0; i < kBlock; ++i) {
+            const auto start = SteadyClock::now();
+            if (!raw.roundTrip(kRawPayload))
+                return false;
+            rawTrips->add(SteadyClock::now() - start);
+        }
+    }
+    return true;
+}
+
 double linkPipelined()
 {
     int done = 0, failed = 0;
@@ -398,6 +422,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    Mean alternateLink, alternateRaw;
+    const bool alternated = alternating(raw, &alternateLink, &alternateRaw);
+
     // Warm both paths once, then measure them one after the other.
     linkPipelined();
     rawPipelined(raw);
@@ -412,9 +439,14 @@ int main(int argc, char **argv)
     std::printf("through the server's ordinary handler path: round trip %.1f us (ratio %.2f)\n",
                 g_ordinary.us(), g_raw.us() > 0 ? g_ordinary.us() / g_raw.us() : 0.0);
     if (g_raw.us() > 0 && g_link.us() > 0)
-        std::printf("link/raw ratio %.2f\n", g_link.us() / g_raw.us());
-    else
+        std::printf("means of the separate runs: link/raw %.2f\n", g_link.us() / g_raw.us());
+    if (alternated && alternateRaw.medianUs() > 0) {
+        const double linkUs = alternateLink.medianUs(), rawUs = alternateRaw.medianUs();
+        std::printf("alternating blocks, medians: link %.1f us, raw %.1f us\n", linkUs, rawUs);
+        std::printf("link/raw ratio %.2f\n", linkUs / rawUs);
+    } else {
         std::printf("link/raw ratio n/a\n");
+    }
     std::printf("link pipelined %.0f req/s\n", linkRate);
     std::printf("raw pipelined %.0f msg/s\n", rawRate);
     if (wakeUps >= 0)

@@ -14,7 +14,8 @@ namespace {
 // Idle clients ping every two seconds; the server pings only when they have been quiet
 // longer, so an idle connection costs each side about one wake-up a second.
 constexpr enet_uint32 kPingIntervalMs = 3000;
-constexpr size_t kMaxPeersPerChannel = 64;
+// A phone and a few test clients; every slot costs each service turn a look, even when free.
+constexpr size_t kMaxPeersPerChannel = 16;
 // Requests are small (the client refuses over 64 KiB); replies may be long lists.
 constexpr size_t kMaxPacketBytes = 4 * 1024 * 1024;
 
@@ -191,8 +192,11 @@ void ServerTransport::sendDue()
 
 void ServerTransport::service(ENetHost *host, Channel channel)
 {
+    // One service reads every datagram waiting; the events it found are then taken without
+    // another look at the socket, and what the hooks queued (replies on this thread) leaves
+    // with one flush.
     ENetEvent event;
-    while (enet_host_service(host, &event, 0) > 0) {
+    for (int r = enet_host_service(host, &event, 0); r > 0; r = enet_host_check_events(host, &event)) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             const quint64 id = m_nextPeerId++;
@@ -223,6 +227,7 @@ void ServerTransport::service(ENetHost *host, Channel channel)
             break;
         }
     }
+    enet_host_flush(host);
 }
 
 void ServerTransport::run()

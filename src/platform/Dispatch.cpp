@@ -1,5 +1,6 @@
 #include "platform/Dispatch.h"
 
+#include "platform/AwakeWait.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
 #include "platform/TestSchedule.h"
@@ -133,28 +134,6 @@ DispatchQueue::~DispatchQueue()
 
 namespace {
 using SpinClock = std::chrono::steady_clock;
-// A worker that finds itself this late between two looks was taken off its processor: the
-// machine is short of them, and a spinning worker would only keep others waiting ...
-constexpr auto kSpinPreempted = std::chrono::microseconds(50);
-// ... so none spins for this long.
-constexpr auto kSpinQuiet = std::chrono::milliseconds(100);
-// The load average is looked at no more often than this.
-constexpr auto kLoadCheckEvery = std::chrono::milliseconds(250);
-
-// Fewer runnable threads than processors (one kept for the thread that sends the next job).
-bool processorsToSpare()
-{
-    static std::atomic<SpinClock::rep> checkedAt{0};
-    static std::atomic<bool> spare{true};
-    const SpinClock::rep now = SpinClock::now().time_since_epoch().count();
-    if (now - checkedAt.load() >= std::chrono::duration_cast<SpinClock::duration>(kLoadCheckEvery).count()) {
-        checkedAt = now;
-        double load = 0;
-        if (getloadavg(&load, 1) == 1)
-            spare = load + 1 < double(std::max(1u, std::thread::hardware_concurrency()));
-    }
-    return spare;
-}
 } // namespace
 
 void DispatchQueue::setWakeSpin(std::chrono::microseconds spin, SpinWhen when)
@@ -213,10 +192,10 @@ void DispatchQueue::runThenSpin(const Job &first)
             continue;
         }
         const auto now = SpinClock::now();
-        const bool preempted = now - last > kSpinPreempted;
+        const bool preempted = now - last > kAwakeWaitPreempted;
         last = now;
         if (preempted)
-            m_spinQuietUntil = (now + kSpinQuiet).time_since_epoch().count();
+            m_spinQuietUntil = (now + kAwakeWaitQuiet).time_since_epoch().count();
         if (preempted || now - idleSince >= std::chrono::nanoseconds(m_spinNs.load())) {
             int idle = 1;
             if (m_spinState.compare_exchange_strong(idle, 0, std::memory_order_acq_rel))

@@ -53,7 +53,7 @@ void WakeQueue::clear()
     m_posted.clear();
 }
 
-void WakeQueue::wait(std::initializer_list<int> sockets, int timeoutMs)
+bool WakeQueue::wait(std::initializer_list<int> sockets, int timeoutMs)
 {
     std::array<pollfd, kMaxSockets + 1> fds{};
     nfds_t count = 0;
@@ -67,12 +67,15 @@ void WakeQueue::wait(std::initializer_list<int> sockets, int timeoutMs)
         constexpr int kBlindWaitMs = 5;
         std::this_thread::sleep_for(
             std::chrono::milliseconds(timeoutMs < 0 ? kBlindWaitMs : std::min(timeoutMs, kBlindWaitMs)));
-        return;
+        return false;
     }
-    if (poll(fds.data(), count, timeoutMs) > 0 && m_fd >= 0 && (fds[0].revents & POLLIN)) {
+    if (poll(fds.data(), count, timeoutMs) <= 0)
+        return false;
+    if (m_fd >= 0 && (fds[0].revents & POLLIN)) {
         std::uint64_t value;
         [[maybe_unused]] const ssize_t n = read(m_fd, &value, sizeof value);
     }
+    return true;
 }
 
 void WakeQueue::runPosted()

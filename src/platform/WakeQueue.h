@@ -24,9 +24,10 @@ public:
 
     // Worker thread only.
     // Sleeps until a socket is readable, work is posted (or wake() called), or timeoutMs
-    // pass (-1: no time limit). The counter is reset after the sleep and before the posted work is taken, so
-    // a post that comes in between is never slept through.
-    void wait(std::initializer_list<int> sockets, int timeoutMs);
+    // pass (-1: no time limit; 0: only looks). The counter is reset after the sleep and before the
+    // posted work is taken, so a post that comes in between is never slept through. True when a
+    // socket is readable or the counter was raised.
+    bool wait(std::initializer_list<int> sockets, int timeoutMs);
     // Runs what was posted so far, in order; work those calls post waits for the next turn.
     void runPosted();
 

@@ -1,5 +1,6 @@
 #include "sdk/EnetClientLoop.h"
 
+#include "platform/AwakeWait.h"
 #include "sdk/EnetInit.h"
 
 #include <algorithm>
@@ -83,6 +84,11 @@ void EnetClientLoop::post(std::function<void()> fn)
     m_work.post(std::move(fn));
 }
 
+void EnetClientLoop::setWakeSpin(std::chrono::microseconds spin)
+{
+    m_spinNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(spin, {})).count();
+}
+
 bool EnetClientLoop::withHost(const std::function<void()> &fn)
 {
     // While the loop is in a turn (a burst of replies) the caller does not wait for it:
@@ -162,6 +168,7 @@ bool EnetClientLoop::send(const QByteArray &text)
         enet_packet_destroy(packet);
         return false;
     }
+    m_trafficAt = SteadyClock::now();
     return true;
 }
 
@@ -176,13 +183,14 @@ void EnetClientLoop::drop()
         m_hooks.disconnected();
 }
 
-// Zero-timeout services until no event is left. The last call, the one that finds
-// nothing, also sends whatever the posted work, the tick or the hooks queued.
+// One zero-timeout service reads every datagram waiting (acknowledging them) and sends
+// what the posted work and the tick queued; the events it found are then taken without
+// another look at the socket, and what the hooks queued leaves with one flush.
 void EnetClientLoop::serviceHost()
 {
     ENetEvent event;
-    int r = 0;
-    while (!m_quit && (r = enet_host_service(m_host, &event, 0)) > 0) {
+    int r = enet_host_service(m_host, &event, 0);
+    for (; !m_quit && r > 0; r = enet_host_check_events(m_host, &event)) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             if (event.peer == m_peer) {
@@ -200,7 +208,8 @@ void EnetClientLoop::serviceHost()
             }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
-            m_activeUntil = SteadyClock::now() + kLinger;
+            m_trafficAt = SteadyClock::now();
+            m_activeUntil = m_trafficAt + kLinger;
             if (event.peer == m_peer && m_hooks.received)
                 m_hooks.received(QByteArray(reinterpret_cast<const char *>(event.packet->data),
                                             qsizetype(event.packet->dataLength)));
@@ -210,7 +219,43 @@ void EnetClientLoop::serviceHost()
             break;
         }
     }
+    if (r >= 0 && m_host)
+        enet_host_flush(m_host);
     m_hostFailed = !m_quit && r < 0;
+}
+
+void EnetClientLoop::waitForWork(int waitMs, bool socketUsable, SteadyClock::time_point awakeUntil)
+{
+    auto look = [&](int ms) {
+        return socketUsable ? m_work.wait({m_host->socket}, ms) : m_work.wait({}, ms);
+    };
+    auto now = SteadyClock::now();
+    if (waitMs != 0 && now < awakeUntil && now >= m_spinQuietUntil && platform::processorsToSpare()) {
+        const auto start = now;
+        auto last = now;
+        for (;;) {
+            if (look(0) || m_quit)
+                return;
+            now = SteadyClock::now();
+            if (now - last > platform::kAwakeWaitPreempted) {
+                m_spinQuietUntil = now + platform::kAwakeWaitQuiet;
+                break;
+            }
+            last = now;
+            if (now >= awakeUntil)
+                break;
+            std::this_thread::yield();
+        }
+        if (waitMs > 0) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(start + std::chrono::milliseconds(waitMs) - now)
+                    .count();
+            if (left <= 0)
+                return; // the deadline came while awake
+            waitMs = int(left);
+        }
+    }
+    look(waitMs);
 }
 
 void EnetClientLoop::run()
@@ -224,6 +269,7 @@ void EnetClientLoop::run()
     while (!m_quit) {
         int waitMs = 0;
         bool socketUsable = false;
+        SteadyClock::time_point awakeUntil;
         {
             std::lock_guard lock(m_hostLock);
             m_work.runPosted();
@@ -233,6 +279,8 @@ void EnetClientLoop::run()
                 serviceHost();
             waitMs = sleepMs();
             socketUsable = m_host && !m_hostFailed;
+            if (const auto spin = m_spinNs.load(); spin > 0)
+                awakeUntil = m_trafficAt + std::chrono::nanoseconds(spin);
             m_sleepUntil =
                 waitMs < 0
                     ? kNever
@@ -243,10 +291,7 @@ void EnetClientLoop::run()
         if (m_quit)
             break;
         // Work posted since the turn (or a wake from withHost) ends the sleep at once.
-        if (socketUsable)
-            m_work.wait({m_host->socket}, waitMs);
-        else
-            m_work.wait({}, waitMs);
+        waitForWork(waitMs, socketUsable, awakeUntil);
     }
     // Work posted after the stop is dropped: the owner is going away.
     std::lock_guard lock(m_hostLock);

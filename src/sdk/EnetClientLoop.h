@@ -19,7 +19,8 @@ struct _ENetPeer;
 // work or a real deadline: ENet's own (a resend, a ping, a handshake) or the one the
 // nextDeadline hook names; for a moment after a message it also turns every 200 ms, so
 // work straight from other threads (withHost) seldom needs to wake it. An idle connected
-// loop wakes about once a second.
+// loop wakes about once a second. With a wake spin set, right after traffic it waits awake
+// for the next datagram or job (see platform/AwakeWait.h).
 class EnetClientLoop {
 public:
     using SteadyClock = std::chrono::steady_clock;
@@ -44,6 +45,10 @@ public:
     void start();
     void stop();
     void post(std::function<void()> fn); // any thread
+    // Any thread: how long after a message sent or received the loop waits awake (0 = off,
+    // the default), so the reply to a request, or the next request of a series, is taken
+    // without a thread wake-up.
+    void setWakeSpin(std::chrono::microseconds spin);
 
     // Any thread: runs fn at once with the host locked, as the loop's own work would run
     // (fn may call the loop-thread functions below); what fn sends leaves before this
@@ -69,6 +74,8 @@ private:
     void run();
     void serviceHost(); // runs every pending event; sends what is queued
     int sleepMs() const;
+    // Outside the host lock: until a socket or the counter is ready, or waitMs pass.
+    void waitForWork(int waitMs, bool socketUsable, SteadyClock::time_point awakeUntil);
 
     Hooks m_hooks;
     std::thread m_thread;
@@ -80,6 +87,9 @@ private:
     // When the loop means to wake next (steady-clock nanoseconds); max = only on events.
     std::atomic<SteadyClock::rep> m_sleepUntil{0};
     SteadyClock::time_point m_activeUntil; // a short while after the last message: turns stay frequent
+    SteadyClock::time_point m_trafficAt;   // the last message sent or received
+    std::atomic<std::chrono::nanoseconds::rep> m_spinNs{0};
+    SteadyClock::time_point m_spinQuietUntil; // loop thread: no awake wait before then
     _ENetHost *m_host = nullptr;
     _ENetPeer *m_peer = nullptr;
     QString m_target;

@@ -27,6 +27,9 @@ std::atomic<double> g_timeoutSeconds{15.0};
 constexpr quint32 kCodeReply = 0;
 constexpr quint32 kCodeRefused = 1;
 constexpr quint32 kCodeNoReply = 2;
+// Longer than a round trip on loopback: the reply, and the next request of a series, find
+// the library's thread awake.
+constexpr std::chrono::microseconds kWakeSpin{200};
 // Cancelled ids not seen yet: a cancel may overtake its request across threads.
 constexpr size_t kMaxEarlyCancels = 1024;
 
@@ -218,6 +221,7 @@ struct ReqClient::Impl {
 
 ReqClient::ReqClient() : d(std::make_unique<Impl>())
 {
+    d->loop.setWakeSpin(kWakeSpin);
     d->loop.start();
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -40,4 +41,25 @@ TEST(WakeQueue, ClearDropsWorkNotYetTaken)
     queue.clear();
     queue.runPosted();
     EXPECT_EQ(ran, 0);
+}
+
+// The awake waits of the network loops look without sleeping and must tell a ready socket or
+// a raised counter from nothing at all.
+TEST(WakeQueue, WaitSaysWhetherASocketOrTheCounterIsReady)
+{
+    WakeQueue queue;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    EXPECT_FALSE(queue.wait({fds[0]}, 0));
+    EXPECT_FALSE(queue.wait({fds[0]}, 5)); // timed out
+
+    queue.wake();
+    EXPECT_TRUE(queue.wait({fds[0]}, 0));
+    EXPECT_FALSE(queue.wait({fds[0]}, 0)); // the counter was reset by the first look
+
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    EXPECT_TRUE(queue.wait({fds[0]}, 0));
+    EXPECT_TRUE(queue.wait({fds[0]}, 0)); // still readable: the socket is the caller's to drain
+    close(fds[0]);
+    close(fds[1]);
 }

@@ -8,7 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <thread>
 
 using vesmar::test::pumpUntil;
@@ -240,6 +242,37 @@ TEST_F(ReqClientTest, RequestsFromManyThreadsAreEachAnsweredOnce)
             ASSERT_EQ(recorder.countFor(id), 1) << id;
             EXPECT_EQ(recorder.reply(id).code, 0u);
         }
+}
+
+// The library's thread waits awake for a moment after traffic (for the reply, or the next
+// request of a series), then sleeps again: a quiet client costs no processor.
+TEST_F(ReqClientTest, LibraryThreadSleepsAgainSoonAfterTraffic)
+{
+    struct ThreadOf : ReqClientDelegate {
+        void onResponce(quint32 reqId, quint32 code, const QString &data) override
+        {
+            thread = pthread_self();
+            forward->onResponce(reqId, code, data);
+        }
+        ReqClientDelegate *forward = nullptr;
+        std::atomic<pthread_t> thread{};
+    } threadOf;
+    threadOf.forward = &recorder;
+    client.setDelegate(&threadOf);
+    client.requestWithId(11, QStringLiteral("vm.basic.screen"), QString());
+    ASSERT_TRUE(waitFor(11));
+    client.setDelegate(&recorder);
+
+    clockid_t clock;
+    ASSERT_EQ(pthread_getcpuclockid(threadOf.thread.load(), &clock), 0);
+    auto cpuMs = [&] {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+    };
+    const double before = cpuMs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LT(cpuMs() - before, 100.0);
 }
 
 } // namespace

@@ -42,11 +42,6 @@ bool isSwallowedCode(int code)
     return code == 10002 || code == 100010 || code == 110105 || code == 110111;
 }
 
-QString guidKey(qint32 guid)
-{
-    return QString::number(guid);
-}
-
 // Keys in the order of a numeric-aware comparison: digit runs by their value ("a2" < "a10").
 bool numericLess(const QString &a, const QString &b)
 {
@@ -189,7 +184,7 @@ void QVUdpNetwork::sendQueued()
             std::lock_guard<std::mutex> guard(m_lock);
             if (!m_unstoredGuids.remove(out.guid))
                 continue; // cancelled before it left
-            m_mutableTaskDelegatesKeyedByGuid.insert(guidKey(out.guid), task);
+            m_mutableTaskDelegatesKeyedByGuid.insert(out.guid, task);
         }
         m_reqClient->requestWithId(out.guid, out.method, stringWithDictionary(out.params));
     }
@@ -202,7 +197,7 @@ void QVUdpNetwork::reqCancel(qint32 reqGuid)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_unstoredGuids.remove(reqGuid);
-        task = m_mutableTaskDelegatesKeyedByGuid.take(guidKey(reqGuid));
+        task = m_mutableTaskDelegatesKeyedByGuid.take(reqGuid);
     }
     if (!task)
         return;
@@ -221,7 +216,7 @@ void QVUdpNetwork::onResponce(quint32 reqId, quint32 code, const QString &data)
     std::shared_ptr<QVUdpNetworkTask> task;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        task = m_mutableTaskDelegatesKeyedByGuid.value(guidKey(qint32(reqId)));
+        task = m_mutableTaskDelegatesKeyedByGuid.value(qint32(reqId));
     }
     if (platform::Dispatch::isMainThread()) {
         handleReply(task, code, data);
@@ -284,9 +279,8 @@ void QVUdpNetwork::complete(const std::shared_ptr<QVUdpNetworkTask> &task, uint 
 void QVUdpNetwork::removeTask(const std::shared_ptr<QVUdpNetworkTask> &task)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    const QString key = guidKey(task->reqGuid);
-    if (m_mutableTaskDelegatesKeyedByGuid.value(key) == task)
-        m_mutableTaskDelegatesKeyedByGuid.remove(key);
+    if (m_mutableTaskDelegatesKeyedByGuid.value(task->reqGuid) == task)
+        m_mutableTaskDelegatesKeyedByGuid.remove(task->reqGuid);
 }
 
 void QVUdpNetwork::udpParserData(const QByteArray &data, const FinishParser &finishParser)

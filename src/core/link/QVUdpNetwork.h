@@ -83,7 +83,7 @@ private:
     std::unique_ptr<ReqClient> m_reqClient;
 
     mutable std::mutex m_lock; // "com.keltor.common.networking.manager.lock": the two tables below
-    QHash<QString, std::shared_ptr<QVUdpNetworkTask>> m_mutableTaskDelegatesKeyedByGuid;
+    QHash<qint32, std::shared_ptr<QVUdpNetworkTask>> m_mutableTaskDelegatesKeyedByGuid;
     // Ids handed out whose send block has not stored its entry yet; a cancel removes the
     // id here so that the block drops the request.
     QSet<qint32> m_unstoredGuids;
