@@ -806,10 +806,13 @@ TEST_F(TeamFormTest, AFailedLevelListShowsItsMessageOnlyWhenAskedFor)
     auto *f = open(0);
     ASSERT_TRUE(pumpUntil([&] { return f->levelReqId() == 0; }));
     EXPECT_EQ(hudText(f->view()), "") << "the silent load fails without a sign";
+    // Held back, so the tap's own event pumping cannot take the reply before the look.
+    server.setDelay("vm.basic.userLevel", 0.5);
     tapRow(f, K::KindLevel);
     EXPECT_EQ(hudText(f->view()), "获取段位信息中");
     ASSERT_TRUE(pumpUntil([&] { return hudText(f->view()) == "段位服务繁忙"; }));
     EXPECT_FALSE(f->presentedViewController());
+    server.clearScript("vm.basic.userLevel");
     server.removeHandler("vm.basic.userLevel");
     tapRow(f, K::KindLevel);
     ASSERT_TRUE(pumpUntil([&] { return sheet(f) != nullptr; })) << "a later tap loads again";

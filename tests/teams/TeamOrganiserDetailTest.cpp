@@ -225,6 +225,7 @@ TEST_F(OrganiserDetailTest, CancelFailureKeepsThePage)
 {
     signIn(kFixtureUser);
     server.setReplyCode(kExitJoin, 1001, "取消失败");
+    server.setDelay(kExitJoin, 0.5); // the loading text is looked at after the tap's events
     auto *page = openDetailFor("5409");
     ASSERT_FALSE(page->cancelBtn()->isHidden());
     ASSERT_TRUE(vesmar::test::tap(page->cancelBtn()));
