@@ -3,7 +3,7 @@
 // link's own cost (its queue, the library's thread, the hand-over to the main thread and
 // the JSON on both ends). Prints, last:
 //   link/raw ratio X.XX           sequential round trip, link over raw
-//   link pipelined N req/s        10,000 requests in flight
+//   link pipelined N req/s        10,000 requests in flight (the middle of three bursts)
 //   raw pipelined N msg/s         10,000 messages in flight, same run
 //   idle wake-ups N per second    a client process with the link and the IM connected
 // and before them the round trip through the server's ordinary handler path (one hop to
@@ -42,6 +42,7 @@ constexpr int kInFlight = 10000;
 constexpr double kIdleSeconds = 4.0;
 constexpr int kBlock = 50;  // round trips of one kind in a row
 constexpr int kBlocks = 80; // blocks of each kind
+constexpr int kBursts = 3;  // pipelined bursts of each kind
 
 const Params kParams{{"page", "1"}, {"limit", "20"}, {"city_id", "340100"}, {"version", "1.0.0"}};
 const QString kFast = QStringLiteral("vm.bench.echo");         // answered on the network thread
@@ -425,11 +426,19 @@ int main(int argc, char **argv)
     Mean alternateLink, alternateRaw;
     const bool alternated = alternating(raw, &alternateLink, &alternateRaw);
 
-    // Warm both paths once, then measure them one after the other.
+    // Warm both paths once, then three bursts of each in turn; the middle rate of each
+    // (one burst is a fraction of a second, easily caught by a busy moment).
     linkPipelined();
     rawPipelined(raw);
-    const double linkRate = linkPipelined();
-    const double rawRate = rawPipelined(raw);
+    std::vector<double> linkRates, rawRates;
+    for (int i = 0; i < kBursts; ++i) {
+        linkRates.push_back(linkPipelined());
+        rawRates.push_back(rawPipelined(raw));
+    }
+    std::sort(linkRates.begin(), linkRates.end());
+    std::sort(rawRates.begin(), rawRates.end());
+    const double linkRate = linkRates[kBursts / 2];
+    const double rawRate = rawRates[kBursts / 2];
     const double wakeUps = idleWakeUps(server);
 
     std::printf("link round trip %.1f us, raw round trip %.1f us\n", g_link.us(), g_raw.us());
