@@ -47,7 +47,8 @@ public:
     void post(std::function<void()> fn); // any thread
     // Any thread: how long after a message sent or received the loop waits awake (0 = off,
     // the default), so the reply to a request, or the next request of a series, is taken
-    // without a thread wake-up.
+    // without a thread wake-up. A send from another thread does not wake a sleeping loop
+    // for this: the awake wait starts at the loop's next turn.
     void setWakeSpin(std::chrono::microseconds spin);
 
     // Any thread: runs fn at once with the host locked, as the loop's own work would run
