@@ -1,19 +1,20 @@
 // bench_launch: starts `vesmar --grab-first-frame -` offscreen against the in-process
-// local server until the tab frame's first frame is drawn, beside this program's own bare
-// mode (a window of the phone's size, drawn once, grabbed, quit), alternating in one run.
-// Prints medians and the ratios `launch/bare ratio X.XX` and `memory/bare ratio X.XX`
-// (peak resident memory).
+// local server until the tab frame's first frame is drawn, beside a bare window program (a
+// window of the phone's size, drawn once, grabbed, quit, linked against Qt Widgets alone)
+// and the same program linked against every shared library the app links, in turn in one
+// run. Prints medians, the shared objects each had mapped, and last the ratios
+// `launch/bare ratio X.XX` and `memory/bare ratio X.XX` (peak resident memory), each with
+// the linked window's ratio beside it: the floor the app's libraries alone set.
 #include "devserver/lib/DevServer.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QPainter>
+#include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -26,38 +27,27 @@ namespace {
 
 constexpr int kRounds = 7;
 
-class BareWindow : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), Qt::white);
-        if (!m_done) {
-            m_done = true;
-            QTimer::singleShot(0, qApp, [this] {
-                grab();
-                QCoreApplication::exit(0);
-            });
-        }
-    }
-
-private:
-    bool m_done = false;
-};
-
-int runBare(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    BareWindow w;
-    w.resize(375, 812);
-    w.show();
-    return app.exec();
-}
-
 struct Sample {
     double seconds = 0;
     long maxRssKb = 0;
     int status = -1;
+    int objects = 0; // shared objects mapped, the most seen while it ran
 };
+
+// Distinct shared objects in a process's map.
+int mappedObjects(pid_t pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return 0;
+    QSet<QByteArray> objects;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const int slash = line.indexOf('/');
+        if (slash >= 0 && line.indexOf(".so", slash) > 0)
+            objects.insert(line.mid(slash));
+    }
+    return int(objects.size());
+}
 
 // Runs a program to its end; the wall time and its peak resident memory.
 Sample runChild(const std::vector<std::string> &args, const std::vector<std::string> &env)
@@ -84,11 +74,17 @@ Sample runChild(const std::vector<std::string> &args, const std::vector<std::str
     int status = 0;
     rusage usage{};
     // The server lives in this process: keep its loop turning while the child runs.
+    QElapsedTimer sinceMap;
+    sinceMap.start();
     while (true) {
         const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid)
             break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        if (sinceMap.elapsed() >= 5) {
+            s.objects = std::max(s.objects, mappedObjects(pid));
+            sinceMap.restart();
+        }
         QThread::usleep(200);
     }
     s.seconds = timer.nsecsElapsed() / 1e9;
@@ -107,9 +103,6 @@ template <class T> T median(std::vector<T> v)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
-        return runBare(argc, argv);
-
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     devserver::DevServer server;
@@ -117,9 +110,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_launch: the local server did not start\n");
         return 1;
     }
-    const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    std::vector<double> appTimes, bareTimes;
-    std::vector<long> appMem, bareMem;
+    std::vector<double> appTimes, bareTimes, linkedTimes;
+    std::vector<long> appMem, bareMem, linkedMem;
+    std::vector<int> appObjects, bareObjects, linkedObjects;
     for (int round = 0; round < kRounds; ++round) {
         QTemporaryDir home; // every launch is a first start
         const std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen",
@@ -127,25 +120,38 @@ int main(int argc, char **argv)
                                            "VESMAR_IM_SERVER=" + server.imAddress().toStdString(),
                                            "VESMAR_WEB_HOST=" + server.httpBaseUrl().toStdString(),
                                            "VESMAR_HOME=" + home.path().toStdString()};
-        const Sample bare = runChild({self, "--bare"}, env);
+        const Sample bare = runChild({VESMAR_BARE_BINARY}, env);
+        const Sample linked = runChild({VESMAR_LINKED_BINARY}, env);
         const Sample launched = runChild({VESMAR_APP_BINARY, "--grab-first-frame", "-"}, env);
-        if (bare.status != 0 || launched.status != 0) {
-            std::fprintf(stderr, "bench_launch: a run failed (bare %d, app %d)\n", bare.status,
-                         launched.status);
+        if (bare.status != 0 || linked.status != 0 || launched.status != 0) {
+            std::fprintf(stderr, "bench_launch: a run failed (bare %d, linked %d, app %d)\n", bare.status,
+                         linked.status, launched.status);
             return 1;
         }
         bareTimes.push_back(bare.seconds);
+        linkedTimes.push_back(linked.seconds);
         appTimes.push_back(launched.seconds);
         bareMem.push_back(bare.maxRssKb);
+        linkedMem.push_back(linked.maxRssKb);
         appMem.push_back(launched.maxRssKb);
-        std::printf("round %d: app %.1f ms %ld KiB, bare %.1f ms %ld KiB\n", round + 1,
-                    launched.seconds * 1e3, launched.maxRssKb, bare.seconds * 1e3, bare.maxRssKb);
+        bareObjects.push_back(bare.objects);
+        linkedObjects.push_back(linked.objects);
+        appObjects.push_back(launched.objects);
+        std::printf("round %d: app %.1f ms %ld KiB, bare %.1f ms %ld KiB, linked %.1f ms %ld KiB\n",
+                    round + 1, launched.seconds * 1e3, launched.maxRssKb, bare.seconds * 1e3, bare.maxRssKb,
+                    linked.seconds * 1e3, linked.maxRssKb);
     }
-    const double app_ms = median(appTimes) * 1e3, bare_ms = median(bareTimes) * 1e3;
-    const long app_kb = median(appMem), bare_kb = median(bareMem);
-    std::printf("launch median: app %.1f ms, bare %.1f ms\n", app_ms, bare_ms);
-    std::printf("peak memory median: app %ld KiB, bare %ld KiB\n", app_kb, bare_kb);
-    std::printf("launch/bare ratio %.2f\n", app_ms / bare_ms);
-    std::printf("memory/bare ratio %.2f\n", double(app_kb) / double(bare_kb));
+    const double app_ms = median(appTimes) * 1e3, bare_ms = median(bareTimes) * 1e3,
+                 linked_ms = median(linkedTimes) * 1e3;
+    const long app_kb = median(appMem), bare_kb = median(bareMem), linked_kb = median(linkedMem);
+    std::printf("launch median: app %.1f ms, bare %.1f ms, bare linked against the app's libraries %.1f ms\n",
+                app_ms, bare_ms, linked_ms);
+    std::printf("peak memory median: app %ld KiB, bare %ld KiB, linked %ld KiB\n", app_kb, bare_kb,
+                linked_kb);
+    std::printf("shared objects mapped: app %d, bare %d, linked %d\n", median(appObjects),
+                median(bareObjects), median(linkedObjects));
+    std::printf("launch/bare ratio %.2f (linked floor %.2f)\n", app_ms / bare_ms, linked_ms / bare_ms);
+    std::printf("memory/bare ratio %.2f (linked floor %.2f)\n", double(app_kb) / double(bare_kb),
+                double(linked_kb) / double(bare_kb));
     return 0;
 }

@@ -1,8 +1,12 @@
 // The request link against a bare ENet echo, like for like: the local server answers the
 // bench method on its own network thread (as the echo does), so the difference is the
 // link's own cost (its queue, the library's thread, the hand-over to the main thread and
-// the JSON on both ends). Prints, last:
+// the JSON on both ends). Beside it the floor the link's thread contract allows: the same
+// echo's bytes handed through the same threads as a request (the caller's main thread, the
+// request queue, the library's loop, the echo's thread, back to the main thread), with the
+// same queue and loop and their wake spins, no JSON and no request tables. Prints, last:
 //   link/raw ratio X.XX           sequential round trip, link over raw
+//   link/contract ratio X.XX      the same, link over the contract's floor
 //   link pipelined N req/s        10,000 requests in flight (the middle of three bursts)
 //   raw pipelined N msg/s         10,000 messages in flight, same run
 //   idle wake-ups N per second    a client process with the link and the IM connected
@@ -15,7 +19,9 @@
 #include "core/link/QVUdpConfig.h"
 #include "core/link/QVUdpNetwork.h"
 #include "devserver/lib/DevServer.h"
+#include "platform/Dispatch.h"
 #include "sdk/ConfigApi.h"
+#include "sdk/EnetClientLoop.h"
 #include "sdk/EnetInit.h"
 
 #include <QCoreApplication>
@@ -24,6 +30,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -31,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <enet/enet.h>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -214,6 +222,12 @@ public:
         send(payload);
         return receive(1);
     }
+    quint16 port() const
+    {
+        ENetAddress bound{};
+        enet_socket_get_address(m_server->socket, &bound);
+        return bound.port;
+    }
 
 private:
     void serve()
@@ -237,6 +251,76 @@ private:
     std::atomic<bool> m_quit{false};
 };
 
+// The same echo reached through the link's threads and their hand-overs: the main thread
+// queues the bytes on a request queue (a concurrent dispatch queue with the link's wake
+// spin), which hands them to a library loop (the link's, with its wake spin); the echo
+// comes back on the loop's thread and goes to the main thread as the link's replies do.
+class ContractEcho {
+public:
+    explicit ContractEcho(quint16 port)
+        : m_target(QStringLiteral("127.0.0.1:%1").arg(port)),
+          m_queue(platform::DispatchQueue::concurrent(QStringLiteral("bench.contract.queue")))
+    {
+        m_queue->setWakeSpin(std::chrono::microseconds(200));
+        m_loop.setWakeSpin(std::chrono::microseconds(200));
+        m_loop.start();
+    }
+    ~ContractEcho() { m_loop.stop(); }
+    bool connect()
+    {
+        QDeadlineTimer deadline(kWaitMs);
+        while (!deadline.hasExpired()) {
+            std::atomic<bool> connected{false};
+            m_loop.post([&] { connected = m_loop.ensureLink(m_target) == EnetClientLoop::Link::Connected; });
+            QThread::msleep(5);
+            if (connected)
+                return true;
+        }
+        return false;
+    }
+    bool roundTrip(const QByteArray &payload)
+    {
+        const int before = m_echoes;
+        {
+            std::lock_guard lock(m_outboxLock);
+            m_outbox.push_back(payload);
+        }
+        m_queue->async([this] { sendQueued(); });
+        QDeadlineTimer deadline(kWaitMs);
+        while (m_echoes == before && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return m_echoes != before;
+    }
+
+private:
+    // On the request queue: straight to the loop when it is between turns, else posted.
+    void sendQueued()
+    {
+        std::vector<QByteArray> batch;
+        {
+            std::lock_guard lock(m_outboxLock);
+            batch.swap(m_outbox);
+        }
+        for (QByteArray &packet : batch) {
+            std::function<void()> fn = [this, packet] { m_loop.send(packet); };
+            if (!m_loop.withHost(fn))
+                m_loop.post(std::move(fn));
+        }
+    }
+    void received(const QByteArray &)
+    {
+        platform::Dispatch::toMain([this] { ++m_echoes; });
+    }
+
+    QString m_target;
+    std::shared_ptr<platform::DispatchQueue> m_queue;
+    std::mutex m_outboxLock;
+    std::vector<QByteArray> m_outbox;
+    int m_echoes = 0; // main thread
+    EnetClientLoop m_loop{
+        EnetClientLoop::Hooks{{}, {}, [this](const QByteArray &text) { received(text); }, {}, {}, {}}};
+};
+
 RawEcho *g_rawEcho = nullptr;
 // About the size of one request envelope of the link.
 const QByteArray kRawPayload(320, 'x');
@@ -258,8 +342,8 @@ BENCHMARK(BM_RawEnetRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChannelRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinkRoundTripOrdinaryHandler)->Unit(benchmark::kMicrosecond);
 
-// Link and raw round trips in turn, a block of each at a time.
-bool alternating(RawEcho &raw, Mean *link, Mean *rawTrips)
+// Link, raw and contract round trips in turn, a block of each at a time.
+bool alternating(RawEcho &raw, ContractEcho &contract, Mean *link, Mean *rawTrips, Mean *contractTrips)
 {
     for (int block = 0; block < kBlocks; ++block) {
         for (int i = 0; i < kBlock; ++i) {
@@ -273,6 +357,12 @@ bool alternating(RawEcho &raw, Mean *link, Mean *rawTrips)
             if (!raw.roundTrip(kRawPayload))
                 return false;
             rawTrips->add(SteadyClock::now() - start);
+        }
+        for (int i = 0; i < kBlock; ++i) {
+            const auto start = SteadyClock::now();
+            if (!contract.roundTrip(kRawPayload))
+                return false;
+            contractTrips->add(SteadyClock::now() - start);
         }
     }
     return true;
@@ -418,13 +508,18 @@ int main(int argc, char **argv)
         return 1;
     }
     g_rawEcho = &raw;
+    ContractEcho contract(raw.port());
+    if (!contract.connect()) {
+        std::fprintf(stderr, "bench_link: the contract echo could not connect\n");
+        return 1;
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    Mean alternateLink, alternateRaw;
-    const bool alternated = alternating(raw, &alternateLink, &alternateRaw);
+    Mean alternateLink, alternateRaw, alternateContract;
+    const bool alternated = alternating(raw, contract, &alternateLink, &alternateRaw, &alternateContract);
 
     // Warm both paths once, then three bursts of each in turn; the middle rate of each
     // (one burst is a fraction of a second, easily caught by a busy moment).
@@ -449,12 +544,16 @@ int main(int argc, char **argv)
                 g_ordinary.us(), g_raw.us() > 0 ? g_ordinary.us() / g_raw.us() : 0.0);
     if (g_raw.us() > 0 && g_link.us() > 0)
         std::printf("means of the separate runs: link/raw %.2f\n", g_link.us() / g_raw.us());
-    if (alternated && alternateRaw.medianUs() > 0) {
-        const double linkUs = alternateLink.medianUs(), rawUs = alternateRaw.medianUs();
-        std::printf("alternating blocks, medians: link %.1f us, raw %.1f us\n", linkUs, rawUs);
+    if (alternated && alternateRaw.medianUs() > 0 && alternateContract.medianUs() > 0) {
+        const double linkUs = alternateLink.medianUs(), rawUs = alternateRaw.medianUs(),
+                     contractUs = alternateContract.medianUs();
+        std::printf("alternating blocks, medians: link %.1f us, raw %.1f us, contract %.1f us\n", linkUs,
+                    rawUs, contractUs);
         std::printf("link/raw ratio %.2f\n", linkUs / rawUs);
+        std::printf("link/contract ratio %.2f\n", linkUs / contractUs);
     } else {
         std::printf("link/raw ratio n/a\n");
+        std::printf("link/contract ratio n/a\n");
     }
     std::printf("link pipelined %.0f req/s\n", linkRate);
     std::printf("raw pipelined %.0f msg/s\n", rawRate);

@@ -1,7 +1,12 @@
 // bench_record: 300 frames of the camera's 1920 x 1080 picture recorded through the
 // capture engine's video data output and the asset writer (scaled and encoded to the
-// movie's 1632 x 752 H.264), against a floor measured in the same run: libavcodec alone
-// scaling and encoding the same frames with the same encoder settings.
+// movie's 1632 x 752 H.264), handed over at the camera's pace (30 a second on the real
+// clock), against a floor measured in the same run: libavcodec alone scaling and encoding
+// the same frames with the same encoder settings, one after another.
+// The ratio is a picture's median time in the writer (from its append to its packet: the
+// queue, the converter, the encoder) over the floor's time a picture; a dropped picture
+// only makes the pictures around it wait longer, never the ratio better. A trace of every
+// stage is printed before it. The last line names the dropped pictures; any fails the run.
 
 #include "media/capture/KXCaptureSessionAssetWriterCoordinator.h"
 #include "platform/Clock.h"
@@ -15,7 +20,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -163,13 +172,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_record: the recording did not start\n");
         return 1;
     }
-    QElapsedTimer t;
-    t.start();
+    // The camera's pace on the real clock: a frame each 1/30 s, whatever the writer does.
+    using Steady = std::chrono::steady_clock;
+    std::vector<double> delivered(kFrames + 1, 0);
+    AssetWriter::setTracing(true);
+    const Steady::time_point t0 = Steady::now();
     for (int i = 1; i <= kFrames; ++i) {
-        // As fast as the writer takes them: hand over the next frame once it has room.
-        while (AssetWriter::totalQueued() + output->pendingDeliveries() >=
-               AssetWriterInput::kVideoQueueLimit - 1)
-            QThread::usleep(50);
+        std::this_thread::sleep_until(t0 + std::chrono::microseconds(i * 1000000LL / 30));
+        delivered[size_t(i)] = std::chrono::duration<double>(Steady::now().time_since_epoch()).count();
         output->deliver(frames[i]);
     }
     engine.videoDataOutputQueue()->waitForIdle(); // the last frame has reached the writer
@@ -178,13 +188,56 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_record: the recording did not finish\n");
         return 1;
     }
-    const double recordMs = t.nsecsElapsed() / 1e6;
+    const double recordMs = std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
+    const auto trace = AssetWriter::takeTrace();
+    AssetWriter::setTracing(false);
     const Asset asset(path);
     const auto tracks = asset.tracksWithMediaType(MediaType::Video);
     const int64_t written = tracks.isEmpty() ? 0 : tracks.first().frameCount;
-    std::printf("floor: libavcodec %d frames %dx%d in %.1f ms\n", kFrames, w, h, floorMs);
-    std::printf("record: %lld of %d frames in %.1f ms\n", static_cast<long long>(written), kFrames, recordMs);
-    std::printf("record/encoder ratio %.2f (%.2f ms a frame of 33.3, dropped %lld)\n", recordMs / floorMs,
-                recordMs / kFrames, static_cast<long long>(kFrames - written));
-    return 0;
+
+    // Per stage, in milliseconds: capture (deliver to the writer's append: the data output's
+    // queue and the writing queue), the writer's queue and converter, the encoder.
+    std::vector<double> capture, converting, encoding, inWriter;
+    int full = 0;
+    for (const auto &p : trace) {
+        const int index = int(p.presentationTime.value / 20);
+        if (index >= 1 && index <= kFrames)
+            capture.push_back((p.appended - delivered[size_t(index)]) * 1e3);
+        if (p.dropped) {
+            ++full;
+            continue;
+        }
+        if (p.converted > 0)
+            converting.push_back((p.converted - p.appended) * 1e3);
+        if (p.encoded > 0 && p.converted > 0)
+            encoding.push_back((p.encoded - p.converted) * 1e3);
+        if (p.encoded > 0)
+            inWriter.push_back((p.encoded - p.appended) * 1e3);
+    }
+    auto pct = [](std::vector<double> v, double q) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+    };
+    auto stage = [&](const char *name, const std::vector<double> &v) {
+        std::printf("  %-40s median %6.1f  p99 %6.1f  max %6.1f ms\n", name, pct(v, 0.5), pct(v, 0.99),
+                    pct(v, 1.0));
+    };
+    const double floorPerFrame = floorMs / kFrames;
+    const double writerMedian = pct(inWriter, 0.5);
+    const long long dropped = static_cast<long long>(kFrames - written);
+    std::printf("floor: libavcodec %d frames %dx%d in %.1f ms (%.2f ms a frame)\n", kFrames, w, h, floorMs,
+                floorPerFrame);
+    std::printf("record: %lld of %d frames in %.1f ms at 30 a second\n", static_cast<long long>(written),
+                kFrames, recordMs);
+    std::printf("stages of a picture (%zu traced, %d refused by a full writer queue):\n", trace.size(), full);
+    stage("capture (deliver -> writer append)", capture);
+    stage("writer queue + converter (-> converted)", converting);
+    stage("encoder queue + encoder (-> encoded)", encoding);
+    stage("in the writer (append -> encoded)", inWriter);
+    std::printf("record/encoder ratio %.2f (%.2f ms a picture in the writer, %.2f for the encoder alone; "
+                "dropped %lld)\n",
+                writerMedian / floorPerFrame, writerMedian, floorPerFrame, dropped);
+    return dropped > 0 ? 1 : 0;
 }

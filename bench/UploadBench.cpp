@@ -1,7 +1,10 @@
 // One 16 MiB file uploaded through QVUdpFileTaskManager to the in-process local server
-// (chunks, acknowledgements, written to disk), beside a bare ENet bulk transfer of the same
-// bytes on loopback (every packet queued at once, one answer at the end). The last line is
-// "upload/raw ratio X.XX": the mean upload time over the mean raw transfer time.
+// (chunks, acknowledgements, written to disk), beside the floor of the same transfer: bare
+// ENet on loopback carrying the same chunks with the same window of unacknowledged ones,
+// each acknowledged by a bare receiver on its own thread that keeps nothing (no file, no
+// headers, no JSON). Queuing every packet at once is no floor: ENet's queues grow with it
+// and it is slower than a window. The last line is "upload/raw ratio X.XX": the median
+// upload time over the median raw transfer time, the two timed in turn.
 #include "core/link/QVUdpConfig.h"
 #include "core/link/QVUdpFileTaskManager.h"
 #include "devserver/lib/DevServer.h"
@@ -12,19 +15,24 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <enet/enet.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr qint64 kFileBytes = 16 * 1024 * 1024;
 constexpr int kPacketBytes = QVFileTransfer::kChunkBytes;
+constexpr int kWindow = QVFileTransfer::kWindowChunks;
+constexpr int kChunks = int(kFileBytes / kPacketBytes);
 constexpr int kWaitMs = 60000;
+constexpr int kRounds = 9;
 
 struct Mean {
     double totalNs = 0;
@@ -41,18 +49,23 @@ Mean g_upload;
 Mean g_raw;
 QString g_path;
 
+bool uploadOnce()
+{
+    qint64 result = 0;
+    QVUdpFileTaskManager::shared().uploadFileWithModuleType(
+        0, g_path, 1, {},
+        [&](qint64 r, const QString &, const QStringList &, const QString &) { result = r; });
+    QDeadlineTimer deadline(kWaitMs);
+    while (result == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return result == 100;
+}
+
 void BM_Upload(benchmark::State &state)
 {
     for (auto _ : state) {
         const auto start = SteadyClock::now();
-        qint64 result = 0;
-        QVUdpFileTaskManager::shared().uploadFileWithModuleType(
-            0, g_path, 1, {},
-            [&](qint64 r, const QString &, const QStringList &, const QString &) { result = r; });
-        QDeadlineTimer deadline(kWaitMs);
-        while (result == 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (result != 100) {
+        if (!uploadOnce()) {
             state.SkipWithError("the upload did not finish");
             return;
         }
@@ -61,7 +74,7 @@ void BM_Upload(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kFileBytes);
 }
 
-// A bare ENet receiver on its own thread that answers once it has every byte.
+// A bare ENet receiver on its own thread that acknowledges every chunk.
 class RawBulk {
 public:
     bool start()
@@ -98,41 +111,49 @@ public:
         if (m_server)
             enet_host_destroy(m_server);
     }
+    // Keeps the window full and waits for every acknowledgement.
     bool transfer()
     {
         const QByteArray payload(kPacketBytes, 'x');
-        for (qint64 sent = 0; sent < kFileBytes; sent += kPacketBytes) {
-            ENetPacket *packet =
-                enet_packet_create(payload.constData(), size_t(payload.size()), ENET_PACKET_FLAG_RELIABLE);
-            enet_peer_send(m_peer, 0, packet);
-        }
+        int sent = 0, acked = 0;
         ENetEvent event;
         const auto until = SteadyClock::now() + std::chrono::milliseconds(kWaitMs);
-        while (SteadyClock::now() < until) {
-            if (enet_host_service(m_client, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
-                enet_packet_destroy(event.packet);
-                return true;
+        while (acked < kChunks && SteadyClock::now() < until) {
+            while (sent < kChunks && sent - acked < kWindow) {
+                enet_peer_send(m_peer, 0,
+                               enet_packet_create(payload.constData(), size_t(payload.size()),
+                                                  ENET_PACKET_FLAG_RELIABLE));
+                ++sent;
+            }
+            int got = enet_host_service(m_client, &event, 1);
+            while (got > 0) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    ++acked;
+                    enet_packet_destroy(event.packet);
+                }
+                got = enet_host_check_events(m_client, &event);
             }
         }
-        return false;
+        return acked == kChunks;
     }
 
 private:
     void serve()
     {
         ENetEvent event;
-        qint64 received = 0;
         while (!m_quit) {
-            if (enet_host_service(m_server, &event, 1) <= 0 || event.type != ENET_EVENT_TYPE_RECEIVE)
-                continue;
-            received += qint64(event.packet->dataLength);
-            enet_packet_destroy(event.packet);
-            if (received < kFileBytes)
-                continue;
-            received = 0;
-            ENetPacket *done = enet_packet_create("done", 4, ENET_PACKET_FLAG_RELIABLE);
-            enet_peer_send(event.peer, 0, done);
-            enet_host_flush(m_server);
+            int got = enet_host_service(m_server, &event, 1);
+            bool any = false;
+            while (got > 0) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    enet_packet_destroy(event.packet);
+                    enet_peer_send(event.peer, 0, enet_packet_create("ack", 3, ENET_PACKET_FLAG_RELIABLE));
+                    any = true;
+                }
+                got = enet_host_check_events(m_server, &event);
+            }
+            if (any)
+                enet_host_flush(m_server);
         }
     }
 
@@ -202,8 +223,29 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_raw.value() > 0 && g_upload.value() > 0)
-        std::printf("upload/raw ratio %.2f\n", g_upload.value() / g_raw.value());
-    else
-        std::printf("upload/raw ratio n/a\n");
+        std::printf("means of the separate runs: upload %.1f ms, raw %.1f ms\n", g_upload.value() / 1e6,
+                    g_raw.value() / 1e6);
+    // In turn, so a busy moment of the machine slows both alike.
+    std::vector<double> uploads, raws;
+    for (int round = 0; round < kRounds; ++round) {
+        auto start = SteadyClock::now();
+        if (!uploadOnce()) {
+            std::printf("upload/raw ratio n/a\n");
+            return 1;
+        }
+        uploads.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+        start = SteadyClock::now();
+        if (!raw.transfer()) {
+            std::printf("upload/raw ratio n/a\n");
+            return 1;
+        }
+        raws.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+    }
+    std::sort(uploads.begin(), uploads.end());
+    std::sort(raws.begin(), raws.end());
+    const double upload = uploads[kRounds / 2], floor = raws[kRounds / 2];
+    std::printf("in turn, medians: upload %.1f ms (%.0f MiB/s), windowed raw %.1f ms (%.0f MiB/s)\n", upload,
+                16e3 / upload, floor, 16e3 / floor);
+    std::printf("upload/raw ratio %.2f\n", upload / floor);
     return 0;
 }

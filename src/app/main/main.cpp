@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,31 @@ private:
     bool m_done = false;
 };
 
+// Runs `fn` once, on the next turn after the window (or any widget in it) first paints.
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWidget *window, std::function<void()> fn)
+        : QObject(window), m_window(window), m_fn(std::move(fn))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = event->type() == QEvent::Paint ? qobject_cast<QWidget *>(watched) : nullptr;
+        if (widget && widget->window() == m_window && m_fn) {
+            QTimer::singleShot(0, qApp, std::exchange(m_fn, {}));
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_fn;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,13 +87,15 @@ int main(int argc, char **argv)
                       QStringLiteral("file")});
     parser.process(app);
 
-    // The phone's photo library: the sample library of the build, copied home once.
-#ifdef VESMAR_PHOTO_LIBRARY_DIR
-    platform::photos::PhotoLibrary::installAtFirstLaunch(QStringLiteral(VESMAR_PHOTO_LIBRARY_DIR));
-#endif
-
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();
+    // The phone's photo library: the sample library of the build, copied home once, off the
+    // main thread once the first frame is up (the picker waits for it).
+#ifdef VESMAR_PHOTO_LIBRARY_DIR
+    new AfterFirstFrame(delegate.window(), [] {
+        platform::photos::PhotoLibrary::installInBackground(QStringLiteral(VESMAR_PHOTO_LIBRARY_DIR));
+    });
+#endif
     platform::Application &application = platform::Application::shared();
     application.finishLaunching();
     QObject::connect(
@@ -88,7 +117,10 @@ int main(int argc, char **argv)
         if (application.applicationState() != platform::Application::State::Active)
             application.becomeActive();
     });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] { application.terminate(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] {
+        platform::photos::PhotoLibrary::cancelInstall();
+        application.terminate();
+    });
 
     if (parser.isSet(QStringLiteral("grab-first-frame"))) {
         QVTabBarController *tab = delegate.tabBarController();

@@ -11,9 +11,14 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
+namespace av {
+class MovieEncoder;
+struct EncoderPicture;
+} // namespace av
 class AssetWriter;
 
 // One track of a movie writer: its output settings, source format hint and transform.
@@ -44,8 +49,8 @@ private:
 };
 using AssetWriterInputRef = std::shared_ptr<AssetWriterInput>;
 
-// An MPEG-4 movie written with libavformat: H.264 (libx264, Baseline) and AAC, encoded on
-// a thread of the writer's own, the track transform stored as the display matrix.
+// An MPEG-4 movie written with libavformat (in the media module): H.264 (libx264, Baseline) and AAC, encoded
+// on a thread of the writer's own, the track transform stored as the display matrix.
 class AssetWriter {
 public:
     enum class Status { Unknown = 0, Writing = 1, Completed = 2, Failed = 3, Cancelled = 4 };
@@ -77,17 +82,26 @@ public:
     int videoFramesEncoded() const { return m_videoFrames.load(); }
     int buffersDropped() const { return m_dropped.load(); }
 
-    struct Impl;
+    // Benchmarks: when each picture was appended, converted and encoded (steady-clock
+    // seconds), for every writer of the process while tracing is on.
+    struct PictureTrace {
+        MediaTime presentationTime;
+        double appended = 0, converted = 0, encoded = 0;
+        bool dropped = false; // the queue was full
+    };
+    static void setTracing(bool on);
+    static std::vector<PictureTrace> takeTrace();
 
 private:
     AssetWriter(const QString &path);
     friend class AssetWriterInput;
     bool enqueue(AssetWriterInput *input, const SampleBufferRef &buffer);
-    void run();
+    void convert(); // the converting thread: pictures scaled ahead of the encoder
+    void run();     // the encoding thread
     void fail(const QString &why);
 
     QString m_path;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<av::MovieEncoder> m_impl;
     std::vector<AssetWriterInputRef> m_inputs;
     std::atomic<Status> m_status{Status::Unknown};
     mutable std::mutex m_lock; // "asset.writer"
@@ -96,11 +110,16 @@ private:
         AssetWriterInput *input = nullptr;
         SampleBufferRef buffer;
         std::function<void()> finish;
+        std::shared_ptr<av::EncoderPicture> picture; // converted, for the encoder
+        int trace = -1;                              // index in the trace while tracing
     };
-    std::deque<Job> m_jobs;
+    std::deque<Job> m_jobs;    // to convert, in order
+    std::deque<Job> m_encodes; // converted, to encode, in order
+    std::condition_variable m_encodeWake;
     bool m_stop = false;
     MediaErrorRef m_error;
     MediaTime m_sessionStart;
+    std::thread m_convertThread;
     std::thread m_thread;
     std::atomic<int> m_videoFrames{0};
     std::atomic<int> m_dropped{0};

@@ -1,9 +1,8 @@
 #include "platform/av/CodeScene.h"
 
 #include "platform/av/CaptureSession.h"
+#include "platform/av/MediaBackend.h"
 
-#include <BitMatrix.h>
-#include <MultiFormatWriter.h>
 #include <QHash>
 #include <QPainter>
 #include <qrencode.h>
@@ -44,30 +43,7 @@ QImage qrCard(const QString &text, int moduleSize)
 
 QImage barcodeCard(const QString &type, const QString &text, int width, int height)
 {
-    using F = ZXing::BarcodeFormat;
-    static const QHash<QString, F> formats = {
-        {QStringLiteral("org.gs1.EAN-13"), F::EAN13},       {QStringLiteral("org.gs1.EAN-8"), F::EAN8},
-        {QStringLiteral("org.iso.Code128"), F::Code128},    {QStringLiteral("org.iso.Code39"), F::Code39},
-        {QStringLiteral("com.intermec.Code93"), F::Code93}, {QStringLiteral("org.gs1.UPC-E"), F::UPCE},
-        {QStringLiteral("org.gs1.ITF14"), F::ITF},          {QStringLiteral("org.iso.QRCode"), F::QRCode},
-    };
-    const F f = formats.value(type, F::None);
-    if (f == F::None)
-        return QImage();
-    ZXing::BitMatrix m;
-    try {
-        m = ZXing::MultiFormatWriter(f).setMargin(20).encode(text.toStdString(), width, height);
-    } catch (...) {
-        return QImage(); // the writer refuses text the symbology cannot hold
-    }
-    QImage img = card(m.width(), m.height());
-    for (int y = 0; y < m.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < m.width(); ++x)
-            if (m.get(x, y))
-                row[x] = qRgb(0, 0, 0);
-    }
-    return img;
+    return av::backend().barcode(type, text, width, height);
 }
 
 QImage emptyFrame()

@@ -2,45 +2,9 @@
 
 #include "platform/Dispatch.h"
 
-#define ZX_USE_UTF8 1 // text() as UTF-8
-#include <ReadBarcode.h>
+#include "platform/av/MediaBackend.h"
 
 namespace platform {
-
-namespace {
-
-// Code39 with its check digit reads as Code39; both ITF names read as ITF.
-ZXing::BarcodeFormat formatFor(const QString &type)
-{
-    using F = ZXing::BarcodeFormat;
-    static const QHash<QString, F> map = {
-        {AVMetadataObjectTypeQRCode, F::QRCode},
-        {AVMetadataObjectTypeUPCECode, F::UPCE},
-        {AVMetadataObjectTypeCode39Code, F::Code39},
-        {AVMetadataObjectTypeCode39Mod43Code, F::Code39},
-        {AVMetadataObjectTypeEAN13Code, F::EAN13},
-        {AVMetadataObjectTypeEAN8Code, F::EAN8},
-        {AVMetadataObjectTypeCode93Code, F::Code93},
-        {AVMetadataObjectTypeCode128Code, F::Code128},
-        {AVMetadataObjectTypePDF417Code, F::PDF417},
-        {AVMetadataObjectTypeAztecCode, F::Aztec},
-        {AVMetadataObjectTypeInterleaved2of5Code, F::ITF},
-        {AVMetadataObjectTypeITF14Code, F::ITF},
-        {AVMetadataObjectTypeDataMatrixCode, F::DataMatrix},
-    };
-    return map.value(type, F::None);
-}
-
-// The type name a found format is reported under: the first chosen type mapped to it.
-QString typeFor(ZXing::BarcodeFormat f, const QStringList &types)
-{
-    for (const auto &t : types)
-        if (formatFor(t) == f)
-            return t;
-    return QString();
-}
-
-} // namespace
 
 QStringList CaptureMetadataOutput::allCodeTypes()
 {
@@ -192,34 +156,7 @@ QList<MetadataObjectRef> CaptureMetadataOutput::decodeFrame(const QImage &frame,
 QList<MetadataObjectRef> CaptureMetadataOutput::decodeLuminance(const uchar *data, int width, int height,
                                                                 int stride, const QStringList &types)
 {
-    ZXing::BarcodeFormats formats;
-    for (const auto &t : types)
-        if (formatFor(t) != ZXing::BarcodeFormat::None)
-            formats |= formatFor(t);
-    if (formats.empty() || width <= 0 || height <= 0)
-        return {};
-    ZXing::DecodeHints hints;
-    hints.setFormats(formats).setTryHarder(true).setTryRotate(true);
-    const ZXing::ImageView view(data, width, height, ZXing::ImageFormat::Lum, stride);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid())
-        return {};
-    auto obj = std::make_shared<MetadataObject>();
-    obj->type = typeFor(result.format(), types);
-    obj->machineReadable = true;
-    const std::string text = result.text();
-    obj->stringValue = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    const auto &pos = result.position();
-    double x0 = width, y0 = height, x1 = 0, y1 = 0;
-    for (int i = 0; i < 4; ++i) {
-        x0 = std::min<double>(x0, pos[i].x);
-        y0 = std::min<double>(y0, pos[i].y);
-        x1 = std::max<double>(x1, pos[i].x);
-        y1 = std::max<double>(y1, pos[i].y);
-    }
-    obj->bounds =
-        QRectF(x0 / width, y0 / height, std::max(0.0, x1 - x0) / width, std::max(0.0, y1 - y0) / height);
-    return {obj};
+    return av::backend().decodeLuminance(data, width, height, stride, types);
 }
 
 } // namespace platform

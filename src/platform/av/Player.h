@@ -11,6 +11,10 @@
 
 namespace platform {
 
+namespace av {
+class PlayerFeed;
+class SoundOutput;
+} // namespace av
 class Timer;
 
 inline const QString AVPlayerItemDidPlayToEndTimeNotification =
@@ -27,12 +31,11 @@ private:
     QString m_path;
 };
 
-// Plays a movie file: a worker thread demuxes and decodes pictures (libavcodec, libswscale)
-// and sound (libswresample to 16-bit stereo at 44.1 kHz) a little ahead; the main thread
-// shows each picture once the playback time, which follows platform::Clock, reaches it
-// (checked on platform::Timer and whenever a picture arrives). Sound goes to the machine's
-// audio output on the real clock when there is one, and nowhere otherwise; either way it is
-// counted as played at its time.
+// Plays a movie file: a worker thread (the media module's) demuxes and decodes pictures (libavcodec,
+// libswscale) and sound (libswresample to 16-bit stereo at 44.1 kHz) a little ahead; the main thread shows
+// each picture once the playback time, which follows platform::Clock, reaches it (checked on platform::Timer
+// and whenever a picture arrives). Sound goes to the machine's audio output on the real clock when there is
+// one, and nowhere otherwise; either way it is counted as played at its time.
 class Player : public QObject {
     Q_OBJECT
 public:
@@ -85,7 +88,6 @@ signals:
     void rateChanged();
 
 private:
-    class Worker;
     struct Pending;
     void openItem();
     void present();
@@ -97,7 +99,7 @@ private:
     void startSink();
 
     QPointer<PlayerItem> m_item;
-    std::shared_ptr<Worker> m_worker;
+    std::shared_ptr<av::PlayerFeed> m_worker;
     Timer *m_timer;
     double m_rate = 0;
     double m_anchorTime = 0;  // playback seconds at m_anchorClock
@@ -114,8 +116,7 @@ private:
     int m_framesShown = 0;
     qint64 m_audioFramesPlayed = 0;
     int m_audioPeak = 0;
-    QObject *m_sink = nullptr; // QAudioSink
-    QIODevice *m_sinkDevice = nullptr;
+    std::unique_ptr<av::SoundOutput> m_sink;
 };
 
 enum class VideoGravity { ResizeAspect, ResizeAspectFill, Resize };

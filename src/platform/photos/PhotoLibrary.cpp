@@ -1,5 +1,6 @@
 #include "platform/photos/PhotoLibrary.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Sandbox.h"
 #include "platform/UserDefaults.h"
 
@@ -19,6 +20,31 @@
 namespace platform::photos {
 
 namespace {
+
+std::atomic<bool> g_cancelInstall{false};
+
+// Copies `source` to `dest` unless `dest` is there: into a folder beside it, renamed when
+// every file is in. False when cancelled or a file could not be copied.
+bool copyLibrary(const QString &source, const QString &dest)
+{
+    if (QFileInfo::exists(dest) || source.isEmpty() || !QFileInfo(source).isDir())
+        return true;
+    const QString partial = dest + QStringLiteral(".partial");
+    QDir(partial).removeRecursively();
+    QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    const QDir src(source);
+    while (it.hasNext()) {
+        if (g_cancelInstall)
+            return false;
+        const QString abs = it.next();
+        const QString target = QDir(partial).filePath(src.relativeFilePath(abs));
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(abs, target))
+            return false;
+    }
+    QDir().mkpath(partial);
+    return QDir().rename(partial, dest);
+}
 
 // -1: not set by a test, the app's setting answers.
 std::atomic<int> g_status{-1};
@@ -41,11 +67,17 @@ PhotoLibrary &PhotoLibrary::shared()
 
 void PhotoLibrary::setRoot(const QString &root)
 {
+    {
+        std::unique_lock lock(m_installMutex);
+        m_installed.wait(lock, [this] { return !m_copying; });
+        m_unread.clear();
+    }
     load(root);
 }
 
 QString PhotoLibrary::root() const
 {
+    settle();
     std::lock_guard lock(m_mutex);
     return m_root;
 }
@@ -57,6 +89,11 @@ void PhotoLibrary::reload()
 
 void PhotoLibrary::clear()
 {
+    {
+        std::unique_lock lock(m_installMutex);
+        m_installed.wait(lock, [this] { return !m_copying; });
+        m_unread.clear();
+    }
     std::lock_guard lock(m_mutex);
     m_root.clear();
     m_smart.clear();
@@ -193,6 +230,7 @@ void PhotoLibrary::load(const QString &root)
 
 void PhotoLibrary::addAsset(const AssetPtr &asset, const QString &albumTitle)
 {
+    settle();
     std::lock_guard lock(m_mutex);
     std::shared_ptr<AssetCollection> userLibrary;
     for (auto &c : m_smart)
@@ -223,6 +261,7 @@ void PhotoLibrary::addAsset(const AssetPtr &asset, const QString &albumTitle)
 QList<AssetCollectionPtr> PhotoLibrary::fetchAssetCollections(int type, int subtype) const
 {
     Q_UNUSED(subtype);
+    settle();
     std::lock_guard lock(m_mutex);
     QList<AssetCollectionPtr> out;
     for (const auto &c : type == AssetCollectionTypeSmartAlbum ? m_smart : m_albums)
@@ -282,18 +321,48 @@ void PhotoLibrary::requestAuthorization(std::function<void(int)> handler)
 QString PhotoLibrary::installAtFirstLaunch(const QString &source)
 {
     const QString dest = QDir(Sandbox::home()).filePath(QStringLiteral("PhotoLibrary"));
-    if (!QFileInfo::exists(dest) && !source.isEmpty() && QFileInfo(source).isDir()) {
-        QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        const QDir src(source);
-        while (it.hasNext()) {
-            const QString abs = it.next();
-            const QString target = QDir(dest).filePath(src.relativeFilePath(abs));
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(abs, target);
-        }
-    }
+    copyLibrary(source, dest);
     shared().setRoot(dest);
     return dest;
+}
+
+void PhotoLibrary::installInBackground(const QString &source)
+{
+    const QString dest = QDir(Sandbox::home()).filePath(QStringLiteral("PhotoLibrary"));
+    PhotoLibrary &lib = shared();
+    {
+        std::lock_guard lock(lib.m_installMutex);
+        lib.m_copying = true;
+        lib.m_unread.clear();
+    }
+    g_cancelInstall = false;
+    static const auto queue = DispatchQueue::serial(QStringLiteral("com.vesmar.photos.install"));
+    queue->async([&lib, source, dest] {
+        copyLibrary(source, dest);
+        {
+            std::lock_guard lock(lib.m_installMutex);
+            lib.m_copying = false;
+            lib.m_unread = dest;
+        }
+        lib.m_installed.notify_all();
+    });
+}
+
+void PhotoLibrary::cancelInstall()
+{
+    g_cancelInstall = true;
+}
+
+void PhotoLibrary::settle() const
+{
+    std::unique_lock lock(m_installMutex);
+    m_installed.wait(lock, [this] { return !m_copying; });
+    if (m_unread.isEmpty())
+        return;
+    const QString root = m_unread;
+    m_unread.clear();
+    // Read under the install lock: a second reader waits for this one's answer.
+    const_cast<PhotoLibrary *>(this)->load(root);
 }
 
 } // namespace platform::photos

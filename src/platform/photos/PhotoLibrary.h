@@ -3,6 +3,7 @@
 #include "platform/photos/AssetCollection.h"
 
 #include <QStringList>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -58,17 +59,30 @@ public:
     static void requestAuthorization(std::function<void(int status)> handler);
 
     // The app's library: <home>/PhotoLibrary, copied from `source` (the build tree's
-    // PhotoLibrary) the first time it is missing. Returns the root.
+    // PhotoLibrary) the first time it is missing. Returns the root. The copy is made
+    // beside it and renamed when whole, so an interrupted one is made again next time.
     static QString installAtFirstLaunch(const QString &source);
+    // The same at launch, off the main thread: the copy runs on a queue once this returns
+    // and the folder is read when first asked for; reads meanwhile wait for the copy.
+    static void installInBackground(const QString &source);
+    // Quitting: a copy still running stops at its next file (and is made again next time).
+    static void cancelInstall();
 
 private:
     PhotoLibrary() = default;
     void load(const QString &root);
+    // Waits for a background copy, then reads its folder once.
+    void settle() const;
 
     mutable std::mutex m_mutex; // "com.vesmar.photos.library"
     QString m_root;
     QList<std::shared_ptr<AssetCollection>> m_smart;
     QList<std::shared_ptr<AssetCollection>> m_albums;
+
+    mutable std::mutex m_installMutex; // "com.vesmar.photos.install"
+    mutable std::condition_variable m_installed;
+    bool m_copying = false;
+    mutable QString m_unread; // a root copied in the background, not read yet
 };
 
 } // namespace platform::photos

@@ -4,6 +4,7 @@
 #include "../../photopicker/PickerTestSupport.h"
 #include "platform/Animations.h"
 #include "platform/Sandbox.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/KeyframeAnimation.h"
@@ -108,4 +109,26 @@ TEST_F(PhotosTest, TheSampleLibraryIsCopiedHomeAtFirstLaunchOnly)
     QFile::remove(home + "/IMG_0001.JPG");
     platform::photos::PhotoLibrary::installAtFirstLaunch(picker_test::sampleLibrary());
     EXPECT_FALSE(QFileInfo::exists(home + "/IMG_0001.JPG")); // the user's library is left as it is
+}
+
+// At launch the copy runs off the main thread: a read waits for it and sees the library; a
+// copy cut short by quitting leaves no library behind, so the next launch makes it whole.
+TEST_F(PhotosTest, TheBackgroundCopyIsWaitedForAndAnInterruptedOneIsMadeAgain)
+{
+    using platform::photos::PhotoLibrary;
+    const QString home = platform::Sandbox::home() + "/PhotoLibrary";
+    QDir(home).removeRecursively();
+    PhotoLibrary::installInBackground(picker_test::sampleLibrary());
+    PhotoLibrary::cancelInstall(); // long before its forty-odd files are in
+    const auto cut = PhotoLibrary::shared().fetchAssetCollections(2, 2);
+    EXPECT_TRUE(cut.isEmpty() || cut[0]->assets.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home)); // no half library that would pass for the whole one
+    PhotoLibrary::installInBackground(picker_test::sampleLibrary());
+    const auto smart = PhotoLibrary::shared().fetchAssetCollections(2, 2);
+    ASSERT_FALSE(smart.isEmpty());
+    EXPECT_GE(smart[0]->assets.size(), 40);
+    EXPECT_EQ(PhotoLibrary::shared().root(), home);
+    EXPECT_FALSE(QFileInfo::exists(home + ".partial"));
+    const int files = int(QDir(home).entryList(QDir::Files).size());
+    EXPECT_EQ(files, int(QDir(picker_test::sampleLibrary()).entryList(QDir::Files).size()));
 }

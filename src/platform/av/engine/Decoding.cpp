@@ -1,4 +1,4 @@
-#include "platform/av/Decoding.h"
+#include "platform/av/engine/Decoding.h"
 
 #include <QFile>
 #include <cmath>
