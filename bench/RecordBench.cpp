@@ -28,6 +28,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -160,6 +161,7 @@ int main(int argc, char **argv)
                             .value(MediaKeys::AverageBitRate)
                             .toInt();
 
+    av_log_set_level(AV_LOG_ERROR); // as the writer does: no encoder banners
     const double floorMs = encodeFloor(frames, w, h, bitRate);
 
     // The first frame through the output only sets the format, as from the camera.

@@ -9,6 +9,9 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/KeyframeAnimation.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace {
 
 struct Grid : platform::CollectionViewDataSource, platform::CollectionViewDelegate {
@@ -118,11 +121,17 @@ TEST_F(PhotosTest, TheBackgroundCopyIsWaitedForAndAnInterruptedOneIsMadeAgain)
     using platform::photos::PhotoLibrary;
     const QString home = platform::Sandbox::home() + "/PhotoLibrary";
     QDir(home).removeRecursively();
-    PhotoLibrary::installInBackground(picker_test::sampleLibrary());
-    PhotoLibrary::cancelInstall(); // long before its forty-odd files are in
-    const auto cut = PhotoLibrary::shared().fetchAssetCollections(2, 2);
-    EXPECT_TRUE(cut.isEmpty() || cut[0]->assets.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(home)); // no half library that would pass for the whole one
+    // A source of many files, quit while they are being copied.
+    const QString many = platform::Sandbox::home() + "/ManyFiles";
+    for (int i = 0; i < 3000; ++i)
+        picker_test::put(many, QStringLiteral("f%1.txt").arg(i), "x");
+    PhotoLibrary::installInBackground(many);
+    QDeadlineTimer started(5000);
+    while (!QFileInfo::exists(home + ".partial") && !QFileInfo::exists(home) && !started.hasExpired())
+        QThread::usleep(50);
+    PhotoLibrary::cancelInstall();
+    PhotoLibrary::shared().fetchAssetCollections(2, 2); // waits for the copy to stop
+    EXPECT_FALSE(QFileInfo::exists(home));              // no half library that would pass for the whole one
     PhotoLibrary::installInBackground(picker_test::sampleLibrary());
     const auto smart = PhotoLibrary::shared().fetchAssetCollections(2, 2);
     ASSERT_FALSE(smart.isEmpty());
