@@ -281,8 +281,14 @@ void AssetWriter::convert()
         }
         {
             std::lock_guard<std::mutex> g(m_lock);
-            if (m_stop)
+            if (m_stop) {
+                // Cancelled while this one was converting: it leaves the count with the rest.
+                if (job.input) {
+                    --job.input->m_queued;
+                    --g_totalQueued;
+                }
                 return;
+            }
             m_encodes.push_back(std::move(job));
         }
         m_encodeWake.notify_one();

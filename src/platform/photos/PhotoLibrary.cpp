@@ -69,7 +69,7 @@ void PhotoLibrary::setRoot(const QString &root)
 {
     {
         std::unique_lock lock(m_installMutex);
-        m_installed.wait(lock, [this] { return !m_copying; });
+        m_installed.wait(lock, [this] { return m_copying == 0; });
         m_unread.clear();
     }
     load(root);
@@ -91,7 +91,7 @@ void PhotoLibrary::clear()
 {
     {
         std::unique_lock lock(m_installMutex);
-        m_installed.wait(lock, [this] { return !m_copying; });
+        m_installed.wait(lock, [this] { return m_copying == 0; });
         m_unread.clear();
     }
     std::lock_guard lock(m_mutex);
@@ -332,7 +332,7 @@ void PhotoLibrary::installInBackground(const QString &source)
     PhotoLibrary &lib = shared();
     {
         std::lock_guard lock(lib.m_installMutex);
-        lib.m_copying = true;
+        ++lib.m_copying;
         lib.m_unread.clear();
     }
     g_cancelInstall = false;
@@ -341,7 +341,7 @@ void PhotoLibrary::installInBackground(const QString &source)
         copyLibrary(source, dest);
         {
             std::lock_guard lock(lib.m_installMutex);
-            lib.m_copying = false;
+            --lib.m_copying;
             lib.m_unread = dest;
         }
         lib.m_installed.notify_all();
@@ -356,7 +356,7 @@ void PhotoLibrary::cancelInstall()
 void PhotoLibrary::settle() const
 {
     std::unique_lock lock(m_installMutex);
-    m_installed.wait(lock, [this] { return !m_copying; });
+    m_installed.wait(lock, [this] { return m_copying == 0; });
     if (m_unread.isEmpty())
         return;
     const QString root = m_unread;

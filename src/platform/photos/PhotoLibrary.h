@@ -81,7 +81,7 @@ private:
 
     mutable std::mutex m_installMutex; // "com.vesmar.photos.install"
     mutable std::condition_variable m_installed;
-    bool m_copying = false;
+    int m_copying = 0;        // background copies not done yet
     mutable QString m_unread; // a root copied in the background, not read yet
 };
 
