@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppRoutePages.h"
 #include "app/QVNavigationController.h"
 #include "app/QVTabBarController.h"
 #include "core/account/QVAccountManager.h"
@@ -87,9 +88,8 @@ bool AppDelegate::didFinishLaunchingWithOptions()
     QVIMClientManager::shared().setCallbackDelegate(this);
     QVUdpNetwork::shared().setCallbackDelegate(this);
     platform::Application::shared().setApplicationIconBadgeNumber(0);
-    platform::Application::shared().setOpenUrlHandler([this](const QUrl &url) { return openURL(url); });
-    platform::Application::shared().setUniversalLinkHandler(
-        [this](const QUrl &url) { return continueUserActivity(url); });
+    installUrlEntries();
+    registerAppRoutePages();
     // The repair screen, when asked for, is what the user sees; the tab frame follows it.
     if (repair)
         showRepairScreen();
@@ -195,6 +195,15 @@ void AppDelegate::displayLaunchGuide()
     guide->show();
     guide->raise();
     m_introductionView = guide;
+}
+
+void AppDelegate::installUrlEntries()
+{
+    auto &app = platform::Application::shared();
+    app.setOpenUrlOptionsHandler([](const QUrl &url, const platform::Application::OpenUrlOptions &options) {
+        return openURL(url, options.sourceApplication);
+    });
+    app.setUniversalLinkHandler([](const QUrl &url) { return continueUserActivity(url); });
 }
 
 bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication)

@@ -26,8 +26,11 @@ public:
     bool didFinishLaunchingWithOptions();
     void commonInit();
     void displayLaunchGuide();
-    bool openURL(const QUrl &url, const QString &sourceApplication = QString());
-    bool continueUserActivity(const QUrl &webpageURL);
+    static bool openURL(const QUrl &url, const QString &sourceApplication = QString());
+    static bool continueUserActivity(const QUrl &webpageURL);
+    // Routes the platform's URL and universal-link entries here, with the opening app's
+    // bundle id: the payment apps' answers are taken only from them.
+    static void installUrlEntries();
 
     // QVUdpNetworkCallbackDelegate
     void udpNetworkOutputLog(const QString &line) override;

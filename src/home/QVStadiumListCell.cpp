@@ -88,8 +88,11 @@ void QVStadiumListCell::configList(const std::shared_ptr<QVMapStadiumItem> &item
     }
     m_ballLabel->setText(balls.join(QStringLiteral(" · ")));
     m_tagView->reloadData();
-    const QString price =
-        QVCalculateHelper::formatFloat(item ? item->ballPriceForBallId(ballTypeKey).toFloat() : 0.f);
+    // Without a sport (a search across sports) the row shows where the venue's prices start.
+    const QString priceText = !item                   ? QString()
+                              : ballTypeKey.isEmpty() ? item->lowestBallPrice()
+                                                      : item->ballPriceForBallId(ballTypeKey);
+    const QString price = QVCalculateHelper::formatFloat(priceText.toFloat());
     platform::AttributedString p(
         QStringLiteral("¥"),
         {CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)), Theme::textOrangeColor()});

@@ -3,8 +3,12 @@
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
+#include "platform/Sandbox.h"
 #include "sdk/OutsideApps.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 namespace sdk {
@@ -36,9 +40,44 @@ Simulation defaultSimulation()
     return s;
 }
 
+// The phone keeps an app's location permission across launches: the last answer lives
+// in the app's home, outside anything the app itself writes.
+QString storedStatusPath()
+{
+    return QDir(platform::Sandbox::library())
+        .filePath(QStringLiteral("SystemSettings/location-authorization"));
+}
+
+LocationAuthorizationStatus storedStatus()
+{
+    QFile f(storedStatusPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return LocationAuthorizationStatus::NotDetermined;
+    bool ok = false;
+    const int v = QString::fromLatin1(f.readAll()).trimmed().toInt(&ok);
+    if (!ok || v < int(LocationAuthorizationStatus::NotDetermined) ||
+        v > int(LocationAuthorizationStatus::AuthorizedWhenInUse))
+        return LocationAuthorizationStatus::NotDetermined;
+    return LocationAuthorizationStatus(v);
+}
+
+void storeStatus(LocationAuthorizationStatus status)
+{
+    const QString path = storedStatusPath();
+    if (platform::Sandbox::ensureDir(QFileInfo(path).path()))
+        platform::Sandbox::writeFile(path, QByteArray::number(int(status)));
+}
+
+Simulation launchSimulation()
+{
+    Simulation s = defaultSimulation();
+    s.status = storedStatus();
+    return s;
+}
+
 Simulation &simulation()
 {
-    static Simulation s = defaultSimulation();
+    static Simulation s = launchSimulation();
     return s;
 }
 
@@ -114,6 +153,7 @@ void SystemLocationManager::setAuthorizationStatus(LocationAuthorizationStatus s
     if (simulation().status == status)
         return;
     simulation().status = status;
+    storeStatus(status);
     emit shared().authorizationStatusChanged(status);
 }
 
@@ -269,6 +309,13 @@ void MapLocationManager::resetSimulation(LocationAuthorizationStatus status)
 {
     simulation() = defaultSimulation();
     simulation().status = status;
+    storeStatus(status);
+    SystemLocationManager::shared().m_prompting = false;
+}
+
+void MapLocationManager::simulateRelaunch()
+{
+    simulation() = launchSimulation();
     SystemLocationManager::shared().m_prompting = false;
 }
 

@@ -138,6 +138,9 @@ public:
     // services on, the default fix (Hefei).
     static void
     resetSimulation(LocationAuthorizationStatus status = LocationAuthorizationStatus::NotDetermined);
+    // Tests: the app launched again: the defaults, and the permission the phone kept from
+    // the last answer (or setting).
+    static void simulateRelaunch();
     // Outcome keys of the "location" outside app.
     static inline const QString kOutcomeFix = QStringLiteral("fix");
     static inline const QString kOutcomeAlways = QStringLiteral("always");

@@ -1,6 +1,7 @@
 #include "sdk/OutsideAppSheet.h"
 
 #include "platform/Screen.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -54,6 +55,32 @@ void OutsideAppSheet::present(const OutsideAppRequest &request, OutsideApps::Dec
         sheet->resize(platform::Screen::size().toSize());
     sheet->show();
     sheet->raise();
+    sheet->slideIn();
+}
+
+void OutsideAppSheet::slideIn()
+{
+    // The outside app comes up over this one as an app switch does; until it is up it
+    // takes no taps, so the rest of a double tap on the button that opened it cannot
+    // answer it.
+    if (!platform::Animator::willAnimate(true, kSlideSeconds))
+        return;
+    m_panel->setEnabled(false);
+    QPointer<OutsideAppSheet> self(this);
+    platform::Animator::animate(
+        kSlideSeconds, this,
+        [self](double t) {
+            if (!self || !self->m_panel)
+                return;
+            const int h = self->m_panel->height();
+            self->m_panel->move(0, self->height() - int(t * h));
+        },
+        [self] {
+            if (!self || !self->m_panel)
+                return;
+            self->layoutPanel();
+            self->m_panel->setEnabled(true);
+        });
 }
 
 void OutsideAppSheet::dismiss(quint64 requestId)

@@ -20,6 +20,8 @@ public:
     static OutsideAppSheet *sheetFor(quint64 requestId);
 
     quint64 requestId() const { return m_requestId; }
+    // How long the sheet takes to come up (with animations on); it answers no tap before.
+    static constexpr double kSlideSeconds = 0.35;
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -28,6 +30,7 @@ protected:
 private:
     OutsideAppSheet(const OutsideAppRequest &request, OutsideApps::Decide choose, QWidget *parent);
     void layoutPanel();
+    void slideIn();
     quint64 m_requestId = 0;
     QWidget *m_panel = nullptr;
 };

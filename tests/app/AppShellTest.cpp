@@ -22,6 +22,9 @@
 #include "tests/app/AppTestSupport.h"
 #include "ui/HNBadge.h"
 #include "ui/UIBarItemHNBadge.h"
+#include "venues/list/QVHomePageStadiumController.h"
+
+#include <QLabel>
 
 using namespace vesmar::test;
 
@@ -328,7 +331,11 @@ TEST_F(AppShellTest, RoutesResolveOnlyThroughTheirTable)
         {{{"page", "guide://webview"}}, true, true, false, 0},
         {{{"page", "vesmar://order/index"}}, false, false, false, 2},
         {{{"page", "vesmar://team/index"}}, false, false, false, 1},
-        {{{"page", "QVSettingController"}}, true, false, false, 1},
+        {{{"page", "QVSettingController"}}, true, true, true, 1},
+        {{{"page", "QVHomePageStadiumController"}}, true, true, true, 1},
+        {{{"page", "QVTeamBuildController"}}, true, true, true, 1},
+        // A screen that needs a record handed in is not reachable by name.
+        {{{"page", "QVCourtSelectConfirmController"}}, true, false, false, 1},
         {{{"page", "../../etc/passwd"}}, true, false, false, 1},
         {{{"page", "QVMineSettingPage"}}, true, true, true, 1},
     };
@@ -350,6 +357,20 @@ TEST_F(AppShellTest, RoutesResolveOnlyThroughTheirTable)
         EXPECT_EQ(tab()->selectedIndex(), c.tab);
         delete made;
     }
+}
+
+// A route naming a screen the app registers pushes it on the selected tab's stack, with no
+// "暂未获取到相关数据".
+TEST_F(AppShellTest, ARouteNamingAScreenPushesItOnTheSelectedStack)
+{
+    signedInStart();
+    auto *home = qobject_cast<platform::NavigationController *>(tab()->selectedViewController());
+    ASSERT_NE(home, nullptr);
+    QVControllerPushHelper::pushControllerWithPushParamer({{"page", "QVHomePageStadiumController"}});
+    pumpEvents();
+    EXPECT_NE(qobject_cast<QVHomePageStadiumController *>(home->topViewController()), nullptr);
+    for (auto *label : app->window()->findChildren<QLabel *>())
+        EXPECT_FALSE(label->isVisible() && label->text() == QStringLiteral("暂未获取到相关数据"));
 }
 
 TEST_F(AppShellTest, PhoneCallsDialOnlyTheDialableCharacters)

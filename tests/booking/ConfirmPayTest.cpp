@@ -7,7 +7,9 @@
 #include "devserver/lib/handlers/BookingState.h"
 #include "devserver/lib/handlers/PaymentState.h"
 #include "orders/QVAllOrderContainerController.h"
+#include "platform/Animations.h"
 #include "platform/Clock.h"
+#include "sdk/OutsideAppSheet.h"
 #include "sdk/PayProviderNotify.h"
 
 #include <QJsonArray>
@@ -59,6 +61,50 @@ protected:
         nav->pushViewController(c, false);
         vesmar::test::pumpEvents();
         return c;
+    }
+    // n free one-hour slots of today on different courts (badminton at 101), as the grid
+    // shows them: their ids joined with ",".
+    QString freeSlots(int n)
+    {
+        const booking_test::Answer grid = call("vm.placePart.getPlacePartList",
+                                               {{"gym_id", "101"}, {"ball_id", "1"}, {"day", "2026-03-02"}});
+        QStringList ids;
+        for (const QJsonValue &column : grid.data["partList"].toArray()) {
+            for (const QJsonValue &slot : column.toArray()) {
+                const QJsonObject o = slot.toObject();
+                if (o["state"].toInt() == 2 && o["row"].toInt() == 1) {
+                    ids << o["pt_id"].toString();
+                    break;
+                }
+            }
+            if (ids.size() == n)
+                break;
+        }
+        EXPECT_EQ(ids.size(), n);
+        return ids.join(QLatin1Char(','));
+    }
+    // The signed-in user's court orders the server still has as unpaid.
+    int unpaidOrders()
+    {
+        const booking_test::Answer list =
+            call("vm.place.getUserOrderList", {{"state", "1"}, {"limit", "20"}, {"page", "1"}});
+        EXPECT_EQ(list.status, 0u) << list.msg.toStdString();
+        return int(list.data["list"].toArray().size());
+    }
+    // The sheet playing the outside app, once it shows.
+    sdk::OutsideAppSheet *sheet()
+    {
+        const auto sheets =
+            vesmar::test::findAllVisibleByName<sdk::OutsideAppSheet>(window.get(), "outsideAppSheet");
+        return sheets.isEmpty() ? nullptr : sheets.first();
+    }
+    // Lets a running transition or slide finish (animations on run on the test clock).
+    static void settle()
+    {
+        for (int i = 0; i < 10; ++i) {
+            platform::Clock::advance(0.1);
+            vesmar::test::pumpEvents();
+        }
     }
     // Answers createOrder with this data instead of the server's own.
     void replyCreate(const QJsonObject &data)
@@ -177,6 +223,83 @@ TEST_F(ConfirmPayTest, AFailedRequestKeepsThePageAndItsChoice)
     sdk::OutsideApps::shared().scriptOutcome("wechat", "0");
     page->clickPayBtn();
     ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == "支付完成"; }));
+}
+
+// Paying as the user does: 立即支付, the outside app's sheet, 确认支付 / 确认付款 on it; the
+// server records the orders paid and the pay-finished page takes the confirmation's place,
+// with animations on and off.
+TEST_F(ConfirmPayTest, PaysThroughTheOutsideAppSheet)
+{
+    struct Case {
+        const char *name;
+        int payType;
+        bool animations;
+        QString confirm; // the sheet's button
+    } cases[] = {{"wechat, animations on", 1, true, "outsideAppChoice_0"},
+                 {"wechat, animations off", 1, false, "outsideAppChoice_0"},
+                 {"alipay, animations on", 2, true, "outsideAppChoice_9000"},
+                 {"alipay, animations off", 2, false, "outsideAppChoice_9000"}};
+    qint64 uid = 81;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(uid++);
+        platform::Animations::setEnabled(c.animations);
+        sdk::OutsideApps::shared().reset(); // the sheets play the outside apps
+        auto *page = open({payType(c.payType, true)});
+        page->setCourtIds(freeSlots(2));
+        booking_test::tapInWindow(page->payBtn());
+        ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr; }));
+        settle();
+        auto *confirm = vesmar::test::findByName(sheet(), c.confirm);
+        ASSERT_NE(confirm, nullptr);
+        booking_test::tapInWindow(confirm);
+        if (c.payType == 1) {
+            ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == "支付完成"; }));
+            platform::Clock::advance(1.0);
+            settle(); // the toast fades out
+        }
+        ASSERT_TRUE(pumpUntil([&] { return top<QVCourtPayFinishController>() != nullptr; }))
+            << hudText(window.get()).toStdString() << hudText(page->view()).toStdString();
+        settle();
+        auto *finish = top<QVCourtPayFinishController>();
+        ASSERT_TRUE(pumpUntil([&] { return !finish->dataList().empty(); }));
+        EXPECT_TRUE(finish->view()->isVisible());
+        EXPECT_EQ(finish->payResultTitle(), "支付成功");
+        EXPECT_EQ(unpaidOrders(), 0);
+        EXPECT_EQ(sheet(), nullptr);
+        shot(QStringLiteral("confirm-paid-through-sheet-%1").arg(c.payType));
+        window.reset();
+        signOut();
+    }
+}
+
+// A double tap on 立即支付: the second tap lands where the sheet is coming up and is not an
+// answer to it; the sheet stays and the first payment goes on.
+TEST_F(ConfirmPayTest, ADoubleTapOnPayKeepsTheSheetAndThePaymentGoesOn)
+{
+    signIn();
+    platform::Animations::setEnabled(true);
+    sdk::OutsideApps::shared().reset();
+    auto *page = open({payType(1, true)});
+    page->setCourtIds(freeSlots(2));
+    booking_test::tapInWindow(page->payBtn());
+    ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr; }));
+    booking_test::tapInWindow(page->payBtn()); // the second tap, at the same place
+    vesmar::test::pumpEvents();
+    ASSERT_NE(sheet(), nullptr) << "the second tap answered the sheet";
+    EXPECT_EQ(sdk::OutsideApps::shared().pendingRequests().size(), 1);
+    EXPECT_NE(hudText(window.get()), "支付失败");
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(server.requestCount(kCreate), 1);
+    EXPECT_EQ(sdk::WeChatApi::sentPayments().size(), 1);
+
+    settle();
+    booking_test::tapInWindow(vesmar::test::findByName(sheet(), "outsideAppChoice_0"));
+    ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == "支付完成"; }));
+    platform::Clock::advance(1.0);
+    settle();
+    ASSERT_TRUE(pumpUntil([&] { return top<QVCourtPayFinishController>() != nullptr; }));
+    EXPECT_EQ(unpaidOrders(), 0);
 }
 
 // Once a payment is in an outside app, taps on pay make no second order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppDelegate.h"
 #include "booking/BookingTestSupport.h"
 #include "core/services/QVPayManager.h"
 #include "core/services/QVPayTypeItem.h"
@@ -14,6 +15,7 @@
 #include "ui/ProgressHUD.h"
 
 #include <QLabel>
+#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,14 @@ inline QString hudText(QWidget *view)
     return text;
 }
 
+// A press and a release delivered to the window at the widget's centre, as a finger
+// gives them: whatever is on top there gets them, not necessarily the widget.
+inline void tapInWindow(QWidget *w)
+{
+    QWidget *top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, w->rect().center()));
+}
+
 inline std::shared_ptr<QVPayTypeItem> payType(int type, bool selected = false)
 {
     auto p = std::make_shared<QVPayTypeItem>();
@@ -41,8 +51,8 @@ inline std::shared_ptr<QVPayTypeItem> payType(int type, bool selected = false)
     return p;
 }
 
-// The in-process server, outside apps that answer only when a test says so, the URL
-// entry routed as the app delegate routes it, and a window with a navigation stack.
+// The in-process server, outside apps that answer only when a test says so, the app's
+// URL entries, and a window with a navigation stack.
 class PayFlowTest : public ServerTest {
 protected:
     void SetUp() override
@@ -54,17 +64,8 @@ protected:
         sdk::WeChatApi::resetForTesting();
         sdk::AlipayService::defaultService().resetForTesting();
         QVPayManager::sharedPayManager();
-        platform::Application::shared().setOpenUrlOptionsHandler(
-            [](const QUrl &url, const platform::Application::OpenUrlOptions &options) {
-                if (url.host() == QLatin1String("safepay"))
-                    return sdk::AlipayService::defaultService().processOrderWithPaymentResult(
-                        url, options.sourceApplication,
-                        [](const QVariantMap &d) { QVPayManager::sharedPayManager().aliPayCallback(d); });
-                return sdk::WeChatApi::handleOpenURL(url, &QVPayManager::sharedPayManager());
-            });
-        platform::Application::shared().setUniversalLinkHandler([](const QUrl &url) {
-            return sdk::WeChatApi::handleOpenUniversalLink(url, &QVPayManager::sharedPayManager());
-        });
+        // The outside apps' answers come in through the app's own URL entries.
+        AppDelegate::installUrlEntries();
     }
     void TearDown() override
     {

@@ -21,6 +21,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "sdk/QVFileTransfer.h"
+#include "sdk/ReqClient.h"
 #include "support/TestEnvironment.h"
 #include "ui/QVCustomNavigationView.h"
 
@@ -361,6 +363,36 @@ TEST_F(ComplainTest, FailedUploadSendsNothingAndKeepsEverything)
     EXPECT_EQ(pictures(page), 2);
     EXPECT_EQ(page->content(), QStringLiteral("对方未到场"));
     EXPECT_EQ(nav->topViewController(), page);
+}
+
+// The server goes away in the middle of the pictures' upload: the user is told, and the
+// form keeps its text and pictures for another try.
+TEST_F(ComplainTest, AServerCutDuringTheUploadIsToldAndKeepsTheForm)
+{
+    QVFileTransfer::setTimeoutSeconds(1);
+    ReqClient::setTimeoutSeconds(1);
+    auto *page = open();
+    page->photoPickerFinishSelectPhotos({libraryPhoto(1), libraryPhoto(2)});
+    typeReason(page, QStringLiteral("对方未到场"));
+    server.uploads().setStallAfterChunks(0); // the first file comes in, unanswered
+    vesmar::test::tap(page->applyBtn());
+    ASSERT_TRUE(pumpUntil([&] { return server.uploads().openUploads() > 0; }, 15000));
+    server.stop();
+    QStringList seen;
+    const bool told = pumpUntil(
+        [&] {
+            const QString t = hudText(page->view());
+            if (!t.isEmpty() && (seen.isEmpty() || seen.last() != t))
+                seen << t;
+            return t == QStringLiteral("上传失败，请稍后重试");
+        },
+        15000);
+    EXPECT_TRUE(told) << seen.join(" | ").toStdString();
+    EXPECT_EQ(pictures(page), 2);
+    EXPECT_EQ(page->content(), QStringLiteral("对方未到场"));
+    EXPECT_EQ(nav->topViewController(), page);
+    QVFileTransfer::setTimeoutSeconds(0);
+    ReqClient::setTimeoutSeconds(0);
 }
 
 TEST_F(ComplainTest, FailedRequestShowsTheServersMessageAndKeepsTheForm)

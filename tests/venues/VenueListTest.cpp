@@ -5,6 +5,7 @@
 #include "core/link/RequestScope.h"
 #include "home/QVHomePageController.h"
 #include "home/QVHomePageSearchController.h"
+#include "home/QVStadiumListCell.h"
 #include "platform/ui/Button.h"
 #include "sdk/QVRefreshAutoFooterHelper.h"
 #include "teams/join/QVTeamDetailItem.h"
@@ -348,6 +349,24 @@ TEST_F(VenueListTest, AFailedTeamListShowsTheCardWithAToast)
     EXPECT_TRUE(page->stadiumTeamDataList().empty());
 }
 
+// The menu's refusal of a wrong price range is told on the list (warning kind 0 only).
+TEST_F(VenueListTest, AWrongPriceRangeIsTold)
+{
+    auto *page = open();
+    ASSERT_TRUE(loaded(page, 20));
+    auto toasts = [&] {
+        QStringList out;
+        for (auto *hud : page->view()->findChildren<ProgressHUD *>())
+            if (hud->isVisible())
+                out << hud->labelText() + hud->detailsLabelText();
+        return out;
+    };
+    page->wangType(page->menuView(), 1);
+    EXPECT_TRUE(toasts().isEmpty());
+    page->wangType(page->menuView(), 0);
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("请输入正确的价格区间！")});
+}
+
 TEST_F(VenueListTest, AtMostTwentyTeamsAndATouchAboveTheCardReachesTheMap)
 {
     auto *page = open(QStringLiteral("3"));
@@ -472,6 +491,37 @@ TEST_F(VenueListTest, TheSearchGetsTheAreaAndSearchesByName)
     pumpEvents();
     ASSERT_TRUE(picked);
     EXPECT_EQ(nav->topViewController(), page);
+}
+
+// The team form opens the search before a sport is chosen: a row then shows where the
+// venue's prices start, never ¥0起 (天鹅湖: 羽毛球 40, 乒乓球 25).
+TEST_F(VenueListTest, ASearchWithoutASportShowsWhereTheVenuesPricesStart)
+{
+    struct Case {
+        const char *ballId; // "": no sport
+        QString price;
+    } cases[] = {{"", "¥25起"}, {"1", "¥40起"}, {"3", "¥25起"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ballId);
+        auto *search = new QVHomePageSearchController;
+        if (*c.ballId) {
+            auto ball = std::make_shared<QVBaseBallItem>();
+            ball->setBallId(QString::fromLatin1(c.ballId));
+            search->setCurrentBallItem(ball);
+        }
+        push(search);
+        search->searchWithKey(QStringLiteral("天鹅湖"));
+        ASSERT_TRUE(pumpUntil([&] { return !search->dataList().empty(); }));
+        pumpEvents();
+        auto *row = qobject_cast<QVStadiumListCell *>(search->tableView()->cellForRow({0, 0}));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->nameLabel()->text(), "天鹅湖羽毛球馆");
+        EXPECT_EQ(row->priceLabel()->attributedText().string(), c.price);
+        if (!*c.ballId)
+            saveScreenshot(&window, QStringLiteral("venue-search-any-sport"));
+        nav->popViewController(false);
+        pumpEvents();
+    }
 }
 
 TEST_F(VenueListTest, TheServerMethodsCheckTheirParametersAndFilter)

@@ -277,4 +277,27 @@ TEST_F(VenueRouteTest, PinViewsAreReusedAndPermissionIsAskedForAlways)
         << "the map's own view";
 }
 
+// The phone keeps the answer given at the first launch: the location page of a later
+// launch does not ask again, and locates at once.
+TEST_F(VenueRouteTest, APermissionGivenAtAnEarlierLaunchIsNotAskedAgain)
+{
+    auto &apps = sdk::OutsideApps::shared();
+    sdk::MapLocationManager::resetSimulation(sdk::LocationAuthorizationStatus::NotDetermined);
+    sdk::SystemLocationManager::shared().requestWhenInUseAuthorization();
+    ASSERT_TRUE(apps.answer(QStringLiteral("location"), sdk::MapLocationManager::kOutcomeWhenInUse));
+    pumpEvents();
+    ASSERT_EQ(sdk::SystemLocationManager::authorizationStatus(),
+              sdk::LocationAuthorizationStatus::AuthorizedWhenInUse);
+
+    sdk::MapLocationManager::simulateRelaunch();
+    const auto before = apps.launchedRequests().size();
+    auto *page = open(kVenue);
+    pumpEvents();
+    EXPECT_EQ(apps.launchedRequests().size(), before) << "asked again";
+    EXPECT_TRUE(apps.pendingRequests().isEmpty());
+    EXPECT_EQ(sdk::SystemLocationManager::authorizationStatus(),
+              sdk::LocationAuthorizationStatus::AuthorizedWhenInUse);
+    EXPECT_FALSE(page->locationManager()->isUpdating()) << "the first fix came and ended the updates";
+}
+
 } // namespace

@@ -416,6 +416,12 @@ void QVHomePageStadiumController::willShowAtTabIndex(QVFilterMenuView *menu, lon
 
 void QVHomePageStadiumController::didResetType(QVFilterMenuView *, QVFilterMenuDownType) {}
 
+void QVHomePageStadiumController::wangType(QVFilterMenuView *, unsigned long kind)
+{
+    if (kind == 0)
+        QVHUD::qv_showError(view(), QStringLiteral("请输入正确的价格区间！"), 1.2);
+}
+
 void QVHomePageStadiumController::didSelectType(QVFilterMenuView *, QVFilterMenuDownType type)
 {
     if (type == QVFilterMenuDownTypeBall) {

@@ -72,6 +72,7 @@ public:
     QVFilterMenuDownType downTypeInTabIndex(QVFilterMenuView *menu, long tabIndex) override;
     void didSelectType(QVFilterMenuView *menu, QVFilterMenuDownType type) override;
     void didResetType(QVFilterMenuView *menu, QVFilterMenuDownType type) override;
+    void wangType(QVFilterMenuView *menu, unsigned long kind) override;
     void willShowAtTabIndex(QVFilterMenuView *menu, long tabIndex) override;
     void selectMenuAtTabIndex(QVFilterMenuView *menu, long tabIndex, bool isDisplayMap) override;
 

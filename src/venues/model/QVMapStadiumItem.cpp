@@ -49,3 +49,13 @@ QString QVMapStadiumItem::ballPriceForBallId(const QString &ballId) const
             return ball->ballPrice();
     return QStringLiteral("0");
 }
+
+QString QVMapStadiumItem::lowestBallPrice() const
+{
+    QString lowest;
+    for (const auto &ball : m_ballList)
+        if (ball && !ball->ballPrice().isEmpty() &&
+            (lowest.isEmpty() || ball->ballPrice().toDouble() < lowest.toDouble()))
+            lowest = ball->ballPrice();
+    return lowest.isEmpty() ? QStringLiteral("0") : lowest;
+}

@@ -83,6 +83,9 @@ public:
     }
     // The court price of that sport here; "0" when the venue does not offer it.
     QString ballPriceForBallId(const QString &ballId) const;
+    // The least court price over the sports it offers ("from" for a search across sports);
+    // "0" when it offers none.
+    QString lowestBallPrice() const;
 
 private:
     QString m_stadiumId;
