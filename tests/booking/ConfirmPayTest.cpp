@@ -12,6 +12,7 @@
 #include "sdk/OutsideAppSheet.h"
 #include "sdk/PayProviderNotify.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 
 using booking_test::hudText;
