@@ -62,10 +62,13 @@ protected:
 TEST_F(VenueDetailTest, LoadsTheVenueAndBuildsHeaderBarAndList)
 {
     nav->setBackSwipeEnabled(false);
+    // Held back, so a loaded machine's server cannot answer before the first look.
+    server.setDelay(kMethod, 0.5);
     auto *detail = open(QStringLiteral("101"), QStringLiteral("1"));
     EXPECT_EQ(detail->title(), QStringLiteral("场馆介绍"));
     EXPECT_EQ(detail->view()->findChild<QVStadiumDetailHead *>(), nullptr) << "nothing before the reply";
     ASSERT_TRUE(waitBuilt(detail));
+    server.clearScript(kMethod);
     EXPECT_EQ(server.lastRequest(kMethod)->param(QStringLiteral("gym_id")), QStringLiteral("101"));
 
     QVStadiumDetailHead *head = detail->detailHead();
