@@ -58,6 +58,8 @@ void QVHomePageController::viewDidLoad()
     m_cityButton->setTitleColor(Theme::textBlackColor());
     m_cityButton->setTitleFont(platform::Font::boldSystemFont(16));
     m_cityButton->setContentHorizontalAlignment(Qt::AlignLeft);
+    // The bar keeps 4 points at the screen's edge; the name lines up with the page's 16.
+    m_cityButton->setContentEdgeInsets(QMarginsF(12, 0, 0, 0));
     m_cityButton->setClickedHandler([this] { pushLocationSearch(); });
     navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(m_cityButton, navigationItem()));
     // The team form, for a signed-in organiser.

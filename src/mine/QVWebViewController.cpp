@@ -21,6 +21,10 @@
 
 namespace P = UIViewQVPlaceholderView;
 
+namespace {
+constexpr double kPageMargin = 16;
+}
+
 QVWebViewController::QVWebViewController(QObject *parent) : platform::ViewController(parent) {}
 
 QVWebViewController::~QVWebViewController()
@@ -116,6 +120,8 @@ void QVWebViewController::finished()
         setTitle(title);
     // Static rich text: no scripts, and no resources fetched from elsewhere.
     m_browser->setHtml(html);
+    // The page's text keeps the screens' side margin (the document's own 4 points are too tight).
+    m_browser->document()->setDocumentMargin(kPageMargin);
 }
 
 void QVWebViewController::showFailure()

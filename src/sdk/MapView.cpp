@@ -128,14 +128,27 @@ void MapView::panByUser(const QPointF &delta)
 }
 
 void MapView::showAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations,
-                              const QMarginsF &padding, bool animated)
+                              const QMarginsF &given, bool animated)
 {
     QList<LocationCoordinate2D> points;
-    for (const auto &a : annotations)
-        if (a)
-            points.append(a->coordinate());
+    // The padding keeps the markers' views inside, not just their points: a view stands on
+    // its point (bottom centre, moved by its offset), so it reaches that far past it.
+    QMarginsF reach;
+    for (const auto &a : annotations) {
+        if (!a)
+            continue;
+        points.append(a->coordinate());
+        if (const MapAnnotationView *v = viewForAnnotation(a.get())) {
+            const QPointF off = v->centerOffset();
+            reach.setLeft(std::max(reach.left(), v->width() / 2.0 - off.x()));
+            reach.setRight(std::max(reach.right(), v->width() / 2.0 + off.x()));
+            reach.setTop(std::max(reach.top(), v->height() - off.y()));
+            reach.setBottom(std::max(reach.bottom(), off.y()));
+        }
+    }
     if (points.isEmpty())
         return;
+    const QMarginsF padding = given + reach;
     double minLat = points.first().latitude, maxLat = minLat;
     double minLon = points.first().longitude, maxLon = minLon;
     for (const auto &c : points) {

@@ -8,12 +8,18 @@
 #include "core/link/QVUdpNetwork.h"
 #include "mine/QVSettingController.h"
 #include "mine/QVWebViewController.h"
+#include "platform/Animations.h"
 #include "platform/Sandbox.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "sdk/LaunchGuideView.h"
 #include "sdk/OutsideApps.h"
@@ -412,6 +418,80 @@ TEST_F(AppShellTest, RepairScreenComesFirstAndItsActionClearsOnlyTheAppKeys)
     // A launch that lives past the threshold starts the count again.
     platform::Clock::advance(15);
     EXPECT_EQ(QVBootingProtection::continuousCrashCount(), 0);
+}
+
+// Runs the animations that are under way (and what they start) to their end.
+void settle()
+{
+    for (int i = 0; i < 60; ++i) {
+        platform::Clock::advance(1.0 / 60);
+        pumpEvents(1);
+    }
+}
+
+// Back from a sport's venue list, animations on: the home page keeps its bar (city, title,
+// the team button) and stays under it, however often the user goes and comes back.
+TEST_F(AppShellTest, HomeKeepsItsBarAndItsPlaceAfterTheVenueList)
+{
+    pastFirstStart();
+    launch();
+    platform::Animations::setEnabled(true);
+    auto *nav = qobject_cast<platform::NavigationController *>(tab()->selectedViewController());
+    ASSERT_TRUE(nav);
+    platform::ViewController *home = nav->topViewController();
+    QWidget *window = home->view()->window();
+    ASSERT_TRUE(pumpUntil([&] { return findByName(home->view(), "homeSportCell") != nullptr; }));
+    settle();
+    const QRect homeAt(home->view()->mapTo(window, QPoint()), home->view()->size());
+    EXPECT_EQ(homeAt.top(), platform::NavigationBar::barHeight());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(tap(findByName(home->view(), "homeSportCell")));
+        settle();
+        ASSERT_NE(nav->topViewController(), home);
+        EXPECT_FALSE(nav->navigationBar()->isVisible()) << "the list has its own bar";
+        ASSERT_TRUE(tap(findByName(nav->topViewController()->view(), "backBtn")));
+        settle();
+        ASSERT_EQ(nav->topViewController(), home);
+        EXPECT_TRUE(nav->navigationBar()->isVisible());
+        for (const char *name : {"homeCityButton", "homeTeamBuildBtn"}) {
+            QWidget *w = findByName(window, name);
+            ASSERT_TRUE(w) << name;
+            EXPECT_TRUE(w->isVisible()) << name;
+        }
+        EXPECT_EQ(QRect(home->view()->mapTo(window, QPoint()), home->view()->size()), homeAt);
+    }
+}
+
+// The city's name keeps the page's 16-point margin from the screen's edge.
+TEST_F(AppShellTest, TheHomeBarsCityKeepsThePageMargin)
+{
+    pastFirstStart();
+    launch();
+    auto *city = findByName<platform::Button>(nullptr, "homeCityButton");
+    ASSERT_TRUE(city);
+    const int left = city->mapTo(city->window(), city->titleRect().topLeft().toPoint()).x();
+    EXPECT_GE(left, 15);
+    EXPECT_LE(left, 17);
+    saveScreenshot(city->window(), "home-bar");
+}
+
+// Each tab's title stands under its icon, with the tabs' own title offsets.
+TEST_F(AppShellTest, TabTitlesStandUnderTheirIcons)
+{
+    pastFirstStart();
+    launch();
+    platform::TabBar *bar = tab()->tabBar();
+    for (int i = 0; i < 4; ++i) {
+        QWidget *button = findByName(bar, QStringLiteral("tabBarButton%1").arg(i));
+        ASSERT_TRUE(button) << i;
+        auto *icon = findByName(button, "tabBarItemImage");
+        auto *title = findByName<platform::Label>(button, "tabBarItemTitle");
+        ASSERT_TRUE(icon && title) << i;
+        EXPECT_GE(title->y(), icon->y() + icon->height()) << title->text().toStdString();
+        EXPECT_LE(title->geometry().bottom(), platform::TabBar::kContentHeight) << i;
+    }
+    saveScreenshot(bar, "tab-bar");
 }
 
 TEST(NavigationController, OnlyPushedScreensGetTheBackButtonAndHideTheBottomBar)

@@ -3,6 +3,7 @@
 #include "app/QVScreenBrightnessManager.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
+#include "devserver/lib/DevServer.h"
 #include "home/QVHomePageController.h"
 #include "mine/QVMineController.h"
 #include "mine/QVWebViewController.h"
@@ -15,6 +16,10 @@
 #include "support/Ui.h"
 #include "teams/organize/QVTeamBuildController.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace vesmar::test;
@@ -64,6 +69,39 @@ TEST(WebView, OnlyHttpsOrLoopbackLoadsAndTheSessionGoesToTheOwnHostOnly)
     pumpEvents();
     EXPECT_TRUE(web->didFail());
     EXPECT_FALSE(web->isLoading());
+}
+
+// The privacy page as the user reads it: its text keeps the screens' side margin.
+TEST(WebView, ThePagesTextKeepsTheSideMargin)
+{
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    QVInterfaceConfig::shared().resetForHost(server.httpBaseUrl());
+    platform::Window window;
+    auto *web = new QVWebViewController;
+    web->setUrl(QVInterfaceConfig::shared().privacyUrl());
+    window.setRootViewController(new QVNavigationController(web));
+    window.makeKeyAndVisible();
+    auto *browser = findByName<QTextBrowser>(web->view(), "webView");
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(pumpUntil([&] { return !web->isLoading() && !browser->toPlainText().isEmpty(); }));
+    EXPECT_FALSE(web->didFail());
+    const int width = browser->viewport()->width();
+    double left = width, right = 0;
+    for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next()) {
+        const QPointF at = b.layout()->position();
+        for (int i = 0; i < b.layout()->lineCount(); ++i) {
+            const QRectF line = b.layout()->lineAt(i).naturalTextRect().translated(at);
+            if (line.width() <= 0)
+                continue;
+            left = std::min(left, line.left());
+            right = std::max(right, line.right());
+        }
+    }
+    EXPECT_GE(left, 15);
+    EXPECT_LE(right, width - 15);
+    saveScreenshot(&window, "privacy-page");
+    window.setRootViewController(nullptr);
 }
 
 TEST(Brightness, RampsToNinetyAndBackToWhereItWas)

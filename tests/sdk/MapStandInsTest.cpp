@@ -59,6 +59,39 @@ TEST(MapViewTest, PinsStandOnTheirPointAndTheUserGetsTheDefaultView)
     LocationSimulator::shared().reset();
 }
 
+// Markers as wide as the venue list's (160 x 57) at the corners of the fitted area: every
+// view, not just its point, ends inside the padding.
+TEST(MapViewTest, FittingKeepsWholeMarkerViewsInside)
+{
+    struct Wide : MapViewDelegate {
+        MapAnnotationView *viewForAnnotation(MapView *, const std::shared_ptr<MapAnnotation> &a) override
+        {
+            auto *v = new MapAnnotationView(a, QString());
+            v->resize(160, 57);
+            return v;
+        }
+    } wide;
+    MapView map;
+    map.resize(375, 500);
+    map.show();
+    map.setDelegate(&wide);
+    QList<std::shared_ptr<MapAnnotation>> markers;
+    for (const auto &c : {LocationCoordinate2D{31.80, 117.20}, LocationCoordinate2D{31.80, 117.26},
+                          LocationCoordinate2D{31.84, 117.20}, LocationCoordinate2D{31.84, 117.26}}) {
+        auto pin = std::make_shared<MapPointAnnotation>();
+        pin->setCoordinate(c);
+        markers.append(pin);
+    }
+    map.addAnnotations(markers);
+    map.showAnnotations(markers, QMarginsF(20, 20, 20, 20), false);
+    const QRect inside = map.rect().adjusted(19, 19, -19, -19);
+    for (const auto &m : markers) {
+        const QRect r = map.viewForAnnotation(m.get())->geometry();
+        EXPECT_TRUE(inside.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    map.setDelegate(nullptr);
+}
+
 class LocationServiceTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -278,6 +278,17 @@ TEST_F(TeamDetailCellTest, BadgeByCourtIdAndSuppliesTag)
     EXPECT_EQ(plain(cell.dateLabel()), " 时间：3月4日 19:00-21:00");
 }
 
+// Shuttlecocks are badminton's: a table-tennis team shows no supply tag whatever its value.
+TEST_F(TeamDetailCellTest, ATableTennisTeamShowsNoShuttlecockTag)
+{
+    for (const int supplies : {1, 2}) {
+        show(makeTeam({{"supplies", supplies}, {"ball_id", "3"}, {"ball_name", "乒乓球"}}));
+        EXPECT_FALSE(cell.freeTagContainerView()->isVisibleTo(&cell)) << supplies;
+        show(makeTeam({{"supplies", supplies}, {"ball_id", "1"}, {"ball_name", "羽毛球"}}));
+        EXPECT_TRUE(cell.freeTagContainerView()->isVisibleTo(&cell)) << supplies;
+    }
+}
+
 TEST_F(TeamDetailCellTest, NoLeaderShowsNoneSixteenPointsAfterTheTitle)
 {
     show(makeTeam({{"members", QJsonArray{member(9002, false)}}}));

@@ -4,11 +4,13 @@
 #include "devserver/lib/handlers/TeamBuildState.h"
 #include "home/QVHomePageSearchController.h"
 #include "orders/list/QVCourtOrderListCell.h"
+#include "platform/Animations.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextView.h"
+#include "sdk/KeyboardManager.h"
 #include "teams/organize/QVTeamBuildBallTypeCell.h"
 #include "teams/organize/QVTeamBuildContentCell.h"
 #include "teams/organize/QVTeamBuildController.h"
@@ -24,6 +26,8 @@
 #include "ui/WPPlaceholderContainer.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QTest>
 #include <QTextEdit>
@@ -864,4 +868,107 @@ TEST_F(TeamFormTest, TheRowBeingTypedInStaysAboveTheKeyboard)
     EXPECT_TRUE(describe->textView()->textEdit()->hasFocus());
     vesmar::test::typeText(describe->textView()->textEdit(), "abc");
     EXPECT_EQ(f->remarkInfoText(), "abc");
+}
+
+// The name (and the court) stop at the server's 50 characters while they are typed, however
+// the text comes: keys, an input method's commit or a paste; the toast says so.
+TEST_F(TeamFormTest, TheNameStopsAtFiftyCharactersAsItIsTyped)
+{
+    auto *f = open(0);
+    const QString name45 = QString(45, QChar(0x7403)); // 球 …
+    const struct {
+        const char *how;
+        std::function<void(QTextEdit *)> enter;
+    } ways[] = {
+        {"keys", [](QTextEdit *e) { QTest::keyClicks(e, "abcdefghij"); }},
+        {"input method",
+         [](QTextEdit *e) {
+             QInputMethodEvent composing(QStringLiteral("yumaoqiu"), {});
+             QApplication::sendEvent(e, &composing);
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("羽毛球周末畅打局欢迎"));
+             QApplication::sendEvent(e, &commit);
+         }},
+        {"paste",
+         [](QTextEdit *e) {
+             QApplication::clipboard()->setText(QStringLiteral("周三晚羽毛球畅打欢迎新手"));
+             QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.how);
+        for (const uint kind : {uint(K::KindName), uint(K::KindCourt)}) {
+            auto *cell = row<QVTeamBuildTextCell>(f, kind);
+            ASSERT_TRUE(cell);
+            QTextEdit *edit = cell->textView()->textEdit();
+            cell->textView()->setText(name45);
+            edit->setFocus(Qt::MouseFocusReason);
+            edit->moveCursor(QTextCursor::End);
+            w.enter(edit);
+            pumpEvents();
+            EXPECT_EQ(cell->inputText().size(), 50) << kind;
+            EXPECT_EQ((kind == K::KindName ? f->activityName() : f->courtName()).size(), 50) << kind;
+            EXPECT_EQ(hudText(window.get()), "已达到最大输入长度");
+        }
+    }
+    // The description keeps its own limit in a row reused from the name's.
+    auto *describe = row<QVTeamBuildTextCell>(f, K::KindDescription);
+    ASSERT_TRUE(describe);
+    describe->textView()->setText(QString(60, QChar('a')));
+    EXPECT_EQ(describe->inputText().size(), 60);
+}
+
+// A tap on a fee box with animations on, as the user taps: the keyboard opens, the row the
+// finger is on stays under it, and the next box is where it was, so the next tap lands there.
+// A box the keyboard would cover comes up to the keyboard manager's distance above it.
+TEST_F(TeamFormTest, TheTappedRowStaysUnderTheFingerWhenTheKeyboardOpens)
+{
+    platform::Animations::setEnabled(true);
+    KeyboardManager::sharedManager().setShouldResignOnTouchOutside(true);
+    auto *f = open(0);
+    auto *fees = row<QVTeamBuildContentCell>(f, K::KindFees);
+    ASSERT_TRUE(fees);
+    const auto settle = [] {
+        for (int i = 0; i < 40; ++i) {
+            platform::Clock::advance(1.0 / 60);
+            pumpEvents(1);
+        }
+    };
+    settle();
+    QWidget *top = window.get();
+    const auto at = [top](QWidget *w) { return QRect(w->mapTo(top, QPoint()), w->size()); };
+    const auto tapAt = [top, &settle](const QPoint &p) {
+        QWidget *hit = top->childAt(p);
+        ASSERT_TRUE(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, p));
+        settle();
+    };
+    const QRect boy = at(fees->boyTextField()), girl = at(fees->girlTextField());
+    const double keyboardTop = platform::Screen::height() - platform::Keyboard::kDefaultHeight;
+    ASSERT_LT(boy.bottom(), keyboardTop - 100) << "the men's box is clear of the keyboard";
+    tapAt(boy.center());
+    ASSERT_TRUE(platform::Keyboard::shared().isVisible());
+    EXPECT_TRUE(fees->boyTextField()->hasFocus());
+    EXPECT_EQ(at(fees->boyTextField()), boy) << "the tapped box stays under the finger";
+    EXPECT_EQ(at(fees->girlTextField()), girl);
+    // The next tap, where the women's box is seen, reaches it.
+    tapAt(girl.center());
+    EXPECT_TRUE(fees->girlTextField()->hasFocus());
+    EXPECT_FALSE(f->presentedViewController()) << "no sheet of another row";
+    EXPECT_EQ(at(fees->girlTextField()), girl);
+
+    // The keyboard closed, the head-count box low on the screen: it comes up above the keyboard.
+    fees->girlTextField()->clearFocus();
+    settle();
+    ASSERT_FALSE(platform::Keyboard::shared().isVisible());
+    const int r = int(f->dataList().indexOf(QString::number(K::KindFees)));
+    f->tableView()->scrollToRow({0, r}, platform::TableView::ScrollPosition::Bottom);
+    settle();
+    const QRect number = at(fees->numberTextField());
+    ASSERT_GT(number.bottom(), keyboardTop) << "under where the keyboard comes";
+    tapAt(number.center());
+    EXPECT_TRUE(fees->numberTextField()->hasFocus());
+    EXPECT_LE(at(fees->numberTextField()).bottom(), keyboardTop - 100 + 1);
+    EXPECT_LT(at(fees->numberTextField()).bottom(), at(f->bottomView()).top());
+    KeyboardManager::sharedManager().setShouldResignOnTouchOutside(false);
 }

@@ -127,6 +127,22 @@ TEST_F(OrganiserDetailTest, BadgeBySourceStatusAndClock)
     EXPECT_GT(head.heightForWidth(375), oneLine + 20);
 }
 
+// The fee line's supply note is about shuttlecocks: none for a table-tennis team.
+TEST_F(OrganiserDetailTest, ATableTennisTeamsFeeLineNamesNoShuttlecocks)
+{
+    auto gym = std::make_shared<QVMapStadiumItem>();
+    gym->setStadiumName("逍遥津全民健身中心");
+    QVTeamDetailCell cell;
+    for (const int supplies : {1, 2}) {
+        QJsonObject j = teamJson(1);
+        j["supplies"] = supplies;
+        j["ball_id"] = "3";
+        j["ball_name"] = "乒乓球";
+        cell.configList(team(j), gym, 0);
+        EXPECT_EQ(cell.infoLabel()->attributedText().string(), "男¥30/人;女¥20/人") << supplies;
+    }
+}
+
 TEST_F(OrganiserDetailTest, RowTexts)
 {
     auto gym = std::make_shared<QVMapStadiumItem>();

@@ -209,6 +209,19 @@ TEST_F(VenueRouteTest, PanelByDeviceProfileAndPlaceholderTitle)
     EXPECT_EQ(untitled->titleLabel()->text(), QStringLiteral("[位置]"));
 }
 
+// One line of a long address shows, cut with an ellipsis.
+TEST_F(VenueRouteTest, ALongAddressEndsInAnEllipsis)
+{
+    auto *page = open(kVenue);
+    page->addressLabel()->setText(
+        QStringLiteral("安徽省合肥市蜀山区政务区天鹅湖路88号天鹅湖羽毛球馆二楼东侧入口旁停车场"));
+    pumpEvents();
+    const QStringList shown = page->addressLabel()->shownLines();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("…"))) << shown.first().toStdString();
+    saveScreenshot(page->view()->window(), "venue-route-long-address");
+}
+
 TEST_F(VenueRouteTest, FixesCentreOnTheUserOnlyAfterTheLocateTap)
 {
     LocationSimulator::shared().setScripted(true);

@@ -60,6 +60,8 @@ void WPScanningLineAnimation::startAnimationInView(QWidget *view, const QRectF &
         ys.append(v.y());
     const double x = m_attached->values.first().x();
     auto *driver = new platform::KeyframeAnimation(ys, m_attached->cycleSeconds(), false, -1, this);
+    if (m_attached->timingFunction == WPTimingFunction::EaseInEaseOut)
+        driver->timing = &platform::KeyframeAnimation::easeInEaseOut;
     QPointer<WPScanningLineAnimation> self(this);
     driver->step = [self, x](double y) {
         if (self)

@@ -179,15 +179,20 @@ void AlertController::layoutPanel(View *root)
         m_header->setGeometry(0, 0, panelW, h);
         y = h;
     } else {
-        y = 20;
+        // Without a title or a message the buttons start at the top: no empty header row.
+        bool texts = false;
         for (const char *name : {"alertTitle", "alertMessage"}) {
             if (auto *l = m_panel->findChild<Label *>(QLatin1String(name), Qt::FindDirectChildrenOnly)) {
+                if (!texts)
+                    y = 20;
+                texts = true;
                 const QSize s = l->sizeThatFits(QSize(panelW - 32, QWIDGETSIZE_MAX));
                 l->setGeometry(16, y, panelW - 32, s.height());
                 y += s.height() + 6;
             }
         }
-        y += 14;
+        if (texts)
+            y += 14;
     }
     // Buttons: two side by side in an alert, else one per line; the sheet's cancel apart.
     QList<Button *> inPanel;
@@ -201,14 +206,17 @@ void AlertController::layoutPanel(View *root)
         else
             inPanel.append(b);
     }
+    // A hairline goes above each button except one at the panel's top edge.
+    const int gap = y > 0 ? 1 : 0;
     if (alert && inPanel.size() == 2) {
-        inPanel[0]->setGeometry(0, y + 1, panelW / 2, kButtonHeight);
-        inPanel[1]->setGeometry(panelW / 2 + 1, y + 1, panelW - panelW / 2 - 1, kButtonHeight);
-        y += kButtonHeight + 1;
+        inPanel[0]->setGeometry(0, y + gap, panelW / 2, kButtonHeight);
+        inPanel[1]->setGeometry(panelW / 2 + 1, y + gap, panelW - panelW / 2 - 1, kButtonHeight);
+        y += kButtonHeight + gap;
     } else {
         for (Button *b : inPanel) {
-            b->setGeometry(0, y + 1, panelW, kButtonHeight + (alert ? 0 : 12));
-            y += b->height() + 1;
+            const int above = y > 0 ? 1 : 0;
+            b->setGeometry(0, y + above, panelW, kButtonHeight + (alert ? 0 : 12));
+            y += b->height() + above;
         }
     }
     // Hairlines above each button and between two side by side.
@@ -216,10 +224,12 @@ void AlertController::layoutPanel(View *root)
          m_panel->findChildren<View *>(QStringLiteral("alertSeparator"), Qt::FindDirectChildrenOnly))
         delete old;
     for (Button *b : inPanel) {
-        auto *line = new View(m_panel);
-        line->setObjectName(QStringLiteral("alertSeparator"));
-        line->setBackgroundColor(QColor(0xDD, 0xDD, 0xDD));
-        line->setGeometry(b->x(), b->y() - 1, b->width(), 1);
+        if (b->y() > 0) {
+            auto *line = new View(m_panel);
+            line->setObjectName(QStringLiteral("alertSeparator"));
+            line->setBackgroundColor(QColor(0xDD, 0xDD, 0xDD));
+            line->setGeometry(b->x(), b->y() - 1, b->width(), 1);
+        }
         if (b->x() > 0) {
             auto *v = new View(m_panel);
             v->setObjectName(QStringLiteral("alertSeparator"));

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Timer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -17,6 +18,23 @@ KeyframeAnimation::KeyframeAnimation(QList<double> values, double duration, bool
 
 KeyframeAnimation::~KeyframeAnimation() = default;
 
+double KeyframeAnimation::easeInEaseOut(double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    // x(s) = 3(1-s)^2 s x1 + 3(1-s) s^2 x2 + s^3 rises with s: halve towards s with x(s) = t.
+    constexpr double x1 = 0.42, y1 = 0.0, x2 = 0.58, y2 = 1.0;
+    const auto bezier = [](double s, double p1, double p2) {
+        const double u = 1 - s;
+        return 3 * u * u * s * p1 + 3 * u * s * s * p2 + s * s * s;
+    };
+    double lo = 0, hi = 1, s = t;
+    for (int i = 0; i < 40; ++i) {
+        s = (lo + hi) / 2;
+        (bezier(s, x1, x2) < t ? lo : hi) = s;
+    }
+    return bezier(s, y1, y2);
+}
+
 double KeyframeAnimation::valueAt(double elapsed) const
 {
     if (m_values.isEmpty())
@@ -27,7 +45,10 @@ double KeyframeAnimation::valueAt(double elapsed) const
     double t = std::fmod(std::max(0.0, elapsed), cycle);
     if (t > m_duration)
         t = cycle - t; // on the way back
-    const double pos = t / m_duration * double(m_values.size() - 1);
+    double fraction = t / m_duration;
+    if (timing)
+        fraction = std::clamp(timing(fraction), 0.0, 1.0);
+    const double pos = fraction * double(m_values.size() - 1);
     const int i = std::min(int(pos), int(m_values.size()) - 2);
     const double f = pos - i;
     return m_values[i] + (m_values[i + 1] - m_values[i]) * f;

@@ -21,6 +21,11 @@ public:
 
     std::function<void(double value)> step;
     std::function<void(bool finished)> didStop;
+    // Pacing of each cycle: the cycle's fraction of time in, its fraction of the path out,
+    // over the whole cycle rather than per key frame. None: linear.
+    std::function<double(double)> timing;
+    // The platform's ease-in-ease-out curve, the cubic Bézier (0.42, 0) (0.58, 1).
+    static double easeInEaseOut(double t);
 
     void start();
     // Stops it, reports didStop(false) and deletes it later.

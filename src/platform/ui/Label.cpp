@@ -4,10 +4,45 @@
 
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 
 namespace platform {
+
+namespace {
+double idealWidthOf(const AttributedString &s, const QFont &font, const QColor &color)
+{
+    QTextDocument doc;
+    s.writeTo(doc, font, color);
+    return doc.idealWidth();
+}
+
+// The first n characters, followed by an ellipsis styled as the last character kept.
+AttributedString prefixWithEllipsis(const AttributedString &s, int n)
+{
+    AttributedString out;
+    out.setLineSpacing(s.lineSpacing());
+    out.setAlignment(s.alignment());
+    AttributedString::Attributes last =
+        s.runs().isEmpty() ? AttributedString::Attributes{} : s.runs().first().attributes;
+    for (const auto &run : s.runs()) {
+        if (n <= 0)
+            break;
+        if (run.isImage()) {
+            out.appendImage(run.image, run.imageSize, run.attributes.baselineOffset.value_or(0));
+            --n;
+            continue;
+        }
+        const QString part = run.text.left(n);
+        out.append(part, run.attributes);
+        last = run.attributes;
+        n -= int(part.size());
+    }
+    out.append(QStringLiteral("…"), last);
+    return out;
+}
+} // namespace
 
 Label::Label(QWidget *parent) : ViewMixin<QLabel>(parent)
 {
@@ -202,13 +237,18 @@ void Label::paintEvent(QPaintEvent *e)
         paintBorder();
         return;
     }
-    if (m_isAttributed && (m_attributed.needsDocument() || (m_wrapsAnywhere && m_numberOfLines != 1))) {
-        // Baseline offsets, pictures and wrapping at any character (QLabel's rich text wraps at
-        // words only): the label draws the document itself.
+    const bool cut = m_isAttributed && m_numberOfLines == 1 && attributedOverflows(contentsRect().width());
+    if (m_isAttributed &&
+        (cut || m_attributed.needsDocument() || (m_wrapsAnywhere && m_numberOfLines != 1))) {
+        // Baseline offsets, pictures, wrapping at any character (QLabel's rich text wraps at
+        // words only) and a line cut with an ellipsis: the label draws the document itself.
         paintBackground();
         QTextDocument doc;
-        fillDocument(doc);
         const QRect r = contentsRect();
+        if (cut)
+            fittedLine(r.width()).writeTo(doc, font(), textColor());
+        else
+            fillDocument(doc);
         if (m_numberOfLines != 1)
             doc.setTextWidth(r.width());
         const double h = doc.size().height();
@@ -265,10 +305,98 @@ void Label::paintEvent(QPaintEvent *e)
         else if (alignment() & Qt::AlignBottom)
             box.moveBottom(r.bottom());
         p.setClipRect(box);
-        p.drawText(QRect(box.x(), box.y(), box.width(), QWIDGETSIZE_MAX / 2), flags, m_plain);
+        const int room = linesThatFit(fm, box.height());
+        const QStringList lines = wrappedLines(drawn, box.width(), room);
+        if (lines.size() > room) {
+            // Text left over: the lines that fit, the last one cut with an ellipsis.
+            const int align = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextSingleLine;
+            for (int i = 0; i < room; ++i) {
+                QString line = lines[i];
+                if (i == room - 1)
+                    line = fm.elidedText(lines.mid(i).join(QString()), Qt::ElideRight, box.width());
+                p.drawText(QRect(box.x(), box.y() + i * fm.lineSpacing(), box.width(), fm.lineSpacing()),
+                           align, line);
+            }
+        } else {
+            p.drawText(QRect(box.x(), box.y(), box.width(), QWIDGETSIZE_MAX / 2), flags, m_plain);
+        }
     }
     p.end();
     paintBorder();
+}
+
+int Label::linesThatFit(const QFontMetrics &fm, int height) const
+{
+    int room = std::max(1, height / std::max(1, fm.lineSpacing()));
+    if (m_numberOfLines > 1)
+        room = std::min(room, m_numberOfLines);
+    return room;
+}
+
+QStringList Label::wrappedLines(const QFont &font, int w, int max) const
+{
+    QString text = m_plain;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(m_wrapsAnywhere ? QTextOption::WrapAnywhere
+                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList out;
+    layout.beginLayout();
+    while (out.size() <= max) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(w);
+        QString part = text.mid(line.textStart(), line.textLength());
+        part.remove(QChar::LineSeparator);
+        out.append(part);
+    }
+    layout.endLayout();
+    return out;
+}
+
+bool Label::attributedOverflows(int w) const
+{
+    return !m_attributed.isEmpty() && idealWidthOf(m_attributed, font(), textColor()) > w + 0.5;
+}
+
+AttributedString Label::fittedLine(int w) const
+{
+    if (!attributedOverflows(w))
+        return m_attributed;
+    // The longest start that fits with its ellipsis.
+    int lo = 0, hi = m_attributed.length();
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (idealWidthOf(prefixWithEllipsis(m_attributed, mid), font(), textColor()) <= w + 0.5)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return prefixWithEllipsis(m_attributed, lo);
+}
+
+QStringList Label::shownLines() const
+{
+    const QRect r = contentsRect();
+    if (m_isAttributed)
+        return m_numberOfLines == 1 ? QStringList{fittedLine(r.width()).string()}
+                                    : QStringList{m_attributed.string()};
+    if (m_plain.isEmpty())
+        return {};
+    const QFontMetrics fm(font());
+    if (m_numberOfLines == 1)
+        return {fm.elidedText(m_plain, Qt::ElideRight, r.width())};
+    const int room = linesThatFit(fm, r.height());
+    QStringList lines = wrappedLines(font(), r.width(), room);
+    if (lines.size() > room) {
+        const QString rest = lines.mid(room - 1).join(QString());
+        lines = lines.mid(0, room - 1);
+        lines.append(fm.elidedText(rest, Qt::ElideRight, r.width()));
+    }
+    return lines;
 }
 
 } // namespace platform

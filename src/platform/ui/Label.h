@@ -53,6 +53,10 @@ public:
         m_linkHandler = std::move(handler);
     }
 
+    // Plain text as drawn in the label's present size, line by line: the lines that fit,
+    // the last one ending in an ellipsis when text is left over (as the phone cuts it).
+    QStringList shownLines() const;
+
     QSize sizeThatFits(const QSize &room) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return QSize(0, 0); }
@@ -64,6 +68,12 @@ private:
     QString renderedHtml() const;
     void fillDocument(QTextDocument &doc) const;
     int wrapFlag() const { return m_wrapsAnywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap; }
+    // The wrapped lines of the plain text in width w, at most max + 1 of them.
+    QStringList wrappedLines(const QFont &font, int w, int max) const;
+    // The styled line cut to width w with an ellipsis; the whole text when it fits.
+    AttributedString fittedLine(int w) const;
+    bool attributedOverflows(int w) const;
+    int linesThatFit(const QFontMetrics &fm, int height) const;
     QString m_plain;
     AttributedString m_attributed;
     bool m_isAttributed = false;

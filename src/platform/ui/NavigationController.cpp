@@ -153,6 +153,12 @@ void NavigationController::layoutContent()
     }
 }
 
+void NavigationController::detach(ViewController *vc)
+{
+    if (vc && vc->parentViewController() == this && !m_stack.contains(QPointer<ViewController>(vc)))
+        vc->removeFromParentViewController();
+}
+
 QList<ViewController *> NavigationController::viewControllers() const
 {
     QList<ViewController *> out;
@@ -214,6 +220,7 @@ void NavigationController::showTop(ViewController *from, ViewController *to, boo
     const bool live = isVisible();
     if (!isViewLoaded() || from == to) {
         for (ViewController *r : removed) {
+            detach(r);
             if (r->isViewLoaded())
                 r->view()->hide();
             releaseAdopted(r);
@@ -244,6 +251,9 @@ void NavigationController::showTop(ViewController *from, ViewController *to, boo
         gone.append(r);
     auto finish = [this, f, t, gone, live] {
         m_transitioning = false;
+        for (const auto &r : gone)
+            if (r)
+                detach(r);
         if (f && f != t && f->isViewLoaded())
             f->view()->hide();
         if (live) {
@@ -306,8 +316,9 @@ ViewController *NavigationController::popViewController(bool animated)
         return nullptr;
     ViewController *from = vcs.last();
     m_stack.removeAll(QPointer<ViewController>(from));
+    // It leaves its parent when its transition ends: until then (its will-disappear
+    // included) it still has its navigation controller, as on the phone.
     from->willMoveToParentViewController(nullptr);
-    from->removeFromParentViewController();
     showTop(from, topViewController(), animated, false, {from});
     return from;
 }
@@ -331,7 +342,6 @@ QList<ViewController *> NavigationController::popToViewController(ViewController
     for (ViewController *vc : popped) {
         m_stack.removeAll(QPointer<ViewController>(vc));
         vc->willMoveToParentViewController(nullptr);
-        vc->removeFromParentViewController();
         // Screens between the top and the target leave without showing.
         if (vc != from && vc->isViewLoaded())
             vc->view()->hide();
@@ -362,7 +372,6 @@ void NavigationController::setViewControllers(const QList<ViewController *> &lis
         if (!list.contains(vc)) {
             m_stack.removeAll(QPointer<ViewController>(vc));
             vc->willMoveToParentViewController(nullptr);
-            vc->removeFromParentViewController();
             removed.append(vc);
         }
     }
@@ -382,6 +391,7 @@ void NavigationController::setViewControllers(const QList<ViewController *> &lis
     const bool forward = !old.contains(to);
     if (from == to) {
         for (ViewController *r : removed) {
+            detach(r);
             if (r->isViewLoaded())
                 r->view()->hide();
             releaseAdopted(r);

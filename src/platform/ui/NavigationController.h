@@ -64,6 +64,8 @@ private:
                  QList<ViewController *> removed);
     void updateBar();
     void notifyStack();
+    // A popped controller leaves its parent once it is off the stack for good.
+    void detach(ViewController *vc);
     QList<QPointer<ViewController>> m_stack;
     NavigationBar *m_bar = nullptr;
     View *m_content = nullptr;

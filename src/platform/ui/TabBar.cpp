@@ -8,6 +8,7 @@
 #include "platform/ui/TabBarItem.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace platform {
 
@@ -167,12 +168,15 @@ void TabBar::layoutButton(int i)
     if (is.isEmpty())
         is = QSizeF(25, 25);
     is = is.boundedTo(QSizeF(30, 30));
-    QRectF ir(QPointF((bw - is.width()) / 2, 5 + (30 - is.height()) / 2), is);
+    // The icon in the bar's upper 25 points, the title's line at the bottom edge.
+    QRectF ir(QPointF((bw - is.width()) / 2, std::max(1.0, 3 + (25 - is.height()) / 2)), is);
     ir.adjust(in.left(), in.top(), -in.right(), -in.bottom());
     e.image->setFrame(ir);
     const QPointF off = (e.item ? e.item->titlePositionAdjustment() : QPointF()) + m_titleAdjustment;
     const int th = QFontMetrics(e.title->font()).height();
-    e.title->setFrame(QRectF(off.x(), kContentHeight - 4 - th + off.y(), bw, th));
+    // An offset moves the title, yet never up into its icon.
+    const double titleTop = std::max(kContentHeight - 1 - th + off.y(), ir.bottom());
+    e.title->setFrame(QRectF(off.x(), titleTop, bw, th));
     if (e.badge->isVisible()) {
         const QSize s = e.badge->sizeThatFits(QSize());
         const int bh = 18;

@@ -202,10 +202,13 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
-        QPen pen(m_borderColor, m_borderWidth);
+        // A hairline covers at least one whole device pixel: half a pixel antialiased fades to
+        // half its colour, and a light border disappears.
+        const double width = std::max(m_borderWidth, 1.0 / Base::devicePixelRatioF());
+        QPen pen(m_borderColor, width);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        const double h = m_borderWidth / 2.0;
+        const double h = width / 2.0;
         const QRectF r = QRectF(Base::rect()).adjusted(h, h, -h, -h);
         const double radius = std::max(0.0, m_cornerRadius - h);
         p.drawRoundedRect(r, radius, radius);

@@ -69,3 +69,26 @@ platform::AttributedString QVInfoDisplayHelper::priceDisplayWithGender(
     }
     return s;
 }
+
+bool QVInfoDisplayHelper::suppliesShuttlecocks(const QString &ballName)
+{
+    return ballName.isEmpty() || ballName == QStringLiteral("羽毛球");
+}
+
+QString QVInfoDisplayHelper::supplyTagText(int supplies, const QString &ballName)
+{
+    if (!suppliesShuttlecocks(ballName))
+        return {};
+    if (supplies == 2)
+        return QStringLiteral("免费提供羽毛球");
+    if (supplies == 1)
+        return QStringLiteral("羽毛球自备");
+    return {};
+}
+
+QString QVInfoDisplayHelper::supplyNoteText(int supplies, const QString &ballName)
+{
+    if (!suppliesShuttlecocks(ballName))
+        return {};
+    return supplies == 2 ? QStringLiteral("(提供羽毛球)") : QStringLiteral("(自备羽毛球)");
+}

@@ -22,4 +22,12 @@ public:
                            const QColor &normalColor, const QColor &highColor, const QFont &normalFont,
                            const QFont &highFont, bool enableTitle, const QColor &titleColor,
                            const QString &appendText, const QColor &appendColor, const QFont &appendFont);
+
+    // Shuttlecock supplies concern badminton: a team (or order) of another named sport shows
+    // no supply note; one without a sport name keeps it.
+    static bool suppliesShuttlecocks(const QString &ballName);
+    // The supplies tag: 2 "免费提供羽毛球", 1 "羽毛球自备", else (or another sport) none.
+    static QString supplyTagText(int supplies, const QString &ballName);
+    // The fee line's note: 2 "(提供羽毛球)", anything else "(自备羽毛球)"; another sport none.
+    static QString supplyNoteText(int supplies, const QString &ballName);
 };

@@ -219,11 +219,9 @@ void QVTeamMakeDetailCell::configList(const std::shared_ptr<QVTeamDetailItem> &i
         item->genderType(), item->priceBoy(), item->priceGirl(), orange, orange,
         platform::Font::systemFont(13), regular(15), false, orange));
 
-    const int supplies = item->supplies();
-    m_freeTagContainerView->setHidden(supplies != 1 && supplies != 2);
-    m_freeTagLabel->setText(supplies == 2   ? QStringLiteral("免费提供羽毛球")
-                            : supplies == 1 ? QStringLiteral("羽毛球自备")
-                                            : QString());
+    const QString supply = QVInfoDisplayHelper::supplyTagText(item->supplies(), item->ballName());
+    m_freeTagContainerView->setHidden(supply.isEmpty());
+    m_freeTagLabel->setText(supply);
 
     platform::AttributedString date =
         rowTitle(QStringLiteral("icon_teammake_detail_date"), QStringLiteral("时间："));

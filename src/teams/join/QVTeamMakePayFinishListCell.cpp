@@ -1,6 +1,7 @@
 #include "teams/join/QVTeamMakePayFinishListCell.h"
 
 #include "platform/ui/Font.h"
+#include "teams/join/QVInfoDisplayHelper.h"
 #include "teams/join/QVTeamManagerView.h"
 #include "teams/organize/QVTeamOrderListItem.h"
 #include "ui/UIColorTheme.h"
@@ -91,11 +92,10 @@ void QVTeamMakePayFinishListCell::configList(const std::shared_ptr<QVTeamOrderLi
     m_siteContainerView->setHidden(!m_hasSite);
     m_siteLabel->setText(place);
     m_dateLabel->setText(orderItem ? orderItem->displayTime() : QString());
-    const int supplies = orderItem ? orderItem->supplies() : 0;
-    m_freeTagContainerView->setHidden(supplies != 1 && supplies != 2);
-    m_freeTagLabel->setText(supplies == 2   ? QStringLiteral("免费提供羽毛球")
-                            : supplies == 1 ? QStringLiteral("羽毛球自备")
-                                            : QString());
+    const QString supply = QVInfoDisplayHelper::supplyTagText(orderItem ? orderItem->supplies() : 0,
+                                                              team ? team->ballName() : QString());
+    m_freeTagContainerView->setHidden(supply.isEmpty());
+    m_freeTagLabel->setText(supply);
     m_addressLabel->setText(QStringLiteral("%1 | %2").arg(
         team ? team->ballName() : QString(), stadiumItem ? stadiumItem->stadiumName() : QString()));
     m_infoView->configInfo(team ? team->leaderItem() : nullptr, true, false);

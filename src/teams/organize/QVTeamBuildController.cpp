@@ -42,6 +42,7 @@ namespace {
 constexpr double kBarHeight = 44, kBottomWithInset = 44, kBottomWithoutInset = 10, kAboveKeyboard = 10;
 constexpr double kTableGap = 10, kCancelLeft = 15, kCancelWidth = 106, kButtonGap = 9, kApplyRight = 15;
 constexpr double kKeyboardDistance = 100;
+constexpr int kMaxNameLength = 50;
 constexpr double kDurations[] = {1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0};
 } // namespace
 
@@ -310,28 +311,29 @@ void QVTeamBuildController::addKeyboardCtl()
             m_barBottom = change.isClosing(platform::Screen::height())
                               ? restingBottom()
                               : change.endFrame.height() + kAboveKeyboard;
-            keepFocusedRowVisible();
+            if (!change.isClosing(platform::Screen::height()))
+                keepFocusedFieldAboveKeyboard(change.endFrame);
             layoutPage();
         });
 }
 
-void QVTeamBuildController::keepFocusedRowVisible()
+void QVTeamBuildController::keepFocusedFieldAboveKeyboard(const QRectF &keyboard)
 {
-    // The row being typed in stays on screen as the table shrinks above the keyboard: it is
-    // scrolled into place first, so it never leaves the screen (and its field keeps the focus).
+    // The field being typed in keeps the keyboard manager's distance above the keyboard. It
+    // scrolls only when it would come nearer: a field already clear stays under the finger,
+    // so the next tap lands where the user sees the next field.
     QWidget *focus = QApplication::focusWidget();
     if (!m_tableView || !focus || !m_tableView->isAncestorOf(focus))
         return;
-    QWidget *w = focus;
-    while (w && !qobject_cast<platform::TableViewCell *>(w))
-        w = w->parentWidget();
-    const auto ip = m_tableView->indexPathForCell(qobject_cast<platform::TableViewCell *>(w));
-    if (!ip)
+    QWidget *window = m_tableView->window();
+    const double fieldBottom = focus->mapTo(window, QPoint(0, focus->height())).y();
+    const double limit = keyboard.top() - KeyboardManager::sharedManager().keyboardDistanceFromTextField();
+    if (fieldBottom <= limit)
         return;
     const double newHeight = view()->height() - m_barBottom - kBarHeight - kTableGap;
-    const QRectF r = m_tableView->rectForRow(*ip);
-    if (r.bottom() > m_tableView->contentOffset().y() + newHeight)
-        m_tableView->setContentOffset(QPointF(0, r.bottom() - newHeight));
+    const double most = std::max(0.0, m_tableView->contentSize().height() - newHeight);
+    const double y = std::min(most, m_tableView->contentOffset().y() + fieldBottom - limit);
+    m_tableView->setContentOffset(QPointF(0, y));
 }
 
 void QVTeamBuildController::removeKeyboardCtl()
@@ -553,6 +555,9 @@ platform::TableViewCell *QVTeamBuildController::cellForRow(platform::TableView *
     auto text = [&](const QString &content) {
         auto *cell = static_cast<QVTeamBuildTextCell *>(
             tableView->dequeueReusableCell(QVTeamBuildTextCell::kReuseIdentifier));
+        // The server takes a name and a court of at most 50 characters: typing stops there.
+        cell->setMaxLength(kind == KindName || kind == KindCourt ? kMaxNameLength
+                                                                 : QVTeamBuildTextCell::kMaxLength);
         cell->configCell(kind, content, isEditState(), m_buildType);
         cell->didInputCellTextChangedBlock = [this](uint cellType, const QString &t) {
             if (cellType == KindCourt)

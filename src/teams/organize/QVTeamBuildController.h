@@ -170,7 +170,7 @@ private:
     void layoutPage();
     void addKeyboardCtl();
     void removeKeyboardCtl();
-    void keepFocusedRowVisible();
+    void keepFocusedFieldAboveKeyboard(const QRectF &keyboard);
     double restingBottom() const;
     void reloadAndCheck();
     // Whether the team being edited already allows refunds (its refund row is locked).

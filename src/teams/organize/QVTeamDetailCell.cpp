@@ -49,8 +49,8 @@ void QVTeamDetailCell::configList(const std::shared_ptr<QVTeamDetailItem> &item,
         m_infoLabel->setAttributedText(QVInfoDisplayHelper::priceDisplayWithGender(
             item->genderType(), item->priceBoy(), item->priceGirl(), black, Theme::textOrangeColor(), f15,
             CustomFont::kvRegularOfSize(17).value_or(platform::Font::systemFont(17)), false, gray,
-            item->supplies() == 2 ? QStringLiteral("(提供羽毛球)") : QStringLiteral("(自备羽毛球)"),
-            Theme::textOrangeColor(), f15));
+            QVInfoDisplayHelper::supplyNoteText(item->supplies(), item->ballName()), Theme::textOrangeColor(),
+            f15));
         break;
     }
     case 1:

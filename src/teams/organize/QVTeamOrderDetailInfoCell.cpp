@@ -4,6 +4,7 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "teams/join/QVInfoDisplayHelper.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
@@ -126,9 +127,7 @@ void QVTeamOrderDetailInfoCell::configList(const std::shared_ptr<QVTeamOrderList
     m_priceInfoLabel->setAttributedText(price);
 
     // The order's own supply, not the team's.
-    const QString supply = o.supplies() == 2   ? QStringLiteral("免费提供羽毛球")
-                           : o.supplies() == 1 ? QStringLiteral("羽毛球自备")
-                                               : QString();
+    const QString supply = QVInfoDisplayHelper::supplyTagText(o.supplies(), o.ballName());
     m_freeTagContainerView->setHidden(supply.isEmpty());
     m_freeTagLabel->setText(supply);
 

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
+#include "teams/join/QVInfoDisplayHelper.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
@@ -26,15 +27,6 @@ constexpr qint64 kComplaintWindow = 86399;
 double dateTop(const QVTeamOrderListCell::OrderPtr &o)
 {
     return kCardTop + (o && !o->placeName().isEmpty() ? kTagTop + kTagHeight + kDateGap : kTagTop);
-}
-
-QString supplyText(qint32 supplies)
-{
-    if (supplies == 2)
-        return QStringLiteral("免费提供羽毛球");
-    if (supplies == 1)
-        return QStringLiteral("羽毛球自备");
-    return {};
 }
 
 struct ButtonLook {
@@ -193,7 +185,7 @@ void QVTeamOrderListCell::configList(const OrderPtr &item)
     m_dateLabel->setText(item->displayTime());
     m_dateLabel->setTextColor(textColor);
 
-    const QString supply = supplyText(item->supplies());
+    const QString supply = QVInfoDisplayHelper::supplyTagText(item->supplies(), item->ballName());
     m_freeTagContainerView->setHidden(supply.isEmpty());
     m_freeTagLabel->setText(supply);
 

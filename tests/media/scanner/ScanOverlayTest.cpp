@@ -1,5 +1,6 @@
 #include "ScannerTestSupport.h"
 
+#include "platform/Animations.h"
 #include "platform/av/ShapeLayer.h"
 #include "platform/ui/Label.h"
 
@@ -178,6 +179,45 @@ TEST(ScanningLine, PathSpeedAndPacing)
     EXPECT_EQ(ys, (QList<double>{51, 151, 250, 151, 51}));
     EXPECT_DOUBLE_EQ(back.cycleSeconds(), 2.0);
     EXPECT_EQ(back.timingFunction, WPTimingFunction::Linear);
+}
+
+// The line as the user sees it move: eased by default, linear without a timing function.
+TEST(ScanningLine, TheLineMovesWithItsTiming)
+{
+    platform::Animations::setEnabled(true);
+    const QRectF L(10, 50, 100, 200); // the centre runs from 51 down to 250
+    struct Case {
+        const char *name;
+        bool eased;
+        double speed;
+        double at;   // seconds after the start
+        double path; // share of the way down, of 199 points
+        double tol;
+    };
+    const QList<Case> cases = {
+        {"eased, a tenth", true, 1.0, 0.1, 0.020, 0.02},
+        {"eased, a quarter", true, 1.0, 0.25, 0.129, 0.02},
+        {"eased, half", true, 1.0, 0.5, 0.5, 0.02},
+        {"eased, three quarters", true, 1.0, 0.75, 0.871, 0.02},
+        {"eased, again from the top", true, 1.0, 1.25, 0.129, 0.02},
+        {"eased at half speed, a quarter of its 2 s", true, 0.5, 0.5, 0.129, 0.02},
+        {"linear, a tenth", false, 1.0, 0.1, 0.1, 0.02},
+        {"linear, a quarter", false, 1.0, 0.25, 0.25, 0.02},
+        {"linear, three quarters", false, 1.0, 0.75, 0.75, 0.02},
+    };
+    for (const auto &c : cases) {
+        View host;
+        host.resize(375, 667);
+        WPScanningLineAnimation a;
+        a.speed = c.speed;
+        if (!c.eased)
+            a.timingFunction.reset();
+        a.startAnimationInView(&host, L);
+        Clock::advance(c.at);
+        const double centre = a.lineView()->y() + a.lineView()->height() / 2.0;
+        EXPECT_NEAR((centre - 51) / 199, c.path, c.tol) << c.name << ": centre at " << centre;
+        a.stopAnimation();
+    }
 }
 
 } // namespace

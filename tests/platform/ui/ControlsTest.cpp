@@ -69,6 +69,42 @@ TEST(AlertControllerTest, ActionDismissesThenRunsItsHandlerAndTheBackgroundTapIs
     EXPECT_EQ(log.size(), 2);
 }
 
+// A sheet shows a header row only when it has a text for it.
+TEST(AlertControllerTest, ASheetWithoutTitleOrMessageStartsWithItsFirstAction)
+{
+    Window window;
+    auto *root = new ViewController;
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    const struct {
+        const char *title, *message;
+        bool header;
+    } cases[] = {{"", "", false}, {"选择图片", "", true}, {"", "最多三张", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.title) + "/" + c.message);
+        auto *sheet = new AlertController(QString::fromUtf8(c.title), QString::fromUtf8(c.message),
+                                          AlertController::Style::ActionSheet);
+        sheet->addAction(AlertAction::actionWithTitle(QStringLiteral("拍照"), AlertAction::Style::Default));
+        sheet->addAction(
+            AlertAction::actionWithTitle(QStringLiteral("从手机相册选择"), AlertAction::Style::Default));
+        sheet->addAction(AlertAction::actionWithTitle(QStringLiteral("取消"), AlertAction::Style::Cancel));
+        root->presentViewController(sheet, false);
+        vesmar::test::pumpEvents();
+        auto *first = vesmar::test::findByName<Button>(sheet->panel(), "alertAction0");
+        auto *second = vesmar::test::findByName<Button>(sheet->panel(), "alertAction1");
+        ASSERT_TRUE(first && second);
+        if (c.header) {
+            EXPECT_GT(first->y(), 20);
+        } else {
+            EXPECT_EQ(first->y(), 0) << "no empty row above the first action";
+            EXPECT_EQ(sheet->panel()->height(), first->height() + 1 + second->height());
+            vesmar::test::saveScreenshot(&window, "platform_sheet_without_title");
+        }
+        root->dismissViewController(false);
+        vesmar::test::pumpEvents();
+    }
+}
+
 TEST(AlertControllerTest, CustomHeaderGoesWithTheControllerShownOrNot)
 {
     // Never shown: the header never got a widget parent.

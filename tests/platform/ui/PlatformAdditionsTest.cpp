@@ -127,3 +127,68 @@ TEST(PlatformAdditionsTest, BackSwipeStartsOnlyNearTheLeftEdgeWhenLimited)
     QTest::qWait(0);
     EXPECT_NE(nav->topViewController(), limited);
 }
+
+namespace {
+
+// A light half-point border as the window shows it at one pixel per point.
+TEST(PlatformAdditionsTest, AHairlineBorderShowsInItsColour)
+{
+    View pill;
+    pill.resize(132, 44);
+    pill.setBackgroundColor(Qt::white);
+    pill.setBorderWidth(0.5);
+    pill.setBorderColor(QColor(0xEA, 0xEA, 0xEA));
+    pill.setCornerRadius(22);
+    const QImage img = pill.grab().toImage();
+    for (const QPoint p : {QPoint(66, 0), QPoint(66, 43)}) {
+        const QColor c = img.pixelColor(p);
+        EXPECT_LE(c.red(), 0xEC) << "the top and bottom edges are drawn, not faded to white: " << p.y();
+    }
+    EXPECT_EQ(img.pixelColor(66, 22), QColor(Qt::white));
+}
+
+// Text that does not fit ends in an ellipsis where the label cuts it.
+TEST(PlatformAdditionsTest, CutTextEndsInAnEllipsis)
+{
+    const QString address = QStringLiteral("安徽省合肥市蜀山区政务区天鹅湖路88号天鹅湖羽毛球馆二楼东侧入口");
+    struct Case {
+        const char *name;
+        int lines, width, height;
+        bool attributed;
+        QString text;
+        int shown;
+        bool cut;
+    };
+    const QList<Case> cases = {
+        {"many lines in one line's height", 0, 200, 13, false, address, 1, true},
+        {"two lines of three", 2, 150, 200, false, address, 2, true},
+        {"fits", 0, 200, 100, false, QStringLiteral("天鹅湖路88号"), 1, false},
+        {"one styled line", 1, 200, 15, true, address, 1, true},
+        {"one styled line that fits", 1, 200, 15, true, QStringLiteral("09:00-22:00"), 1, false},
+    };
+    for (const auto &c : cases) {
+        Label label;
+        label.setFont(Font::systemFont(12));
+        label.setNumberOfLines(c.lines);
+        label.resize(c.width, c.height);
+        if (c.attributed) {
+            // Opening time, then the area, as the venue card writes them.
+            AttributedString s(QStringLiteral("09:00-22:00"), {.color = QColor(Qt::darkGreen)});
+            if (c.text != QStringLiteral("09:00-22:00"))
+                s.append(QStringLiteral(" | ") + c.text, {.color = QColor(Qt::gray)});
+            label.setAttributedText(s);
+        } else {
+            label.setText(c.text);
+        }
+        const QStringList shown = label.shownLines();
+        ASSERT_EQ(shown.size(), c.shown) << c.name;
+        EXPECT_EQ(shown.last().endsWith(QStringLiteral("…")), c.cut)
+            << c.name << ": " << shown.last().toStdString();
+        const QFontMetrics fm(label.font());
+        for (const QString &line : shown)
+            EXPECT_LE(fm.horizontalAdvance(line), c.width + 1) << c.name;
+        label.grab(); // draws the same way without trouble
+    }
+}
+
+} // namespace
