@@ -1,5 +1,6 @@
 // vesmar-devserver: the local server for running the app and tools on this machine.
 #include "devserver/lib/DevServer.h"
+#include "devserver/lib/Store.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "booking/BookingTestSupport.h"
 #include "devserver/lib/handlers/CourtRecords.h"
+#include "devserver/lib/handlers/Payments.h"
 #include "orders/QVCourtOrderListItem.h"
 #include "orders/list/QVCourtOrderListCell.h"
 #include "platform/Clock.h"
@@ -311,10 +312,39 @@ TEST_F(StoreJourneyTest, ARetriedBookingIsTheSameOrder)
     EXPECT_EQ(retry.data["pay_info"]["pay_id"], first.data["pay_info"]["pay_id"]);
     EXPECT_EQ(call(kList, {{"state", "1"}, {"page", "1"}, {"limit", "100"}}).data["list"].toArray().size(), 4)
         << "200001, 210001 and the two courts: nothing doubled";
+    // The provider's notification told twice settles once: one entry code per slot.
+    const QString payId = first.data["pay_info"]["pay_id"].toString();
+    ASSERT_TRUE(devserver::settlePayment(server, payId));
+    ASSERT_TRUE(devserver::settlePayment(server, payId));
+    const QString order = first.data["order_id"][0].toString();
+    EXPECT_EQ(detail(order)["pt_code"].toString().split(',').size(), 1);
+    EXPECT_EQ(call(kCreate, {{"pt_id", chosen}, {"pay_type", "1"}}).data["pay_state"].toInt(), 2)
+        << "a retry after the payment answers it paid";
     // Part of it, or someone else, is sold out.
     EXPECT_EQ(call(kCreate, {{"pt_id", part(3, 16)}, {"pay_type", "1"}}).code, 1002);
     signIn(42);
     EXPECT_EQ(call(kCreate, {{"pt_id", chosen}, {"pay_type", "1"}}).code, 1002);
+}
+
+// Venue 101 is described once: the order check, the venue page, the order detail and the
+// teams tab give the same record, and its court count is the grid's.
+TEST_F(StoreJourneyTest, OneVenueOneDescription)
+{
+    signIn(kUser);
+    const QJsonObject page = call("vm.basic.gymDetail", {{"gym_id", "101"}}).data.toObject();
+    const QJsonObject check =
+        call("vm.place.verifyOrder", {{"pt_id", part(2, 13)}}).data["info"]["gym_info"].toObject();
+    const QJsonObject order = call(kDetail, {{"order_id", "200002"}}).data["gym_info"].toObject();
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_EQ(check, page);
+    EXPECT_EQ(order, page);
+    const QJsonObject team = call("vm.team.detail", {{"team_id", "5001"}}).data.toObject();
+    EXPECT_EQ(team["longitude"], page["longitude"]);
+    EXPECT_EQ(team["latitude"], page["latitude"]);
+    const QJsonArray grid = call("vm.placePart.getPlacePartList", {{"gym_id", "101"}, {"ball_id", "1"}, {"day", "2026-03-02"}})
+                                .data["placeList"]
+                                .toArray();
+    EXPECT_EQ(page["ball"][0]["place_num"].toInt(), grid.size());
 }
 
 // A server on a kept folder: after a restart the same session is still signed in and sees
