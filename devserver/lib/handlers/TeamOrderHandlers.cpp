@@ -278,6 +278,11 @@ std::optional<Reply> memberExitJoin(DevServer &server, const Request &r)
     for (auto &[id, o] : teamOrders(server).orders)
         if (o.uid == r.uid && o.teamId == teamId && !o.leader && o.paid && holdsPlaces(o))
             mine = &o;
+    if (!teamId.isEmpty() && !mine)
+        // Left already (a retry): the state reached, nothing refunded twice.
+        for (const auto &[id, o] : teamOrders(server).orders)
+            if (o.uid == r.uid && o.teamId == teamId && !o.leader && o.refunded)
+                return Reply::ok(QJsonObject{{"tm_id", o.tmId}, {"refund_amount", o.refundAmount}});
     if (teamId.isEmpty() || !mine)
         return std::nullopt;
     const QJsonObject team = orderTeam(server, *mine);
