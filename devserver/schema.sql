@@ -100,6 +100,15 @@ CREATE TABLE IF NOT EXISTS payments (
     ctime INTEGER NOT NULL
 );
 
+-- Files received by the upload server (under its folder), by their stored name.
+CREATE TABLE IF NOT EXISTS uploads (
+    name TEXT PRIMARY KEY,
+    uid INTEGER NOT NULL,
+    guid TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    ctime INTEGER NOT NULL
+);
+
 CREATE TABLE IF NOT EXISTS complaints (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     uid INTEGER NOT NULL,

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimeZone>
+#include <QUrl>
 #include <QVersionNumber>
 #include <cmath>
 #include <map>
@@ -325,6 +326,22 @@ DevServer::DevServer(const Options &options, QObject *parent)
     d->uploads = std::make_unique<UploadServer>(UploadServer::Config{
         options.uploadDir, [this](const QString &session) { return uidForSession(session); }});
     d->store = std::make_unique<Store>(options.dataDir, sourceDir("schema.sql"), options.reset);
+    // A file's record goes to the store on this object's thread; the client hears "done"
+    // after it is queued, so its next request finds the record.
+    d->uploads->setOnStored([this](const UploadServer::Stored &s) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, s] {
+                Store &st = store();
+                st.write([&] {
+                    st.run(QStringLiteral("INSERT OR REPLACE INTO uploads (name, uid, guid, size, ctime) "
+                                          "VALUES (?, ?, ?, ?, ?)"),
+                           {s.name, s.uid, s.guid, s.size, qint64(platform::Clock::now())});
+                    return true;
+                });
+            },
+            Qt::QueuedConnection);
+    });
     // Every thread reads sessions and users from memory; the store keeps them for the next run.
     {
         QSqlQuery q = d->store->run(QStringLiteral("SELECT session_id, uid FROM sessions"));
@@ -336,6 +353,20 @@ DevServer::DevServer(const Options &options, QObject *parent)
                 QJsonDocument::fromJson(u.value(1).toString().toUtf8()).object();
     }
     installAllHandlers(*this);
+}
+
+bool DevServer::isUploadOf(qint64 uid, const QString &url)
+{
+    // This server's address, whichever port it had when the file came.
+    const QUrl u(url);
+    const QString prefix = QStringLiteral("/uploads/");
+    if (uid <= 0 || u.scheme() != QLatin1String("http") || u.host() != QLatin1String("127.0.0.1") ||
+        !u.path().startsWith(prefix) || u.hasQuery() || u.hasFragment())
+        return false;
+    return store()
+               .value(QStringLiteral("SELECT COUNT(*) FROM uploads WHERE name = ? AND uid = ?"),
+                      {u.path().mid(prefix.size()), uid})
+               .toInt() > 0;
 }
 
 Store &DevServer::store()

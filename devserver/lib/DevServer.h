@@ -150,6 +150,8 @@ public:
     // The DevServer's thread only.
     Store &store();
     QString storeError() const; // why the database could not be opened; empty when it is
+    // Whether url is a file this user uploaded to this server (kept in the store).
+    bool isUploadOf(qint64 uid, const QString &url);
 
     // Sessions: the only way a request names its user. They are kept in the store.
     QString createSession(qint64 uid);

@@ -1,13 +1,11 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
 #include "devserver/lib/Store.h"
-#include "devserver/lib/UploadServer.h"
 #include "devserver/lib/handlers/CourtRecords.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QSet>
 #include <QTimeZone>
 #include <cmath>
 
@@ -60,13 +58,9 @@ std::optional<Reply> checkComplaint(DevServer &server, const Request &r, QString
     *pictures = pics.split(QLatin1Char(','));
     if (pictures->size() > kMaxPictures)
         return Reply::error(kCodeBadParams, QStringLiteral("最多上传3张图片"));
-    // Only pictures this user uploaded here.
-    QSet<QString> mine;
-    for (const UploadServer::Stored &s : server.uploads().stored())
-        if (s.uid == r.uid)
-            mine.insert(s.url);
+    // Only pictures this user uploaded here (before a restart too).
     for (const QString &p : *pictures)
-        if (!mine.contains(p))
+        if (!server.isUploadOf(r.uid, p))
             return Reply::error(kCodeBadParams, QStringLiteral("图片地址无效"));
     return std::nullopt;
 }
