@@ -341,9 +341,10 @@ TEST_F(StoreJourneyTest, OneVenueOneDescription)
     const QJsonObject team = call("vm.team.detail", {{"team_id", "5001"}}).data.toObject();
     EXPECT_EQ(team["longitude"], page["longitude"]);
     EXPECT_EQ(team["latitude"], page["latitude"]);
-    const QJsonArray grid = call("vm.placePart.getPlacePartList", {{"gym_id", "101"}, {"ball_id", "1"}, {"day", "2026-03-02"}})
-                                .data["placeList"]
-                                .toArray();
+    const QJsonArray grid =
+        call("vm.placePart.getPlacePartList", {{"gym_id", "101"}, {"ball_id", "1"}, {"day", "2026-03-02"}})
+            .data["placeList"]
+            .toArray();
     EXPECT_EQ(page["ball"][0]["place_num"].toInt(), grid.size());
 }
 
