@@ -2,6 +2,7 @@
 
 #include "devserver/lib/DevServerImpl.h"
 #include "devserver/lib/Handlers.h"
+#include "platform/Clock.h"
 #include "platform/Numbers.h"
 #include "sdk/JsonRead.h"
 #include "sdk/JsonText.h"
@@ -15,7 +16,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QThread>
 #include <QTimeZone>
+#include <QUrl>
 #include <QVersionNumber>
 #include <cmath>
 #include <map>
@@ -321,7 +325,63 @@ DevServer::DevServer(const Options &options, QObject *parent)
     });
     d->uploads = std::make_unique<UploadServer>(UploadServer::Config{
         options.uploadDir, [this](const QString &session) { return uidForSession(session); }});
+    d->store = std::make_unique<Store>(options.dataDir, sourceDir("schema.sql"), options.reset);
+    // A file's record goes to the store on this object's thread; the client hears "done"
+    // after it is queued, so its next request finds the record.
+    d->uploads->setOnStored([this](const UploadServer::Stored &s) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, s] {
+                Store &st = store();
+                st.write([&] {
+                    st.run(QStringLiteral("INSERT OR REPLACE INTO uploads (name, uid, guid, size, ctime) "
+                                          "VALUES (?, ?, ?, ?, ?)"),
+                           {s.name, s.uid, s.guid, s.size, qint64(platform::Clock::now())});
+                    return true;
+                });
+            },
+            Qt::QueuedConnection);
+    });
+    // Every thread reads sessions and users from memory; the store keeps them for the next run.
+    {
+        QSqlQuery q = d->store->run(QStringLiteral("SELECT session_id, uid FROM sessions"));
+        while (q.next())
+            d->sessions[q.value(0).toString()] = q.value(1).toLongLong();
+        QSqlQuery u = d->store->run(QStringLiteral("SELECT uid, info FROM users"));
+        while (u.next())
+            d->users[u.value(0).toLongLong()] =
+                QJsonDocument::fromJson(u.value(1).toString().toUtf8()).object();
+    }
     installAllHandlers(*this);
+}
+
+bool DevServer::isUploadOf(qint64 uid, const QString &url)
+{
+    // This server's address, whichever port it had when the file came.
+    const QUrl u(url);
+    const QString prefix = QStringLiteral("/uploads/");
+    if (uid <= 0 || u.scheme() != QLatin1String("http") || u.host() != QLatin1String("127.0.0.1") ||
+        !u.path().startsWith(prefix) || u.hasQuery() || u.hasFragment())
+        return false;
+    return store()
+               .value(QStringLiteral("SELECT COUNT(*) FROM uploads WHERE name = ? AND uid = ?"),
+                      {u.path().mid(prefix.size()), uid})
+               .toInt() > 0;
+}
+
+Store &DevServer::store()
+{
+    if (!d->seedChecked) {
+        d->seedChecked = true;
+        if (d->store->isOpen() && !d->store->seeded())
+            seedStore(*this);
+    }
+    return *d->store;
+}
+
+QString DevServer::storeError() const
+{
+    return d->store->isOpen() ? QString() : d->store->error();
 }
 
 DevServer::~DevServer()
@@ -505,15 +565,36 @@ QString DevServer::createSession(qint64 uid)
     QString id;
     for (int i = 0; i < 4; ++i)
         id += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
-    std::lock_guard lock(d->mutex);
-    d->sessions[id] = uid;
+    {
+        std::lock_guard lock(d->mutex);
+        d->sessions[id] = uid;
+    }
+    Store &st = store();
+    st.write([&] {
+        st.run(QStringLiteral("INSERT OR REPLACE INTO sessions (session_id, uid, ctime) VALUES (?, ?, ?)"),
+               {id, uid, qint64(platform::Clock::now())});
+        return true;
+    });
     return id;
 }
 
 void DevServer::removeSession(const QString &sessionId)
 {
-    std::lock_guard lock(d->mutex);
-    d->sessions.erase(sessionId);
+    {
+        std::lock_guard lock(d->mutex);
+        d->sessions.erase(sessionId);
+    }
+    // An IM logout ends its session on the server's own thread: the store is written here.
+    QMetaObject::invokeMethod(
+        this,
+        [this, sessionId] {
+            Store &st = store();
+            st.write([&] {
+                st.run(QStringLiteral("DELETE FROM sessions WHERE session_id = ?"), {sessionId});
+                return true;
+            });
+        },
+        thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::QueuedConnection);
 }
 
 qint64 DevServer::uidForSession(const QString &sessionId) const
@@ -525,8 +606,21 @@ qint64 DevServer::uidForSession(const QString &sessionId) const
 
 void DevServer::setUser(qint64 uid, const QJsonObject &info)
 {
-    std::lock_guard lock(d->mutex);
-    d->users[uid] = info;
+    {
+        std::lock_guard lock(d->mutex);
+        d->users[uid] = info;
+    }
+    Store &st = store();
+    st.write([&] {
+        st.run(QStringLiteral(
+                   "INSERT INTO users (uid, info) VALUES (?, ?) ON CONFLICT (uid) DO UPDATE SET info = "
+                   "excluded.info"),
+               {uid, QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact))});
+        if (info.contains(QLatin1String("phone")))
+            st.run(QStringLiteral("UPDATE users SET phone = ? WHERE uid = ?"),
+                   {info.value(QLatin1String("phone")).toString(), uid});
+        return true;
+    });
 }
 
 QJsonObject DevServer::user(qint64 uid) const

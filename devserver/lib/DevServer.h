@@ -25,6 +25,7 @@
 namespace devserver {
 
 class UploadServer;
+class Store;
 
 inline constexpr quint16 kDefaultReqPort = 9040;
 inline constexpr quint16 kDefaultUploadPort = 9041; // the file server
@@ -45,6 +46,8 @@ struct Options {
     QString uploadDir;   // where uploaded files are kept; empty = a temporary folder of the server's life
     QString fixturesDir; // empty = devserver/fixtures of the source tree
     QString httpRoot;    // empty = devserver/http of the source tree
+    QString dataDir;     // where the store's database is kept; empty = in memory for the server's life
+    bool reset = false;  // start the kept database again from the seed
     bool withHttp = true;
 
     // Free ports for all of them: what tests use.
@@ -143,7 +146,14 @@ public:
     // Drops every client connection of both channels now (the server keeps running).
     void dropConnections();
 
-    // Sessions: the only way a request names its user.
+    // The one database behind every method (devserver/schema.sql), seeded on first use.
+    // The DevServer's thread only.
+    Store &store();
+    QString storeError() const; // why the database could not be opened; empty when it is
+    // Whether url is a file this user uploaded to this server (kept in the store).
+    bool isUploadOf(qint64 uid, const QString &url);
+
+    // Sessions: the only way a request names its user. They are kept in the store.
     QString createSession(qint64 uid);
     void removeSession(const QString &sessionId);
     qint64 uidForSession(const QString &sessionId) const; // 0 when unknown
@@ -175,7 +185,7 @@ public:
     QStringList imMessageTypes() const; // the "type" of every IM message received, in order
     int requestConnectionCount() const; // request-channel connections accepted so far
 
-    // A feature's state (its orders, teams, codes …), made on first use and kept for the
+    // A feature's passing state (codes being sent …), made on first use and kept for the
     // server's life. The DevServer's thread only, like the handlers that use it.
     template <class T> T &state()
     {

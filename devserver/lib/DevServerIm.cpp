@@ -91,16 +91,20 @@ void DevServer::Impl::imHeartbeat(quint64 peerId)
 void DevServer::Impl::imLogout(quint64 peerId)
 {
     quint32 answer;
+    QString ended;
     {
         std::lock_guard lock(mutex);
         ++imLogouts;
         answer = imLogoutState;
         if (answer == kStateLoggedOut) {
             if (const auto it = imPeers.find(peerId); it != imPeers.end())
-                sessions.erase(it->second.token);
+                ended = it->second.token;
             imPeers.erase(peerId);
         }
     }
+    // Ends the session here at once and in the store on the DevServer's thread.
+    if (!ended.isEmpty())
+        q->removeSession(ended);
     sendState(peerId, answer);
 }
 

@@ -6,6 +6,7 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/HttpFiles.h"
 #include "devserver/lib/ServerTransport.h"
+#include "devserver/lib/Store.h"
 #include "devserver/lib/UploadServer.h"
 
 #include <QByteArray>
@@ -52,6 +53,8 @@ struct DevServer::Impl {
     std::unique_ptr<HttpFiles> http;
     std::vector<std::pair<QString, HttpFiles::PostHandler>> httpPosts;
     std::unique_ptr<UploadServer> uploads;
+    std::unique_ptr<Store> store;
+    bool seedChecked = false;
 
     // Requests read on the transport thread, waiting for the DevServer's thread.
     std::mutex inboxLock; // "devserver.inbox"
@@ -62,9 +65,9 @@ struct DevServer::Impl {
     mutable std::mutex networkHandlersLock; // "devserver.network.handlers"
     std::map<QString, Handler> networkHandlers;
 
-    mutable std::mutex mutex; // "devserver.state": everything below
-    std::map<QString, qint64> sessions;
-    std::map<qint64, QJsonObject> users;
+    mutable std::mutex mutex;            // "devserver.state": everything below
+    std::map<QString, qint64> sessions;  // what the store's "sessions" hold, for every thread
+    std::map<qint64, QJsonObject> users; // what the store's "users" hold
     std::map<QString, MethodScript> scripts;
     QList<Request> requests;
     std::map<QString, int> counts;

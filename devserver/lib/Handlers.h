@@ -22,4 +22,8 @@ void installTeamOrderHandlers(DevServer &server);
 
 void installAllHandlers(DevServer &server);
 
+// Writes the seed into a new store, in one transaction: state names, sports, venues, the
+// fixture user and the court orders (devserver/fixtures).
+void seedStore(DevServer &server);
+
 } // namespace devserver

@@ -341,6 +341,8 @@ void UploadServer::complete(_ENetPeer *peer, quint32 id, Upload &u)
         std::lock_guard lock(m_lock);
         m_stored.append(stored);
     }
+    if (m_onStored)
+        m_onStored(stored);
     send(peer, {{QStringLiteral("type"), QStringLiteral("done")},
                 {QStringLiteral("upload"), qint64(id)},
                 {QStringLiteral("url"), stored.url}});

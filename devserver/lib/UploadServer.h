@@ -40,6 +40,8 @@ public:
         qint64 size = 0;
         QString url;
     };
+    // Told of every file stored, on the server's thread, before the client hears "done".
+    void setOnStored(std::function<void(const Stored &)> onStored) { m_onStored = std::move(onStored); }
 
     explicit UploadServer(Config config);
     ~UploadServer();
@@ -100,6 +102,7 @@ private:
 
     mutable std::mutex m_lock; // "upload.server.stored": m_stored
     QList<Stored> m_stored;
+    std::function<void(const Stored &)> m_onStored;
 };
 
 } // namespace devserver

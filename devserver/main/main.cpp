@@ -1,5 +1,6 @@
 // vesmar-devserver: the local server for running the app and tools on this machine.
 #include "devserver/lib/DevServer.h"
+#include "devserver/lib/Store.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -67,6 +68,10 @@ int main(int argc, char **argv)
          QStringLiteral("Folder for uploaded files (default: a temporary one)."), QStringLiteral("dir")},
         {QStringLiteral("fixtures"), QStringLiteral("Folder of method fixtures."), QStringLiteral("dir")},
         {QStringLiteral("http-root"), QStringLiteral("Folder served over HTTP."), QStringLiteral("dir")},
+        {QStringLiteral("data-dir"),
+         QStringLiteral("Folder that keeps the server's database between runs (default: in memory)."),
+         QStringLiteral("dir")},
+        {QStringLiteral("reset"), QStringLiteral("Start the kept database again from the seed.")},
     });
     parser.process(app);
 
@@ -79,8 +84,14 @@ int main(int argc, char **argv)
     options.fixturesDir = parser.value(QStringLiteral("fixtures"));
     options.httpRoot = parser.value(QStringLiteral("http-root"));
     options.uploadDir = parser.value(QStringLiteral("upload-dir"));
+    options.dataDir = parser.value(QStringLiteral("data-dir"));
+    options.reset = parser.isSet(QStringLiteral("reset"));
 
     devserver::DevServer server(options);
+    if (const QString error = server.storeError(); !error.isEmpty()) {
+        std::fprintf(stderr, "vesmar-devserver: cannot open the database: %s\n", qPrintable(error));
+        return 1;
+    }
     if (!server.start()) {
         std::fprintf(stderr, "vesmar-devserver: could not bind 127.0.0.1 ports %u, %u, %u, %u\n",
                      options.reqPort, options.imPort, options.httpPort, options.uploadPort);
@@ -91,6 +102,8 @@ int main(int argc, char **argv)
     std::printf("vesmar-devserver: fixtures %s, HTTP root %s\n", qPrintable(server.fixturesDir()),
                 qPrintable(server.httpRoot()));
     std::printf("vesmar-devserver: file upload %s\n", qPrintable(server.uploadAddress()));
+    std::printf("vesmar-devserver: database %s\n",
+                options.dataDir.isEmpty() ? "in memory" : qPrintable(server.store().path()));
     std::fflush(stdout);
     quitOnSignals(app);
     return app.exec();

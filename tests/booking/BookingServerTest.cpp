@@ -1,6 +1,6 @@
 #include "booking/BookingTestSupport.h"
 
-#include "devserver/lib/handlers/BookingState.h"
+#include "devserver/lib/handlers/CourtRecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,11 +18,12 @@ QJsonArray column(const QJsonValue &data, int court)
     return data[QStringLiteral("partList")].toArray().at(court).toArray();
 }
 
-// The first slot of the column (court numbers from 1) with that state.
-QJsonObject slotWithState(const QJsonValue &data, int court, int state)
+// The first slot of the column (court numbers from 1) with that state, starting at or after
+// `fromHour`.
+QJsonObject slotWithState(const QJsonValue &data, int court, int state, int fromHour = 0)
 {
     for (const QJsonValue &s : column(data, court - 1))
-        if (s["state"].toInt() == state)
+        if (s["state"].toInt() == state && s["show_time"].toString().left(2).toInt() >= fromHour)
             return s.toObject();
     return {};
 }
@@ -137,7 +138,7 @@ TEST_F(BookingServerTest, OrderCheckAcceptsFreeWholeSlotsWithinTheLimit)
     ASSERT_EQ(free.size(), 5);
     const QString soldId = [&] {
         for (int c = 1; c <= 8; ++c)
-            if (auto s = slotWithState(grid.data, c, 1); !s.isEmpty())
+            if (auto s = slotWithState(grid.data, c, 1, 11); !s.isEmpty()) // the test clock is 10:00
                 return s["pt_id"].toString();
         return QString();
     }();
@@ -160,6 +161,7 @@ TEST_F(BookingServerTest, OrderCheckAcceptsFreeWholeSlotsWithinTheLimit)
         QString msg;
     } refused[] = {
         {soldId, 1002, "所选场地已售出，请重新选择"},
+        {column(grid.data, 0).at(0)["pt_id"].toString(), 1002, "所选场地已过开场时间，请重新选择"}, // 08:00
         {two["list_id"].toArray().at(0).toString(), 400, "场地不存在"}, // half a two-row slot
         {"1010126030299", 400, "场地不存在"},
         {"abc", 400, "场地不存在"},
@@ -173,7 +175,7 @@ TEST_F(BookingServerTest, OrderCheckAcceptsFreeWholeSlotsWithinTheLimit)
         EXPECT_EQ(a.code, r.code) << r.ptId.toStdString();
         EXPECT_EQ(a.msg, r.msg);
     }
-    server.state<devserver::BookingState>().bookedParts.insert(free[0]);
+    devserver::sellParts(server, {free[0]});
     EXPECT_EQ(call("vm.place.verifyOrder", {{"pt_id", free[0]}}).code, 1002) << "a booked part stays sold";
     signOut();
     EXPECT_EQ(call("vm.place.verifyOrder", {{"pt_id", free[1]}}).code, devserver::kCodeNotLoggedIn);

@@ -4,8 +4,8 @@
 #include "booking/confirm/QVCourtSelectConfirmController.h"
 #include "booking/confirm/QVCourtSelectConfirmHead.h"
 #include "booking/grid/QVCourtSelectController.h"
-#include "devserver/lib/handlers/BookingState.h"
-#include "devserver/lib/handlers/PaymentState.h"
+#include "devserver/lib/handlers/CourtRecords.h"
+#include "devserver/lib/handlers/Payments.h"
 #include "orders/QVAllOrderContainerController.h"
 #include "platform/Animations.h"
 #include "platform/Clock.h"
@@ -22,8 +22,8 @@ using vesmar::test::pumpUntil;
 namespace {
 
 const QString kCreate = QStringLiteral("vm.place.createOrder");
-// Court 2 and court 3 at 08:00 on the test day: free, 40.00 each.
-const QString kTwoCourts = QStringLiteral("101012603020208,101012603020308");
+// Court 2 and court 3 at 13:00 on the test day (10:00): free, 40.00 each.
+const QString kTwoCourts = QStringLiteral("101012603020213,101012603020313");
 
 std::shared_ptr<QVCourtSelectItem> slot(const QString &place, const QString &time)
 {
@@ -149,7 +149,7 @@ TEST_F(ConfirmPayTest, OutcomesTable)
         SCOPED_TRACE(c.name);
         signIn();
         server.removeHandler(kCreate);
-        server.state<devserver::BookingState>().bookedParts.clear();
+        devserver::releaseAllParts(server);
         if (c.reply) {
             QJsonObject r = *c.reply;
             server.setHandler(kCreate, [r](const devserver::Request &) {
@@ -411,7 +411,7 @@ TEST_F(ConfirmPayTest, BookEndToEnd)
                 return std::pair<int, int>{court - 1, int(i)};
         return std::pair<int, int>{-1, -1};
     };
-    const auto a = slotOf(2, "08:00-09:00"), b = slotOf(3, "08:00-09:00");
+    const auto a = slotOf(2, "13:00-14:00"), b = slotOf(3, "13:00-14:00");
     ASSERT_GE(a.first, 0);
     ASSERT_GE(b.first, 0);
     grid->chartDidSelect(grid->chartView(), 2, platform::IndexPath{a.first, 0}, a.second);

@@ -1,6 +1,6 @@
 #include "booking/BookingTestSupport.h"
-#include "devserver/lib/handlers/BookingState.h"
-#include "devserver/lib/handlers/PaymentState.h"
+#include "devserver/lib/handlers/CourtRecords.h"
+#include "devserver/lib/handlers/Payments.h"
 #include "sdk/PayProviderNotify.h"
 
 #include <QJsonArray>
@@ -12,7 +12,8 @@ using vesmar::test::pumpUntil;
 namespace {
 const QString kCreate = QStringLiteral("vm.place.createOrder");
 const QString kResult = QStringLiteral("vm.place.paymentOrderResult");
-const QString kTwoCourts = QStringLiteral("101012603020208,101012603020308");
+// Today (the test clock is 10:00) at 11:00, courts 2 and 3.
+const QString kTwoCourts = QStringLiteral("101012603020211,101012603020311");
 } // namespace
 
 class CourtOrderServerTest : public booking_test::ServerTest {
@@ -44,20 +45,23 @@ TEST_F(CourtOrderServerTest, CreateOrderPerCourtAndHoldTheSlots)
     const QJsonObject info = wx["pay_info"].toObject();
     for (const char *key : {"pay_id", "partnerid", "prepayid", "noncestr", "timestamp", "package", "sign"})
         EXPECT_FALSE(info[key].toString().isEmpty()) << key;
-    const auto &booked = server.state<devserver::BookingState>().bookedParts;
-    EXPECT_TRUE(booked.contains("101012603020208") && booked.contains("101012603020308"));
-    // Held: the same slots cannot be ordered again.
+    const auto booked = devserver::heldParts(server);
+    EXPECT_TRUE(booked.contains("101012603020211") && booked.contains("101012603020311"));
+    // Held: another user cannot order the same slots; this user's retry is this order.
     const Answer again = call(kCreate, {{"pt_id", kTwoCourts}, {"pay_type", "1"}});
-    EXPECT_EQ(again.code, 1002);
+    EXPECT_EQ(again.data["order_id"], wx["order_id"]);
+    signIn(42);
+    EXPECT_EQ(call(kCreate, {{"pt_id", kTwoCourts}, {"pay_type", "1"}}).code, 1002);
+    signIn();
 
-    const QJsonObject ali = create("2", "101012603020609");
+    const QJsonObject ali = create("2", "101012603020613");
     const QString order = ali["pay_info"].toObject()["response"].toString();
     const QUrlQuery q(order);
     EXPECT_TRUE(q.queryItemValue("biz_content", QUrl::FullyDecoded)
                     .contains(ali["pay_info"].toObject()["pay_id"].toString()));
     EXPECT_EQ(q.queryItemValue("notify_url", QUrl::FullyDecoded), server.httpBaseUrl() + "/pay/notify");
 
-    const QJsonObject card = create("3", "101012603020508");
+    const QJsonObject card = create("3", "101012603020512");
     EXPECT_EQ(card["pay_state"].toInt(), 2);
     const Answer result = call(kResult, {{"pay_id", card["pay_info"].toObject()["pay_id"].toString()}});
     EXPECT_EQ(result.data["pay_state"].toInt(), 2);
@@ -144,5 +148,5 @@ TEST_F(CourtOrderServerTest, FixtureOrdersAndTeamOrder)
     const Answer cfg = call("vm.basic.payCfg", {});
     EXPECT_EQ(cfg.data["pay_cfg"].toArray().size(), 3);
     // The fixture orders hold their slots in the grid: 101, tomorrow, court 5 at 19:00.
-    EXPECT_TRUE(server.state<devserver::BookingState>().bookedParts.contains("101012603030519"));
+    EXPECT_TRUE(devserver::heldParts(server).contains("101012603030519"));
 }

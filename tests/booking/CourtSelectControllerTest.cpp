@@ -154,7 +154,7 @@ TEST_F(CourtSelectControllerTest, OpenChooseCheckAndHandOnToTheConfirmation)
     EXPECT_EQ(page->bottomView()->bottomType(), 0u);
     shot("nochoice");
 
-    const auto a = at(2, "08:00-09:00"), b = at(1, "18:00-20:00"), c = at(3, "08:00-09:00");
+    const auto a = at(2, "13:00-14:00"), b = at(1, "18:00-20:00"), c = at(3, "13:00-14:00");
     choose(a);
     choose(b);
     EXPECT_EQ(barList(), std::vector({slotAt(a), slotAt(b)}));
@@ -196,7 +196,7 @@ TEST_F(CourtSelectControllerTest, ARefusedCheckKeepsTheChoice)
 {
     open();
     signIn();
-    const auto a = at(2, "08:00-09:00");
+    const auto a = at(2, "13:00-14:00");
     choose(a);
     server.setReplyCode(kCheck, 1002, "所选场地已售出，请重新选择");
     ASSERT_TRUE(vesmar::test::tap(page->bottomView()->doneBtn()));
@@ -223,8 +223,8 @@ TEST_F(CourtSelectControllerTest, SelectionRulesAndLimits)
         });
         open();
         EXPECT_EQ(page->config()->maxSelectCount(), c.limit);
-        const std::pair<int, int> picks[] = {at(2, "08:00-09:00"), at(1, "08:00-09:00"),
-                                             at(3, "08:00-09:00")};
+        const std::pair<int, int> picks[] = {at(2, "13:00-14:00"), at(1, "13:00-14:00"),
+                                             at(3, "13:00-14:00")};
         for (int i = 0; i < 3; ++i) {
             choose(picks[i]);
             EXPECT_EQ(slotAt(picks[i])->isSelected(), i < c.accepted) << i;
@@ -242,7 +242,7 @@ TEST_F(CourtSelectControllerTest, SelectionRulesAndLimits)
     }
 
     open();
-    const auto free = at(2, "08:00-09:00");
+    const auto free = at(2, "13:00-14:00");
     choose(free);
     choose(at(1, "11:00-12:00")); // sold today
     EXPECT_EQ(hudText(page->view()), "场地不可选");
@@ -268,7 +268,7 @@ TEST_F(CourtSelectControllerTest, AnOpenTeamSlotShowsTheTeamAndJoinsBehindTheGat
     pickDay(2); // Wednesday: team 5001 on court 3
     EXPECT_EQ(page->dateView()->selectDateItem(), page->dateList()[2]);
     EXPECT_EQ(page->dateList(), days) << "later grids leave the strip as it was";
-    const auto x = at(1, "08:00-09:00"), y = at(2, "08:00-09:00"), team = at(3, "19:00-21:00");
+    const auto x = at(1, "13:00-14:00"), y = at(2, "13:00-14:00"), team = at(3, "19:00-21:00");
     choose(x);
     choose(y);
     choose(team);
@@ -341,7 +341,7 @@ TEST_F(CourtSelectControllerTest, LateRepliesForAnotherDayOrSlotAreDropped)
     // The team's reply comes after the user has chosen a free slot instead.
     server.setDelay(kTeam, 0.2);
     choose(team);
-    choose(at(1, "08:00-09:00"));
+    choose(at(1, "13:00-14:00"));
     waitOutDelayedReplies();
     server.setDelay(kTeam, 0);
     ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()).isEmpty(); }));
@@ -376,7 +376,7 @@ TEST_F(CourtSelectControllerTest, ScreenshotsOnTheClassicPhone)
     platform::Screen::setProfile(platform::Screen::Profile::Classic);
     open();
     shot("nochoice");
-    choose(at(2, "08:00-09:00"));
+    choose(at(2, "13:00-14:00"));
     choose(at(1, "18:00-20:00"));
     EXPECT_EQ(page->bottomView()->height(), 157);
     vesmar::test::pumpEvents();

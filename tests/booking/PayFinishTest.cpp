@@ -1,7 +1,7 @@
 #include "booking/PayTestSupport.h"
 #include "booking/confirm/QVCourtPayFinishController.h"
 #include "booking/confirm/QVCourtPayFinishListCell.h"
-#include "devserver/lib/handlers/PaymentState.h"
+#include "devserver/lib/handlers/Payments.h"
 #include "orders/QVCourtOrderDetailController.h"
 #include "orders/QVCourtTransferInfoController.h"
 #include "teams/organize/QVTeamBuildController.h"
@@ -53,7 +53,7 @@ TEST_F(PayFinishTest, ServerStateByPayId)
     signIn();
     const QJsonObject info =
         call("vm.place.createOrder",
-             {{"pt_id", "101012603020208,101012603020308"}, {"pay_type", "1"}, {"accept_other_pt", "2"}})
+             {{"pt_id", "101012603020213,101012603020313"}, {"pay_type", "1"}, {"accept_other_pt", "2"}})
             .data.toObject();
     const QString payId = info["pay_info"].toObject()["pay_id"].toString();
     ASSERT_FALSE(payId.isEmpty());
@@ -78,7 +78,7 @@ TEST_F(PayFinishTest, ServerStateByPayId)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->siteLabel()->text(), "2号场");
     EXPECT_EQ(first->addressLabel()->text(), "羽毛球 | 天鹅湖羽毛球馆");
-    EXPECT_TRUE(first->dateLabel()->text().startsWith("今天 3月2日 08:00-09:00"));
+    EXPECT_TRUE(first->dateLabel()->text().startsWith("今天 3月2日 13:00-14:00"));
 }
 
 TEST_F(PayFinishTest, AFailureOffersARetry)

@@ -1,6 +1,6 @@
 #include "booking/PayTestSupport.h"
 #include "booking/sheet/QVCoutinusPayAlertController.h"
-#include "devserver/lib/handlers/PaymentState.h"
+#include "devserver/lib/handlers/Payments.h"
 #include "platform/Clock.h"
 
 #include <QJsonArray>

@@ -264,6 +264,69 @@ TEST(DevServerProgram, RunsAndAnswers)
     EXPECT_EQ(reply.value("data").toObject().value("day").toArray().size(), 7);
 }
 
+// The program on a kept folder, killed with SIGKILL after a write: started again it still
+// knows the session and has the write.
+TEST(DevServerProgram, AKilledServerKeepsSessionsAndWrites)
+{
+    const QString program = QDir::currentPath() + "/bin/vesmar-devserver";
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "vesmar-devserver not built";
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "child processes blind ThreadSanitizer";
+#endif
+    QTemporaryDir data;
+    QString err;
+    auto run = [&](QProcess &process) {
+        process.start(program, {"--req-port", "0", "--im-port", "0", "--http-port", "0", "--upload-port", "0",
+                                "--data-dir", data.path()});
+        EXPECT_TRUE(process.waitForStarted(3000));
+        QString out;
+        const QRegularExpression line("request channel (127\\.0\\.0\\.1:\\d+), IM (127\\.0\\.0\\.1:\\d+)");
+        QRegularExpressionMatch match;
+        pumpUntil([&] {
+            out += QString::fromUtf8(process.readAllStandardOutput());
+            match = line.match(out);
+            return match.hasMatch();
+        });
+        ASSERT_TRUE(match.hasMatch()) << out.toStdString();
+        ConfigApi::setServerOverride(match.captured(1), match.captured(2));
+    };
+    QString session;
+    {
+        QProcess process;
+        run(process);
+        Caller caller;
+        caller.call("vm.Member.AppLogin.getVerificationCode", {{"phone", "13800138000"}, {"type", "0"}});
+        const QRegularExpression codeLine("短信验证码 (\\d{4})");
+        QRegularExpressionMatch code;
+        pumpUntil([&] {
+            err += QString::fromUtf8(process.readAllStandardError());
+            code = codeLine.match(err);
+            return code.hasMatch();
+        });
+        ASSERT_TRUE(code.hasMatch()) << err.toStdString();
+        const QJsonObject login =
+            caller.call("vm.Member.AppLogin.mobileLogin",
+                        {{"phone", "13800138000"}, {"verification_code", code.captured(1)}});
+        session = login["data"]["session_id"].toString();
+        ASSERT_FALSE(session.isEmpty());
+        ConfigApi::setCookie("session_id=" + session);
+        EXPECT_EQ(caller.call("vm.place.cancelOrder", {{"order_id", "200001"}})["code"].toInt(-1), 0);
+        process.kill();
+        process.waitForFinished(3000);
+    }
+    QProcess process;
+    run(process);
+    Caller caller;
+    const QJsonObject detail = caller.call("vm.place.getUserOrderInfo", {{"order_id", "200001"}});
+    process.terminate();
+    process.waitForFinished(3000);
+    ConfigApi::setServerOverride(QString(), QString());
+    ConfigApi::setCookie(QString());
+    EXPECT_EQ(detail["code"].toInt(-1), 0) << "still signed in";
+    EXPECT_EQ(detail["data"]["order_info"]["order_state_name"].toString(), "已取消");
+}
+
 } // namespace
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
 #include <chrono>
 #include <enet/enet.h>
@@ -365,3 +366,32 @@ TEST(UploadServerMemory, AFiftyMegabyteFileGoesUpInChunks)
 }
 
 } // namespace
+
+// A stored file's record is kept with the server's other records: after a restart on the same
+// folders the file is still its uploader's (a complaint may name it), and nobody else's.
+TEST(UploadServerRecords, AFileStaysItsUploadersAfterARestart)
+{
+    QTemporaryDir folder;
+    devserver::Options options = devserver::Options::forTests();
+    options.dataDir = folder.filePath(QStringLiteral("data"));
+    options.uploadDir = folder.filePath(QStringLiteral("uploads"));
+    QString url;
+    {
+        devserver::DevServer server(options);
+        ASSERT_TRUE(server.start());
+        QVFileTransfer::setServerOverride(server.uploadAddress());
+        ConfigApi::setCookie(QStringLiteral("session_id=") + server.createSession(77));
+        const auto photo = uploadBytes("\x89PNG", QStringLiteral("p.png"));
+        ASSERT_TRUE(pumpUntil([&] { return photo->result() != 0; }));
+        ASSERT_EQ(photo->result(), 100);
+        url = QString::fromStdString(photo->GetResultUrl().at(0));
+        ASSERT_TRUE(pumpUntil([&] { return server.isUploadOf(77, url); }));
+    }
+    QVFileTransfer::setServerOverride(QString());
+    ConfigApi::setCookie(QString());
+    devserver::DevServer server(options);
+    EXPECT_TRUE(server.isUploadOf(77, url));
+    EXPECT_FALSE(server.isUploadOf(78, url));
+    EXPECT_FALSE(server.isUploadOf(77, url + QStringLiteral("?x")));
+    EXPECT_FALSE(server.isUploadOf(77, QStringLiteral("http://example.com/uploads/") + QUrl(url).fileName()));
+}

@@ -138,9 +138,12 @@ TEST_F(CourtOrderListTest, CardActionsEndToEnd)
     ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == "已取消"; }));
     EXPECT_EQ(server.lastRequest("vm.place.cancelOrder")->param("order_id"), "210001");
     ASSERT_TRUE(pumpUntil([&] { return !hasOrder(page, "210001"); }));
-    // A second cancel of the same order is refused by the server.
+    // A second cancel (a retry) answers the state reached and changes nothing.
     const auto again = call("vm.place.cancelOrder", {{"order_id", "210001"}});
-    EXPECT_EQ(again.code, 400);
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(
+        call("vm.place.getUserOrderInfo", {{"order_id", "210001"}}).data["order_info"]["order_state"].toInt(),
+        5);
 
     // Quit (code 6) and cancel (code 7) share the texts but not the method.
     window.reset();

@@ -1084,6 +1084,9 @@ TEST_F(TeamOrderFlowTest, AnOrganisersCancelShowsTheMembersOrderAsRefunded)
             .toString();
     ASSERT_EQ(call("vm.member.team.exitJoin", {{"team_id", "5708"}}).code, 0);
     EXPECT_EQ(detail(left).value("refund_amount").toString(), "15.00");
+    const auto again = call("vm.member.team.exitJoin", {{"team_id", "5708"}});
+    EXPECT_EQ(again.code, 0) << "leaving twice answers the state reached";
+    EXPECT_EQ(again.data["refund_amount"].toString(), "15.00");
 
     signIn(kFixtureUser); // leads 5708
     const auto cancel = call("vm.member.team.exitJoin", {{"team_id", "5708"}});

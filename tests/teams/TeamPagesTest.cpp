@@ -292,8 +292,8 @@ TEST_F(TeamPagesTest, MainBlockTapsOpenPicturesMembersAndTheRoute)
     auto *route = top<QVMapNavigateController>();
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->mapTitle(), "天鹅湖羽毛球馆");
-    EXPECT_DOUBLE_EQ(route->destinationCoordinate().latitude, double(31.818f));
-    EXPECT_DOUBLE_EQ(route->destinationCoordinate().longitude, double(117.228f));
+    EXPECT_DOUBLE_EQ(route->destinationCoordinate().latitude, double(31.816300f));
+    EXPECT_DOUBLE_EQ(route->destinationCoordinate().longitude, double(117.233500f));
 }
 
 TEST_F(TeamPagesTest, DetailStatesOnScreen)

@@ -1,5 +1,5 @@
 #include "booking/BookingTestSupport.h"
-#include "devserver/lib/handlers/CourtOrderState.h"
+#include "devserver/lib/handlers/CourtRecords.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -29,13 +29,13 @@ protected:
         o.orderId = id;
         o.uid = 10001;
         o.gymId = QStringLiteral("101");
-        o.gymName = QStringLiteral("天鹅湖羽毛球馆");
         o.placeName = QStringLiteral("8号场");
         o.startTime = qint64(std::floor(platform::Clock::now())) + fromNow;
         o.endTime = o.startTime + 3600;
         o.orderState = state;
+        o.payEndTime = o.startTime - 1800;
         o.payAmount = QStringLiteral("60.00");
-        devserver::courtOrders(server).orders[id] = o;
+        devserver::saveCourtOrder(server, o);
     }
 };
 
@@ -52,16 +52,18 @@ TEST_F(TeamTodayServerTest, TheDaysPaidUnfinishedTeamsAndCourtOrders)
     // 700103 is under way; 700104 ended this morning; 700101 is unpaid and later.
     EXPECT_EQ(ids(a.data["team"], "tm_id"), QStringList{"700103"});
     EXPECT_EQ(a.data["team"][0]["team_name"].toString().isEmpty(), false);
-    EXPECT_EQ(ids(a.data["place"], "order_id"), (QStringList{"390004", "390001"}));
+    // The seed's 210002 is under way since 09:00.
+    EXPECT_EQ(ids(a.data["place"], "order_id"), (QStringList{"210002", "390004", "390001"}));
 
     // Tomorrow: the paid team 700102 and the user's own team 700108 by start time, and the
-    // fixture's paid court order 200004.
+    // seed's paid court orders by start time.
     const QString tomorrow =
         QDateTime::fromSecsSinceEpoch(qint64(platform::Clock::now()) + 86400, platform::Clock::timeZone())
             .toString(QStringLiteral("yyyy-MM-dd"));
     const auto b = call(kToday, {{"date", tomorrow}});
     EXPECT_EQ(ids(b.data["team"], "tm_id"), (QStringList{"700108", "700102"}));
-    EXPECT_EQ(ids(b.data["place"], "order_id"), QStringList{"200004"}); // paid; 200001 is not
+    // Paid; 200001 and 210001 are not, 210012 is cancelled.
+    EXPECT_EQ(ids(b.data["place"], "order_id"), (QStringList{"210003", "200004", "200101"}));
 }
 
 TEST_F(TeamTodayServerTest, ABadDayOrNoSessionIsRefused)

@@ -1,5 +1,6 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/Store.h"
 
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
@@ -32,9 +33,8 @@ struct PendingCode {
     int triesLeft = kCodeTries;
 };
 
+// Codes being sent live only as long as the server; users are in the store.
 struct AccountState {
-    std::map<QString, qint64> uidByPhone{{kFixturePhone, kFirstUid}};
-    qint64 nextUid = kFirstUid + 1;
     std::map<QString, PendingCode> codes; // by phone
     QSet<QString> redeemedTokens;
 };
@@ -88,16 +88,20 @@ Reply sendCode(DevServer &server, const Request &r)
 
 qint64 userForPhone(DevServer &server, const QString &phone)
 {
-    AccountState &st = server.state<AccountState>();
-    auto it = st.uidByPhone.find(phone);
-    if (it == st.uidByPhone.end())
-        it = st.uidByPhone.emplace(phone, st.nextUid++).first;
-    QJsonObject info = server.user(it->second);
-    if (info.value(QLatin1String("phone")).toString() != phone) {
-        info.insert(QStringLiteral("phone"), phone);
-        server.setUser(it->second, QJsonObject{{QStringLiteral("phone"), phone}});
+    Store &store = server.store();
+    qint64 uid = store.value(QStringLiteral("SELECT uid FROM users WHERE phone = ?"), {phone}).toLongLong();
+    if (uid == 0) {
+        uid = phone == kFixturePhone ? kFirstUid : store.next(QStringLiteral("uid"), kFirstUid + 1);
+        store.write([&] {
+            store.run(QStringLiteral("INSERT OR REPLACE INTO users (uid, phone, info) VALUES (?, ?, '{}')"),
+                      {uid, phone});
+            return true;
+        });
     }
-    return it->second;
+    QJsonObject info = server.user(uid);
+    if (info.value(QLatin1String("phone")).toString() != phone)
+        server.setUser(uid, QJsonObject{{QStringLiteral("phone"), phone}});
+    return uid;
 }
 
 Reply openSession(DevServer &server, const QString &phone)

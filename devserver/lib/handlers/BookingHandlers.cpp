@@ -1,7 +1,7 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
-#include "devserver/lib/handlers/BookingState.h"
-#include "platform/Clock.h"
+#include "devserver/lib/handlers/CourtChoice.h"
+#include "devserver/lib/handlers/CourtRecords.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,14 +23,9 @@ constexpr int kCodeOverLimit = 1003;
 const QString kGridMethod = QStringLiteral("vm.placePart.getPlacePartList");
 const QString kVerifyMethod = QStringLiteral("vm.place.verifyOrder");
 
-QTimeZone serverZone()
-{
-    return QTimeZone(QByteArrayLiteral("Asia/Shanghai"));
-}
-
 QDate today()
 {
-    return QDateTime::fromSecsSinceEpoch(qint64(platform::Clock::now()), serverZone()).date();
+    return serverToday();
 }
 
 // The grid settings of one venue and sport (fixture "grids").
@@ -83,15 +78,9 @@ int placeLimit(DevServer &server)
     return server.fixture(kGridMethod).toObject().value("place_limit").toInt();
 }
 
-// Part ids: venue, two-digit sport, day (yyMMdd), two-digit court, two-digit hour.
 QString partId(const Grid &g, const QDate &day, int court, int hour)
 {
-    return QStringLiteral("%1%2%3%4%5")
-        .arg(g.gymId)
-        .arg(g.ballId.toInt(), 2, 10, QLatin1Char('0'))
-        .arg(day.toString(QStringLiteral("yyMMdd")))
-        .arg(court, 2, 10, QLatin1Char('0'))
-        .arg(hour, 2, 10, QLatin1Char('0'));
+    return courtPartId(g.gymId, g.ballId, day, court, hour);
 }
 
 struct ParsedPart {
@@ -129,9 +118,11 @@ QString money(double v)
 }
 
 // The slots of one court on one day, top to bottom. Sold and transfer slots move with
-// the day so every day of the week looks a little different.
-QList<Slot> courtSlots(const Grid &g, const QDate &day, int court, const BookingState &state)
+// the day so every day of the week looks a little different; a slot whose start has passed
+// is not for sale.
+QList<Slot> courtSlots(const Grid &g, const QDate &day, int court, const QSet<QString> &held)
 {
+    const qint64 now = serverNow();
     const int offset = int(today().daysTo(day));
     QList<Slot> column;
     for (int hour = g.open; hour < g.close;) {
@@ -161,9 +152,11 @@ QList<Slot> courtSlots(const Grid &g, const QDate &day, int court, const Booking
             else if (s.rows == 1 && (court * 2 + hour + offset) % 13 == 0)
                 s.state = 3;
             for (int h = hour; h < hour + s.rows; ++h)
-                if (state.bookedParts.contains(partId(g, day, court, h)))
+                if (held.contains(partId(g, day, court, h)))
                     s.state = 1;
         }
+        if (serverTime(day, s.hour) <= now)
+            s.state = 1;
         column << s;
         hour += s.rows;
     }
@@ -217,11 +210,11 @@ Reply placePartList(DevServer &server, const Request &r)
     if (grid) {
         for (int h = grid->open; h <= grid->close; ++h)
             timeList.append(hhmm(h));
-        const auto &state = server.state<BookingState>();
+        const QSet<QString> held = heldParts(server);
         for (int c = 1; c <= grid->courts; ++c) {
             placeList.append(QStringLiteral("%1号场").arg(c));
             QJsonArray column;
-            for (const Slot &s : courtSlots(*grid, *day, c, state))
+            for (const Slot &s : courtSlots(*grid, *day, c, held))
                 column.append(slotJson(*grid, *day, s));
             partList.append(column);
         }
@@ -237,7 +230,7 @@ Reply placePartList(DevServer &server, const Request &r)
 
 // Checks every part of the choice: known, of one venue, sport and day, free, whole slots
 // only, within the limit.
-CourtChoice checkCourtChoice(DevServer &server, const QString &ptIds)
+CourtChoice checkCourtChoice(DevServer &server, const QString &ptIds, const QSet<QString> &mine)
 {
     CourtChoice out;
     auto fail = [&out](int code, const QString &msg) {
@@ -257,6 +250,7 @@ CourtChoice checkCourtChoice(DevServer &server, const QString &ptIds)
     // slot start id → the parts of it that were sent
     std::map<QString, QSet<QString>> chosen;
     std::map<QString, Slot> slotOf; // part ids of one venue, sport and day sort by court, then hour
+    const QSet<QString> held = heldParts(server).subtract(mine);
     for (const QString &id : ids) {
         const auto p = parsePart(id);
         if (!p)
@@ -272,11 +266,13 @@ CourtChoice checkCourtChoice(DevServer &server, const QString &ptIds)
         if (p->court < 1 || p->court > grid->courts)
             return fail(kCodeBadParams, QStringLiteral("场地不存在"));
         std::optional<Slot> found;
-        for (const Slot &s : courtSlots(*grid, p->day, p->court, server.state<BookingState>()))
+        for (const Slot &s : courtSlots(*grid, p->day, p->court, held))
             if (p->hour >= s.hour && p->hour < s.hour + s.rows)
                 found = s;
         if (!found)
             return fail(kCodeBadParams, QStringLiteral("场地不存在"));
+        if (serverTime(p->day, found->hour) <= serverNow())
+            return fail(kCodeSlotUnavailable, QStringLiteral("所选场地已过开场时间，请重新选择"));
         if (found->state != 2 && found->state != 3)
             return fail(kCodeSlotUnavailable, QStringLiteral("所选场地已售出，请重新选择"));
         const QString key = partId(*grid, p->day, found->court, found->hour);
@@ -295,8 +291,7 @@ CourtChoice checkCourtChoice(DevServer &server, const QString &ptIds)
     const int limit = placeLimit(server);
     if (int(chosen.size()) > limit)
         return fail(kCodeOverLimit, QStringLiteral("最多可选%1片场地").arg(limit));
-    const QJsonObject fixture = server.fixture(kVerifyMethod).toObject();
-    out.gym = fixture.value("gyms").toObject().value(first->gymId).toObject();
+    out.gym = venueRecord(server, first->gymId);
     return out;
 }
 

@@ -1,14 +1,14 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
-#include "devserver/lib/handlers/BookingState.h"
-#include "devserver/lib/handlers/CourtOrderState.h"
-#include "devserver/lib/handlers/PaymentState.h"
-#include "platform/Clock.h"
+#include "devserver/lib/Store.h"
+#include "devserver/lib/handlers/CourtChoice.h"
+#include "devserver/lib/handlers/CourtRecords.h"
+#include "devserver/lib/handlers/Payments.h"
 
-#include <QDateTime>
 #include <QJsonArray>
-#include <QTimeZone>
-#include <cmath>
+#include <QSet>
+#include <QSqlQuery>
+#include <map>
 
 // vm.place.createOrder, vm.place.paymentOrder and vm.place.paymentOrderResult: court
 // orders made from a checked choice of slots, paid through a payment, and the result.
@@ -19,54 +19,6 @@ namespace {
 const QString kCreateMethod = QStringLiteral("vm.place.createOrder");
 const QString kPayOrderMethod = QStringLiteral("vm.place.paymentOrder");
 const QString kResultMethod = QStringLiteral("vm.place.paymentOrderResult");
-constexpr qint64 kPayWindowSeconds = 15 * 60;
-
-QTimeZone serverZone()
-{
-    return QTimeZone(QByteArrayLiteral("Asia/Shanghai"));
-}
-
-qint64 nowSeconds()
-{
-    return qint64(std::floor(platform::Clock::now()));
-}
-
-QString ballName(DevServer &server, const QString &ballId)
-{
-    for (const QJsonValue &b :
-         server.fixture(QStringLiteral("vm.basic.getIndexData")).toObject().value("ball").toArray())
-        if (b.toObject().value("ball_id").toString() == ballId)
-            return b.toObject().value("ball_name").toString();
-    return QString();
-}
-
-QString gymName(DevServer &server, const QString &gymId)
-{
-    return server.fixture(QStringLiteral("vm.place.verifyOrder"))
-        .toObject()
-        .value("gyms")
-        .toObject()
-        .value(gymId)
-        .toObject()
-        .value("gym_name")
-        .toString();
-}
-
-QString partId(const QString &gymId, const QString &ballId, const QDate &day, int court, int hour)
-{
-    return QStringLiteral("%1%2%3%4%5")
-        .arg(gymId)
-        .arg(ballId.toInt(), 2, 10, QLatin1Char('0'))
-        .arg(day.toString(QStringLiteral("yyMMdd")))
-        .arg(court, 2, 10, QLatin1Char('0'))
-        .arg(hour, 2, 10, QLatin1Char('0'));
-}
-
-qint64 at(const QDate &day, int hour)
-{
-    return QDateTime(day, QTime(0, 0), serverZone()).toSecsSinceEpoch() + qint64(hour) * 3600;
-}
-
 std::optional<int> payTypeOf(const Request &r)
 {
     bool ok = false;
@@ -76,13 +28,56 @@ std::optional<int> payTypeOf(const Request &r)
     return t;
 }
 
-QJsonArray orderList(CourtOrderState &state, qint64 uid, const QStringList &ids)
+QJsonArray orderList(DevServer &server, qint64 uid, const QStringList &ids)
 {
     QJsonArray list;
     for (const QString &id : ids)
-        if (const CourtOrder *o = state.find(uid, id))
-            list.append(o->toJson());
+        if (const auto o = findCourtOrder(server, uid, id))
+            list.append(courtOrderJson(server, *o));
     return list;
+}
+
+// The user's live unpaid (or already paid) orders of one payment that hold exactly these
+// parts: what a retried createOrder finds.
+std::optional<Payment> sameBooking(DevServer &server, qint64 uid, const QStringList &parts)
+{
+    const QSet<QString> wanted(parts.begin(), parts.end());
+    QSet<QString> payIds;
+    QSqlQuery q = server.store().run(
+        QStringLiteral(
+            "SELECT h.part_id, o.pay_id FROM held_parts h JOIN court_orders o ON o.order_id = h.order_id "
+            "WHERE o.uid = ?"),
+        {uid});
+    while (q.next())
+        if (wanted.contains(q.value(0).toString()))
+            payIds.insert(q.value(1).toString());
+    if (payIds.size() != 1)
+        return std::nullopt;
+    std::optional<Payment> p = findPayment(server, *payIds.begin());
+    if (!p)
+        return std::nullopt;
+    QSet<QString> held;
+    for (const QString &id : p->orderIds) {
+        const auto o = findCourtOrder(server, uid, id);
+        if (!o)
+            return std::nullopt;
+        const int state = o->stateAt(serverNow());
+        if (state != kCourtUnpaid && state != kCourtPaid)
+            return std::nullopt;
+        for (const QString &part : o->parts)
+            held.insert(part);
+    }
+    if (held != wanted)
+        return std::nullopt;
+    return p;
+}
+
+QSet<QString> partsOf(const QString &ptIds)
+{
+    QSet<QString> out;
+    for (const QString &id : ptIds.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out.insert(id.trimmed());
+    return out;
 }
 
 Reply createOrder(DevServer &server, const Request &r)
@@ -92,28 +87,35 @@ Reply createOrder(DevServer &server, const Request &r)
     const auto payType = payTypeOf(r);
     if (!payType)
         return Reply::error(kCodeBadParams, QStringLiteral("请选择支付方式"));
+    // A retry of a booking whose answer was lost: the user's own orders for these parts.
+    const QSet<QString> asked = partsOf(r.param("pt_id"));
+    if (const auto p = sameBooking(server, r.uid, QStringList(asked.begin(), asked.end()))) {
+        const bool paid = p->settled;
+        return Reply::ok(QJsonObject{{"pay_state", paid ? 2 : 1},
+                                     {"order_id", QJsonArray::fromStringList(p->orderIds)},
+                                     {"pay_info", p->payInfo}});
+    }
     const CourtChoice choice = checkCourtChoice(server, r.param("pt_id"));
     if (choice.error)
         return *choice.error;
 
-    CourtOrderState &state = courtOrders(server);
-    auto &booked = server.state<BookingState>().bookedParts;
+    Store &store = server.store();
     // One order per court.
     std::map<int, QList<ChosenSlot>> byCourt;
     for (const ChosenSlot &s : choice.picked)
         byCourt[s.court] << s;
     QStringList ids;
+    QList<CourtOrder> made;
     double total = 0;
+    const qint64 now = serverNow();
     for (const auto &[court, picked] : byCourt) {
         CourtOrder o;
-        o.orderId = QString::number(state.nextOrder++);
+        o.orderId = QString::number(store.next(QStringLiteral("court_order"), 300001));
         o.uid = r.uid;
         o.orderNo =
             QStringLiteral("VM%1%2").arg(picked.front().day.toString(QStringLiteral("yyyyMMdd")), o.orderId);
         o.gymId = picked.front().gymId;
-        o.gymName = choice.gym.value("gym_name").toString();
         o.ballId = picked.front().ballId;
-        o.ballName = ballName(server, o.ballId);
         o.placeName = QStringLiteral("%1号场").arg(court);
         o.slotCount = int(picked.size());
         int from = 24, to = 0;
@@ -124,33 +126,40 @@ Reply createOrder(DevServer &server, const Request &r)
             to = std::max(to, s.hour + s.rows);
             amount += s.price.toDouble();
         }
-        o.startTime = at(picked.front().day, from);
-        o.endTime = at(picked.front().day, to);
-        o.ctime = nowSeconds();
-        o.payEndTime = o.ctime + kPayWindowSeconds;
+        o.startTime = serverTime(picked.front().day, from);
+        o.endTime = serverTime(picked.front().day, to);
+        o.ctime = now;
+        o.payEndTime = now + kCourtPayWindow;
         o.payAmount = QString::number(amount, 'f', 2);
         o.payType = *payType;
         total += amount;
-        for (const QString &p : o.parts)
-            booked.insert(p);
         ids << o.orderId;
-        state.orders[o.orderId] = o;
+        made << o;
     }
     const QString amount = QString::number(total, 'f', 2);
-    const QJsonObject payInfo = startPayment(server, r.uid, Payment::Kind::Court, *payType, ids, amount,
-                                             choice.gym.value("gym_name").toString());
-    const QString payId = payInfo.value("pay_id").toString();
-    for (const QString &id : ids)
-        state.orders[id].payId = payId;
-    // Settled at once for the server's own kind (startPayment ran before the ids were set).
-    if (*payType == 3)
-        settlePayment(server, payId);
-    const bool paid = state.orders[ids.front()].paid();
+    QJsonObject payInfo;
+    const bool written = store.write([&] {
+        payInfo = startPayment(server, r.uid, Payment::Kind::Court, *payType, ids, amount,
+                               choice.gym.value("gym_name").toString());
+        for (CourtOrder &o : made) {
+            o.payId = payInfo.value("pay_id").toString();
+            saveCourtOrder(server, o);
+        }
+        // Settled at once for the server's own kind.
+        if (*payType == 3)
+            settlePayment(server, payInfo.value("pay_id").toString());
+        return true;
+    });
+    if (!written)
+        return Reply::error(kCodeBadParams, QStringLiteral("下单失败，请重试"));
+    const auto first = findCourtOrder(server, r.uid, ids.front());
+    const bool paid = first && first->paid();
     return Reply::ok(QJsonObject{
         {"pay_state", paid ? 2 : 1}, {"order_id", QJsonArray::fromStringList(ids)}, {"pay_info", payInfo}});
 }
 
-// Pays an unpaid order of the user's again, with a new payment.
+// Pays an unpaid order of the user's again, with a new payment. A paid one answers that it
+// is; a cancelled, refunded or lapsed one is refused.
 Reply paymentOrder(DevServer &server, const Request &r)
 {
     if (!r.loggedIn())
@@ -158,139 +167,49 @@ Reply paymentOrder(DevServer &server, const Request &r)
     const auto payType = payTypeOf(r);
     if (!payType)
         return Reply::error(kCodeBadParams, QStringLiteral("请选择支付方式"));
-    CourtOrderState &state = courtOrders(server);
-    CourtOrder *o = state.find(r.uid, r.param("order_id"));
+    std::optional<CourtOrder> o = findCourtOrder(server, r.uid, r.param("order_id"));
     if (!o)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
     const QString orderId = o->orderId;
+    const int state = o->stateAt(serverNow());
+    if (state == kCourtCancelled || state == kCourtRefunded)
+        return Reply::error(kCodeBadParams, state == kCourtRefunded ? QStringLiteral("订单已退场，不能支付")
+                                                                    : QStringLiteral("订单已取消，不能支付"));
     if (o->paid())
         return Reply::ok(QJsonObject{{"pay_state", 2},
                                      {"order_id", QJsonArray{orderId}},
                                      {"pay_info", QJsonObject{{"pay_id", o->payId}}}});
-    const QJsonObject payInfo =
-        startPayment(server, r.uid, Payment::Kind::Court, *payType, {orderId}, o->payAmount, o->gymName);
-    o = state.find(r.uid, orderId);
-    o->payId = payInfo.value("pay_id").toString();
-    o->payType = *payType;
-    if (*payType == 3)
-        settlePayment(server, o->payId);
+    QJsonObject payInfo;
+    server.store().write([&] {
+        payInfo = startPayment(server, r.uid, Payment::Kind::Court, *payType, {orderId}, o->payAmount,
+                               venueRecord(server, o->gymId).value("gym_name").toString());
+        o->payId = payInfo.value("pay_id").toString();
+        o->payType = *payType;
+        saveCourtOrder(server, *o);
+        if (*payType == 3)
+            settlePayment(server, o->payId);
+        return true;
+    });
+    o = findCourtOrder(server, r.uid, orderId);
     return Reply::ok(QJsonObject{
-        {"pay_state", o->paid() ? 2 : 1}, {"order_id", QJsonArray{orderId}}, {"pay_info", payInfo}});
+        {"pay_state", o && o->paid() ? 2 : 1}, {"order_id", QJsonArray{orderId}}, {"pay_info", payInfo}});
 }
 
 Reply paymentOrderResult(DevServer &server, const Request &r)
 {
     if (!r.loggedIn())
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    const auto &payments = server.state<PaymentState>().payments;
-    const auto it = payments.find(r.param("pay_id"));
-    if (it == payments.end() || it->second.uid != r.uid || it->second.kind != Payment::Kind::Court)
+    const std::optional<Payment> p = findPayment(server, r.param("pay_id"));
+    if (!p || p->uid != r.uid || p->kind != Payment::Kind::Court)
         return Reply::error(kCodeBadParams, QStringLiteral("支付记录不存在"));
-    const Payment &p = it->second;
     return Reply::ok(QJsonObject{
-        {"pay_state", p.settled ? 2 : 1},
-        {"pay_state_name", p.settled ? QStringLiteral("支付成功") : QStringLiteral("支付处理中")},
-        {"list", orderList(courtOrders(server), r.uid, p.orderIds)},
+        {"pay_state", p->settled ? 2 : 1},
+        {"pay_state_name", p->settled ? QStringLiteral("支付成功") : QStringLiteral("支付处理中")},
+        {"list", orderList(server, r.uid, p->orderIds)},
     });
 }
 
 } // namespace
-
-QJsonObject CourtOrder::toJson() const
-{
-    const bool isPaid = paid();
-    return QJsonObject{
-        {"order_id", orderId},
-        {"order_no", orderNo},
-        {"order_title", QStringLiteral("%1 %2").arg(gymName, placeName)},
-        {"team_id", QString()},
-        {"gym_id", gymId},
-        {"gym_name", gymName},
-        {"ball_id", ballId},
-        {"ball_name", ballName},
-        {"start_time", QString::number(startTime)},
-        {"end_time", QString::number(endTime)},
-        {"quit_time", QString()},
-        {"pt_id", parts.join(QLatin1Char(','))},
-        {"pt_code", codes.join(QLatin1Char(','))},
-        {"place_name", placeName},
-        {"order_amount", payAmount},
-        {"pay_amount", payAmount},
-        {"pay_type", payType ? QString::number(payType) : QString()},
-        {"pay_name", payType == 1   ? QStringLiteral("微信支付")
-                     : payType == 2 ? QStringLiteral("支付宝")
-                     : payType == 3 ? QStringLiteral("会员卡")
-                                    : QString()},
-        {"pay_state", isPaid ? 2 : 1},
-        {"pay_time", QString()},
-        {"pay_end_time", QString::number(payEndTime)},
-        {"order_state", orderState},
-        {"order_state_name", isPaid ? QStringLiteral("待使用") : QStringLiteral("待支付")},
-        {"ctime", ctime},
-        {"is_make", 1},
-        {"make_open", 0},
-        {"make_amount", QString()},
-        {"make_succeed_amount", QString()},
-        {"make_state", 0},
-        {"is_team", 1},
-        {"is_evaluate", 0},
-        {"order_type", orderType},
-        {"third_pt", codes.isEmpty() && isPaid},
-    };
-}
-
-CourtOrder *CourtOrderState::find(qint64 uid, const QString &orderId)
-{
-    const auto it = orders.find(orderId);
-    if (it == orders.end() || it->second.uid != uid)
-        return nullptr;
-    return &it->second;
-}
-
-CourtOrderState &courtOrders(DevServer &server)
-{
-    CourtOrderState &state = server.state<CourtOrderState>();
-    if (state.seeded)
-        return state;
-    state.seeded = true;
-    const QJsonObject fixture = server.fixture(QStringLiteral("courtOrders")).toObject();
-    const qint64 uid = fixture.value("uid").toInteger();
-    const QDate today = QDateTime::fromSecsSinceEpoch(nowSeconds(), serverZone()).date();
-    auto &booked = server.state<BookingState>().bookedParts;
-    for (const QJsonValue &v : fixture.value("orders").toArray()) {
-        const QJsonObject f = v.toObject();
-        CourtOrder o;
-        o.orderId = f.value("order_id").toString();
-        o.uid = uid;
-        const QDate day = today.addDays(f.value("day_offset").toInt());
-        o.orderNo = QStringLiteral("VM%1%2").arg(day.toString(QStringLiteral("yyyyMMdd")), o.orderId);
-        o.gymId = f.value("gym_id").toString();
-        o.gymName = gymName(server, o.gymId);
-        o.ballId = f.value("ball_id").toString();
-        o.ballName = ballName(server, o.ballId);
-        const int court = f.value("court").toInt(), from = f.value("from").toInt(),
-                  to = f.value("to").toInt();
-        o.placeName = QStringLiteral("%1号场").arg(court);
-        for (int h = from; h < to; ++h)
-            o.parts << partId(o.gymId, o.ballId, day, court, h);
-        o.slotCount = to - from;
-        o.startTime = at(day, from);
-        o.endTime = at(day, to);
-        o.ctime = nowSeconds() - 3600;
-        o.payEndTime = nowSeconds() + kPayWindowSeconds;
-        o.payAmount = f.value("pay_amount").toString();
-        o.orderState = f.value("order_state").toInt(1);
-        o.orderType = f.value("order_type").toInt(1);
-        for (const QJsonValue &c : f.value("pt_code").toArray())
-            o.codes << c.toString();
-        if (o.paid())
-            o.payType = 1;
-        for (const QString &p : o.parts)
-            booked.insert(p);
-        state.orders[o.orderId] = o;
-    }
-    return state;
-}
 
 void installCourtOrderHandlers(DevServer &server)
 {

@@ -1,20 +1,17 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
-#include "devserver/lib/handlers/BookingState.h"
-#include "devserver/lib/handlers/CourtOrderState.h"
-#include "platform/Clock.h"
+#include "devserver/lib/Store.h"
+#include "devserver/lib/handlers/CourtRecords.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTimeZone>
-#include <algorithm>
-#include <cmath>
+#include <variant>
 
 // The court order lists of the orders tab and what their cards do: cancelling, quitting,
 // transfers and their share card, cancelling a team launched from an order, and the
-// unread-order flags.
+// unread-order flags. Every list, detail and card action reads the same rows.
 namespace devserver {
 
 namespace {
@@ -28,177 +25,27 @@ const QString kCreateMakeMethod = QStringLiteral("vm.place.createMakeOver");
 const QString kSetMakeMethod = QStringLiteral("vm.place.setMakeOver");
 const QString kShareMethod = QStringLiteral("vm.place.appletShare");
 const QString kReadMethod = QStringLiteral("vm.member.team.getOrderRead");
-constexpr qint64 kFixtureUid = 10001;
-constexpr qint64 kComplaintWindow = 86400;
 constexpr double kMaxAmount = 99999.99;
-
-// What the list shows beyond the booking itself: the transfer, the team and the wording.
-struct OrderExtra {
-    int isMake = 1, makeOpen = 0, makeState = 0;
-    QString makeAmount;
-    int isTeam = 1;
-    QString teamId;
-    int isEvaluate = 0;
-    QString stateName; // empty: from the state
-};
-
-struct CourtOrderListState {
-    bool seeded = false;
-    std::map<QString, OrderExtra> extra;
-    // Orders the user has seen on a first page (or that were there from the start).
-    std::map<qint64, QSet<QString>> seen;
-    QSet<QString> seededIds;
-};
 
 QTimeZone zone()
 {
     return QTimeZone(QByteArrayLiteral("Asia/Shanghai"));
 }
 
-qint64 now()
-{
-    return qint64(std::floor(platform::Clock::now()));
-}
-
-QString defaultStateName(int state)
-{
-    switch (state) {
-    case 1:
-        return QStringLiteral("待支付");
-    case 2:
-        return QStringLiteral("进行中");
-    case 3:
-        return QStringLiteral("待使用");
-    case 4:
-        return QStringLiteral("已完成");
-    case 5:
-        return QStringLiteral("已取消");
-    case 6:
-        return QStringLiteral("已退场");
-    default:
-        return QString();
-    }
-}
-
-CourtOrderListState &listState(DevServer &server)
-{
-    CourtOrderState &orders = courtOrders(server);
-    CourtOrderListState &st = server.state<CourtOrderListState>();
-    if (st.seeded)
-        return st;
-    st.seeded = true;
-    const qint64 t = now();
-    const QDate today = QDateTime::fromSecsSinceEpoch(t, zone()).date();
-    auto dayAt = [&](int offset, int hour) {
-        return QDateTime(today.addDays(offset), QTime(0, 0), zone()).toSecsSinceEpoch() + qint64(hour) * 3600;
-    };
-    struct Seed {
-        QString id;
-        int state, dayOffset, from, to, orderType;
-        QStringList codes;
-        OrderExtra extra;
-    };
-    auto ex = [](int isMake, int makeOpen, int makeState, const QString &amount, int isTeam,
-                 const QString &team, int eval, const QString &name) {
-        OrderExtra e;
-        e.isMake = isMake;
-        e.makeOpen = makeOpen;
-        e.makeState = makeState;
-        e.makeAmount = amount;
-        e.isTeam = isTeam;
-        e.teamId = team;
-        e.isEvaluate = eval;
-        e.stateName = name;
-        return e;
-    };
-    // One order per kind of card, then finished orders enough for two pages.
-    QList<Seed> seeds = {
-        {"210001", 1, 1, 19, 21, 1, {}, ex(1, 0, 0, {}, 1, {}, 0, {})},
-        {"210002", 2, 0, 9, 11, 1, {"8841"}, ex(1, 0, 0, {}, 1, {}, 0, {})},
-        {"210003", 3, 1, 8, 9, 1, {"8842"}, ex(2, 2, 5, "50.00", 1, {}, 0, QStringLiteral("转让已关闭"))},
-        {"210004", 3, -1, 18, 20, 1, {"8843"}, ex(2, 1, 4, "70.00", 1, {}, 2, QStringLiteral("已转让"))},
-        {"210005", 3, 2, 19, 21, 1, {"8844"}, ex(2, 2, 1, "90.00", 1, {}, 0, QStringLiteral("转让中"))},
-        {"210006", 3, 2, 14, 16, 1, {"8845"}, ex(1, 0, 0, {}, 2, "5101", 0, {})},
-        {"210007", 3, 3, 19, 21, 1, {"8846", "8847"}, ex(1, 0, 0, {}, 1, {}, 0, {})},
-        {"210008", 3, 3, 10, 11, 2, {"8848"}, ex(1, 0, 0, {}, 1, {}, 0, {})},
-        {"210009", 3, 4, 20, 22, 3, {"8849"}, ex(1, 0, 0, {}, 1, {}, 0, {})},
-        {"210010", 4, 0, 7, 9, 1, {"8850"}, ex(1, 0, 0, {}, 1, {}, 1, {})},
-        {"210011", 4, 0, 6, 7, 1, {"8851"}, ex(2, 1, 3, "40.00", 1, {}, 1, QStringLiteral("已完成"))},
-        {"210012", 5, 1, 12, 13, 1, {}, ex(1, 0, 0, {}, 1, {}, 0, {})},
-        {"210013", 7, 5, 12, 13, 1, {}, ex(1, 0, 0, {}, 1, {}, 0, QStringLiteral("处理中"))},
-    };
-    for (int i = 0; i < 25; ++i)
-        seeds.append({QString::number(211001 + i),
-                      4,
-                      -1,
-                      20,
-                      21,
-                      1,
-                      {QString::number(9001 + i)},
-                      ex(1, 0, 0, {}, 1, {}, 1, {})});
-    const QString gymName = QStringLiteral("天鹅湖羽毛球馆");
-    int n = 0;
-    for (const Seed &s : seeds) {
-        CourtOrder o;
-        o.orderId = s.id;
-        o.uid = kFixtureUid;
-        o.orderNo = QStringLiteral("VM%1%2").arg(today.addDays(s.dayOffset).toString("yyyyMMdd"), s.id);
-        o.gymId = QStringLiteral("101");
-        o.gymName = gymName;
-        o.ballId = QStringLiteral("1");
-        o.ballName = QStringLiteral("羽毛球");
-        o.placeName = QStringLiteral("%1号场").arg(1 + n % 9);
-        o.startTime = dayAt(s.dayOffset, s.from);
-        o.endTime = dayAt(s.dayOffset, s.to);
-        // The earlier in the list, the newer.
-        o.ctime = t - 7200 - n * 60;
-        o.payEndTime = s.state == 1 ? t + 15 * 60 : o.ctime + 15 * 60;
-        o.payAmount = QString::number(40 * (s.to - s.from), 'f', 2);
-        o.orderState = s.state;
-        o.orderType = s.orderType;
-        o.codes = s.codes;
-        o.payType = s.state == 1 ? 0 : 1;
-        o.slotCount = s.to - s.from;
-        orders.orders[o.orderId] = o;
-        st.extra[o.orderId] = s.extra;
-        ++n;
-    }
-    for (const auto &[id, o] : orders.orders) {
-        st.seen[o.uid].insert(id);
-        st.seededIds.insert(id);
-    }
-    return st;
-}
-
-QJsonObject orderJson(CourtOrderListState &st, const CourtOrder &o)
-{
-    QJsonObject j = o.toJson();
-    const OrderExtra e = st.extra.count(o.orderId) ? st.extra.at(o.orderId) : OrderExtra{};
-    j["is_make"] = e.isMake;
-    j["make_open"] = e.makeOpen;
-    j["make_state"] = e.makeState;
-    j["make_amount"] = e.makeAmount;
-    j["is_team"] = e.isTeam;
-    j["team_id"] = e.teamId;
-    j["is_evaluate"] = e.isEvaluate;
-    j["order_state"] = o.orderState;
-    j["order_state_name"] = e.stateName.isEmpty() ? defaultStateName(o.orderState) : e.stateName;
-    return j;
-}
-
 // The filter of a tab: 1 unpaid, 2 not started, 3 under way, 4 finished within the
 // complaint window; 0 everything.
 bool inFilter(int filter, const CourtOrder &o, qint64 t)
 {
+    const int state = o.stateAt(t);
     switch (filter) {
     case 1:
-        return o.orderState == 1;
+        return state == kCourtUnpaid;
     case 2:
-        return o.orderState == 3;
+        return state == kCourtPaid;
     case 3:
-        return o.orderState == 2;
+        return state == kCourtUnderWay;
     case 4:
-        return o.orderState == 4 && t - o.endTime < kComplaintWindow;
+        return state == kCourtFinished && t - o.endTime < kComplaintWindow;
     default:
         return true;
     }
@@ -224,31 +71,27 @@ Reply userOrderList(DevServer &server, const Request &r)
     const auto page = intParam(r, QStringLiteral("page"), 1, 100000);
     if (!limit || !page)
         return Reply::error(kCodeBadParams, QStringLiteral("分页参数不正确"));
-    CourtOrderListState &st = listState(server);
-    CourtOrderState &orders = courtOrders(server);
-    const qint64 t = now();
-    std::vector<const CourtOrder *> mine;
+    const qint64 t = serverNow();
+    QList<CourtOrder> mine;
     int counts[5] = {0, 0, 0, 0, 0};
-    for (const auto &[id, o] : orders.orders) {
-        if (o.uid != r.uid)
-            continue;
+    for (const CourtOrder &o : courtOrdersOf(server, r.uid)) {
         for (int f = 1; f <= 4; ++f)
             counts[f] += inFilter(f, o, t) ? 1 : 0;
         if (inFilter(*filter, o, t))
-            mine.push_back(&o);
+            mine << o;
     }
-    std::sort(mine.begin(), mine.end(), [](const CourtOrder *a, const CourtOrder *b) {
-        return a->ctime != b->ctime ? a->ctime > b->ctime : a->orderId > b->orderId;
-    });
     QJsonArray list;
-    const size_t from = size_t(*page - 1) * size_t(*limit);
-    for (size_t i = from; i < mine.size() && i < from + size_t(*limit); ++i)
-        list.append(orderJson(st, *mine[i]));
+    const qsizetype from = qsizetype(*page - 1) * *limit;
+    for (qsizetype i = from; i < mine.size() && i < from + *limit; ++i)
+        list.append(courtOrderJson(server, mine[i]));
     // A first page is the user looking at the orders: nothing is unread any more.
-    if (*page == 1)
-        for (const auto &[id, o] : orders.orders)
-            if (o.uid == r.uid)
-                st.seen[r.uid].insert(id);
+    if (*page == 1) {
+        Store &store = server.store();
+        store.write([&] {
+            store.run(QStringLiteral("UPDATE court_orders SET seen = 1 WHERE uid = ?"), {r.uid});
+            return true;
+        });
+    }
     return Reply::ok(QJsonObject{
         {"list", list},
         {"statistics", QJsonObject{{"place_order_num_nopay", counts[1]},
@@ -259,53 +102,45 @@ Reply userOrderList(DevServer &server, const Request &r)
 }
 
 // The user's order named by "order_id", or the error to answer.
-std::variant<CourtOrder *, Reply> userOrder(DevServer &server, const Request &r)
+std::variant<CourtOrder, Reply> userOrder(DevServer &server, const Request &r)
 {
     if (!r.loggedIn())
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    listState(server);
-    CourtOrder *o = courtOrders(server).find(r.uid, r.param("order_id"));
+    const auto o = findCourtOrder(server, r.uid, r.param("order_id").trimmed());
     if (!o)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
-    return o;
+    return *o;
 }
 
-bool transferOpen(const OrderExtra &e)
-{
-    return e.isMake == 2 && e.makeState != 3 && e.makeState != 4 && e.makeState != 5 && e.makeState != 6;
-}
-
+// Cancelling an unpaid order; a second cancel answers the state reached.
 Reply cancelOrder(DevServer &server, const Request &r)
 {
     auto found = userOrder(server, r);
     if (auto *reply = std::get_if<Reply>(&found))
         return *reply;
-    CourtOrder *o = std::get<CourtOrder *>(found);
-    if (o->orderState != 1)
+    CourtOrder o = std::get<CourtOrder>(found);
+    if (o.stateAt(serverNow()) == kCourtCancelled)
+        return Reply::ok(QJsonObject{});
+    if (o.stateAt(serverNow()) != kCourtUnpaid)
         return Reply::error(kCodeBadParams, QStringLiteral("该订单不能取消"));
-    o->orderState = 5;
-    listState(server).extra[o->orderId].stateName.clear();
-    // The slots go back on sale.
-    auto &booked = server.state<BookingState>().bookedParts;
-    for (const QString &p : o->parts)
-        booked.remove(p);
+    o.orderState = kCourtCancelled; // its slots go back on sale
+    saveCourtOrder(server, o);
     return Reply::ok(QJsonObject{});
 }
 
+// Quitting a paid booking before its start; a second quit answers the state reached.
 Reply refundOrder(DevServer &server, const Request &r)
 {
     auto found = userOrder(server, r);
     if (auto *reply = std::get_if<Reply>(&found))
         return *reply;
-    CourtOrder *o = std::get<CourtOrder *>(found);
-    OrderExtra &e = listState(server).extra[o->orderId];
-    if (o->orderState != 3 || o->orderType != 1 || e.isMake == 2 || o->startTime <= now())
+    CourtOrder o = std::get<CourtOrder>(found);
+    if (o.orderState == kCourtRefunded)
+        return Reply::ok(QJsonObject{});
+    if (o.stateAt(serverNow()) != kCourtPaid || o.orderType != 1 || o.isMake == 2)
         return Reply::error(kCodeBadParams, QStringLiteral("该订单不能退场"));
-    o->orderState = 6;
-    e.stateName.clear();
-    auto &booked = server.state<BookingState>().bookedParts;
-    for (const QString &p : o->parts)
-        booked.remove(p);
+    o.orderState = kCourtRefunded;
+    saveCourtOrder(server, o);
     return Reply::ok(QJsonObject{});
 }
 
@@ -314,62 +149,16 @@ Reply cancelMakeOver(DevServer &server, const Request &r)
     auto found = userOrder(server, r);
     if (auto *reply = std::get_if<Reply>(&found))
         return *reply;
-    CourtOrder *o = std::get<CourtOrder *>(found);
-    OrderExtra &e = listState(server).extra[o->orderId];
-    if (o->orderState != 3 || !transferOpen(e))
+    CourtOrder o = std::get<CourtOrder>(found);
+    if (o.stateAt(serverNow()) != kCourtPaid || !o.transferOpen())
         return Reply::error(kCodeBadParams, QStringLiteral("该订单没有进行中的转让"));
-    e.isMake = 1;
-    e.makeOpen = 0;
-    e.makeState = 0;
-    e.makeAmount.clear();
-    e.stateName.clear();
+    o.isMake = 1;
+    o.makeOpen = 0;
+    o.makeState = 0;
+    o.makeAmount.clear();
+    saveCourtOrder(server, o);
     return Reply::ok(QJsonObject{});
 }
-
-Reply exitJoin(DevServer &server, const Request &r)
-{
-    if (!r.loggedIn())
-        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    const QString teamId = r.param("team_id");
-    if (teamId.isEmpty())
-        return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
-    CourtOrderListState &st = listState(server);
-    for (auto &[id, o] : courtOrders(server).orders) {
-        if (o.uid != r.uid)
-            continue;
-        OrderExtra &e = st.extra[id];
-        if (e.isTeam == 2 && e.teamId == teamId) {
-            e.isTeam = 1;
-            e.teamId.clear();
-            return Reply::ok(QJsonObject{});
-        }
-    }
-    return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
-}
-
-} // namespace
-
-// teammanage: the court orders that launched the team may launch one again.
-bool releaseCourtOrderTeam(DevServer &server, const QString &teamId)
-{
-    bool released = false;
-    CourtOrderListState &st = listState(server);
-    for (auto &[id, e] : st.extra)
-        if (e.isTeam == 2 && e.teamId == teamId) {
-            e.isTeam = 1;
-            e.teamId.clear();
-            released = true;
-        }
-    return released;
-}
-
-// teammanage: the card's own cancel, answered for teams the team handlers do not hold.
-Reply courtOrderExitJoin(DevServer &server, const Request &r)
-{
-    return exitJoin(server, r);
-}
-
-namespace {
 
 // A money amount above 0, at most two decimals and at most the field's maximum.
 std::optional<double> amountOf(const QString &text)
@@ -383,26 +172,29 @@ std::optional<double> amountOf(const QString &text)
     return v;
 }
 
+// Opening a transfer; the same transfer asked again answers that it is open.
 Reply createMakeOver(DevServer &server, const Request &r)
 {
     auto found = userOrder(server, r);
     if (auto *reply = std::get_if<Reply>(&found))
         return *reply;
-    CourtOrder *o = std::get<CourtOrder *>(found);
+    CourtOrder o = std::get<CourtOrder>(found);
     const auto open = intParam(r, QStringLiteral("make_open"), 1, 2);
     if (!open)
         return Reply::error(kCodeBadParams, QStringLiteral("转让方式不正确"));
     const auto amount = amountOf(r.param("make_amount"));
     if (!amount)
         return Reply::error(kCodeBadParams, QStringLiteral("请输入正确的转让金额"));
-    OrderExtra &e = listState(server).extra[o->orderId];
-    if (o->orderState != 3 || o->orderType == 2 || e.isMake == 2 || e.isTeam == 2 || o->startTime <= now())
+    const QString text = QString::number(*amount, 'f', 2);
+    if (o.transferOpen() && o.makeAmount == text && o.makeOpen == *open)
+        return Reply::ok(QJsonObject{});
+    if (o.stateAt(serverNow()) != kCourtPaid || o.orderType == 2 || o.isMake == 2 || o.isTeam == 2)
         return Reply::error(kCodeBadParams, QStringLiteral("该订单不能转让"));
-    e.isMake = 2;
-    e.makeOpen = *open;
-    e.makeState = 1;
-    e.makeAmount = QString::number(*amount, 'f', 2);
-    e.stateName = QStringLiteral("转让中");
+    o.isMake = 2;
+    o.makeOpen = *open;
+    o.makeState = 1;
+    o.makeAmount = text;
+    saveCourtOrder(server, o);
     return Reply::ok(QJsonObject{});
 }
 
@@ -411,26 +203,28 @@ Reply setMakeOver(DevServer &server, const Request &r)
     auto found = userOrder(server, r);
     if (auto *reply = std::get_if<Reply>(&found))
         return *reply;
-    CourtOrder *o = std::get<CourtOrder *>(found);
+    CourtOrder o = std::get<CourtOrder>(found);
     const auto open = intParam(r, QStringLiteral("make_open"), 1, 2);
     if (!open)
         return Reply::error(kCodeBadParams, QStringLiteral("转让方式不正确"));
     const auto amount = amountOf(r.param("make_amount"));
     if (!amount)
         return Reply::error(kCodeBadParams, QStringLiteral("请输入正确的转让金额"));
-    OrderExtra &e = listState(server).extra[o->orderId];
-    if (o->orderState != 3 || !transferOpen(e))
+    if (o.stateAt(serverNow()) != kCourtPaid || !o.transferOpen())
         return Reply::error(kCodeBadParams, QStringLiteral("该订单没有进行中的转让"));
-    if (*amount <= e.makeAmount.toDouble() + 1e-9)
+    const QString text = QString::number(*amount, 'f', 2);
+    // Not even the same price again: a change must raise it.
+    if (*amount <= o.makeAmount.toDouble() + 1e-9)
         return Reply::error(kCodeBadParams, QStringLiteral("修改转让场地金额必须高于当前金额"));
-    e.makeAmount = QString::number(*amount, 'f', 2);
-    e.makeOpen = *open;
+    o.makeAmount = text;
+    o.makeOpen = *open;
+    saveCourtOrder(server, o);
     return Reply::ok(QJsonObject{});
 }
 
 QString dayWord(qint64 start)
 {
-    const QDate today = QDateTime::fromSecsSinceEpoch(now(), zone()).date();
+    const QDate today = serverToday();
     const QDate day = QDateTime::fromSecsSinceEpoch(start, zone()).date();
     switch (today.daysTo(day)) {
     case -1:
@@ -451,16 +245,17 @@ Reply appletShare(DevServer &server, const Request &r)
     auto found = userOrder(server, r);
     if (auto *reply = std::get_if<Reply>(&found))
         return *reply;
-    const CourtOrder *o = std::get<CourtOrder *>(found);
-    if (!transferOpen(listState(server).extra[o->orderId]))
+    const CourtOrder o = std::get<CourtOrder>(found);
+    if (!o.transferOpen())
         return Reply::error(kCodeBadParams, QStringLiteral("该订单没有进行中的转让"));
     auto hm = [](qint64 s) {
         return QDateTime::fromSecsSinceEpoch(s, zone()).toString(QStringLiteral("HH:mm"));
     };
+    const QString gymName = venueRecord(server, o.gymId).value("gym_name").toString();
     return Reply::ok(QJsonObject{
         {"title", QStringLiteral("【转让】%1 %2%3-%4")
-                      .arg(o->gymName, dayWord(o->startTime), hm(o->startTime), hm(o->endTime))},
-        {"path", QStringLiteral("pages/transfer/detail?order_id=%1").arg(o->orderId)},
+                      .arg(gymName, dayWord(o.startTime), hm(o.startTime), hm(o.endTime))},
+        {"path", QStringLiteral("pages/transfer/detail?order_id=%1").arg(o.orderId)},
         {"imageUrl", server.httpBaseUrl() + QStringLiteral("/images/transfer_share.png")},
         {"webpageUrl", server.httpBaseUrl() + QStringLiteral("/index.html")},
     });
@@ -470,29 +265,19 @@ Reply orderRead(DevServer &server, const Request &r)
 {
     if (!r.loggedIn())
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    CourtOrderListState &st = listState(server);
-    int place = 0;
-    for (const auto &[id, o] : courtOrders(server).orders)
-        if (o.uid == r.uid && !st.seen[r.uid].contains(id))
-            ++place;
+    const int place =
+        server.store()
+            .value(QStringLiteral("SELECT COUNT(*) FROM court_orders WHERE uid = ? AND seen = 0"), {r.uid})
+            .toInt();
     return Reply::ok(QJsonObject{{"place", place}, {"team", 0}});
 }
 
+Reply exitJoin(DevServer &server, const Request &r)
+{
+    return courtOrderExitJoin(server, r);
+}
+
 } // namespace
-
-bool courtOrderHasTeamOrTransfer(DevServer &server, const QString &orderId)
-{
-    CourtOrderListState &st = listState(server);
-    const auto it = st.extra.find(orderId);
-    return it != st.extra.end() && (it->second.isTeam == 2 || it->second.isMake == 2);
-}
-
-void setCourtOrderTeam(DevServer &server, const QString &orderId, const QString &teamId)
-{
-    OrderExtra &e = listState(server).extra[orderId];
-    e.isTeam = 2;
-    e.teamId = teamId;
-}
 
 void installCourtOrderListHandlers(DevServer &server)
 {

@@ -1,13 +1,15 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
-#include "devserver/lib/handlers/CourtOrderState.h"
-#include "devserver/lib/handlers/PaymentState.h"
+#include "devserver/lib/Store.h"
+#include "devserver/lib/handlers/CourtRecords.h"
+#include "devserver/lib/handlers/Payments.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
 #include "platform/Clock.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
@@ -23,16 +25,41 @@ const QString kPayCfgMethod = QStringLiteral("vm.basic.payCfg");
 const QString kWeChatPartnerId = QStringLiteral("1900000109");
 const QString kAlipayAppId = QStringLiteral("2021000000000000");
 
-QString signOf(PaymentState &state, const QString &payId)
+// Signs with a secret kept in the store, so a payment started before a restart still
+// settles after it.
+QString signOf(DevServer &server, const QString &payId)
 {
-    if (state.secret.isEmpty()) {
+    Store &store = server.store();
+    QByteArray secret = QByteArray::fromHex(store.meta(QStringLiteral("pay_secret")).toLatin1());
+    if (secret.isEmpty()) {
         quint32 words[4];
         QRandomGenerator::system()->fillRange(words);
-        state.secret = QByteArray(reinterpret_cast<const char *>(words), sizeof words);
+        secret = QByteArray(reinterpret_cast<const char *>(words), sizeof words);
+        store.setMeta(QStringLiteral("pay_secret"), QString::fromLatin1(secret.toHex()));
     }
     return QString::fromLatin1(
-        QCryptographicHash::hash(state.secret + payId.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+        QCryptographicHash::hash(secret + payId.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
 }
+
+Payment paymentOf(const QSqlQuery &q)
+{
+    Payment p;
+    p.payId = q.value(0).toString();
+    p.uid = q.value(1).toLongLong();
+    p.kind = q.value(2).toString() == QLatin1String("team") ? Payment::Kind::Team : Payment::Kind::Court;
+    p.payType = q.value(3).toInt();
+    const QString orders = q.value(4).toString();
+    p.orderIds = orders.isEmpty() ? QStringList() : orders.split(QLatin1Char(','));
+    p.amount = q.value(5).toString();
+    p.sign = q.value(6).toString();
+    p.prepayId = q.value(7).toString();
+    p.payInfo = QJsonDocument::fromJson(q.value(8).toString().toUtf8()).object();
+    p.settled = q.value(9).toBool();
+    return p;
+}
+
+const QString kPaymentColumns =
+    QStringLiteral("pay_id, uid, kind, pay_type, orders, amount, sign, prepay_id, pay_info, settled");
 
 QString randomHex(int bytes)
 {
@@ -55,18 +82,19 @@ QByteArray notify(DevServer &server, const QByteArray &body)
     const QUrlQuery form(QString::fromUtf8(body));
     const QString channel = form.queryItemValue(QStringLiteral("channel"), QUrl::FullyDecoded);
     const QString sign = form.queryItemValue(QStringLiteral("sign"), QUrl::FullyDecoded);
-    auto &state = server.state<PaymentState>();
-    const Payment *found = nullptr;
+    std::optional<Payment> found;
     if (channel == QLatin1String("wechat")) {
         const QString prepay = form.queryItemValue(QStringLiteral("prepay_id"), QUrl::FullyDecoded);
-        for (const auto &[id, p] : state.payments)
-            if (p.payType == 1 && !p.prepayId.isEmpty() && p.prepayId == prepay)
-                found = &p;
+        QSqlQuery q = server.store().run(
+            QStringLiteral("SELECT %1 FROM payments WHERE pay_type = 1 AND prepay_id = ? AND prepay_id <> ''")
+                .arg(kPaymentColumns),
+            {prepay});
+        if (q.next())
+            found = paymentOf(q);
     } else if (channel == QLatin1String("alipay")) {
-        const auto it =
-            state.payments.find(form.queryItemValue(QStringLiteral("out_trade_no"), QUrl::FullyDecoded));
-        if (it != state.payments.end() && it->second.payType == 2)
-            found = &it->second;
+        found = findPayment(server, form.queryItemValue(QStringLiteral("out_trade_no"), QUrl::FullyDecoded));
+        if (found && found->payType != 2)
+            found.reset();
     }
     if (!found || sign.isEmpty() || sign != found->sign)
         return QByteArrayLiteral("fail");
@@ -79,15 +107,15 @@ QByteArray notify(DevServer &server, const QByteArray &body)
 QJsonObject startPayment(DevServer &server, qint64 uid, Payment::Kind kind, int payType,
                          const QStringList &orderIds, const QString &amount, const QString &subject)
 {
-    auto &state = server.state<PaymentState>();
+    Store &store = server.store();
     Payment p;
-    p.payId = QStringLiteral("pay%1").arg(state.nextPay++, 6, 10, QLatin1Char('0'));
+    p.payId = QStringLiteral("pay%1").arg(store.next(QStringLiteral("pay"), 1), 6, 10, QLatin1Char('0'));
     p.uid = uid;
     p.kind = kind;
     p.payType = payType;
     p.orderIds = orderIds;
     p.amount = amount;
-    p.sign = signOf(state, p.payId);
+    p.sign = signOf(server, p.payId);
     QJsonObject info{{"pay_id", p.payId}};
     if (payType == 1) {
         p.prepayId = QStringLiteral("wx") + randomHex(14);
@@ -115,36 +143,57 @@ QJsonObject startPayment(DevServer &server, qint64 uid, Payment::Kind kind, int 
             order << key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
         info.insert("response", order.join(QLatin1Char('&')));
     }
-    state.payments[p.payId] = p;
+    store.write([&] {
+        store.run(QStringLiteral("INSERT INTO payments (%1, ctime) VALUES (?,?,?,?,?,?,?,?,?,?,?)")
+                      .arg(kPaymentColumns),
+                  {p.payId, uid,
+                   kind == Payment::Kind::Team ? QStringLiteral("team") : QStringLiteral("court"), payType,
+                   orderIds.join(QLatin1Char(',')), amount, p.sign, p.prepayId,
+                   QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)), 0, serverNow()});
+        return true;
+    });
     return info;
+}
+
+std::optional<Payment> findPayment(DevServer &server, const QString &payId)
+{
+    QSqlQuery q = server.store().run(
+        QStringLiteral("SELECT %1 FROM payments WHERE pay_id = ?").arg(kPaymentColumns), {payId});
+    if (!q.next())
+        return std::nullopt;
+    return paymentOf(q);
 }
 
 bool settlePayment(DevServer &server, const QString &payId)
 {
-    auto &state = server.state<PaymentState>();
-    const auto it = state.payments.find(payId);
-    if (it == state.payments.end())
+    const std::optional<Payment> p = findPayment(server, payId);
+    if (!p)
         return false;
-    Payment &p = it->second;
-    if (p.settled)
+    if (p->settled)
         return true;
-    p.settled = true;
-    if (p.kind == Payment::Kind::Court) {
-        CourtOrderState &orders = courtOrders(server);
-        for (const QString &id : p.orderIds) {
-            CourtOrder *o = orders.find(p.uid, id);
-            // An order since paid by another payment keeps that one.
-            if (!o || o->paid() || o->payId != payId)
+    Store &store = server.store();
+    store.write([&] {
+        store.run(QStringLiteral("UPDATE payments SET settled = 1 WHERE pay_id = ?"), {payId});
+        if (p->kind != Payment::Kind::Court)
+            return true;
+        for (const QString &id : p->orderIds) {
+            std::optional<CourtOrder> o = findCourtOrder(server, p->uid, id);
+            // An order since paid by another payment keeps that one; a cancelled or lapsed one
+            // stays so.
+            if (!o || o->payId != payId || o->stateAt(serverNow()) != kCourtUnpaid)
                 continue;
-            o->orderState = 3;
-            o->payType = p.payType;
+            o->orderState = kCourtPaid;
+            o->payType = p->payType;
+            o->payTime = serverNow();
             for (int i = 0; i < std::max(1, o->slotCount); ++i)
-                o->codes << QString::number(orders.nextCode++);
+                o->codes << QString::number(store.next(QStringLiteral("entry_code"), 8831));
+            saveCourtOrder(server, *o);
         }
-    } else if (!p.orderIds.isEmpty()) {
-        if (TeamOrder *t = teamOrders(server).find(p.uid, p.orderIds.front()); t && t->payId == payId)
+        return true;
+    });
+    if (p->kind == Payment::Kind::Team && !p->orderIds.isEmpty())
+        if (TeamOrder *t = teamOrders(server).find(p->uid, p->orderIds.front()); t && t->payId == payId)
             t->paid = true;
-    }
     return true;
 }
 

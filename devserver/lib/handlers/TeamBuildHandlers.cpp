@@ -1,6 +1,6 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
-#include "devserver/lib/handlers/CourtOrderState.h"
+#include "devserver/lib/handlers/CourtRecords.h"
 #include "devserver/lib/handlers/TeamBuildState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
 #include "devserver/lib/handlers/TeamManageState.h"
@@ -296,21 +296,22 @@ Reply orderLaunch(DevServer &server, const Request &r)
 {
     if (!r.loggedIn())
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    CourtOrder *o = courtOrders(server).find(r.uid, r.param("order_id").trimmed());
+    const std::optional<CourtOrder> o = findCourtOrder(server, r.uid, r.param("order_id").trimmed());
     if (!o)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
-    if (o->orderState != 3 || o->startTime <= now() || o->orderType == 2 ||
+    if (o->stateAt(now()) != kCourtPaid || o->startTime <= now() || o->orderType == 2 ||
         courtOrderHasTeamOrTransfer(server, o->orderId))
         return Reply::error(kCodeBadParams, QStringLiteral("该订单不能发起组队"));
+    const QString gymName = venueRecord(server, o->gymId).value("gym_name").toString();
     QJsonObject venue = listedVenue(server, o->gymId);
     if (venue.isEmpty())
-        venue = QJsonObject{{"gym_id", o->gymId}, {"gym_name", o->gymName}};
+        venue = QJsonObject{{"gym_id", o->gymId}, {"gym_name", gymName}};
     QJsonObject team = newTeam(server, r.uid, QString(), venue);
-    team.insert("gym_name", o->gymName);
+    team.insert("gym_name", gymName);
     team.insert("s_time", QString::number(o->startTime));
     team.insert("e_time", QString::number(o->endTime));
     team.insert("ball_id", o->ballId);
-    team.insert("ball_name", o->ballName);
+    team.insert("ball_name", sportName(server, o->ballId));
     team.insert("place_name", o->placeName);
     team.insert("pt_code", o->codes.join(','));
     if (const QString bad = applyFormFields(r, team); !bad.isEmpty())

@@ -1,6 +1,6 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
-#include "devserver/lib/handlers/PaymentState.h"
+#include "devserver/lib/handlers/Payments.h"
 #include "devserver/lib/handlers/TeamBuildState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
 #include "devserver/lib/handlers/TeamManageState.h"

@@ -1,5 +1,6 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/handlers/CourtRecords.h"
 #include "devserver/lib/handlers/TeamBuildState.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
 #include "devserver/lib/handlers/TeamManageState.h"
@@ -16,11 +17,6 @@
 // them with its fee income ("vm.member.team.myDetail"), and the leader's cancel
 // ("vm.member.team.exitJoin"), which refunds every member.
 namespace devserver {
-
-// Court orders that launched a team go back to launchable (CourtOrderListHandlers.cpp).
-bool releaseCourtOrderTeam(DevServer &server, const QString &teamId);
-// The court order card's own cancel, for teams this file does not know.
-Reply courtOrderExitJoin(DevServer &server, const Request &r);
 
 namespace {
 
@@ -50,9 +46,11 @@ struct Gym {
     const char *id, *name, *address, *lat, *lng, *ballId, *ballName;
 };
 constexpr Gym kGyms[] = {
-    {"101", "天鹅湖羽毛球馆", "合肥市政务区天鹅湖路18号", "31.818", "117.228", "1", "羽毛球"},
-    {"102", "奥体中心综合馆", "合肥市滨湖新区徽州大道1号", "31.742", "117.296", "1", "羽毛球"},
-    {"103", "逍遥津全民健身中心", "合肥市庐阳区寿春路15号", "31.870", "117.296", "3", "乒乓球"},
+    {"101", "天鹅湖羽毛球馆", "安徽省合肥市蜀山区政务区天鹅湖路 88 号", "31.816300", "117.233500", "1",
+     "羽毛球"},
+    {"102", "奥体中心综合馆", "安徽省合肥市包河区滨湖新区紫云路 1 号", "31.763900", "117.201800", "1",
+     "羽毛球"},
+    {"103", "逍遥津全民健身中心", "安徽省合肥市庐阳区寿春路 15 号", "31.871500", "117.290400", "3", "乒乓球"},
 };
 
 const Gym &gym(const char *id)

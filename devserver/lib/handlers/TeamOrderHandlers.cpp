@@ -1,6 +1,6 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
-#include "devserver/lib/handlers/CourtOrderState.h"
+#include "devserver/lib/handlers/CourtRecords.h"
 #include "devserver/lib/handlers/TeamJoinState.h"
 #include "devserver/lib/handlers/TeamManageState.h"
 #include "devserver/lib/handlers/TeamOrderState.h"
@@ -278,6 +278,11 @@ std::optional<Reply> memberExitJoin(DevServer &server, const Request &r)
     for (auto &[id, o] : teamOrders(server).orders)
         if (o.uid == r.uid && o.teamId == teamId && !o.leader && o.paid && holdsPlaces(o))
             mine = &o;
+    if (!teamId.isEmpty() && !mine)
+        // Left already (a retry): the state reached, nothing refunded twice.
+        for (const auto &[id, o] : teamOrders(server).orders)
+            if (o.uid == r.uid && o.teamId == teamId && !o.leader && o.refunded)
+                return Reply::ok(QJsonObject{{"tm_id", o.tmId}, {"refund_amount", o.refundAmount}});
     if (teamId.isEmpty() || !mine)
         return std::nullopt;
     const QJsonObject team = orderTeam(server, *mine);
@@ -319,12 +324,15 @@ Reply orderDetail(DevServer &server, const Request &r)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
     QJsonObject j = orderJson(server, *o);
     const QJsonObject team = j.value("team_info").toObject();
+    // The venue's own record where the store has it: one description of each venue.
+    const QJsonObject venue = venueRecord(server, team.value("gym_id").toString());
     j.insert("gym_info", QJsonObject{{"gym_id", team.value("gym_id")},
                                      {"gym_name", team.value("gym_name")},
                                      {"area", team.value("address")},
                                      {"latitude", team.value("latitude")},
                                      {"longitude", team.value("longitude")},
-                                     {"telephone", team.value("gym_telephone").toString("0551-65550101")},
+                                     {"telephone", venue.isEmpty() ? team.value("gym_telephone").toString()
+                                                                   : venue.value("telephone").toString()},
                                      {"gallery", team.value("gym_gallery")}});
     return Reply::ok(j);
 }
@@ -535,9 +543,10 @@ Reply todayRelevant(DevServer &server, const Request &r)
         teams.push_back(team);
     }
     std::vector<QJsonValue> places;
-    for (const auto &[id, o] : courtOrders(server).orders)
-        if (o.uid == r.uid && o.paid() && o.orderState == 3 && playsThatDay(o.startTime, o.endTime))
-            places.push_back(o.toJson());
+    for (const CourtOrder &o : courtOrdersOf(server, r.uid))
+        if ((o.stateAt(t) == kCourtPaid || o.stateAt(t) == kCourtUnderWay) &&
+            playsThatDay(o.startTime, o.endTime))
+            places.push_back(courtOrderJson(server, o));
     std::stable_sort(teams.begin(), teams.end(), byStart("s_time"));
     std::stable_sort(places.begin(), places.end(), byStart("start_time"));
     QJsonArray team, place;

@@ -1,5 +1,6 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/handlers/CourtRecords.h"
 #include "devserver/lib/handlers/TeamBuildState.h"
 
 #include "sdk/MapTypes.h"
@@ -20,8 +21,8 @@ Reply gymDetail(DevServer &server, const Request &r)
     const QString id = r.param(QStringLiteral("gym_id")).trimmed();
     if (id.isEmpty())
         return Reply::error(kCodeBadParams, QStringLiteral("请选择场馆"));
-    const QJsonValue venue = server.fixture(QStringLiteral("venues")).toObject().value(id);
-    if (!venue.isObject())
+    const QJsonObject venue = venueRecord(server, id);
+    if (venue.isEmpty())
         return Reply::error(kCodeVenueNotFound, QStringLiteral("场馆不存在"));
     return Reply::ok(venue);
 }
@@ -80,15 +81,14 @@ QString fixtureAreaId(const QString &gymId)
 QJsonArray listVenues(DevServer &server)
 {
     QJsonArray out;
-    const QJsonObject fixtures = server.fixture(QStringLiteral("venues")).toObject();
     for (const QString &id : {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}) {
-        QJsonObject v = fixtures.value(id).toObject();
+        QJsonObject v = venueRecord(server, id);
         if (v.isEmpty())
             continue;
         v.insert("area_id", fixtureAreaId(id));
         out.append(v);
     }
-    const QJsonObject base = fixtures.value(QStringLiteral("101")).toObject();
+    const QJsonObject base = venueRecord(server, QStringLiteral("101"));
     int n = 104;
     for (const ListVenue &lv : kListVenues) {
         QJsonObject v = base;

@@ -3,13 +3,14 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-#include <map>
+#include <optional>
 
 namespace devserver {
 
 class DevServer;
 
 // One payment handed to a provider (or settled here): what it pays and how far it got.
+// A row of the store's "payments".
 struct Payment {
     enum class Kind { Court, Team };
     QString payId;
@@ -20,13 +21,8 @@ struct Payment {
     QString amount;       // "120.00"
     QString sign;         // what the provider's notification must carry back
     QString prepayId;     // WeChat Pay's id of it
+    QJsonObject payInfo;  // what the client was given
     bool settled = false;
-};
-
-struct PaymentState {
-    std::map<QString, Payment> payments; // by pay id
-    int nextPay = 1;
-    QByteArray secret; // signs payments; made at first use
 };
 
 // Starts a payment of `amount` for the user and answers its "pay_info": "pay_id", and for
@@ -36,7 +32,9 @@ struct PaymentState {
 QJsonObject startPayment(DevServer &server, qint64 uid, Payment::Kind kind, int payType,
                          const QStringList &orderIds, const QString &amount, const QString &subject);
 
-// Marks the payment paid and its orders with it (court orders get their entry codes).
+std::optional<Payment> findPayment(DevServer &server, const QString &payId);
+
+// Marks the payment paid and its orders with it (court orders get their entry codes), once.
 // What a provider's notification does; tests call it directly. False for an unknown pay id.
 bool settlePayment(DevServer &server, const QString &payId);
 

@@ -4,18 +4,11 @@
 
 #include <QDate>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace devserver {
-
-// Court booking's state on the local server: one-row parts taken by orders, which the
-// grid then shows as sold and the order check refuses.
-struct BookingState {
-    QSet<QString> bookedParts;
-};
 
 // One whole slot of a checked choice.
 struct ChosenSlot {
@@ -27,12 +20,13 @@ struct ChosenSlot {
 };
 
 // A choice of part ids checked as vm.place.verifyOrder checks it: an error reply, or the
-// slots (by court, then hour) with the venue's fixture record.
+// slots (by court, then hour) with the venue's record.
 struct CourtChoice {
     std::optional<Reply> error;
     QList<ChosenSlot> picked;
     QJsonObject gym;
 };
-CourtChoice checkCourtChoice(DevServer &server, const QString &ptIds);
+// Parts held by the user's own live orders (`mine`) count as free: a retried order.
+CourtChoice checkCourtChoice(DevServer &server, const QString &ptIds, const QSet<QString> &mine = {});
 
 } // namespace devserver
