@@ -61,13 +61,11 @@ void TextFlowLayoutView::reloadData()
 
 void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
 {
-    // A tap's own handler may ask for the layout: old tags go once it has returned.
-    for (platform::Button *b : std::as_const(m_buttonArray)) {
-        b->hide();
-        b->setObjectName(QString());
-        b->deleteLater();
-    }
+    // The tags are kept across configures (a list configures its cards every page): the
+    // ones there are set up again, only missing ones are made, the rest hide.
+    QList<platform::Button *> pool = m_buttonArray + m_spareButtons;
     m_buttonArray.clear();
+    m_spareButtons.clear();
 
     m_itemHight = m_delegate ? m_delegate->itemHeightFoxIndex(this, 0) : 0;
     if (m_delegate)
@@ -79,7 +77,13 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
     double cx = 0, cy = 0;
     for (int i = 0; i < n; ++i) {
         const QVariantMap config = configAt(i);
-        auto *button = new platform::Button(this);
+        platform::Button *button = nullptr;
+        if (!pool.isEmpty()) {
+            button = pool.takeFirst();
+            resetTag(button);
+        } else {
+            button = makeTag();
+        }
         button->setObjectName(QStringLiteral("tag%1").arg(i));
         button->setTag(kTagBase + i);
         const QString title = config.value(K::title).toString();
@@ -114,14 +118,6 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
                 m_extraWidth = *extra;
         }
 
-        QPointer<platform::Button> weakButton(button);
-        button->setClickedHandler([this, weakButton] {
-            if (weakButton)
-                selectBtnClick(weakButton);
-        });
-        new platform::LongPressGestureRecognizer(button,
-                                                 [this](platform::GestureRecognizer *g) { longClick(g); });
-        new platform::PanGestureRecognizer(button, [this](platform::GestureRecognizer *g) { panClick(g); });
         if (m_delegate)
             if (auto edge = m_delegate->minimumInteritemSpacingFoxIndex(this, i))
                 m_edgeWidth = *edge;
@@ -156,7 +152,12 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         }
         if (config.contains(K::itemIsSelected) && config.value(K::itemIsSelected).toInt() == 1)
             setMultiSelectBtn(button);
-        addSubview(button);
+        button->show();
+    }
+    for (platform::Button *b : std::as_const(pool)) {
+        b->hide();
+        b->setObjectName(QString());
+        m_spareButtons.append(b);
     }
 
     const double h = m_itemHight + cy;
@@ -166,6 +167,32 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
     setFrame(QRectF(frame.x(), frame.y(), W, h));
     if (m_delegate)
         m_delegate->flowLayoutViewDidUpdateFrameWithHeight(h, this);
+}
+
+platform::Button *TextFlowLayoutView::makeTag()
+{
+    auto *button = new platform::Button(this);
+    QPointer<platform::Button> weakButton(button);
+    button->setClickedHandler([this, weakButton] {
+        if (weakButton)
+            selectBtnClick(weakButton);
+    });
+    new platform::LongPressGestureRecognizer(button, [this](platform::GestureRecognizer *g) { longClick(g); });
+    new platform::PanGestureRecognizer(button, [this](platform::GestureRecognizer *g) { panClick(g); });
+    addSubview(button);
+    return button;
+}
+
+void TextFlowLayoutView::resetTag(platform::Button *button)
+{
+    // As a new tag: what the view's setters and a drag may have left on it goes.
+    button->clearContent();
+    button->setBackgroundColor(QColor());
+    button->setCornerRadius(0);
+    button->setBorderWidth(0);
+    button->setBorderColor(Qt::black);
+    button->setAlpha(1.0);
+    button->setProperty(kShakeProperty, QVariant());
 }
 
 void TextFlowLayoutView::setSelectIndex(int index)
