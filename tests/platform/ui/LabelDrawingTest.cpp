@@ -16,13 +16,10 @@ QImage drawn(Label &label)
     return label.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-AttributedString styled(const QString &tail, const QColor &tailColor, double baseline = 0)
+AttributedString styled(const QString &tail, const QColor &tailColor)
 {
     AttributedString s(QStringLiteral("¥"), {platform::Font::systemFont(12), Qt::red});
-    AttributedString::Attributes a{platform::Font::boldSystemFont(18), tailColor};
-    if (baseline != 0)
-        a.baselineOffset = baseline;
-    s.append(tail, a);
+    s.append(tail, {platform::Font::boldSystemFont(18), tailColor});
     return s;
 }
 
@@ -64,7 +61,14 @@ TEST(LabelDrawing, FollowsEveryChangeAfterAPaint)
          [](Label &l) { l.setAttributedText(styled(QStringLiteral("40.00"), Qt::red)); },
          [](Label &l) { l.setAttributedText(styled(QStringLiteral("40.00"), Qt::darkGreen)); }},
         {"attributed document, font",
-         [](Label &l) { l.setAttributedText(styled(QStringLiteral("40.00"), Qt::red, 3)); },
+         [](Label &l) {
+             // Runs without a font of their own take the label's.
+             AttributedString::Attributes raised;
+             raised.baselineOffset = 3;
+             AttributedString s(QStringLiteral("价格 "));
+             s.append(QStringLiteral("40.00"), raised);
+             l.setAttributedText(s);
+         },
          [](Label &l) { l.setFont(platform::Font::systemFont(9)); }},
         {"attributed, shrunk, new width",
          [](Label &l) {
@@ -85,6 +89,7 @@ TEST(LabelDrawing, FollowsEveryChangeAfterAPaint)
         Label cached;
         c.setUp(cached);
         cached.resize(c.size);
+        cached.show(); // shown: its resize events are not sent again on each grab
         const QImage before = drawn(cached);
         if (c.change)
             c.change(cached);
@@ -97,6 +102,7 @@ TEST(LabelDrawing, FollowsEveryChangeAfterAPaint)
         if (c.change)
             c.change(fresh);
         fresh.resize(c.resized.isEmpty() ? c.size : c.resized);
+        fresh.show();
         EXPECT_EQ(after, drawn(fresh));
         EXPECT_EQ(cached.sizeThatFits(QSize(100, 0)), fresh.sizeThatFits(QSize(100, 0)));
         EXPECT_EQ(cached.fontScaleToFit(), fresh.fontScaleToFit());
