@@ -10,6 +10,7 @@
 #include "ui/UIImageRZAdd.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <cfloat>
 #include <cmath>
 
@@ -49,8 +50,24 @@ QVariantMap TextFlowLayoutView::configAt(int index) const
 
 QSizeF TextFlowLayoutView::sizeWithString(const QString &text, double height, const QFont &font)
 {
+    // Lists show the same few tag titles on card after card: each is measured once.
+    struct Measured {
+        QFont font;
+        double height;
+        QSizeF size;
+    };
+    static QHash<QString, QList<Measured>> measured;
+    QList<Measured> &known = measured[text];
+    for (const Measured &m : std::as_const(known))
+        if (m.height == height && m.font == font)
+            return m.size;
+    if (measured.size() > 2000) {
+        measured.clear();
+        return sizeWithString(text, height, font);
+    }
     const QFontMetricsF fm(font);
     const QRectF r = fm.boundingRect(QRectF(0, 0, double(FLT_MAX), height), Qt::TextWordWrap, text);
+    measured[text].append({font, height, r.size()});
     return r.size();
 }
 
@@ -91,8 +108,10 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         QFont font = m_font;
         if (config.contains(K::fontSize))
             font = platform::Font::systemFont(config.value(K::fontSize).toDouble());
-        button->setTitleFont(font);
-        button->setClipsToBounds(true);
+        if (button->titleFont() != font)
+            button->setTitleFont(font);
+        if (!button->clipsToBounds())
+            button->setClipsToBounds(true);
         button->setBackgroundImage(RZAdd::imageWithColor(QColor(0x00, 0x7A, 0xFF)));
         applyColor(config, K::itemColor,
                    [button](const QColor &c) { button->setBackgroundImage(RZAdd::imageWithColor(c)); });
@@ -103,10 +122,13 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         });
         applyColor(config, K::titleSelectColor,
                    [button](const QColor &c) { button->setTitleColor(c, platform::ControlState::Selected); });
-        if (config.contains(K::itemRadius))
-            button->setCornerRadius(config.value(K::itemRadius).toDouble());
-        if (config.contains(K::itemBorderWidth))
-            button->setBorderWidth(config.value(K::itemBorderWidth).toDouble());
+        // A new tag's corners and border unless the configuration sets them; the corners
+        // are set only when they change, each setting cuts the tag's mask again.
+        const double radius = config.contains(K::itemRadius) ? config.value(K::itemRadius).toDouble() : 0;
+        if (button->cornerRadius() != radius)
+            button->setCornerRadius(radius);
+        button->setBorderWidth(config.contains(K::itemBorderWidth) ? config.value(K::itemBorderWidth).toDouble()
+                                                                   : 0);
         applyColor(config, K::itemBorderColor, [button](const QColor &c) { button->setBorderColor(c); });
 
         const bool hasImage = config.contains(K::image);
@@ -187,12 +209,14 @@ void TextFlowLayoutView::resetTag(platform::Button *button)
 {
     // As a new tag: what the view's setters and a drag may have left on it goes.
     button->clearContent();
-    button->setBackgroundColor(QColor());
-    button->setCornerRadius(0);
-    button->setBorderWidth(0);
-    button->setBorderColor(Qt::black);
-    button->setAlpha(1.0);
-    button->setProperty(kShakeProperty, QVariant());
+    if (button->backgroundColor().isValid())
+        button->setBackgroundColor(QColor());
+    if (button->borderColor() != QColor(Qt::black))
+        button->setBorderColor(Qt::black);
+    if (button->alpha() != 1.0)
+        button->setAlpha(1.0);
+    if (button->property(kShakeProperty).isValid())
+        button->setProperty(kShakeProperty, QVariant());
 }
 
 void TextFlowLayoutView::setSelectIndex(int index)
