@@ -6,6 +6,7 @@
 // times. Per list: the 99th-percentile scroll frame and the slowest page-arrival frame.
 // Last line: "frame/budget ratio X.XX (worst p99 Y.YY ms, worst page Z.ZZ ms)": the worst
 // 99th percentile over the 8.33 ms of a 120 Hz frame.
+#include "BenchSupport.h"
 #include "PageTexts.h"
 #include "booking/grid/QVCourtSelectChartView.h"
 #include "booking/model/QVCourtPlaceItem.h"
@@ -37,10 +38,7 @@
 #include "venues/list/QVHomePageStadiumController.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -51,10 +49,10 @@
 
 namespace {
 
-constexpr double kStep = 16;        // points a frame
-constexpr double kBudgetMs = 8.33;  // a 120 Hz frame
-constexpr int kArrivals = 5;        // pages that land while a list scrolls
-constexpr int kMaxFrames = 4000;    // a list that stops getting pages ends here
+constexpr double kStep = 16;       // points a frame
+constexpr double kBudgetMs = 8.33; // a 120 Hz frame
+constexpr int kArrivals = 5;       // pages that land while a list scrolls
+constexpr int kMaxFrames = 4000;   // a list that stops getting pages ends here
 constexpr int kPictures = 10000;
 constexpr int kGridFrames = 600;
 
@@ -72,17 +70,7 @@ double percentile99(std::vector<double> v)
     return v[std::min(i, v.size() - 1)];
 }
 
-bool pumpUntil(const std::function<bool()> &cond, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!cond()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
+using bench::pumpUntil;
 
 // One frame: what moved, the frame's events (a reply among them) and then what those
 // posted, the window's update among them: what is dirty is painted once, as on screen.
@@ -150,19 +138,19 @@ struct Report {
 
 void print(const Report &r)
 {
-    const double worstPage = r.frames.arrival.empty()
-                                 ? 0
-                                 : *std::max_element(r.frames.arrival.begin(), r.frames.arrival.end());
+    const double worstPage =
+        r.frames.arrival.empty() ? 0 : *std::max_element(r.frames.arrival.begin(), r.frames.arrival.end());
     std::printf("%-16s frames %4zu  p99 %6.2f ms  pages %zu, slowest page %6.2f ms\n", r.name,
                 r.frames.scroll.size(), percentile99(r.frames.scroll), r.frames.arrival.size(), worstPage);
     std::fflush(stdout);
 }
 
 // A table screen: opened on the stack, its first page awaited, then scrolled.
-template <class Page>
-Frames runTable(platform::NavigationController *nav, Page *page,
-                const std::function<platform::TableView *()> &table, const std::function<size_t()> &rows)
+template <class Page> Frames runTable(platform::NavigationController *nav, Page *page)
 {
+    QPointer<Page> p(page);
+    auto table = [p]() -> platform::TableView * { return p ? p->listTableView() : nullptr; };
+    auto rows = [p]() -> size_t { return p ? p->dataList().size() : 0; };
     nav->pushViewController(page, false);
     if (!pumpUntil([&] { return table() && rows() > 0; })) {
         std::fprintf(stderr, "bench_frames: the first page did not arrive\n");
@@ -173,6 +161,12 @@ Frames runTable(platform::NavigationController *nav, Page *page,
     nav->popToRootViewController(false);
     pumpUntil([] { return false; }, 100);
     return f;
+}
+
+template <class Page> Page *withListType(Page *page)
+{
+    page->setListType(0);
+    return page;
 }
 
 // The booking grid's chart, 16 courts × 30 rows: one column scrolled down and up, and a
@@ -250,20 +244,7 @@ QString libraryDir()
 // 10,000 small camera-like JPEGs, written once into the build tree.
 void ensureLibrary()
 {
-    const QString dir = libraryDir();
-    if (QDir(dir).entryList(QDir::Files).size() == kPictures)
-        return;
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
-    for (int i = 0; i < kPictures; ++i) {
-        QImage img(240, 240, QImage::Format_RGB32);
-        img.fill(QColor::fromHsv((i * 37) % 360, 170, 230));
-        QPainter p(&img);
-        p.setPen(QPen(Qt::white, 4));
-        p.drawEllipse(QPoint(120, 120), 40 + i % 60, 40 + i % 60);
-        p.end();
-        img.save(QDir(dir).filePath(QStringLiteral("IMG_%1.JPG").arg(i, 5, 10, QChar('0'))), "JPEG", 80);
-    }
+    bench::ensurePictures(libraryDir(), kPictures, 240);
 }
 
 // The picker's grid over the 10,000 photos scrolled; the album delivered again five times.
@@ -365,61 +346,26 @@ int main(int argc, char **argv)
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     auto wanted = [&](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
     std::vector<Report> reports;
-    if (wanted("venues")) {
+    auto run = [&](const char *name, const std::function<Frames()> &list) {
+        if (!wanted(name))
+            return;
+        reports.push_back({name, list()});
+        print(reports.back());
+    };
+    run("venues", [&] {
         auto *page = new QVHomePageStadiumController;
         auto ball = std::make_shared<QVBaseBallItem>();
         ball->setBallId(QStringLiteral("1"));
         ball->setBallName(QStringLiteral("羽毛球"));
         page->setCurrentBallItem(ball);
-        QPointer<QVHomePageStadiumController> p(page);
-        reports.push_back({"venues", runTable(
-                                         nav, page, [p] { return p ? p->listTableView() : nullptr; },
-                                         [p] { return p ? p->dataList().size() : 0; })});
-        print(reports.back());
-    }
-    if (wanted("teams")) {
-        auto *page = new QVTeamMakeController;
-        QPointer<QVTeamMakeController> p(page);
-        reports.push_back({"teams", runTable(
-                                        nav, page, [p] { return p ? p->listTableView() : nullptr; },
-                                        [p] { return p ? p->dataList().size() : 0; })});
-        print(reports.back());
-    }
-    if (wanted("court orders")) {
-        auto *page = new QVCourtOrderListController;
-        page->setListType(0);
-        QPointer<QVCourtOrderListController> p(page);
-        reports.push_back({"court orders", runTable(
-                                               nav, page, [p] { return p ? p->listTableView() : nullptr; },
-                                               [p] { return p ? p->dataList().size() : 0; })});
-        print(reports.back());
-    }
-    if (wanted("team orders")) {
-        auto *page = new QVTeamOrderListController;
-        page->setListType(0);
-        QPointer<QVTeamOrderListController> p(page);
-        reports.push_back({"team orders", runTable(
-                                              nav, page, [p] { return p ? p->listTableView() : nullptr; },
-                                              [p] { return p ? p->dataList().size() : 0; })});
-        print(reports.back());
-    }
-    if (wanted("team management")) {
-        auto *page = new QVTeamManagerListController;
-        page->setListType(0);
-        QPointer<QVTeamManagerListController> p(page);
-        reports.push_back({"team management", runTable(
-                                                  nav, page, [p] { return p ? p->listTableView() : nullptr; },
-                                                  [p] { return p ? p->dataList().size() : 0; })});
-        print(reports.back());
-    }
-    if (wanted("court chart")) {
-        reports.push_back({"court chart", runChart(window)});
-        print(reports.back());
-    }
-    if (wanted("picker grid")) {
-        reports.push_back({"picker grid", runGrid(nav)});
-        print(reports.back());
-    }
+        return runTable(nav, page);
+    });
+    run("teams", [&] { return runTable(nav, new QVTeamMakeController); });
+    run("court orders", [&] { return runTable(nav, withListType(new QVCourtOrderListController)); });
+    run("team orders", [&] { return runTable(nav, withListType(new QVTeamOrderListController)); });
+    run("team management", [&] { return runTable(nav, withListType(new QVTeamManagerListController)); });
+    run("court chart", [&] { return runChart(window); });
+    run("picker grid", [&] { return runGrid(nav); });
 
     double worstP99 = 0, worstPage = 0;
     bool allPages = true;

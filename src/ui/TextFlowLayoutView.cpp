@@ -127,8 +127,8 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         const double radius = config.contains(K::itemRadius) ? config.value(K::itemRadius).toDouble() : 0;
         if (button->cornerRadius() != radius)
             button->setCornerRadius(radius);
-        button->setBorderWidth(config.contains(K::itemBorderWidth) ? config.value(K::itemBorderWidth).toDouble()
-                                                                   : 0);
+        button->setBorderWidth(
+            config.contains(K::itemBorderWidth) ? config.value(K::itemBorderWidth).toDouble() : 0);
         applyColor(config, K::itemBorderColor, [button](const QColor &c) { button->setBorderColor(c); });
 
         const bool hasImage = config.contains(K::image);
@@ -199,7 +199,8 @@ platform::Button *TextFlowLayoutView::makeTag()
         if (weakButton)
             selectBtnClick(weakButton);
     });
-    new platform::LongPressGestureRecognizer(button, [this](platform::GestureRecognizer *g) { longClick(g); });
+    new platform::LongPressGestureRecognizer(button,
+                                             [this](platform::GestureRecognizer *g) { longClick(g); });
     new platform::PanGestureRecognizer(button, [this](platform::GestureRecognizer *g) { panClick(g); });
     addSubview(button);
     return button;

@@ -232,11 +232,9 @@ QString cssColor(const QColor &c)
         return *it;
     if (written.size() > 512)
         written.clear();
-    return written.insert(key, QStringLiteral("rgba(%1,%2,%3,%4)")
-                                   .arg(c.red())
-                                   .arg(c.green())
-                                   .arg(c.blue())
-                                   .arg(c.alphaF()))
+    return written
+        .insert(key,
+                QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()))
         .value();
 }
 

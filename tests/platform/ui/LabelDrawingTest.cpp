@@ -3,8 +3,8 @@
 #include "platform/ui/Label.h"
 
 #include <QImage>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using platform::AttributedString;
 using platform::Label;
