@@ -5,6 +5,7 @@
 // Floor: a plain widget that, for the same steps, decodes the squares entering the view
 // at the same size on the main thread and paints the screenful.
 // Last line: "grid/floor ratio X.XX (step Y.YY ms, thumbnails Z MiB)".
+#include "BenchSupport.h"
 #include "photopicker/QVPhotoPickerConfig.h"
 #include "photopicker/QVPhotoPickerPicListCell.h"
 #include "photopicker/QVPhotoPickerPicListVC.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Window.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -39,38 +39,10 @@ QString libraryDir()
 // 1,000 camera-like JPEGs of 480 x 480, written once into the build tree.
 void ensureLibrary()
 {
-    const QString dir = libraryDir();
-    if (QDir(dir).entryList(QDir::Files).size() == kPictures)
-        return;
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
-    for (int i = 0; i < kPictures; ++i) {
-        QImage img(480, 480, QImage::Format_RGB32);
-        QPainter p(&img);
-        QLinearGradient g(0, 0, 480, 480);
-        g.setColorAt(0, QColor::fromHsv((i * 37) % 360, 170, 230));
-        g.setColorAt(1, QColor::fromHsv((i * 37 + 140) % 360, 200, 110));
-        p.fillRect(img.rect(), g);
-        p.setPen(QPen(Qt::white, 6));
-        for (int r = 40; r < 240; r += 40)
-            p.drawEllipse(QPoint(240, 240), r, r);
-        p.drawText(img.rect(), Qt::AlignCenter, QString::number(i));
-        p.end();
-        img.save(QDir(dir).filePath(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QChar('0'))), "JPEG", 85);
-    }
+    bench::ensurePictures(libraryDir(), kPictures, 480);
 }
 
-bool pumpUntil(const std::function<bool()> &cond, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!cond()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(50);
-    }
-    return true;
-}
+using bench::pumpUntil;
 
 // The floor: decoded squares painted by a plain widget.
 class Squares : public QWidget {

@@ -2,6 +2,7 @@
 // records, laid out as 20 venue rows and put on the map as 20 venue markers, beside a
 // floor: the bare JSON parse of the same reply text. Prints "page X.XX ms" and then, as
 // its last line, "venues/parse ratio X.XX": the mean page over the mean parse.
+#include "PageTexts.h"
 #include "home/QVStadiumListCell.h"
 #include "sdk/MapView.h"
 #include "venues/list/QVStadiumAnnotation.h"
@@ -34,41 +35,6 @@ struct Mean {
 
 Mean g_page, g_parse;
 
-QByteArray replyText()
-{
-    QJsonArray list;
-    for (int i = 0; i < 20; ++i) {
-        QJsonArray services;
-        for (int c = 0; c < 3; ++c)
-            services.append(
-                QJsonObject{{"category_id", QString::number(c)},
-                            {"name", QStringLiteral("设施%1").arg(c)},
-                            {"service", QJsonArray{QJsonObject{{"config_id", QString::number(c * 10)},
-                                                               {"name", QStringLiteral("淋浴")}}}}});
-        list.append(QJsonObject{{"gym_id", QString::number(101 + i)},
-                                {"gym_name", QStringLiteral("合肥羽毛球馆%1").arg(i)},
-                                {"photo", ""},
-                                {"latitude", QString::number(31.80 + i * 0.003, 'f', 6)},
-                                {"longitude", QString::number(117.20 + i * 0.004, 'f', 6)},
-                                {"area", QStringLiteral("蜀山区 黄山路 %1 号").arg(i)},
-                                {"business_time_str", QStringLiteral("周一至周日 09:00-22:00")},
-                                {"parking_free", i % 2},
-                                {"ball", QJsonArray{QJsonObject{{"ball_id", "1"},
-                                                                {"ball_name", QStringLiteral("羽毛球")},
-                                                                {"place_price", "40.00"},
-                                                                {"place_num", 8}},
-                                                    QJsonObject{{"ball_id", "3"},
-                                                                {"ball_name", QStringLiteral("乒乓球")},
-                                                                {"place_price", "25.50"},
-                                                                {"place_num", 4}}}},
-                                {"placeServiceList", services},
-                                {"team_count", i % 4},
-                                {"place_count", 8 + i}});
-    }
-    return QJsonDocument(QJsonObject{{"code", 0}, {"msg", ""}, {"data", QJsonObject{{"list", list}}}})
-        .toJson(QJsonDocument::Compact);
-}
-
 class Markers : public MapViewDelegate {
 public:
     MapAnnotationView *viewForAnnotation(MapView *map, const std::shared_ptr<MapAnnotation> &a) override
@@ -87,7 +53,7 @@ public:
 
 void BM_Page(benchmark::State &state)
 {
-    const QByteArray text = replyText();
+    const QByteArray text = bench::venuePageText();
     MapView map;
     map.resize(375, 600);
     Markers markers;
@@ -123,7 +89,7 @@ void BM_Page(benchmark::State &state)
 
 void BM_Parse(benchmark::State &state)
 {
-    const QByteArray text = replyText();
+    const QByteArray text = bench::venuePageText();
     for (auto _ : state) {
         const auto t0 = SteadyClock::now();
         QJsonDocument doc = QJsonDocument::fromJson(text);

@@ -319,8 +319,19 @@ void MapView::addAnnotation(const std::shared_ptr<MapAnnotation> &annotation)
 
 void MapView::addAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations)
 {
-    for (const auto &a : annotations)
-        addAnnotation(a);
+    // Placed once for the lot: placing after each would place every view once per marker.
+    bool added = false;
+    for (const auto &a : annotations) {
+        if (!a || m_annotations.contains(a))
+            continue;
+        m_annotations.append(a);
+        m_views.insert(a.get(), makeView(a));
+        if (!added && m_showsUser && m_userLocation.m_known && !m_userView)
+            m_userView = makeView(m_userAnnotation); // where the first placing made it
+        added = true;
+    }
+    if (added)
+        placeViews();
 }
 
 void MapView::removeAnnotation(const std::shared_ptr<MapAnnotation> &annotation)

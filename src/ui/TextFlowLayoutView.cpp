@@ -10,6 +10,7 @@
 #include "ui/UIImageRZAdd.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <cfloat>
 #include <cmath>
 
@@ -49,8 +50,24 @@ QVariantMap TextFlowLayoutView::configAt(int index) const
 
 QSizeF TextFlowLayoutView::sizeWithString(const QString &text, double height, const QFont &font)
 {
+    // Lists show the same few tag titles on card after card: each is measured once.
+    struct Measured {
+        QFont font;
+        double height;
+        QSizeF size;
+    };
+    static QHash<QString, QList<Measured>> measured;
+    QList<Measured> &known = measured[text];
+    for (const Measured &m : std::as_const(known))
+        if (m.height == height && m.font == font)
+            return m.size;
+    if (measured.size() > 2000) {
+        measured.clear();
+        return sizeWithString(text, height, font);
+    }
     const QFontMetricsF fm(font);
     const QRectF r = fm.boundingRect(QRectF(0, 0, double(FLT_MAX), height), Qt::TextWordWrap, text);
+    measured[text].append({font, height, r.size()});
     return r.size();
 }
 
@@ -61,13 +78,11 @@ void TextFlowLayoutView::reloadData()
 
 void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
 {
-    // A tap's own handler may ask for the layout: old tags go once it has returned.
-    for (platform::Button *b : std::as_const(m_buttonArray)) {
-        b->hide();
-        b->setObjectName(QString());
-        b->deleteLater();
-    }
+    // The tags are kept across configures (a list configures its cards every page): the
+    // ones there are set up again, only missing ones are made, the rest hide.
+    QList<platform::Button *> pool = m_buttonArray + m_spareButtons;
     m_buttonArray.clear();
+    m_spareButtons.clear();
 
     m_itemHight = m_delegate ? m_delegate->itemHeightFoxIndex(this, 0) : 0;
     if (m_delegate)
@@ -79,7 +94,13 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
     double cx = 0, cy = 0;
     for (int i = 0; i < n; ++i) {
         const QVariantMap config = configAt(i);
-        auto *button = new platform::Button(this);
+        platform::Button *button = nullptr;
+        if (!pool.isEmpty()) {
+            button = pool.takeFirst();
+            resetTag(button);
+        } else {
+            button = makeTag();
+        }
         button->setObjectName(QStringLiteral("tag%1").arg(i));
         button->setTag(kTagBase + i);
         const QString title = config.value(K::title).toString();
@@ -87,8 +108,10 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         QFont font = m_font;
         if (config.contains(K::fontSize))
             font = platform::Font::systemFont(config.value(K::fontSize).toDouble());
-        button->setTitleFont(font);
-        button->setClipsToBounds(true);
+        if (button->titleFont() != font)
+            button->setTitleFont(font);
+        if (!button->clipsToBounds())
+            button->setClipsToBounds(true);
         button->setBackgroundImage(RZAdd::imageWithColor(QColor(0x00, 0x7A, 0xFF)));
         applyColor(config, K::itemColor,
                    [button](const QColor &c) { button->setBackgroundImage(RZAdd::imageWithColor(c)); });
@@ -99,10 +122,13 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         });
         applyColor(config, K::titleSelectColor,
                    [button](const QColor &c) { button->setTitleColor(c, platform::ControlState::Selected); });
-        if (config.contains(K::itemRadius))
-            button->setCornerRadius(config.value(K::itemRadius).toDouble());
-        if (config.contains(K::itemBorderWidth))
-            button->setBorderWidth(config.value(K::itemBorderWidth).toDouble());
+        // A new tag's corners and border unless the configuration sets them; the corners
+        // are set only when they change, each setting cuts the tag's mask again.
+        const double radius = config.contains(K::itemRadius) ? config.value(K::itemRadius).toDouble() : 0;
+        if (button->cornerRadius() != radius)
+            button->setCornerRadius(radius);
+        button->setBorderWidth(
+            config.contains(K::itemBorderWidth) ? config.value(K::itemBorderWidth).toDouble() : 0);
         applyColor(config, K::itemBorderColor, [button](const QColor &c) { button->setBorderColor(c); });
 
         const bool hasImage = config.contains(K::image);
@@ -114,14 +140,6 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
                 m_extraWidth = *extra;
         }
 
-        QPointer<platform::Button> weakButton(button);
-        button->setClickedHandler([this, weakButton] {
-            if (weakButton)
-                selectBtnClick(weakButton);
-        });
-        new platform::LongPressGestureRecognizer(button,
-                                                 [this](platform::GestureRecognizer *g) { longClick(g); });
-        new platform::PanGestureRecognizer(button, [this](platform::GestureRecognizer *g) { panClick(g); });
         if (m_delegate)
             if (auto edge = m_delegate->minimumInteritemSpacingFoxIndex(this, i))
                 m_edgeWidth = *edge;
@@ -156,7 +174,12 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         }
         if (config.contains(K::itemIsSelected) && config.value(K::itemIsSelected).toInt() == 1)
             setMultiSelectBtn(button);
-        addSubview(button);
+        button->show();
+    }
+    for (platform::Button *b : std::as_const(pool)) {
+        b->hide();
+        b->setObjectName(QString());
+        m_spareButtons.append(b);
     }
 
     const double h = m_itemHight + cy;
@@ -166,6 +189,35 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
     setFrame(QRectF(frame.x(), frame.y(), W, h));
     if (m_delegate)
         m_delegate->flowLayoutViewDidUpdateFrameWithHeight(h, this);
+}
+
+platform::Button *TextFlowLayoutView::makeTag()
+{
+    auto *button = new platform::Button(this);
+    QPointer<platform::Button> weakButton(button);
+    button->setClickedHandler([this, weakButton] {
+        if (weakButton)
+            selectBtnClick(weakButton);
+    });
+    new platform::LongPressGestureRecognizer(button,
+                                             [this](platform::GestureRecognizer *g) { longClick(g); });
+    new platform::PanGestureRecognizer(button, [this](platform::GestureRecognizer *g) { panClick(g); });
+    addSubview(button);
+    return button;
+}
+
+void TextFlowLayoutView::resetTag(platform::Button *button)
+{
+    // As a new tag: what the view's setters and a drag may have left on it goes.
+    button->clearContent();
+    if (button->backgroundColor().isValid())
+        button->setBackgroundColor(QColor());
+    if (button->borderColor() != QColor(Qt::black))
+        button->setBorderColor(Qt::black);
+    if (button->alpha() != 1.0)
+        button->setAlpha(1.0);
+    if (button->property(kShakeProperty).isValid())
+        button->setProperty(kShakeProperty, QVariant());
 }
 
 void TextFlowLayoutView::setSelectIndex(int index)

@@ -150,6 +150,8 @@ public:
 
 private:
     QVariantMap configAt(int index) const;
+    platform::Button *makeTag();
+    static void resetTag(platform::Button *button);
     void moveCentre(platform::Button *button, const QPointF &centre, bool animated);
 
     bool m_contain = false;
@@ -170,6 +172,8 @@ private:
     double m_rowSpacing = 10;
     double m_extraWidth = 15;
     QList<platform::Button *> m_buttonArray;
+    // Tags of an earlier, longer configure, hidden until one is needed again.
+    QList<platform::Button *> m_spareButtons;
     double m_curX = 0;
     double m_curY = 0;
     QFont m_font;

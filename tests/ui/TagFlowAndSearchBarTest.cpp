@@ -189,6 +189,58 @@ TEST(TextFlowLayoutView, TeamDetailCardKeepsItsViewsAtLeastOneRowHigh)
     EXPECT_EQ(team.buttonArray()[1]->titleColor(), QColor(Qt::black));
 }
 
+// A list configures its cards every page: the tags stay, set up as new ones would be.
+TEST(TextFlowLayoutView, KeepsItsTagsAcrossConfigures)
+{
+    WidthTags tags;
+    tags.count = 5;
+    tags.extra = {{{K::itemColor, "#FF7800"}, {K::itemSelectColor, "#07C160"}, {K::itemIsSelected, 1}},
+                  {{K::itemRadius, 6}, {K::itemBorderWidth, 2}, {K::titleSelectColor, "#FFFFFF"}},
+                  {{K::image, "missing_icon"}, {K::fontSize, 14}}};
+    TextFlowLayoutView view(QRectF(0, 0, 300, 0));
+    view.setDelegate(&tags);
+    view.setDataSource(&tags);
+    view.setItemMaxWidth(50);
+    view.reloadData();
+    view.setRadius(4);
+    const QList<platform::Button *> first = view.buttonArray();
+    ASSERT_EQ(first.size(), 5);
+
+    tags.count = 3;
+    tags.extra.clear();
+    view.reloadData();
+    ASSERT_EQ(view.buttonArray().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(view.buttonArray()[i], first[i]) << i;
+        EXPECT_EQ(view.buttonArray()[i]->currentTitle(), QStringLiteral("标签%1").arg(i));
+        EXPECT_EQ(view.buttonArray()[i]->objectName(), QStringLiteral("tag%1").arg(i));
+        EXPECT_TRUE(view.buttonArray()[i]->isVisibleTo(&view));
+    }
+    EXPECT_FALSE(first[3]->isVisibleTo(&view));
+    EXPECT_FALSE(first[4]->isVisibleTo(&view));
+    EXPECT_EQ(view.findChildren<platform::Button *>(QStringLiteral("tag3")).size(), 0);
+
+    // Nothing of the earlier styles or the selection is left: drawn as a new view's tags.
+    TextFlowLayoutView fresh(QRectF(0, 0, 300, 0));
+    fresh.setDelegate(&tags);
+    fresh.setDataSource(&tags);
+    fresh.setItemMaxWidth(50);
+    fresh.reloadData();
+    EXPECT_EQ(view.grab().toImage(), fresh.grab().toImage());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(view.buttonArray()[i]->isSelected()) << i;
+
+    // Growing again takes the hidden tags back before making new ones.
+    tags.count = 6;
+    view.reloadData();
+    ASSERT_EQ(view.buttonArray().size(), 6);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(view.buttonArray()[i], first[i]) << i;
+    EXPECT_TRUE(first[4]->isVisibleTo(&view));
+    EXPECT_EQ(first[4]->currentTitle(), QStringLiteral("标签4"));
+    EXPECT_EQ(view.findChildren<platform::Button *>().size(), 6);
+}
+
 TEST(QVSearchBarView, ReportsCommittedChangesOnly)
 {
     QVSearchBarView bar(QRect(0, 0, 375, 44));

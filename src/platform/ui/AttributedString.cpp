@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -221,12 +222,37 @@ int AttributedString::length() const
 }
 
 namespace {
+// Cards set the same few colours and fonts again and again: each is written out once.
 QString cssColor(const QColor &c)
 {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+    thread_local QHash<quint64, QString> written;
+    const quint64 key = quint64(c.rgba64());
+    auto it = written.constFind(key);
+    if (it != written.constEnd())
+        return *it;
+    if (written.size() > 512)
+        written.clear();
+    return written
+        .insert(key,
+                QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()))
+        .value();
 }
 
+QString writeCssFont(const QFont &f);
+
 QString cssFont(const QFont &f)
+{
+    thread_local QList<std::pair<QFont, QString>> written;
+    for (const auto &[font, css] : std::as_const(written))
+        if (font == f)
+            return css;
+    if (written.size() > 64)
+        written.clear();
+    written.append({f, writeCssFont(f)});
+    return written.back().second;
+}
+
+QString writeCssFont(const QFont &f)
 {
     QString css = QStringLiteral("font-family:'%1';")
                       .arg(QString(f.family()).remove(QLatin1Char('\'')).remove(QLatin1Char('"')));

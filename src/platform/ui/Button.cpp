@@ -170,6 +170,21 @@ void Button::setSelected(bool on)
     update();
 }
 
+void Button::clearContent()
+{
+    m_titles.clear();
+    m_titleColors.clear();
+    m_images.clear();
+    m_backgroundColors.clear();
+    m_backgroundImages.clear();
+    m_contentInsets = m_titleInsets = m_imageInsets = QMarginsF();
+    m_hAlign = Qt::AlignHCenter;
+    m_selected = false;
+    QAbstractButton::setText(QString());
+    updateGeometry();
+    update();
+}
+
 void Button::layoutContent(QRectF *titleOut, QRectF *imageOut) const
 {
     const QRectF content = QRectF(rect()).marginsRemoved(m_contentInsets);

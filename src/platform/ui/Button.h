@@ -63,6 +63,10 @@ public:
 
     void setClickedHandler(std::function<void()> handler) { m_clicked = std::move(handler); }
 
+    // Back to a new button's titles, colours, images, insets and selection, so a view that
+    // keeps its buttons can set one up again as if it were new.
+    void clearContent();
+
     // Where title and image are drawn, in the button's coordinates.
     QRectF titleRect() const;
     QRectF imageRect() const;

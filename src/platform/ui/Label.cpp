@@ -63,10 +63,13 @@ Label::Label(const QString &text, QWidget *parent) : Label(parent)
     setText(text);
 }
 
+Label::~Label() = default;
+
 void Label::setText(const QString &text)
 {
     m_plain = text;
     m_isAttributed = false;
+    dropCache();
     m_attributed = AttributedString();
     QLabel::setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
@@ -87,6 +90,7 @@ QString Label::renderedHtml() const
 void Label::setWrapsAnywhere(bool anywhere)
 {
     m_wrapsAnywhere = anywhere;
+    dropCache();
     updateGeometry();
     update();
 }
@@ -94,12 +98,14 @@ void Label::setWrapsAnywhere(bool anywhere)
 void Label::setAdjustsFontSizeToFitWidth(bool on)
 {
     m_adjustsFontSize = on;
+    dropCache();
     update();
 }
 
 void Label::setMinimumScaleFactor(double factor)
 {
     m_minimumScale = std::clamp(factor, 0.05, 1.0);
+    dropCache();
     update();
 }
 
@@ -118,6 +124,7 @@ void Label::setAttributedText(const AttributedString &text)
 {
     m_attributed = text;
     m_isAttributed = true;
+    dropCache();
     m_plain.clear();
     QLabel::setTextFormat(Qt::RichText);
     bool hasLinks = false;
@@ -139,6 +146,7 @@ void Label::setTextColor(const QColor &c)
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Text, c);
     setPalette(p);
+    dropCache();
     if (m_isAttributed)
         QLabel::setText(renderedHtml());
 }
@@ -148,28 +156,89 @@ void Label::setTextAlignment(Qt::Alignment a)
     if (!(a & Qt::AlignVertical_Mask))
         a |= Qt::AlignVCenter;
     setAlignment(a);
+    dropCache();
 }
 
 void Label::setNumberOfLines(int n)
 {
     m_numberOfLines = std::max(0, n);
+    dropCache();
     setWordWrap(m_numberOfLines != 1);
     updateGeometry();
     update();
 }
 
+Label::Cache &Label::cache() const
+{
+    Cache &c = m_cache;
+    const QFont f = font();
+    const int a = int(alignment());
+    if (!c.valid || c.alignment != a || c.font != f) {
+        c = Cache();
+        c.font = f;
+        c.alignment = a;
+        c.valid = true;
+    }
+    return c;
+}
+
+void Label::dropCache()
+{
+    m_cache.valid = false;
+    m_cache.doc.reset();
+}
+
+QTextDocument &Label::document() const
+{
+    Cache &c = cache();
+    if (!c.doc) {
+        c.doc = std::make_unique<QTextDocument>();
+        fillDocument(*c.doc);
+        c.docIdealWidth = c.doc->idealWidth();
+        c.docHeight = c.doc->size().height();
+    }
+    return *c.doc;
+}
+
+namespace {
+// Laying a document out again costs as much as filling it: only when the width changes.
+void setTextWidth(QTextDocument &doc, qreal w)
+{
+    if (doc.textWidth() != w)
+        doc.setTextWidth(w);
+}
+} // namespace
+
 QSize Label::sizeThatFits(const QSize &room) const
 {
     const int width = room.width() > 0 ? room.width() : QWIDGETSIZE_MAX;
-    if (m_isAttributed) {
-        QTextDocument doc;
-        fillDocument(doc);
-        if (m_numberOfLines == 1) {
-            return QSize(qCeil(doc.idealWidth()), qCeil(doc.size().height()));
+    Cache &c = cache();
+    if (width == QWIDGETSIZE_MAX) {
+        if (!c.hasNatural) {
+            c.natural = measure(room);
+            c.hasNatural = true;
         }
-        doc.setTextWidth(std::min<qreal>(width, doc.idealWidth()));
+        return c.natural;
+    }
+    if (c.fitWidth != width) {
+        c.fitSize = measure(room);
+        c.fitWidth = width;
+    }
+    return c.fitSize;
+}
+
+QSize Label::measure(const QSize &room) const
+{
+    const int width = room.width() > 0 ? room.width() : QWIDGETSIZE_MAX;
+    if (m_isAttributed) {
+        QTextDocument &doc = document();
+        const Cache &c = m_cache;
+        if (m_numberOfLines == 1)
+            return QSize(qCeil(c.docIdealWidth), qCeil(c.docHeight));
+        setTextWidth(doc, -1);
+        setTextWidth(doc, std::min<qreal>(width, doc.idealWidth()));
         const qreal w = std::min<qreal>(width, doc.idealWidth());
-        doc.setTextWidth(w);
+        setTextWidth(doc, w);
         return QSize(qCeil(w), qCeil(doc.size().height()));
     }
     const QFontMetrics fm(font());
@@ -207,17 +276,31 @@ void Label::fillDocument(QTextDocument &doc) const
     }
 }
 
+void Label::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange ||
+        e->type() == QEvent::StyleChange)
+        dropCache();
+    ViewMixin<QLabel>::changeEvent(e);
+}
+
+void Label::resizeEvent(QResizeEvent *e)
+{
+    m_cache.hasLine = false;
+    ViewMixin<QLabel>::resizeEvent(e);
+}
+
 void Label::paintEvent(QPaintEvent *e)
 {
     const double scale = fontScaleToFit();
     if (scale < 1.0 && m_isAttributed) {
         // Shrunk styled text: the document drawn scaled, every run keeping its proportions.
         paintBackground();
-        QTextDocument doc;
-        fillDocument(doc);
+        QTextDocument &doc = document();
+        setTextWidth(doc, -1);
         const QRect r = contentsRect();
-        const double w = doc.idealWidth() * scale;
-        const double h = doc.size().height() * scale;
+        const double w = m_cache.docIdealWidth * scale;
+        const double h = m_cache.docHeight * scale;
         double x = r.x();
         if (alignment() & Qt::AlignHCenter)
             x += (r.width() - w) / 2.0;
@@ -243,14 +326,12 @@ void Label::paintEvent(QPaintEvent *e)
         // Baseline offsets, pictures, wrapping at any character (QLabel's rich text wraps at
         // words only) and a line cut with an ellipsis: the label draws the document itself.
         paintBackground();
-        QTextDocument doc;
         const QRect r = contentsRect();
+        QTextDocument cutDoc;
         if (cut)
-            fittedLine(r.width()).writeTo(doc, font(), textColor());
-        else
-            fillDocument(doc);
-        if (m_numberOfLines != 1)
-            doc.setTextWidth(r.width());
+            fittedLine(r.width()).writeTo(cutDoc, font(), textColor());
+        QTextDocument &doc = cut ? cutDoc : document();
+        setTextWidth(doc, m_numberOfLines != 1 ? qreal(r.width()) : qreal(-1));
         const double h = doc.size().height();
         double y = r.y();
         if (alignment() & Qt::AlignVCenter)
@@ -259,7 +340,7 @@ void Label::paintEvent(QPaintEvent *e)
             y += r.height() - h;
         double x = r.x();
         if (m_numberOfLines == 1) {
-            const double w = doc.idealWidth();
+            const double w = m_cache.docIdealWidth;
             if (alignment() & Qt::AlignHCenter)
                 x += (r.width() - w) / 2.0;
             else if (alignment() & Qt::AlignRight)
@@ -279,46 +360,62 @@ void Label::paintEvent(QPaintEvent *e)
     // Plain text is drawn here so one line cuts with an ellipsis and long words wrap
     // anywhere, as the phone does.
     paintBackground();
-    QPainter p(this);
-    QFont drawn = font();
-    if (scale < 1.0) {
-        if (drawn.pixelSize() > 0)
-            drawn.setPixelSize(std::max(1, int(drawn.pixelSize() * scale)));
-        else
-            drawn.setPointSizeF(drawn.pointSizeF() * scale);
-    }
-    p.setFont(drawn);
-    p.setPen(textColor());
+    Cache &c = cache();
     const QRect r = contentsRect();
-    const QFontMetrics fm(drawn);
+    if (!c.hasLine || c.paintRect != r) {
+        QFont drawn = font();
+        if (scale < 1.0) {
+            if (drawn.pixelSize() > 0)
+                drawn.setPixelSize(std::max(1, int(drawn.pixelSize() * scale)));
+            else
+                drawn.setPointSizeF(drawn.pointSizeF() * scale);
+        }
+        const QFontMetrics fm(drawn);
+        if (m_numberOfLines == 1) {
+            c.line = fm.elidedText(m_plain, Qt::ElideRight, r.width());
+        } else {
+            const int flags = wrapFlag() | int(alignment() & Qt::AlignHorizontal_Mask);
+            int h = fm.boundingRect(QRect(0, 0, r.width(), QWIDGETSIZE_MAX), flags, m_plain).height();
+            if (m_numberOfLines > 1)
+                h = std::min(h, fm.lineSpacing() * m_numberOfLines);
+            QRect box(r.x(), r.y(), r.width(), std::min(h, r.height()));
+            if (alignment() & Qt::AlignVCenter)
+                box.moveTop(r.y() + (r.height() - box.height()) / 2);
+            else if (alignment() & Qt::AlignBottom)
+                box.moveBottom(r.bottom());
+            c.box = box;
+            // Wrapped lines only matter when some text is left over: then the last that fits
+            // ends in an ellipsis.
+            c.room = linesThatFit(fm, box.height());
+            c.lines = wrappedLines(drawn, box.width(), c.room);
+            if (c.lines.size() > c.room) {
+                c.lines[c.room - 1] =
+                    fm.elidedText(c.lines.mid(c.room - 1).join(QString()), Qt::ElideRight, box.width());
+                c.lines = c.lines.mid(0, c.room);
+                c.lines.append(QString()); // still marks the overflow
+            }
+        }
+        c.drawnFont = drawn;
+        c.paintRect = r;
+        c.hasLine = true;
+    }
+    QPainter p(this);
+    p.setFont(c.drawnFont);
+    p.setPen(textColor());
     if (m_numberOfLines == 1) {
-        p.drawText(r, int(alignment()) | Qt::TextSingleLine,
-                   fm.elidedText(m_plain, Qt::ElideRight, r.width()));
+        p.drawText(r, int(alignment()) | Qt::TextSingleLine, c.line);
     } else {
-        const int flags = wrapFlag() | int(alignment() & Qt::AlignHorizontal_Mask);
-        int h = fm.boundingRect(QRect(0, 0, r.width(), QWIDGETSIZE_MAX), flags, m_plain).height();
-        if (m_numberOfLines > 1)
-            h = std::min(h, fm.lineSpacing() * m_numberOfLines);
-        QRect box(r.x(), r.y(), r.width(), std::min(h, r.height()));
-        if (alignment() & Qt::AlignVCenter)
-            box.moveTop(r.y() + (r.height() - box.height()) / 2);
-        else if (alignment() & Qt::AlignBottom)
-            box.moveBottom(r.bottom());
+        const QRect &box = c.box;
         p.setClipRect(box);
-        const int room = linesThatFit(fm, box.height());
-        const QStringList lines = wrappedLines(drawn, box.width(), room);
-        if (lines.size() > room) {
+        if (c.lines.size() > c.room) {
             // Text left over: the lines that fit, the last one cut with an ellipsis.
             const int align = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::TextSingleLine;
-            for (int i = 0; i < room; ++i) {
-                QString line = lines[i];
-                if (i == room - 1)
-                    line = fm.elidedText(lines.mid(i).join(QString()), Qt::ElideRight, box.width());
-                p.drawText(QRect(box.x(), box.y() + i * fm.lineSpacing(), box.width(), fm.lineSpacing()),
-                           align, line);
-            }
+            const int step = QFontMetrics(c.drawnFont).lineSpacing();
+            for (int i = 0; i < c.room; ++i)
+                p.drawText(QRect(box.x(), box.y() + i * step, box.width(), step), align, c.lines[i]);
         } else {
-            p.drawText(QRect(box.x(), box.y(), box.width(), QWIDGETSIZE_MAX / 2), flags, m_plain);
+            p.drawText(QRect(box.x(), box.y(), box.width(), QWIDGETSIZE_MAX / 2),
+                       wrapFlag() | int(alignment() & Qt::AlignHorizontal_Mask), m_plain);
         }
     }
     p.end();
@@ -359,7 +456,14 @@ QStringList Label::wrappedLines(const QFont &font, int w, int max) const
 
 bool Label::attributedOverflows(int w) const
 {
-    return !m_attributed.isEmpty() && idealWidthOf(m_attributed, font(), textColor()) > w + 0.5;
+    if (m_attributed.isEmpty())
+        return false;
+    Cache &c = cache();
+    if (!c.hasStyledWidth) {
+        c.styledWidth = idealWidthOf(m_attributed, font(), textColor());
+        c.hasStyledWidth = true;
+    }
+    return c.styledWidth > w + 0.5;
 }
 
 AttributedString Label::fittedLine(int w) const

@@ -3,8 +3,10 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/ViewMixin.h"
 
+#include <QFont>
 #include <QLabel>
 #include <functional>
+#include <memory>
 
 class QTextDocument;
 
@@ -17,6 +19,7 @@ class Label : public ViewMixin<QLabel> {
 public:
     explicit Label(QWidget *parent = nullptr);
     explicit Label(const QString &text, QWidget *parent = nullptr);
+    ~Label() override;
 
     void setText(const QString &text);
     QString text() const;
@@ -63,10 +66,46 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // What measuring and painting need, made once for the text, its attributes, the font
+    // and the width, since a list paints the same cards frame after frame.
+    struct Cache {
+        QFont font;
+        int alignment = 0;
+        bool valid = false;
+        // The unbounded size (sizeThatFits with no room).
+        bool hasNatural = false;
+        QSize natural;
+        // The last size asked for a given width.
+        int fitWidth = -1;
+        QSize fitSize;
+        // Attributed text's document, filled once; its unwrapped ideal width and height.
+        std::unique_ptr<QTextDocument> doc;
+        double docIdealWidth = 0;
+        double docHeight = 0;
+        // The plain text as painted in paintRect.
+        QRect paintRect;
+        bool hasLine = false;
+        QFont drawnFont;
+        QString line;
+        QRect box;
+        // Multi-line plain text: the lines that fit, and the wrapped lines (one more than fit
+        // when text is left over, the last kept line then ending in an ellipsis).
+        int room = 0;
+        QStringList lines;
+        // Attributed text's unwrapped width as one styled line.
+        bool hasStyledWidth = false;
+        double styledWidth = 0;
+    };
+    Cache &cache() const;
+    void dropCache();
+    QTextDocument &document() const;
     QString renderedHtml() const;
     void fillDocument(QTextDocument &doc) const;
+    QSize measure(const QSize &room) const;
     int wrapFlag() const { return m_wrapsAnywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap; }
     // The wrapped lines of the plain text in width w, at most max + 1 of them.
     QStringList wrappedLines(const QFont &font, int w, int max) const;
@@ -82,6 +121,7 @@ private:
     bool m_adjustsFontSize = false;
     double m_minimumScale = 0.5;
     std::function<void(const QString &)> m_linkHandler;
+    mutable Cache m_cache;
 };
 
 } // namespace platform

@@ -80,6 +80,7 @@ void ScrollView::applyOffset()
     const int w = std::max(width(), int(std::ceil(m_contentSize.width())));
     const int footer = m_footer ? int(kFooterHeight) : 0;
     const int h = std::max(height(), int(std::ceil(m_contentSize.height())) + footer);
+    syncContentFill();
     m_content->setGeometry(int(std::round(-m_offset.x())), int(std::round(-m_offset.y())), w, h);
     if (m_refreshHeader)
         m_refreshHeader->setGeometry(0, int(std::round(-m_offset.y() - kRefreshHeight)), width(),
@@ -135,6 +136,7 @@ void ScrollView::mousePressEvent(QMouseEvent *e)
     }
     m_pressed = true;
     m_dragging = false;
+    syncContentFill();
     m_pressPos = e->position();
     m_pressOffset = m_offset;
     e->accept();
@@ -185,6 +187,7 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *e)
 void ScrollView::endDrag()
 {
     m_dragging = false;
+    syncContentFill();
     const bool pulled =
         m_refresh && !m_refreshing && m_offset.y() < minimumContentOffset().y() - kRefreshHeight;
     if (m_scrollDelegate)
@@ -220,6 +223,21 @@ void ScrollView::wheelEvent(QWheelEvent *e)
 bool ScrollView::eventFilter(QObject *watched, QEvent *event)
 {
     return View::eventFilter(watched, event);
+}
+
+void ScrollView::syncContentFill()
+{
+    // Over a square, opaque background the content fills itself with the same colour (the
+    // same pixels) and says it is opaque: Qt then moves what is painted on a scroll and
+    // paints only what comes into view. Not while the drag indicator shows beneath it.
+    const QColor bg = backgroundColor();
+    const bool opaque = bg.isValid() && bg.alpha() == 255 && cornerRadius() <= 0 && !(m_dragging && m_showsV);
+    const QColor fill = opaque ? bg : QColor();
+    if (fill == m_contentFill)
+        return;
+    m_contentFill = fill;
+    m_content->setBackgroundColor(fill);
+    m_content->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void ScrollView::paintEvent(QPaintEvent *e)

@@ -119,12 +119,15 @@ protected:
 
 private:
     void applyOffset();
+    void syncContentFill();
     void endDrag();
     void checkLoadMore();
     void updateRefreshTexts();
     QPointF clamped(const QPointF &p) const;
 
     View *m_content = nullptr;
+    // The view's own background colour the content fills itself with (invalid: none).
+    QColor m_contentFill;
     QSizeF m_contentSize;
     QPointF m_offset;
     QMarginsF m_inset;

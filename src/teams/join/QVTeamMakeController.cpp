@@ -122,7 +122,9 @@ void QVTeamMakeController::createUI()
     table->setSeparatorsHidden(true);
     table->setAllowsSelection(false);
     table->setEstimatedRowHeight(100);
-    table->setRowHeight(platform::TableView::AutomaticDimension);
+    // Every card is one height: measuring each row would make a card for every row of
+    // the list again on every arriving page.
+    table->setRowHeight(QVTeamMakeListCell::kHeight);
     table->setContentInset(QMarginsF(0, 0, 0, homeIndicator() ? 83 : 49));
     table->registerCell(QVTeamMakeListCell::kReuseIdentifier, [] { return new QVTeamMakeListCell; });
     table->setDataSource(this);

@@ -32,7 +32,8 @@ void QVTeamManagerListController::viewDidLoad()
 
     auto *table = new platform::TableView(platform::TableView::Style::Plain, view());
     table->setObjectName(QStringLiteral("listTableView"));
-    table->setBackgroundColor(Qt::transparent);
+    // The page's own colour, opaque: a scroll moves the painted rows instead of painting them all.
+    table->setBackgroundColor(Theme::commonBackgroundColor());
     table->setSeparatorsHidden(true);
     table->setEstimatedRowHeight(100);
     table->setTableFooterView(new platform::View);

@@ -211,7 +211,8 @@ void QVHomePageStadiumController::createUI()
     m_listTableView = new platform::TableView(platform::TableView::Style::Plain, view());
     m_listTableView->setObjectName(QStringLiteral("listTableView"));
     m_listTableView->setSeparatorsHidden(true);
-    m_listTableView->setBackgroundColor(Qt::transparent);
+    // The page's own colour, opaque: a scroll moves the painted rows instead of painting them all.
+    m_listTableView->setBackgroundColor(Theme::commonBackgroundColor());
     m_listTableView->setTableFooterView(new QWidget);
     m_listTableView->setDataSource(this);
     m_listTableView->setDelegate(this);
