@@ -414,6 +414,40 @@ TEST_F(GridTest, APictureThatCannotBeWrittenIsLeftOutAndCancelHandsNothing)
     EXPECT_EQ(host->calls, 0);
 }
 
+TEST_F(GridTest, APictureDeclaringMoreThanCanBeUsedIsLeftOutWithAMessage)
+{
+    put(root, "A.JPG", picker_test::jpeg(300, 200, 1));
+    put(root, "BOMB.PNG", picker_test::pngDeclaring(40000, 40000));
+    put(root, "BROKEN.JPG", "not a picture at all");
+    picker_test::writeMeta(
+        root, QJsonObject{{"assets",
+                           QJsonObject{{"A.JPG", QJsonObject{{"date", "2026-01-01T08:00:00+08:00"}}},
+                                       {"BOMB.PNG", QJsonObject{{"date", "2026-01-02T08:00:00+08:00"}}},
+                                       {"BROKEN.JPG", QJsonObject{{"date", "2026-01-03T08:00:00+08:00"}}}}}});
+    load();
+    for (bool original : {true, false}) {
+        SCOPED_TRACE(original);
+        platform::UserDefaults::standard().setBool(original, KXUserDefaultsKeyOfPhotoPickerOrigianl);
+        open(hostConfig(3));
+        for (const char *n : {"BOMB.PNG", "A.JPG", "BROKEN.JPG"})
+            tapRow(rowOf(n));
+        host->calls = 0;
+        grid->bottomBarDidClickDoneBtn();
+        ASSERT_TRUE(vesmar::test::pumpUntil([&] {
+            ImageManager::defaultManager().waitForPool();
+            return host->calls == 1;
+        }));
+        ASSERT_EQ(host->received.size(), 1);
+        EXPECT_EQ(host->received[0]->asset()->filename, "A.JPG");
+        auto *hud = ProgressHUD::HUDForView(window.get());
+        ASSERT_TRUE(hud);
+        EXPECT_TRUE(hud->labelText() == QVPhotoPickerUnreadablePictureText ||
+                    hud->detailsLabelText() == QVPhotoPickerUnreadablePictureText);
+        platform::Clock::advance(4.0);
+        vesmar::test::pumpEvents();
+    }
+}
+
 TEST_F(GridTest, AlbumListShowsTheAlbumsAndSwitchingKeepsTheSelection)
 {
     writeKinds();
