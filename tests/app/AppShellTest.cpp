@@ -30,7 +30,9 @@
 #include "ui/HNBadge.h"
 #include "ui/UIBarItemHNBadge.h"
 #include "venues/detail/QVStadiumDetailController.h"
+#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/list/QVHomePageStadiumController.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <functional>

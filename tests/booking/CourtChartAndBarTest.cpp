@@ -146,7 +146,8 @@ TEST(CourtChartTest, HugeRowCountsStayWithinADay)
         auto *column = static_cast<QVCourtSingleListCell *>(chart.itemCollectionView()->cellForItem({0, 0}));
         ASSERT_TRUE(column);
         EXPECT_LE(column->mCollectionView()->contentSize().height(),
-                  config->heightForRows(QVCourtSelectItem::kMaxRows + 1));
+                  config->heightForRows(QVCourtSelectItem::kMaxRows + 2))
+            << "a day and the row above";
     }
 }
 

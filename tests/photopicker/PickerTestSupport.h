@@ -54,9 +54,9 @@ inline QByteArray jpegOfSize(qint64 size, int seed = 1)
     return data;
 }
 
-// A small PNG whose header declares a w x h one-bit picture (a decompression bomb): only the
-// first rows follow, so reading it in full would cost the whole declared size first.
-inline QByteArray pngDeclaring(quint32 w, quint32 h)
+// A small PNG declaring a w x h one-bit picture (a decompression bomb): only the first
+// `rows` rows follow (all of them when rows is h, which compresses to little all the same).
+inline QByteArray pngDeclaring(quint32 w, quint32 h, quint32 rows = 64)
 {
     auto crc = [](const QByteArray &bytes) {
         quint32 c = 0xffffffffu;
@@ -79,8 +79,8 @@ inline QByteArray pngDeclaring(quint32 w, quint32 h)
     };
     // Depth 1, grey, no interlace.
     const QByteArray ihdr = be(w) + be(h) + QByteArray("\x01\x00\x00\x00\x00", 5);
-    const QByteArray rows = qCompress(QByteArray(int(64 * (1 + (w + 7) / 8)), '\0')).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", rows) + chunk("IEND", {});
+    const QByteArray data = qCompress(QByteArray(int(rows * (1 + (w + 7) / 8)), '\0')).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", data) + chunk("IEND", {});
 }
 
 inline bool put(const QString &root, const QString &rel, const QByteArray &data)

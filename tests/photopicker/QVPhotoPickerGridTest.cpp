@@ -5,6 +5,7 @@
 #include "photopicker/QVPhotoPickerConstants.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "platform/Animations.h"
+#include "platform/ImageLimits.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationItem.h"
@@ -416,6 +417,12 @@ TEST_F(GridTest, APictureThatCannotBeWrittenIsLeftOutAndCancelHandsNothing)
 
 TEST_F(GridTest, APictureDeclaringMoreThanCanBeUsedIsLeftOutWithAMessage)
 {
+    // The declared size alone refuses: a whole picture of 81 million pixels is not decoded,
+    // one of a phone camera's size is.
+    EXPECT_TRUE(platform::ImageLimits::decode(picker_test::pngDeclaring(9000, 9000, 9000)).isNull());
+    EXPECT_EQ(platform::ImageLimits::decode(picker_test::pngDeclaring(4032, 3024, 3024)).size(),
+              QSize(4032, 3024));
+
     put(root, "A.JPG", picker_test::jpeg(300, 200, 1));
     put(root, "BOMB.PNG", picker_test::pngDeclaring(40000, 40000));
     put(root, "BROKEN.JPG", "not a picture at all");

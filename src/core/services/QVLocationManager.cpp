@@ -4,6 +4,7 @@
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "sdk/MapTypes.h"
 
 #include <QFile>
 #include <QJsonDocument>
