@@ -21,6 +21,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
 #include "sdk/LaunchGuideView.h"
 #include "sdk/OutsideApps.h"
 #include "sdk/QVBootingProtection.h"
@@ -189,9 +190,11 @@ TEST_F(AppShellTest, ImLogoutFromSettingsEndsAtTheRootWithTheLoginAndNoAlert)
 TEST_F(AppShellTest, RepeatedVisitsOfAScreenLeaveNoWidgetsBehind)
 {
     signedInStart();
-    tab()->setSelectedIndex(3);
-    auto *mine = qobject_cast<platform::NavigationController *>(tab()->selectedViewController());
-    ASSERT_TRUE(mine);
+    // A stack of its own, so that nothing of the tabs changes while the screens come and go.
+    platform::Window window;
+    auto *mine = new QVNavigationController(new platform::ViewController);
+    window.setRootViewController(mine);
+    window.makeKeyAndVisible();
     const struct {
         const char *name;
         std::function<platform::ViewController *()> make;
