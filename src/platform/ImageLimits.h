@@ -11,11 +11,12 @@ namespace platform {
 
 // Pictures are decoded only when their declared size is one the screen and the upload can
 // use: a small file declaring a huge picture (a decompression bomb) would cost seconds of
-// decoding and hundreds of megabytes for nothing. The largest phone photos pass.
+// decoding and hundreds of megabytes for nothing. A camera's photo (up to 36 megapixels,
+// far more than the screen shows or an upload sends) still passes.
 namespace ImageLimits {
 
-constexpr int kMaxSide = 16384;
-constexpr qint64 kMaxPixels = 8192LL * 8192;
+constexpr int kMaxSide = 12000;
+constexpr qint64 kMaxPixels = 36'000'000;
 
 // A declared size worth decoding: known, positive and within both limits.
 bool isUsableSize(const QSize &declared);

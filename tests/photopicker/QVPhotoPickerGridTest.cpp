@@ -13,6 +13,8 @@
 #include "ui/ProgressHUD.h"
 #include "ui/QVPlaceholderView.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QJsonArray>
 
 using namespace platform::photos;
@@ -417,9 +419,16 @@ TEST_F(GridTest, APictureThatCannotBeWrittenIsLeftOutAndCancelHandsNothing)
 
 TEST_F(GridTest, APictureDeclaringMoreThanCanBeUsedIsLeftOutWithAMessage)
 {
-    // The declared size alone refuses: a whole picture of 81 million pixels is not decoded,
-    // one of a phone camera's size is.
-    EXPECT_TRUE(platform::ImageLimits::decode(picker_test::pngDeclaring(9000, 9000, 9000)).isNull());
+    // The declared size alone refuses: a whole picture of 42 million pixels (one that can be
+    // decoded) is not decoded, one of a phone camera's size is.
+    const QByteArray whole = picker_test::pngDeclaring(6500, 6500, 6500);
+    EXPECT_TRUE(platform::ImageLimits::decode(whole).isNull());
+    QBuffer buffer;
+    buffer.setData(whole);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(0);
+    EXPECT_FALSE(reader.read().isNull()) << "a picture that can be decoded";
     EXPECT_EQ(platform::ImageLimits::decode(picker_test::pngDeclaring(4032, 3024, 3024)).size(),
               QSize(4032, 3024));
 
