@@ -92,126 +92,126 @@ TEST(MapViewTest, FittingKeepsWholeMarkerViewsInside)
         EXPECT_TRUE(inside.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     }
     map.setDelegate(nullptr);
+}
 
-    TEST(MapViewTest, CoordinatesOutsideTheEarthAreNoPlace)
-    {
-        MapView map;
-        map.resize(300, 300);
-        map.show();
-        const LocationCoordinate2D home{31.82, 117.23};
-        auto good = std::make_shared<MapPointAnnotation>();
-        good->setCoordinate(home);
-        map.addAnnotation(good);
-        const double inf = std::numeric_limits<double>::infinity();
-        const LocationCoordinate2D cases[] = {
-            {1e300, 0},    {0, 1e300},          {7e11, -7e11}, {90.5, 117},
-            {31, -180.01}, {std::nan(""), 117}, {inf, inf},
-        };
-        for (const LocationCoordinate2D &c : cases) {
-            SCOPED_TRACE(QString("%1,%2").arg(c.latitude).arg(c.longitude).toStdString());
-            EXPECT_FALSE(LocationCoordinate2DIsValid(c));
-            auto bad = std::make_shared<MapPointAnnotation>();
-            bad->setCoordinate(c);
-            map.addAnnotation(bad);
-            MapAnnotationView *v = map.viewForAnnotation(bad.get());
-            ASSERT_NE(v, nullptr);
-            EXPECT_TRUE(v->isHidden());
-            map.showAnnotations(map.annotations(), QMarginsF(20, 20, 20, 20), false);
-            EXPECT_NEAR(map.centerCoordinate().latitude, home.latitude, 1e-9) << "only the real place counts";
-            EXPECT_NEAR(map.centerCoordinate().longitude, home.longitude, 1e-9);
-            map.setCenterCoordinate(c);
-            map.setRegion(CoordinateRegionMake(c, {0.01, 0.01}));
-            EXPECT_NEAR(map.centerCoordinate().latitude, home.latitude, 1e-9);
-            EXPECT_FALSE(map.viewForAnnotation(good.get())->isHidden());
-            map.removeAnnotation(bad);
-        }
-        EXPECT_TRUE(LocationCoordinate2DIsValid({-90, 180}));
-    }
-
-    class LocationServiceTest : public ::testing::Test {
-    protected:
-        void SetUp() override
-        {
-            LocationSimulator::shared().reset();
-            sdk::MapLocationManager::resetSimulation(sdk::LocationAuthorizationStatus::AuthorizedAlways);
-            sdk::OutsideApps::shared().reset();
-            sdk::OutsideApps::shared().setPlayer({}, {});
-        }
-        struct Recorder : LocationServiceDelegate {
-            int permissionAsks = 0;
-            QList<LocationCoordinate2D> fixes;
-            QList<int> failures;
-            void locationServiceRequiresAuthorization(LocationService *) override { ++permissionAsks; }
-            void locationServiceDidFail(LocationService *, const LocationError &e) override
-            {
-                failures << e.code;
-            }
-            void locationServiceDidUpdate(LocationService *, const std::optional<LocationFix> &f,
-                                          const std::optional<LocationReGeocode> &) override
-            {
-                if (f)
-                    fixes << f->coordinate;
-            }
-        } recorder;
+TEST(MapViewTest, CoordinatesOutsideTheEarthAreNoPlace)
+{
+    MapView map;
+    map.resize(300, 300);
+    map.show();
+    const LocationCoordinate2D home{31.82, 117.23};
+    auto good = std::make_shared<MapPointAnnotation>();
+    good->setCoordinate(home);
+    map.addAnnotation(good);
+    const double inf = std::numeric_limits<double>::infinity();
+    const LocationCoordinate2D cases[] = {
+        {1e300, 0}, {0, 1e300}, {7e11, -7e11}, {90.5, 117}, {31, -180.01}, {std::nan(""), 117}, {inf, inf},
     };
-
-    TEST_F(LocationServiceTest, TheRunningAppGetsOneFixFromTheSetting)
-    {
-        LocationService service;
-        service.setDelegate(&recorder);
-        service.startUpdatingLocation();
-        EXPECT_TRUE(recorder.fixes.isEmpty()) << "queued, not inside start";
-        pumpEvents();
-        ASSERT_EQ(recorder.fixes.size(), 1);
-        const auto fix = sdk::MapLocationManager::simulatedLocation().coordinate;
-        EXPECT_EQ(recorder.fixes.first(), (LocationCoordinate2D{fix.latitude, fix.longitude}));
-
-        // Stopped before the fix arrives: nothing comes.
-        service.startUpdatingLocation();
-        service.stopUpdatingLocation();
-        pumpEvents();
-        EXPECT_EQ(recorder.fixes.size(), 1);
-        EXPECT_EQ(recorder.permissionAsks, 0);
+    for (const LocationCoordinate2D &c : cases) {
+        SCOPED_TRACE(QString("%1,%2").arg(c.latitude).arg(c.longitude).toStdString());
+        EXPECT_FALSE(LocationCoordinate2DIsValid(c));
+        auto bad = std::make_shared<MapPointAnnotation>();
+        bad->setCoordinate(c);
+        map.addAnnotation(bad);
+        MapAnnotationView *v = map.viewForAnnotation(bad.get());
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->isHidden());
+        map.showAnnotations(map.annotations(), QMarginsF(20, 20, 20, 20), false);
+        EXPECT_NEAR(map.centerCoordinate().latitude, home.latitude, 1e-9) << "only the real place counts";
+        EXPECT_NEAR(map.centerCoordinate().longitude, home.longitude, 1e-9);
+        map.setCenterCoordinate(c);
+        map.setRegion(CoordinateRegionMake(c, {0.01, 0.01}));
+        EXPECT_NEAR(map.centerCoordinate().latitude, home.latitude, 1e-9);
+        EXPECT_FALSE(map.viewForAnnotation(good.get())->isHidden());
+        map.removeAnnotation(bad);
     }
+    EXPECT_TRUE(LocationCoordinate2DIsValid({-90, 180}));
+}
 
-    TEST_F(LocationServiceTest, PermissionAndScriptedDelivery)
+class LocationServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        sdk::MapLocationManager::resetSimulation(sdk::LocationAuthorizationStatus::Denied);
-        LocationService service;
-        service.setDelegate(&recorder);
-        service.startUpdatingLocation();
-        pumpEvents();
-        EXPECT_EQ(recorder.failures, QList<int>{kLocationErrorDenied});
-
-        sdk::MapLocationManager::resetSimulation(sdk::LocationAuthorizationStatus::NotDetermined);
-        LocationSimulator::shared().setScripted(true);
-        service.startUpdatingLocation();
-        EXPECT_EQ(recorder.permissionAsks, 1);
-        LocationSimulator::shared().deliverFix({1, 2});
-        LocationSimulator::shared().deliverFailure(kLocationErrorTimeOut);
-        EXPECT_EQ(recorder.fixes, (QList<LocationCoordinate2D>{LocationCoordinate2D{1, 2}}));
-        EXPECT_EQ(recorder.failures, (QList<int>{kLocationErrorDenied, kLocationErrorTimeOut}));
-        service.stopUpdatingLocation();
-        LocationSimulator::shared().deliverFix({3, 4});
-        EXPECT_EQ(recorder.fixes.size(), 1) << "a stopped service hears nothing";
-    }
-
-    TEST(MapAppsTest, InstalledRouteAppsAnswerTheirSchemes)
-    {
+        LocationSimulator::shared().reset();
+        sdk::MapLocationManager::resetSimulation(sdk::LocationAuthorizationStatus::AuthorizedAlways);
         sdk::OutsideApps::shared().reset();
         sdk::OutsideApps::shared().setPlayer({}, {});
-        auto &app = platform::Application::shared();
-        sdk::MapApps::setInstalledRouteApps({QStringLiteral("腾讯地图")});
-        EXPECT_FALSE(app.canOpenURL(QUrl(QStringLiteral("baidumap://map/"))));
-        EXPECT_FALSE(app.canOpenURL(QUrl(QStringLiteral("iosamap://"))));
-        EXPECT_TRUE(app.canOpenURL(QUrl(QStringLiteral("qqmap://map/"))));
-        ASSERT_TRUE(app.openURL(QUrl(QStringLiteral("qqmap://map/routeplan?to=A"))));
-        const auto launched = sdk::OutsideApps::shared().launchedRequests();
-        ASSERT_EQ(launched.size(), 1);
-        EXPECT_EQ(launched.first().appId, sdk::MapApps::kTencentMapId);
-        EXPECT_EQ(launched.first().detail, QStringLiteral("qqmap://map/routeplan?to=A"))
-            << "what the app received";
-        sdk::OutsideApps::shared().reset();
     }
+    struct Recorder : LocationServiceDelegate {
+        int permissionAsks = 0;
+        QList<LocationCoordinate2D> fixes;
+        QList<int> failures;
+        void locationServiceRequiresAuthorization(LocationService *) override { ++permissionAsks; }
+        void locationServiceDidFail(LocationService *, const LocationError &e) override
+        {
+            failures << e.code;
+        }
+        void locationServiceDidUpdate(LocationService *, const std::optional<LocationFix> &f,
+                                      const std::optional<LocationReGeocode> &) override
+        {
+            if (f)
+                fixes << f->coordinate;
+        }
+    } recorder;
+};
+
+TEST_F(LocationServiceTest, TheRunningAppGetsOneFixFromTheSetting)
+{
+    LocationService service;
+    service.setDelegate(&recorder);
+    service.startUpdatingLocation();
+    EXPECT_TRUE(recorder.fixes.isEmpty()) << "queued, not inside start";
+    pumpEvents();
+    ASSERT_EQ(recorder.fixes.size(), 1);
+    const auto fix = sdk::MapLocationManager::simulatedLocation().coordinate;
+    EXPECT_EQ(recorder.fixes.first(), (LocationCoordinate2D{fix.latitude, fix.longitude}));
+
+    // Stopped before the fix arrives: nothing comes.
+    service.startUpdatingLocation();
+    service.stopUpdatingLocation();
+    pumpEvents();
+    EXPECT_EQ(recorder.fixes.size(), 1);
+    EXPECT_EQ(recorder.permissionAsks, 0);
+}
+
+TEST_F(LocationServiceTest, PermissionAndScriptedDelivery)
+{
+    sdk::MapLocationManager::resetSimulation(sdk::LocationAuthorizationStatus::Denied);
+    LocationService service;
+    service.setDelegate(&recorder);
+    service.startUpdatingLocation();
+    pumpEvents();
+    EXPECT_EQ(recorder.failures, QList<int>{kLocationErrorDenied});
+
+    sdk::MapLocationManager::resetSimulation(sdk::LocationAuthorizationStatus::NotDetermined);
+    LocationSimulator::shared().setScripted(true);
+    service.startUpdatingLocation();
+    EXPECT_EQ(recorder.permissionAsks, 1);
+    LocationSimulator::shared().deliverFix({1, 2});
+    LocationSimulator::shared().deliverFailure(kLocationErrorTimeOut);
+    EXPECT_EQ(recorder.fixes, (QList<LocationCoordinate2D>{LocationCoordinate2D{1, 2}}));
+    EXPECT_EQ(recorder.failures, (QList<int>{kLocationErrorDenied, kLocationErrorTimeOut}));
+    service.stopUpdatingLocation();
+    LocationSimulator::shared().deliverFix({3, 4});
+    EXPECT_EQ(recorder.fixes.size(), 1) << "a stopped service hears nothing";
+}
+
+TEST(MapAppsTest, InstalledRouteAppsAnswerTheirSchemes)
+{
+    sdk::OutsideApps::shared().reset();
+    sdk::OutsideApps::shared().setPlayer({}, {});
+    auto &app = platform::Application::shared();
+    sdk::MapApps::setInstalledRouteApps({QStringLiteral("腾讯地图")});
+    EXPECT_FALSE(app.canOpenURL(QUrl(QStringLiteral("baidumap://map/"))));
+    EXPECT_FALSE(app.canOpenURL(QUrl(QStringLiteral("iosamap://"))));
+    EXPECT_TRUE(app.canOpenURL(QUrl(QStringLiteral("qqmap://map/"))));
+    ASSERT_TRUE(app.openURL(QUrl(QStringLiteral("qqmap://map/routeplan?to=A"))));
+    const auto launched = sdk::OutsideApps::shared().launchedRequests();
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched.first().appId, sdk::MapApps::kTencentMapId);
+    EXPECT_EQ(launched.first().detail, QStringLiteral("qqmap://map/routeplan?to=A"))
+        << "what the app received";
+    sdk::OutsideApps::shared().reset();
+}
 
 } // namespace
