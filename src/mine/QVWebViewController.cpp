@@ -3,6 +3,7 @@
 #include "app/QVInterfaceConfig.h"
 #include "core/account/QVAccountManager.h"
 #include "core/link/QVLoginHelper.h"
+#include "platform/ImageLimits.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -17,13 +18,51 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace P = UIViewQVPlaceholderView;
 
 namespace {
 constexpr double kPageMargin = 16;
-}
+
+// The page's rich text asks for its pictures and style sheets through loadResource; a null
+// answer makes the document read the name from the disk itself (file: and relative names).
+// Only what the page carries in data: urls is drawn: every other answer is an empty one,
+// so nothing is read from the sandbox or fetched from elsewhere.
+class PageBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QByteArray bytes = carried(name);
+        if (type != QTextDocument::ImageResource)
+            return bytes;
+        const QImage image = bytes.isEmpty() ? QImage() : platform::ImageLimits::decode(bytes);
+        if (!image.isNull())
+            return image;
+        QImage none(1, 1, QImage::Format_ARGB32);
+        none.fill(Qt::transparent);
+        return none;
+    }
+
+private:
+    // The bytes of a data: url ("data:[type][;base64],payload"); empty for any other.
+    static QByteArray carried(const QUrl &name)
+    {
+        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+            return {};
+        const QByteArray spec = name.toEncoded().mid(5);
+        const qsizetype comma = spec.indexOf(',');
+        if (comma < 0)
+            return {};
+        const QByteArray payload = QByteArray::fromPercentEncoding(spec.mid(comma + 1));
+        return spec.left(comma).endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+    }
+};
+
+} // namespace
 
 QVWebViewController::QVWebViewController(QObject *parent) : platform::ViewController(parent) {}
 
@@ -58,7 +97,7 @@ void QVWebViewController::viewDidLoad()
         navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(share, navigationItem()));
     }
 
-    m_browser = new QTextBrowser(view());
+    m_browser = new PageBrowser(view());
     m_browser->setObjectName(QStringLiteral("webView"));
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);
@@ -118,7 +157,7 @@ void QVWebViewController::finished()
     const QString title = titleRe.match(html).captured(1).trimmed();
     if (!title.isEmpty())
         setTitle(title);
-    // Static rich text: no scripts, and no resources fetched from elsewhere.
+    // Static rich text: no scripts, and only resources the page carries.
     m_browser->setHtml(html);
     // The page's text keeps the screens' side margin (the document's own 4 points are too tight).
     m_browser->document()->setDocumentMargin(kPageMargin);

@@ -1,6 +1,7 @@
 #include "orders/QVCourtOrderDetailController.h"
 
 #include "app/QVControllerPushHelper.h"
+#include "core/link/ReplyData.h"
 #include "orders/QVCourtOrderDetailCourtCell.h"
 #include "orders/QVCourtOrderDetailInfoCell.h"
 #include "orders/QVCourtOrderDetailStadiumCell.h"
@@ -45,6 +46,10 @@ void QVCourtOrderDetailController::reqForDetailInfo()
             m_listTableView->endRefreshing();
         if (status != 0) {
             showFailure(msg);
+            return;
+        }
+        if (!ReplyData::hasObjects(data, {QStringLiteral("order_info"), QStringLiteral("gym_info")})) {
+            showFailure(ReplyData::kUnusableText);
             return;
         }
         const QJsonObject d = data.toObject();

@@ -1,9 +1,12 @@
 #include "orders/QVCourtOrderListItem.h"
 
+#include "core/util/Foundation.h"
 #include "core/util/QVDateHelper.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 const QVJsonMapper<QVCourtOrderListItem> &QVCourtOrderListItem::jsonMapper()
 {
@@ -48,8 +51,10 @@ const QVJsonMapper<QVCourtOrderListItem> &QVCourtOrderListItem::jsonMapper()
 
 qint32 QVCourtOrderListItem::deadlineRemain()
 {
-    const double remain = double(m_startTime.toInt()) - platform::Clock::now();
-    m_deadlineRemain = remain > 0 ? qint32(std::trunc(remain)) : 0;
+    // 64-bit: a start after 2038 is still a time.
+    const double remain = double(Foundation::integerValue(m_startTime)) - platform::Clock::now();
+    m_deadlineRemain =
+        remain > 0 ? qint32(std::trunc(std::min(remain, double(std::numeric_limits<qint32>::max())))) : 0;
     return m_deadlineRemain;
 }
 

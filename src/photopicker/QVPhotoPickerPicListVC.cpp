@@ -7,6 +7,7 @@
 #include "photopicker/QVPhotoPickerManager.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
+#include "platform/ImageLimits.h"
 #include "platform/Screen.h"
 #include "platform/UserDefaults.h"
 #include "platform/photos/MediaFiles.h"
@@ -54,7 +55,7 @@ QImage imageFromData(const QByteArray &data)
 {
     if (QVPhotoPickerHelper::contentTypeForImageData(data) == QLatin1String("HEIC"))
         return platform::photos::decodeHeif(data);
-    return QImage::fromData(data);
+    return platform::ImageLimits::decode(data);
 }
 
 } // namespace
@@ -579,6 +580,7 @@ void QVPhotoPickerPicListVC::finishNormally()
     struct Run {
         QList<PhotoItemPtr> outcome;
         int pending = 0;
+        bool refused = false;
     };
     auto run = std::make_shared<Run>();
     run->outcome.resize(selection.size());
@@ -595,6 +597,8 @@ void QVPhotoPickerPicListVC::finishNormally()
                 if (item)
                     result.append(item);
             QVHUD::qv_hideHUD(platform::Window::keyWindow());
+            if (run->refused)
+                QVHUD::qv_showError(platform::Window::keyWindow(), QVPhotoPickerUnreadablePictureText, 2.0);
             if (auto *d = self->delegate())
                 d->photoPickerFinishSelectPhotos(result);
             self->m_finishing = false;
@@ -629,6 +633,11 @@ void QVPhotoPickerPicListVC::finishNormally()
             item, nullptr, nullptr,
             [run, i, original, leave](const PhotoItemPtr &it, const QByteArray &data, int) {
                 const QImage image = imageFromData(data);
+                if (image.isNull()) {
+                    run->refused = true; // unreadable, or declares more than can be used
+                    leave();
+                    return;
+                }
                 const qint64 length = data.size();
                 QByteArray small;
                 if (length > 153600)

@@ -2,11 +2,13 @@
 
 #include "core/util/QVImageHelper.h"
 #include "media/paint/KXPaintMainController.h"
+#include "photopicker/QVPhotoPickerConstants.h"
 #include "photopicker/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "photopicker/QVPhotoPickerPreviewCell.h"
 #include "photopicker/QVPhotoPreviewPager.h"
 #include "platform/Dispatch.h"
+#include "platform/ImageLimits.h"
 #include "platform/Screen.h"
 #include "platform/photos/MediaFiles.h"
 #include "platform/ui/Animator.h"
@@ -33,7 +35,7 @@ QImage imageFromData(const QByteArray &data)
 {
     if (QVPhotoPickerHelper::contentTypeForImageData(data) == QLatin1String("HEIC"))
         return platform::photos::decodeHeif(data);
-    return QImage::fromData(data);
+    return platform::ImageLimits::decode(data);
 }
 } // namespace
 
@@ -396,6 +398,7 @@ void QVPhotoPickerPreviewVC::finishDirectly()
     struct Run {
         QList<ItemPtr> outcome;
         int pending = 0;
+        bool refused = false;
     };
     auto run = std::make_shared<Run>();
     run->outcome.resize(selection.size());
@@ -408,6 +411,8 @@ void QVPhotoPickerPreviewVC::finishDirectly()
             if (!self)
                 return;
             QVHUD::qv_hideHUD(platform::Window::keyWindow());
+            if (run->refused)
+                QVHUD::qv_showError(platform::Window::keyWindow(), QVPhotoPickerUnreadablePictureText, 2.0);
             QList<ItemPtr> result;
             for (const ItemPtr &item : run->outcome)
                 if (item)
@@ -434,6 +439,11 @@ void QVPhotoPickerPreviewVC::finishDirectly()
             item, nullptr, nullptr,
             [run, i, original, leave](const ItemPtr &it, const QByteArray &data, int) {
                 const QImage image = imageFromData(data);
+                if (image.isNull()) {
+                    run->refused = true; // unreadable, or declares more than can be used
+                    leave();
+                    return;
+                }
                 const qint64 length = data.size();
                 QByteArray small;
                 if (length > 153600)

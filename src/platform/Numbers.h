@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +34,17 @@ inline int timerMilliseconds(double seconds)
 {
     const double ms = std::round(seconds * 1000);
     return ms >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(ms);
+}
+
+// A length or position in widget pixels: rounded and held within what a widget can be
+// (Qt's QWIDGETSIZE_MAX), so a huge content size from the server casts without undefined
+// behaviour; NaN gives 0.
+inline int widgetPixels(double d)
+{
+    constexpr double kLimit = (1 << 24) - 1;
+    if (std::isnan(d))
+        return 0;
+    return int(std::round(std::clamp(d, -kLimit, kLimit)));
 }
 
 } // namespace platform

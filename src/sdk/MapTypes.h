@@ -13,6 +13,14 @@ struct LocationCoordinate2D {
     }
 };
 
+// A place on the earth: finite, latitude within ±90 and longitude within ±180. Anything
+// else (a server's huge or missing number) is no place and is never drawn.
+inline bool LocationCoordinate2DIsValid(LocationCoordinate2D c)
+{
+    return std::isfinite(c.latitude) && std::isfinite(c.longitude) && std::abs(c.latitude) <= 90 &&
+           std::abs(c.longitude) <= 180;
+}
+
 inline LocationCoordinate2D LocationCoordinate2DMake(double latitude, double longitude)
 {
     return {latitude, longitude};

@@ -1,5 +1,6 @@
 #include "sdk/MapView.h"
 
+#include "platform/Numbers.h"
 #include "platform/ui/Image.h"
 #include "sdk/LocationService.h"
 
@@ -85,6 +86,8 @@ double MapView::degreesPerPoint() const
 
 void MapView::setCenterCoordinate(LocationCoordinate2D c, bool animated)
 {
+    if (!LocationCoordinate2DIsValid(c))
+        return;
     m_center = c;
     regionChanged(animated);
 }
@@ -135,7 +138,7 @@ void MapView::showAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annot
     // its point (bottom centre, moved by its offset), so it reaches that far past it.
     QMarginsF reach;
     for (const auto &a : annotations) {
-        if (!a)
+        if (!a || !LocationCoordinate2DIsValid(a->coordinate()))
             continue;
         points.append(a->coordinate());
         if (const MapAnnotationView *v = viewForAnnotation(a.get())) {
@@ -257,6 +260,8 @@ CoordinateRegion MapView::region() const
 
 void MapView::setRegion(const CoordinateRegion &region, bool animated)
 {
+    if (!LocationCoordinate2DIsValid(region.center))
+        return;
     m_center = region.center;
     // The largest zoom at which the whole span fits the view.
     const double w = std::max(1, width()), h = std::max(1, height());
@@ -420,8 +425,13 @@ void MapView::placeViews()
     if (m_showsUser && m_userLocation.m_known && !m_userView)
         m_userView = makeView(m_userAnnotation);
     auto place = [this](MapAnnotationView *v, LocationCoordinate2D c) {
+        if (!LocationCoordinate2DIsValid(c)) {
+            v->hide();
+            return;
+        }
         const QPointF pt = convertCoordinate(c) + v->centerOffset();
-        v->move(qRound(pt.x() - v->width() / 2.0), qRound(pt.y() - v->height()));
+        v->move(platform::widgetPixels(pt.x() - v->width() / 2.0),
+                platform::widgetPixels(pt.y() - v->height()));
     };
     for (const auto &a : std::as_const(m_annotations))
         if (MapAnnotationView *v = m_views.value(a.get()))

@@ -21,16 +21,22 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
 #include "sdk/LaunchGuideView.h"
 #include "sdk/OutsideApps.h"
 #include "sdk/QVBootingProtection.h"
 #include "sdk/QVProtectionController.h"
+#include "teams/join/QVTeamMakeDetailController.h"
 #include "tests/app/AppTestSupport.h"
 #include "ui/HNBadge.h"
 #include "ui/UIBarItemHNBadge.h"
+#include "venues/detail/QVStadiumDetailController.h"
+#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/list/QVHomePageStadiumController.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <functional>
 
 using namespace vesmar::test;
 
@@ -179,6 +185,57 @@ TEST_F(AppShellTest, ImLogoutFromSettingsEndsAtTheRootWithTheLoginAndNoAlert)
     EXPECT_EQ(alertOverLogin(), nullptr);
     EXPECT_FALSE(QVAccountManager::isLogin());
     EXPECT_EQ(QVAccountDBHelper::selectLoginAccount(), nullptr);
+}
+
+TEST_F(AppShellTest, RepeatedVisitsOfAScreenLeaveNoWidgetsBehind)
+{
+    signedInStart();
+    // A stack of its own, so that nothing of the tabs changes while the screens come and go.
+    platform::Window window;
+    auto *mine = new QVNavigationController(new platform::ViewController);
+    window.setRootViewController(mine);
+    window.makeKeyAndVisible();
+    const struct {
+        const char *name;
+        std::function<platform::ViewController *()> make;
+    } screens[] = {
+        {"settings", [] { return new QVSettingController; }},
+        {"web page",
+         [this] {
+             auto *web = new QVWebViewController;
+             web->setUrl(server.httpBaseUrl() + "/statement.htm");
+             return web;
+         }},
+        {"venue",
+         [] {
+             auto *v = new QVStadiumDetailController;
+             v->setStadiumId("101");
+             return v;
+         }},
+        {"team",
+         [] {
+             auto *t = new QVTeamMakeDetailController;
+             t->setTeamId("5001");
+             return t;
+         }},
+    };
+    auto visit = [&](const std::function<platform::ViewController *()> &make) {
+        platform::ViewController *page = make();
+        mine->pushViewController(page, false);
+        pumpUntil([&] { return page->isVisible(); });
+        pumpEvents();
+        mine->popViewController(false);
+        pumpEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const auto &screen : screens) {
+        SCOPED_TRACE(screen.name);
+        visit(screen.make); // whatever the first visit makes once and keeps
+        const qsizetype start = QApplication::allWidgets().size();
+        for (int round = 0; round < 3; ++round)
+            visit(screen.make);
+        EXPECT_EQ(QApplication::allWidgets().size(), start);
+    }
 }
 
 TEST_F(AppShellTest, FailedImLogoutShowsTheFailureAndKeepsTheSession)

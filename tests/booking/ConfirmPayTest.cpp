@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "sdk/OutsideAppSheet.h"
 #include "sdk/PayProviderNotify.h"
+#include "support/MalformedData.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -130,6 +131,8 @@ TEST_F(ConfirmPayTest, OutcomesTable)
     const QJsonObject noPayId{{"pay_state", 1}, {"order_id", QJsonArray{"1"}}, {"pay_info", QJsonObject{}}};
     const QJsonObject paid{
         {"pay_state", 2}, {"order_id", QJsonArray{"1"}}, {"pay_info", QJsonObject{{"pay_id", "p9"}}}};
+    const QJsonObject paidAsText{
+        {"pay_state", "2"}, {"order_id", QJsonArray{"1"}}, {"pay_info", QJsonObject{{"pay_id", "p9"}}}};
     const QJsonObject unpaid3{
         {"pay_state", 1}, {"order_id", QJsonArray{"1"}}, {"pay_info", QJsonObject{{"pay_id", "p9"}}}};
     const Case cases[] = {
@@ -142,6 +145,7 @@ TEST_F(ConfirmPayTest, OutcomesTable)
         {"server-settled kind", 3, std::nullopt, "", Lands::Finished, ""},
         {"server-settled kind still unpaid", 3, unpaid3, "", Lands::Finished, ""},
         {"already paid whatever the kind", 1, paid, "", Lands::Finished, ""},
+        {"already paid, the state as text", 1, paidAsText, "", Lands::Finished, ""},
         {"no kind, refused by the server", 0, std::nullopt, "", Lands::Stays, "请选择支付方式"},
         {"no kind, accepted", 0, unpaid3, "", Lands::Orders, "ok"},
     };
@@ -173,16 +177,19 @@ TEST_F(ConfirmPayTest, OutcomesTable)
         EXPECT_EQ(server.lastRequest(kCreate)->param("accept_other_pt"), "2");
         EXPECT_EQ(server.lastRequest(kCreate)->param("pt_id"), kTwoCourts);
         if (c.lands == Lands::Stays) {
-            ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == c.toast; }))
-                << hudText(page->view()).toStdString();
+            // The page must still be there before anything on it is read.
+            ASSERT_TRUE(pumpUntil([&] { return !alive || hudText(alive->view()) == c.toast; }));
+            ASSERT_TRUE(alive) << "the page stays";
+            ASSERT_EQ(hudText(alive->view()), c.toast);
             EXPECT_EQ(nav->topViewController(), page);
-            EXPECT_FALSE(page->isPaying()) << "can pay again";
+            EXPECT_FALSE(alive->isPaying()) << "can pay again";
             EXPECT_EQ(int(sdk::WeChatApi::sentPayments().size()), wechatBefore);
             EXPECT_TRUE(sdk::OutsideApps::shared().pendingRequests().isEmpty());
         } else {
             if (c.outsideAnswer == "0") {
                 // WeChat: "支付完成" for a second on this page, then the next page.
-                ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == "支付完成"; }));
+                ASSERT_TRUE(pumpUntil([&] { return !alive || hudText(alive->view()) == "支付完成"; }));
+                ASSERT_TRUE(alive) << "the page waits a second";
                 vesmar::test::pumpEvents();
                 EXPECT_EQ(nav->topViewController(), page);
                 platform::Clock::advance(1.0);
@@ -205,6 +212,35 @@ TEST_F(ConfirmPayTest, OutcomesTable)
                 EXPECT_EQ(hud->labelText() + hud->detailsLabelText(), c.toast);
             }
         }
+        window.reset();
+        signOut();
+    }
+}
+
+TEST_F(ConfirmPayTest, UnusableOrderDataKeepsThePageWithTheFailure)
+{
+    const QJsonObject good{
+        {"pay_state", 1}, {"order_id", QJsonArray{"1"}}, {"pay_info", QJsonObject{{"pay_id", "p9"}}}};
+    QList<vesmar::test::MalformedData> cases = vesmar::test::malformedRecords();
+    for (const auto &c : vesmar::test::spoiled(good, "pay_info"))
+        cases.append(c);
+    for (const auto &c : vesmar::test::spoiled(good, "order_id"))
+        if (!c.name.endsWith("a list of texts"))
+            cases.append(c);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        signIn();
+        const QJsonValue data = c.data;
+        server.setHandler(kCreate, [data](const devserver::Request &) { return devserver::Reply::ok(data); });
+        auto *page = open({payType(1, true)});
+        QPointer<QVCourtSelectConfirmController> alive(page);
+        const int wechatBefore = int(sdk::WeChatApi::sentPayments().size());
+        page->clickPayBtn();
+        ASSERT_TRUE(pumpUntil([&] { return !alive || hudText(alive->view()) == "获取订单失败"; }));
+        ASSERT_TRUE(alive) << "the page stays";
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_FALSE(alive->isPaying()) << "can pay again";
+        EXPECT_EQ(int(sdk::WeChatApi::sentPayments().size()), wechatBefore);
         window.reset();
         signOut();
     }

@@ -113,6 +113,44 @@ TEST(CourtChartTest, MarksTheTimesAndCourtsOfChosenSlots)
     EXPECT_EQ(markedTimes(t2), QList<int>({1, 2}));
 }
 
+TEST(CourtChartTest, HugeRowCountsStayWithinADay)
+{
+    auto config = std::make_shared<QVCourtSelectConfig>();
+    QVCourtSelectChartView chart(config);
+    chart.resize(359, 500);
+    chart.show();
+    const struct {
+        const char *row;
+        qint32 cells;
+    } cases[] = {
+        {"2147483647", QVCourtSelectItem::kMaxRows},
+        {"1e12", QVCourtSelectItem::kMaxRows},
+        {"\"99999999999\"", QVCourtSelectItem::kMaxRows},
+        {"1441", QVCourtSelectItem::kMaxRows},
+        {"1440", 1440},
+        {"-2147483648", 1},
+        {"3", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        auto s = QVCourtSelectItem::jsonMapper().fromJson(
+            QJsonDocument::fromJson(QByteArray("{\"state\":2,\"row\":") + c.row + "}").object());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->cellCount(), c.cells);
+        s->setIsSelected(true);
+        auto t = times(5);
+        chart.configChartViewWithDataList({{slot(1), s}}, t, courts(1));
+        chart.reloadData();
+        vesmar::test::pumpEvents();
+        EXPECT_EQ(markedTimes(t), c.cells >= 3 ? QList<int>({1, 2, 3, 4}) : QList<int>({1, 2}));
+        auto *column = static_cast<QVCourtSingleListCell *>(chart.itemCollectionView()->cellForItem({0, 0}));
+        ASSERT_TRUE(column);
+        EXPECT_LE(column->mCollectionView()->contentSize().height(),
+                  config->heightForRows(QVCourtSelectItem::kMaxRows + 2))
+            << "a day and the row above";
+    }
+}
+
 TEST(CourtChartTest, ColumnsTimesAndNamesScrollTogether)
 {
     auto config = std::make_shared<QVCourtSelectConfig>();

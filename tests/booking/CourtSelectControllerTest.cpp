@@ -1,9 +1,11 @@
 #include "booking/BookingTestSupport.h"
 #include "booking/confirm/QVCourtSelectConfirmController.h"
 #include "booking/grid/QVCourtSelectController.h"
+#include "core/link/ReplyData.h"
 #include "platform/Screen.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "support/MalformedData.h"
 #include "support/Ui.h"
 #include "teams/join/QVTeamMakeJoinController.h"
 #include "ui/ProgressHUD.h"
@@ -369,6 +371,36 @@ TEST_F(CourtSelectControllerTest, EmptyAndFailedGrids)
     ASSERT_TRUE(vesmar::test::tapByName(placeholder(page->view()), "expandBtn"));
     ASSERT_TRUE(pumpUntil([&] { return !page->dateList().empty(); }));
     EXPECT_FALSE(placeholder(page->view()));
+}
+
+TEST_F(CourtSelectControllerTest, UnusableGridDataShowsTheFailureAndKeepsNothing)
+{
+    const QJsonObject good =
+        call(kGrid, {{"gym_id", "101"}, {"ball_id", "1"}, {"day", "2026-03-02"}}).data.toObject();
+    ASSERT_FALSE(good.value("partList").toArray().isEmpty());
+    QList<vesmar::test::MalformedData> cases = vesmar::test::malformedRecords();
+    for (const char *key : {"dayList", "timeList", "placeList", "partList"})
+        for (const auto &c : vesmar::test::spoiled(good, key))
+            if (QLatin1String(key) == "partList" || !c.name.endsWith("a list of texts"))
+                cases.append(c);
+    QJsonObject textColumn = good;
+    QJsonArray columns = good.value("partList").toArray();
+    columns.append(QStringLiteral("1号场"));
+    textColumn.insert("partList", columns);
+    cases.append({"a column as a text", textColumn});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QJsonValue data = c.data;
+        server.setHandler(kGrid, [data](const devserver::Request &) { return devserver::Reply::ok(data); });
+        open("101", "天鹅湖羽毛球馆", false);
+        ASSERT_TRUE(
+            pumpUntil([&] { return placeholder(page->view()) && placeholder(page->view())->type() == 6; }));
+        EXPECT_EQ(placeholder(page->view())->titleLabel()->text(), ReplyData::kUnusableText);
+        EXPECT_TRUE(page->dateList().empty());
+        EXPECT_TRUE(page->timeList().empty());
+        EXPECT_TRUE(page->dataList().empty());
+        window.reset();
+    }
 }
 
 TEST_F(CourtSelectControllerTest, ScreenshotsOnTheClassicPhone)

@@ -81,6 +81,30 @@ TEST_F(PayFinishTest, ServerStateByPayId)
     EXPECT_TRUE(first->dateLabel()->text().startsWith("今天 3月2日 13:00-14:00"));
 }
 
+TEST_F(PayFinishTest, ThePayStateIsReadAsANumberOrAText)
+{
+    signIn();
+    const struct {
+        QJsonValue state;
+        qint32 read;
+        const char *icon;
+    } cases[] = {
+        {2, 2, "icon_commom_status_finish"},
+        {"2", 2, "icon_commom_status_finish"},
+        {"1", 1, "icon_commom_status_warning"},
+        {QJsonValue(), 0, "icon_commom_status_warning"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        reply(QJsonObject{{"pay_state", c.state}, {"pay_state_name", "支付成功"}, {"list", QJsonArray{}}});
+        auto *page = open("p1");
+        ASSERT_TRUE(pumpUntil([&] { return page->listTableView() != nullptr; }));
+        EXPECT_EQ(page->payState(), c.read);
+        EXPECT_EQ(page->resultIconName(), c.icon);
+        window.reset();
+    }
+}
+
 TEST_F(PayFinishTest, AFailureOffersARetry)
 {
     signIn();

@@ -81,6 +81,27 @@ TEST_F(PaySheetTest, CourtAndTeamOrdersPaid)
     }
 }
 
+TEST_F(PaySheetTest, APaidStateGivenAsTextFinishesWithoutPaying)
+{
+    for (uint type : {0u, 1u}) {
+        SCOPED_TRACE(type);
+        signIn(kFixtureUser);
+        finished = 0;
+        server.setHandler(type == 0 ? kCourt : kTeam, [](const devserver::Request &) {
+            return devserver::Reply::ok(QJsonObject{
+                {"pay_state", "2"}, {"order_id", QJsonArray{"200001"}}, {"pay_info", QJsonObject{}}});
+        });
+        const int sent = int(sdk::WeChatApi::sentPayments().size());
+        auto *sheet = open(type, "200001", {payType(1, true)});
+        sheet->clickCommitBtn();
+        ASSERT_TRUE(pumpUntil([&] { return sheetGone(); }));
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(int(sdk::WeChatApi::sentPayments().size()), sent);
+        window.reset();
+        signOut();
+    }
+}
+
 // Everything that keeps the sheet open, with its toast.
 TEST_F(PaySheetTest, FailuresKeepItOpen)
 {

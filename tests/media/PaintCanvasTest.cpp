@@ -120,6 +120,33 @@ TEST_F(PaintCanvas, UndoRedoAndTheFlagsTheViewPassesOn)
     EXPECT_EQ(undoNotices, (QList<bool>{true, false, true, true}));
 }
 
+TEST_F(PaintCanvas, ANewStrokeAfterAnUndoEndsTheRedoAndRedoNeverBlanks)
+{
+    // From one stroke undone to the bare canvas, and from two strokes with one undone.
+    for (int before : {1, 2}) {
+        SCOPED_TRACE(before);
+        canvas->clear();
+        for (int i = 0; i < before; ++i)
+            strokeOnLayer(layer(), {{20, 20.0 + 40 * i}, {60, 20.0 + 40 * i}, {100, 20.0 + 40 * i}});
+        canvas->undo();
+        ASSERT_TRUE(canvas->canRedo());
+        QList<bool> redoNotices;
+        const int id = canvas->canRedoFlag().addObserver(nullptr, [&](bool on) { redoNotices << on; });
+        strokeOnLayer(layer(), {{20, 200}, {60, 200}, {100, 200}});
+        canvas->canRedoFlag().removeObserver(id);
+        EXPECT_FALSE(canvas->canRedo());
+        EXPECT_FALSE(redoNotices.isEmpty() || redoNotices.last()) << "the page hears that redo is gone";
+        EXPECT_FALSE(KXPaintImageManager::sharedImageManger().canRedo());
+        canvas->redo();
+        const QImage painted = canvas->getPaintedImage();
+        EXPECT_TRUE(near(pixelAt(painted, {60, 200}), kRed)) << "the new stroke stays";
+        EXPECT_EQ(near(pixelAt(painted, {60, 20}), kRed), before == 2);
+        canvas->undo();
+        EXPECT_FALSE(near(pixelAt(canvas->getPaintedImage(), {60, 200}), kRed));
+        EXPECT_TRUE(canvas->canRedo());
+    }
+}
+
 TEST_F(PaintCanvas, DragFromOutsideThePictureOrWithoutABrushPaintsAndStoresNothing)
 {
     canvas->setFrameF(QRectF(0, 0, 300, 400));

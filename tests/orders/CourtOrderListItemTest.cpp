@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 // The test clock starts at 2026-03-02 10:00 Shanghai (1772416800).
 namespace {
@@ -59,10 +60,14 @@ TEST(CourtOrderListItemTest, DeadlineRemainIsTruncatedAndNeverNegative)
         {{{"start_time", QString::number(whole)}}, 0},
         {{{"start_time", QString::number(whole - 50)}}, 0},
         {{}, 0},
+        // Past 2038: 64-bit seconds, as a text or a number.
+        {{{"start_time", "2200000000"}}, qint32(2200000000 - whole - 1)},
+        {{{"start_time", 2200000000.0}}, qint32(2200000000 - whole - 1)},
+        {{{"start_time", "99999999999999"}}, std::numeric_limits<qint32>::max()},
     };
     for (const Case &c : cases) {
         auto o = QVCourtOrderListItem::jsonMapper().fromJson(c.json);
-        EXPECT_EQ(o->deadlineRemain(), c.expected);
+        EXPECT_EQ(o->deadlineRemain(), c.expected) << o->startTime().toStdString();
     }
 }
 

@@ -1,4 +1,6 @@
+#include "core/link/ReplyData.h"
 #include "orders/OrdersTestSupport.h"
+#include "support/MalformedData.h"
 #include "ui/QVPlaceholderView.h"
 
 using booking_test::hudText;
@@ -94,6 +96,28 @@ TEST_F(CourtOrderListTest, FailureShowsTheMessageAndRetries)
     EXPECT_EQ(counts.size(), 1u);
 }
 
+TEST_F(CourtOrderListTest, UnusableDataShowsTheFailureAndKeepsNoOrder)
+{
+    signIn(kFixtureUser);
+    const QJsonObject order{{"order_id", "210001"}, {"order_state", 1}};
+    QList<vesmar::test::MalformedData> cases = vesmar::test::malformed(
+        QJsonObject{{"list", QJsonArray{order}}, {"statistics", QJsonObject{}}}, "list");
+    cases.append({"a list with a null entry", QJsonObject{{"list", QJsonArray{order, QJsonValue()}}}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QJsonValue data = c.data;
+        server.setHandler(kList, [data](const devserver::Request &) { return devserver::Reply::ok(data); });
+        counts.clear();
+        auto *page = openList(0);
+        ASSERT_TRUE(pumpUntil([&] { return placeholder(page) != nullptr; }));
+        EXPECT_EQ(placeholder(page)->type(), QVPlaceholderTypeNoNetwork);
+        EXPECT_EQ(placeholder(page)->titleLabel()->text(), ReplyData::kUnusableText);
+        EXPECT_TRUE(page->dataList().empty());
+        EXPECT_TRUE(counts.empty());
+        window.reset();
+    }
+}
+
 // A load-more still on its way when the user pulls down is dropped when it lands: no
 // stale rows on the new first page and no page skipped.
 TEST_F(CourtOrderListTest, HeldLoadMoreIsDroppedAfterAPullDown)
@@ -184,6 +208,26 @@ TEST_F(CourtOrderListTest, CardActionsEndToEnd)
     ASSERT_TRUE(vesmar::test::tapByName(dialog(page)->customHeaderView(), "rightBtn"));
     ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == "该订单不能退场"; }));
     EXPECT_EQ(server.requestCount(kList), lists);
+}
+
+TEST_F(CourtOrderListTest, ARefundConfirmedTwiceWhileItsReplyIsOutSendsOnce)
+{
+    signIn(kFixtureUser);
+    auto *page = openList(2);
+    ASSERT_TRUE(settle(page, 1));
+    ASSERT_TRUE(pumpUntil([&] { return hasOrder(page, "210007"); }));
+    server.setDelay("vm.place.refundOrder", 0.5);
+    for (int press = 0; press < 2; ++press) {
+        card(page, "210007")->clickRefundBtn();
+        ASSERT_TRUE(dialog(page));
+        ASSERT_TRUE(vesmar::test::tapByName(dialog(page)->customHeaderView(), "rightBtn"));
+        ASSERT_TRUE(pumpUntil([&] { return !page->presentedViewController(); }));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return hudText(page->view()) == "已退场"; }));
+    EXPECT_EQ(server.requestCount("vm.place.refundOrder"), 1);
+    // Once answered, the same action may be asked again (the server now refuses it).
+    server.setDelay("vm.place.refundOrder", 0);
+    ASSERT_TRUE(pumpUntil([&] { return !hasOrder(page, "210007"); }));
 }
 
 TEST_F(CourtOrderListTest, ContinuePayingOpensTheSheetWithTheOpenKinds)

@@ -1,4 +1,5 @@
 #include "OrderTestSupport.h"
+#include "core/link/ReplyData.h"
 #include "orders/QVCourtOrderDetailController.h"
 #include "orders/QVCourtOrderDetailCourtCell.h"
 #include "orders/QVCourtOrderDetailCourtItemCell.h"
@@ -7,6 +8,7 @@
 #include "orders/QVCourtOrderDetailStadiumCell.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Clock.h"
+#include "support/MalformedData.h"
 #include "venues/detail/QVStadiumDetailController.h"
 #include "venues/detail/QVStadiumDetailHead.h"
 
@@ -138,6 +140,28 @@ TEST_F(OrderDetailPageTest, AnotherUsersOrderFailsWithTheServersMessageAndRetryR
     const Answer other = call(QVCourtOrderDetailController::kMethod, {{"order_id", "200101"}});
     EXPECT_NE(other.status, 0u);
     EXPECT_EQ(other.msg, QStringLiteral("订单不存在"));
+}
+
+TEST_F(OrderDetailPageTest, UnusableDataShowsTheFailureAndKeepsNothing)
+{
+    const QJsonObject good{{"order_info", QJsonObject{{"order_id", "200101"}, {"gym_name", "馆"}}},
+                           {"gym_info", QJsonObject{{"gym_id", "101"}, {"gym_name", "馆"}}}};
+    const QList<vesmar::test::MalformedData> cases = vesmar::test::malformedRecords() +
+                                                     vesmar::test::spoiled(good, "order_info") +
+                                                     vesmar::test::spoiled(good, "gym_info");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QJsonValue data = c.data;
+        server.setHandler(QVCourtOrderDetailController::kMethod,
+                          [data](const devserver::Request &) { return devserver::Reply::ok(data); });
+        auto *page = open(QStringLiteral("200101"), false);
+        ASSERT_TRUE(pumpUntil([&] { return placeholder(page->view()) != nullptr; }));
+        EXPECT_EQ(placeholder(page->view())->titleLabel()->text(), ReplyData::kUnusableText);
+        EXPECT_FALSE(page->listTableView());
+        EXPECT_FALSE(page->orderItem());
+        EXPECT_FALSE(page->stadiumItem());
+        nav->popViewController(false);
+    }
 }
 
 TEST_F(OrderDetailPageTest, FailingPullDownCoversTheFilledTable)

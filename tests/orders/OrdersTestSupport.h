@@ -71,6 +71,11 @@ protected:
             if (rows[i]->orderId() == orderId) {
                 auto *cell = qobject_cast<QVCourtOrderListCell *>(
                     page->cellForRow(page->listTableView(), platform::IndexPath{0, int(i)}));
+                // A card made here is no row of the table: it goes with the page.
+                if (cell && !cell->parent()) {
+                    cell->setParent(page->view());
+                    cell->hide();
+                }
                 return cell;
             }
         return nullptr;

@@ -54,6 +54,35 @@ inline QByteArray jpegOfSize(qint64 size, int seed = 1)
     return data;
 }
 
+// A small PNG declaring a w x h one-bit picture (a decompression bomb): only the first
+// `rows` rows follow (all of them when rows is h, which compresses to little all the same).
+inline QByteArray pngDeclaring(quint32 w, quint32 h, quint32 rows = 64)
+{
+    auto crc = [](const QByteArray &bytes) {
+        quint32 c = 0xffffffffu;
+        for (char ch : bytes) {
+            c ^= quint8(ch);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    auto be = [](quint32 v) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            out[i] = char(v >> (24 - 8 * i));
+        return out;
+    };
+    auto chunk = [&](const char *type, const QByteArray &data) {
+        const QByteArray body = QByteArray(type) + data;
+        return be(quint32(data.size())) + body + be(crc(body));
+    };
+    // Depth 1, grey, no interlace.
+    const QByteArray ihdr = be(w) + be(h) + QByteArray("\x01\x00\x00\x00\x00", 5);
+    const QByteArray data = qCompress(QByteArray(int(rows * (1 + (w + 7) / 8)), '\0')).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", data) + chunk("IEND", {});
+}
+
 inline bool put(const QString &root, const QString &rel, const QByteArray &data)
 {
     const QString path = QDir(root).filePath(rel);

@@ -5,6 +5,7 @@
 #include "photopicker/QVPhotoPickerConstants.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "platform/Animations.h"
+#include "platform/ImageLimits.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationItem.h"
@@ -12,6 +13,8 @@
 #include "ui/ProgressHUD.h"
 #include "ui/QVPlaceholderView.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QJsonArray>
 
 using namespace platform::photos;
@@ -412,6 +415,53 @@ TEST_F(GridTest, APictureThatCannotBeWrittenIsLeftOutAndCancelHandsNothing)
     vesmar::test::pumpEvents();
     EXPECT_EQ(host->presentedViewController(), nullptr);
     EXPECT_EQ(host->calls, 0);
+}
+
+TEST_F(GridTest, APictureDeclaringMoreThanCanBeUsedIsLeftOutWithAMessage)
+{
+    // The declared size alone refuses: a whole picture of 42 million pixels (one that can be
+    // decoded) is not decoded, one of a phone camera's size is.
+    const QByteArray whole = picker_test::pngDeclaring(6500, 6500, 6500);
+    EXPECT_TRUE(platform::ImageLimits::decode(whole).isNull());
+    QBuffer buffer;
+    buffer.setData(whole);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(0);
+    EXPECT_FALSE(reader.read().isNull()) << "a picture that can be decoded";
+    EXPECT_EQ(platform::ImageLimits::decode(picker_test::pngDeclaring(4032, 3024, 3024)).size(),
+              QSize(4032, 3024));
+
+    put(root, "A.JPG", picker_test::jpeg(300, 200, 1));
+    put(root, "BOMB.PNG", picker_test::pngDeclaring(40000, 40000));
+    put(root, "BROKEN.JPG", "not a picture at all");
+    picker_test::writeMeta(
+        root, QJsonObject{{"assets",
+                           QJsonObject{{"A.JPG", QJsonObject{{"date", "2026-01-01T08:00:00+08:00"}}},
+                                       {"BOMB.PNG", QJsonObject{{"date", "2026-01-02T08:00:00+08:00"}}},
+                                       {"BROKEN.JPG", QJsonObject{{"date", "2026-01-03T08:00:00+08:00"}}}}}});
+    load();
+    for (bool original : {true, false}) {
+        SCOPED_TRACE(original);
+        platform::UserDefaults::standard().setBool(original, KXUserDefaultsKeyOfPhotoPickerOrigianl);
+        open(hostConfig(3));
+        for (const char *n : {"BOMB.PNG", "A.JPG", "BROKEN.JPG"})
+            tapRow(rowOf(n));
+        host->calls = 0;
+        grid->bottomBarDidClickDoneBtn();
+        ASSERT_TRUE(vesmar::test::pumpUntil([&] {
+            ImageManager::defaultManager().waitForPool();
+            return host->calls == 1;
+        }));
+        ASSERT_EQ(host->received.size(), 1);
+        EXPECT_EQ(host->received[0]->asset()->filename, "A.JPG");
+        auto *hud = ProgressHUD::HUDForView(window.get());
+        ASSERT_TRUE(hud);
+        EXPECT_TRUE(hud->labelText() == QVPhotoPickerUnreadablePictureText ||
+                    hud->detailsLabelText() == QVPhotoPickerUnreadablePictureText);
+        platform::Clock::advance(4.0);
+        vesmar::test::pumpEvents();
+    }
 }
 
 TEST_F(GridTest, AlbumListShowsTheAlbumsAndSwitchingKeepsTheSelection)

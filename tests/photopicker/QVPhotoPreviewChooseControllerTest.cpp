@@ -225,14 +225,15 @@ TEST_F(ViewerTest, DeletingAsksFirstReportsTheIndexAndKeepsTheRightPage)
             viewer->setDidPreviewChooseCtlDeleteBlock([&](qint32 i) { reported << i; });
         tapPage(viewer);
 
+        // A popped viewer goes with its pop: look at it only while it is there.
+        QPointer<QVPhotoPreviewChooseController> alive(viewer);
         // "取消" only closes the sheet.
         confirmDelete(viewer, 1);
+        ASSERT_TRUE(alive) << "a cancelled delete keeps the viewer";
         EXPECT_FALSE(viewer->presentedViewController());
         EXPECT_EQ(viewer->modelArray().size(), c.count);
         EXPECT_TRUE(reported.isEmpty());
 
-        // A popped viewer goes with its pop: look at it only while it is there.
-        QPointer<QVPhotoPreviewChooseController> alive(viewer);
         confirmDelete(viewer);
         EXPECT_EQ(reported, c.callback ? QList<qint32>{c.reported} : QList<qint32>{});
         EXPECT_EQ(nav->topViewController() == caller, c.popped) << c.count << "/" << c.index;
@@ -241,6 +242,7 @@ TEST_F(ViewerTest, DeletingAsksFirstReportsTheIndexAndKeepsTheRightPage)
                 EXPECT_EQ(alive->modelArray().size(), 1); // left as it was
             continue;
         }
+        ASSERT_TRUE(alive) << "only the last picture's delete closes the viewer";
         EXPECT_EQ(viewer->modelArray().size(), c.count - 1);
         EXPECT_FALSE(viewer->modelArray().contains(items[c.reported]));
         EXPECT_EQ(viewer->currentModelIndex(), c.indexAfter);

@@ -8,7 +8,9 @@
 #include "sdk/OutsideApps.h"
 #include "support/Pump.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vesmar::test;
 
@@ -90,6 +92,40 @@ TEST(MapViewTest, FittingKeepsWholeMarkerViewsInside)
         EXPECT_TRUE(inside.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     }
     map.setDelegate(nullptr);
+}
+
+TEST(MapViewTest, CoordinatesOutsideTheEarthAreNoPlace)
+{
+    MapView map;
+    map.resize(300, 300);
+    map.show();
+    const LocationCoordinate2D home{31.82, 117.23};
+    auto good = std::make_shared<MapPointAnnotation>();
+    good->setCoordinate(home);
+    map.addAnnotation(good);
+    const double inf = std::numeric_limits<double>::infinity();
+    const LocationCoordinate2D cases[] = {
+        {1e300, 0}, {0, 1e300}, {7e11, -7e11}, {90.5, 117}, {31, -180.01}, {std::nan(""), 117}, {inf, inf},
+    };
+    for (const LocationCoordinate2D &c : cases) {
+        SCOPED_TRACE(QString("%1,%2").arg(c.latitude).arg(c.longitude).toStdString());
+        EXPECT_FALSE(LocationCoordinate2DIsValid(c));
+        auto bad = std::make_shared<MapPointAnnotation>();
+        bad->setCoordinate(c);
+        map.addAnnotation(bad);
+        MapAnnotationView *v = map.viewForAnnotation(bad.get());
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->isHidden());
+        map.showAnnotations(map.annotations(), QMarginsF(20, 20, 20, 20), false);
+        EXPECT_NEAR(map.centerCoordinate().latitude, home.latitude, 1e-9) << "only the real place counts";
+        EXPECT_NEAR(map.centerCoordinate().longitude, home.longitude, 1e-9);
+        map.setCenterCoordinate(c);
+        map.setRegion(CoordinateRegionMake(c, {0.01, 0.01}));
+        EXPECT_NEAR(map.centerCoordinate().latitude, home.latitude, 1e-9);
+        EXPECT_FALSE(map.viewForAnnotation(good.get())->isHidden());
+        map.removeAnnotation(bad);
+    }
+    EXPECT_TRUE(LocationCoordinate2DIsValid({-90, 180}));
 }
 
 class LocationServiceTest : public ::testing::Test {

@@ -350,6 +350,26 @@ TEST_F(TeamJoinTest, JoiningEndToEnd)
     }
 }
 
+TEST_F(TeamJoinTest, APaidStateGivenAsTextFinishesWithoutPaying)
+{
+    signIn(480);
+    setGender(1);
+    server.setHandler(kApply, [](const devserver::Request &) {
+        return devserver::Reply::ok(
+            QJsonObject{{"tm_id", "9"}, {"pay_param", QJsonObject{{"pay_state", "2"}}}});
+    });
+    window.reset();
+    openWindow();
+    auto team = fetch("5001");
+    ASSERT_NE(team, nullptr);
+    auto *page = open(team, {payType(1)});
+    const int sent = int(sdk::WeChatApi::sentPayments().size());
+    page->payBtn()->click();
+    ASSERT_TRUE(pumpUntil([&] { return top<QVTeamMakePayFinishController>() != nullptr; }));
+    EXPECT_EQ(top<QVTeamMakePayFinishController>()->orderId(), "9");
+    EXPECT_EQ(int(sdk::WeChatApi::sentPayments().size()), sent);
+}
+
 TEST_F(TeamJoinTest, PayKindsLoadedWhenNoneArePassed)
 {
     signIn(501);

@@ -2,6 +2,7 @@
 // the server's team list, detail and share card.
 #include "booking/PayTestSupport.h"
 #include "core/account/QVNotificationNames.h"
+#include "core/link/ReplyData.h"
 #include "core/services/QVLocationManager.h"
 #include "core/services/QVShareManager.h"
 #include "core/util/QVDateHelper.h"
@@ -11,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/ImageLoader.h"
+#include "support/MalformedData.h"
 #include "teams/join/QVTeamMakeController.h"
 #include "teams/join/QVTeamMakeDetailCell.h"
 #include "teams/join/QVTeamMakeDetailController.h"
@@ -25,7 +27,9 @@
 #include "ui/WPPlaceholderContainer.h"
 #include "venues/route/QVMapNavigateController.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <atomic>
 
 using booking_test::hudText;
 using vesmar::test::pumpEvents;
@@ -200,6 +204,30 @@ TEST_F(TeamPagesTest, ACountdownEndReloadsTheTeamAndTheMoreTeamsAndDropsTheOlder
         pumpUntil([&] { return server.requestCount(kDetail) == 3 && server.requestCount(kList) == 3; }));
     EXPECT_EQ(server.lastRequest(kList)->param("page"), "1");
     ASSERT_TRUE(pumpUntil([&] { return page->droppedReplies() == 1; }));
+}
+
+TEST_F(TeamPagesTest, ANewerDetailLoadDropsTheOlderOneWhoseReplyComesLast)
+{
+    auto names = std::make_shared<std::atomic_int>(0);
+    server.setHandler(kDetail, [names](const devserver::Request &) {
+        const int n = ++*names;
+        return devserver::Reply::ok(
+            QJsonObject{{"team_id", "5001"}, {"team_name", QStringLiteral("第%1次").arg(n)}, {"status", 1}});
+    });
+    auto *page = openDetail("5001");
+    ASSERT_EQ(page->detailItem()->teamName(), "第1次");
+    // The older load's reply is held back so that it arrives after the newer one's.
+    server.setDelay(kDetail, 0.8);
+    page->reqForDetail();
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount(kDetail) == 2; }));
+    server.setDelay(kDetail, 0);
+    page->reqForDetail();
+    ASSERT_TRUE(pumpUntil([&] { return page->detailItem()->teamName() == "第3次"; }));
+    // Past the held reply's time: the page still shows the newest.
+    QElapsedTimer waited;
+    waited.start();
+    pumpUntil([&] { return waited.elapsed() > 1100; });
+    EXPECT_EQ(page->detailItem()->teamName(), "第3次");
 }
 
 TEST_F(TeamPagesTest, JoinAndShareNeedALoginAndOnlyTheBarPassesThePayKinds)
@@ -534,6 +562,47 @@ TEST_F(TeamPagesTest, FailuresShowTheirPlaceholdersAndRetry)
     ASSERT_TRUE(tap(placeholder(page->view())->expandBtn()));
     ASSERT_TRUE(pumpUntil([&] { return page->detailItem() && !placeholder(page->view()); }));
     EXPECT_NE(page->listTableView(), nullptr);
+}
+
+TEST_F(TeamPagesTest, UnusableDataShowsTheFailureAndKeepsNothing)
+{
+    auto placeholder = [](QWidget *host) -> QVPlaceholderView * {
+        auto *box = UIViewQVPlaceholderView::wp_placeholderContainer(host);
+        return box ? qobject_cast<QVPlaceholderView *>(box->placeHolderView()) : nullptr;
+    };
+    const QJsonObject team{{"team_id", "5001"}, {"team_name", "队"}};
+    QList<vesmar::test::MalformedData> lists =
+        vesmar::test::malformed(QJsonObject{{"list", QJsonArray{team}}}, "list");
+    lists.append({"a list with a null entry", QJsonObject{{"list", QJsonArray{team, QJsonValue()}}}});
+    for (const auto &c : lists) {
+        SCOPED_TRACE("list: " + c.name.toStdString());
+        const QJsonValue data = c.data;
+        server.setHandler(kList, [data](const devserver::Request &) { return devserver::Reply::ok(data); });
+        auto *tab = new QVTeamMakeController;
+        nav->pushViewController(tab, false);
+        ASSERT_TRUE(pumpUntil([&] { return tab->listTableView() && placeholder(tab->listTableView()); }));
+        EXPECT_EQ(placeholder(tab->listTableView())->type(), QVPlaceholderTypeNoNetwork);
+        EXPECT_EQ(placeholder(tab->listTableView())->titleLabel()->text(), ReplyData::kUnusableText);
+        EXPECT_TRUE(tab->dataList().empty());
+        nav->popViewController(false);
+    }
+    server.removeHandler(kList);
+    for (const auto &c : vesmar::test::malformedRecords()) {
+        SCOPED_TRACE("detail: " + c.name.toStdString());
+        const QJsonValue data = c.data;
+        server.setHandler(kDetail, [data](const devserver::Request &) { return devserver::Reply::ok(data); });
+        auto *page = new QVTeamMakeDetailController;
+        page->setTeamId("5001");
+        nav->pushViewController(page, false);
+        ASSERT_TRUE(pumpUntil([&] {
+            return placeholder(page->view()) &&
+                   placeholder(page->view())->type() == QVPlaceholderTypeNoNetwork;
+        }));
+        EXPECT_EQ(placeholder(page->view())->titleLabel()->text(), ReplyData::kUnusableText);
+        EXPECT_EQ(page->detailItem(), nullptr);
+        EXPECT_EQ(page->listTableView(), nullptr);
+        nav->popViewController(false);
+    }
 }
 
 // ---- Server ----------------------------------------------------------------------------

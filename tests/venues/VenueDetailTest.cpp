@@ -1,10 +1,12 @@
 // The venue detail page against the local server's venues 101–103.
 #include "booking/grid/QVCourtSelectController.h"
+#include "core/link/ReplyData.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CategoryTitleView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/PagedFlowView.h"
+#include "support/MalformedData.h"
 #include "tests/venues/VenueTestSupport.h"
 #include "ui/ProgressHUD.h"
 #include "ui/QVPlaceholderView.h"
@@ -328,12 +330,14 @@ TEST_F(VenueDetailTest, MapButtonOpensTheRoutePageForTheVenue)
     EXPECT_EQ(route->destinationCoordinate().longitude, double(QStringLiteral("117.233500").toFloat()));
 }
 
-TEST_F(VenueDetailTest, AReplyWithoutAVenueBuildsAnEmptyPage)
+TEST_F(VenueDetailTest, AVenueWithoutItsFieldsBuildsAnEmptyPageWithoutADestination)
 {
-    server.setHandler(kMethod, [](const devserver::Request &) { return devserver::Reply::ok(QJsonArray{}); });
+    server.setHandler(kMethod, [](const devserver::Request &) {
+        return devserver::Reply::ok(QJsonObject{{"gym_id", "101"}});
+    });
     auto *detail = open(QStringLiteral("101"));
     ASSERT_TRUE(waitBuilt(detail));
-    EXPECT_EQ(detail->stadiumItem(), nullptr);
+    ASSERT_NE(detail->stadiumItem(), nullptr);
     EXPECT_TRUE(detail->detailHead()->nameLabel()->text().isEmpty());
     EXPECT_TRUE(detail->detailHead()->iconCountView()->isHidden());
     ASSERT_TRUE(tap(detail->detailHead()->navigationBtn()));
@@ -341,6 +345,26 @@ TEST_F(VenueDetailTest, AReplyWithoutAVenueBuildsAnEmptyPage)
     auto *route = qobject_cast<QVMapNavigateController *>(nav->topViewController());
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->panelView(), nullptr) << "(0, 0) is no destination";
+}
+
+TEST_F(VenueDetailTest, UnusableDataShowsTheFailureAndBuildsNothing)
+{
+    for (const MalformedData &c : malformedRecords()) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QJsonValue data = c.data;
+        server.setHandler(kMethod, [data](const devserver::Request &) { return devserver::Reply::ok(data); });
+        auto *detail = open(QStringLiteral("101"));
+        ASSERT_TRUE(pumpUntil([&] { return placeholder(detail) != nullptr; }));
+        EXPECT_EQ(placeholder(detail)->findChild<platform::Label *>(QStringLiteral("titleLabel"))->text(),
+                  ReplyData::kUnusableText);
+        EXPECT_EQ(detail->stadiumItem(), nullptr);
+        EXPECT_EQ(detail->buildCount(), 0);
+        EXPECT_TRUE(detail->view()->findChildren<QVStadiumDetailHead *>().isEmpty());
+        nav->popViewController(false);
+    }
+    server.removeHandler(kMethod);
+    auto *detail = open(QStringLiteral("101"));
+    ASSERT_TRUE(waitBuilt(detail)) << "the real venue still builds";
 }
 
 } // namespace

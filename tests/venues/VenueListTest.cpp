@@ -2,17 +2,20 @@
 // against the local server's venue list (25 badminton venues in 合肥).
 #include "booking/grid/QVCourtSelectController.h"
 #include "core/account/QVAccountManager.h"
+#include "core/link/ReplyData.h"
 #include "core/link/RequestScope.h"
 #include "home/QVHomePageController.h"
 #include "home/QVHomePageSearchController.h"
 #include "home/QVStadiumListCell.h"
 #include "platform/ui/Button.h"
 #include "sdk/QVRefreshAutoFooterHelper.h"
+#include "support/MalformedData.h"
 #include "teams/join/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeDetailController.h"
 #include "teams/join/QVTeamMakeJoinController.h"
 #include "tests/venues/VenueTestSupport.h"
 #include "ui/ProgressHUD.h"
+#include "ui/QVPlaceholderView.h"
 #include "venues/detail/QVStadiumDetailController.h"
 #include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/list/QVHomePageStadiumController.h"
@@ -183,6 +186,61 @@ TEST_F(VenueListTest, AFailedFirstPageOffersARetry)
     ASSERT_TRUE(tap(findByName<platform::Button>(page->listTableView(), "expandBtn")));
     ASSERT_TRUE(loaded(page, 20));
     EXPECT_EQ(server.lastRequest(kList)->param("page"), "1");
+}
+
+TEST_F(VenueListTest, UnusableDataShowsTheFailureAndKeepsNoVenue)
+{
+    const QJsonObject venue{{"gym_id", "901"}, {"gym_name", "场馆"}};
+    QList<MalformedData> cases = malformed(QJsonObject{{"list", QJsonArray{venue}}}, "list");
+    cases.append({"a list with a null entry", QJsonObject{{"list", QJsonArray{venue, QJsonValue()}}}});
+    cases.append({"a list with a text entry", QJsonObject{{"list", QJsonArray{venue, "901"}}}});
+    for (const MalformedData &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QJsonValue data = c.data;
+        server.setHandler(kList, [data](const devserver::Request &) { return devserver::Reply::ok(data); });
+        auto *page = open();
+        ASSERT_TRUE(
+            pumpUntil([&] { return findByName<platform::Button>(page->listTableView(), "expandBtn"); }));
+        QVPlaceholderView *shown = nullptr;
+        for (auto *p : page->listTableView()->findChildren<QVPlaceholderView *>())
+            if (p->isVisibleTo(page->view()))
+                shown = p;
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->titleLabel()->text(), ReplyData::kUnusableText);
+        EXPECT_TRUE(page->dataList().empty());
+        EXPECT_TRUE(page->mapView()->annotations().isEmpty());
+        nav->popViewController(false);
+    }
+}
+
+TEST_F(VenueListTest, VenuesOutsideTheEarthAreNotOnTheMap)
+{
+    knowHefei();
+    QJsonArray list;
+    const char *places[][2] = {
+        {"31.82", "117.20"}, {"1e30", "117"}, {"31", "-7e11"}, {"91", "0"}, {"nan", "0"}};
+    int id = 900;
+    for (const auto &p : places)
+        list.append(QJsonObject{{"gym_id", QString::number(id++)},
+                                {"gym_name", "场馆"},
+                                {"latitude", p[0]},
+                                {"longitude", p[1]}});
+    server.setHandler(kList, [list](const devserver::Request &) {
+        return devserver::Reply::ok(QJsonObject{{"list", list}});
+    });
+    auto *page = open();
+    ASSERT_TRUE(loaded(page, 5));
+    showMap(page);
+    pumpEvents();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const auto a = marker(page, QString::number(900 + i));
+        ASSERT_TRUE(a);
+        MapAnnotationView *v = page->mapView()->viewForAnnotation(a.get());
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->isHidden(), i > 0);
+    }
+    EXPECT_NEAR(page->mapView()->centerCoordinate().latitude, 31.82, 0.01) << "the real venue is shown";
 }
 
 TEST_F(VenueListTest, FiltersCombineAndResetThePage)

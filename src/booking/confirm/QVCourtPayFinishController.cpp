@@ -4,6 +4,7 @@
 #include "booking/confirm/QVCourtPayFinishListCell.h"
 #include "booking/confirm/QVPayFinishPage.h"
 #include "booking/grid/QVCourtSelectBottomView.h"
+#include "core/util/Foundation.h"
 #include "orders/QVCourtOrderDetailController.h"
 #include "orders/QVCourtTransferInfoController.h"
 #include "platform/ui/BarButtonItem.h"
@@ -80,7 +81,7 @@ void QVCourtPayFinishController::reqForDetail()
                             QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
                         createUI();
                         m_listTableView->reloadData();
-                        m_payState = data[QStringLiteral("pay_state")].toInt();
+                        m_payState = Foundation::intValueOf(data[QStringLiteral("pay_state")]);
                         m_payResultTitle = data[QStringLiteral("pay_state_name")].toString();
                         m_resultIconName = m_payState == 2 ? QStringLiteral("icon_commom_status_finish")
                                                            : QStringLiteral("icon_commom_status_warning");

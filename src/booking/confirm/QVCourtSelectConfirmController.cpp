@@ -4,6 +4,7 @@
 #include "booking/confirm/QVCourtPayFinishController.h"
 #include "booking/confirm/QVCourtSelectConfirmHead.h"
 #include "booking/grid/QVCourtSelectBottomView.h"
+#include "core/link/ReplyData.h"
 #include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "orders/QVAllOrderContainerController.h"
@@ -134,10 +135,17 @@ void QVCourtSelectConfirmController::clickPayBtn()
                             QVHUD::qv_showError(view(), msg, 2.0);
                             return;
                         }
+                        // An order made but unreadable cannot be paid from here.
+                        if (!data[QStringLiteral("pay_info")].isObject() ||
+                            !ReplyData::hasListsOfValues(data, {QStringLiteral("order_id")})) {
+                            m_paying = false;
+                            QVHUD::qv_showError(view(), kNoOrder, 2.0);
+                            return;
+                        }
                         QVHUD::qv_hideHUD(view());
                         const QJsonObject payInfo = data[QStringLiteral("pay_info")].toObject();
                         const QString payId = textOf(payInfo.value(QStringLiteral("pay_id")));
-                        if (data[QStringLiteral("pay_state")].toInt() == 2) {
+                        if (Foundation::intValueOf(data[QStringLiteral("pay_state")]) == 2) {
                             payFinishCallbackWithPayId(payId);
                             return;
                         }

@@ -14,6 +14,7 @@
 #include "ui/UIViewQVPlaceholderView.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -180,8 +181,9 @@ void QVCourtSelectChartView::reloadData()
                 if (c < m_courtNumList.size() && m_courtNumList[c])
                     m_courtNumList[c]->setSelected(true);
                 // The labels of its upper and lower edges and those between.
-                for (qint64 r = row; r <= row + slot->cellCount(); ++r)
-                    if (r < qint64(m_timeList.size()) && m_timeList[size_t(r)])
+                const qint64 last = std::min(row + slot->cellCount(), qint64(m_timeList.size()) - 1);
+                for (qint64 r = row; r <= last; ++r)
+                    if (m_timeList[size_t(r)])
                         m_timeList[size_t(r)]->setSelected(true);
             }
             row += slot->cellCount();

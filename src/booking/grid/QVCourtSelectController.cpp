@@ -2,6 +2,7 @@
 
 #include "app/QVControllerPushHelper.h"
 #include "booking/confirm/QVCourtSelectConfirmController.h"
+#include "core/link/ReplyData.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVDateHelper.h"
 #include "platform/Clock.h"
@@ -155,19 +156,34 @@ void QVCourtSelectController::reqForPlaceInfo()
 {
     // The newest day wins: a reply for a day no longer shown would mix two days' grids.
     m_requests.cancel(std::exchange(m_gridReq, 0));
-    m_gridReq = m_requests.send(kGridMethod, m_paramer,
-                                [this](uint status, int, const QString &msg, const QJsonValue &data) {
-                                    m_gridReq = 0;
-                                    if (status != 0) {
-                                        QVHUD::qv_hideHUD(view());
-                                        P::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork,
-                                                                          msg, [this] { reqForPlaceInfo(); });
-                                        return;
-                                    }
-                                    P::wp_removePlaceholderView(view());
-                                    QVHUD::qv_hideHUD(view());
-                                    applyGrid(data);
-                                });
+    m_gridReq = m_requests.send(
+        kGridMethod, m_paramer, [this](uint status, int, const QString &msg, const QJsonValue &data) {
+            m_gridReq = 0;
+            if (status != 0 || !isUsableGrid(data)) {
+                QVHUD::qv_hideHUD(view());
+                P::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork,
+                                                  status != 0 ? msg : ReplyData::kUnusableText,
+                                                  [this] { reqForPlaceInfo(); });
+                return;
+            }
+            P::wp_removePlaceholderView(view());
+            QVHUD::qv_hideHUD(view());
+            applyGrid(data);
+        });
+}
+
+bool QVCourtSelectController::isUsableGrid(const QJsonValue &data) const
+{
+    // The days only matter until the strip has them.
+    QStringList values{QStringLiteral("timeList"), QStringLiteral("placeList")};
+    if (m_dateList.empty())
+        values << QStringLiteral("dayList");
+    if (!ReplyData::hasListsOfValues(data, values) || !data[QStringLiteral("partList")].isArray())
+        return false;
+    for (const QJsonValue &column : data[QStringLiteral("partList")].toArray())
+        if (!ReplyData::isListOfObjects(column))
+            return false;
+    return true;
 }
 
 void QVCourtSelectController::applyGrid(const QJsonValue &data)

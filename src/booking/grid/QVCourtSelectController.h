@@ -66,6 +66,8 @@ private:
     void selectDate(const QVCommonDateItemPtr &item);
     void unselectAll();
     SlotList chosenInGridOrder() const;
+    // A grid reply with every list the grid is drawn from.
+    bool isUsableGrid(const QJsonValue &data) const;
     void applyGrid(const QJsonValue &data);
     platform::ViewController *gatePresenter();
 

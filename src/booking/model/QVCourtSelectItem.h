@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 // One slot of the booking grid: a court's part of the day covering `count` time rows.
@@ -34,8 +35,10 @@ public:
     void setIsSelected(bool v) { m_isSelected = v; }
 
     // Rows the slot covers; a missing or non-positive "row" counts as one row, so no slot
-    // gets a negative height or swallows its neighbours' rows.
-    qint32 cellCount() const { return m_count < 1 ? 1 : m_count; }
+    // gets a negative height or swallows its neighbours' rows, and no slot covers more rows
+    // than a day of one-minute rows holds.
+    qint32 cellCount() const { return m_count < 1 ? 1 : std::min(m_count, kMaxRows); }
+    static constexpr qint32 kMaxRows = 24 * 60;
     // 2 and 3 can be chosen with the limit, 4 is an open team, anything else is sold.
     bool isBookable() const
     {

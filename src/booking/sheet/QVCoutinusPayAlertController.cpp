@@ -207,7 +207,7 @@ void QVCoutinusPayAlertController::handleReply(const QJsonValue &data, const QSt
     } else {
         orderIds = textOf(obj.value(QStringLiteral("tm_id")));
     }
-    if (obj.value(QStringLiteral("pay_state")).toInt() == 2) {
+    if (Foundation::intValueOf(obj.value(QStringLiteral("pay_state"))) == 2) {
         payFinishCallbackWithOrderId(orderIds);
         return;
     }

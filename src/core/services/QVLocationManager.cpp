@@ -4,6 +4,7 @@
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "sdk/MapTypes.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -226,7 +227,8 @@ void QVLocationManager::cacheUserLocationInfo(const QString &provinceName, const
 qint64 QVLocationManager::calculateDistanceFromMyLocationWithLatitude(double latitude, double longitude)
 {
     const QVLocationManager &m = shared();
-    if (m.m_cityName.isEmpty())
+    // A coordinate that is no place has no distance.
+    if (m.m_cityName.isEmpty() || !LocationCoordinate2DIsValid({latitude, longitude}))
         return 0;
     sdk::Location mine;
     mine.coordinate = {m.m_latitude, m.m_longitude};

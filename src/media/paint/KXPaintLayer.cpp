@@ -82,10 +82,12 @@ void KXPaintLayer::strokeStep(Step step, const QPointF &p)
         displayIfNeeded();
         m_paintBrush->end();
         m_brushShouldDraw = false;
-        setCanUndo(true);
-        setCanRedo(false);
         m_bitmap = renderedImage(false, contentsScale());
-        KXPaintImageManager::sharedImageManger().addImage(m_bitmap);
+        // A new stroke drops what was undone; the flags follow the store, told after it.
+        auto &store = KXPaintImageManager::sharedImageManger();
+        store.addImage(m_bitmap);
+        setCanUndo(true);
+        setCanRedo(store.canRedo());
         break;
     }
     case Step::Other:
@@ -118,9 +120,13 @@ void KXPaintLayer::undo()
 
 void KXPaintLayer::redo()
 {
-    if (!canRedo())
-        return;
     auto &store = KXPaintImageManager::sharedImageManger();
+    // Only a snapshot the store still holds comes back; nothing else blanks the canvas.
+    if (!canRedo() || !store.canRedo()) {
+        if (canRedo())
+            setCanRedo(false);
+        return;
+    }
     m_bitmap = store.imageForRedo();
     m_bitmap.setDevicePixelRatio(contentsScale());
     setCanRedo(store.canRedo());

@@ -282,7 +282,8 @@ void QVCourtOrderListController::handleAction(const OrderPtr &order, int code)
 void QVCourtOrderListController::sendAction(const QString &loading, const QString &method,
                                             const Params &params, const QString &success)
 {
-    QVOrderListActions::send(m_requests, this, loading, method, params, success, [this] { refreshData(); });
+    QVOrderListActions::send(m_requests, this, m_actionsInFlight, loading, method, params, success,
+                             [this] { refreshData(); });
 }
 
 void QVCourtOrderListController::reqForCancelPay(const OrderPtr &order)

@@ -8,6 +8,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -74,5 +75,6 @@ private:
     QPointer<platform::TableView> m_listTableView;
     std::vector<OrderPtr> m_dataList;
     QVPagedListLoader m_pager{kListMethod};
+    QSet<QString> m_actionsInFlight; // before the scope, so it outlives every reply
     RequestScope m_requests;
 };

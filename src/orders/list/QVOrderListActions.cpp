@@ -11,20 +11,30 @@ constexpr double kToast = 2.0;
 
 namespace QVOrderListActions {
 
-void send(RequestScope &requests, platform::ViewController *page, const QString &loading,
-          const QString &method, const Params &params, const QString &success, std::function<void()> done)
+void send(RequestScope &requests, platform::ViewController *page, QSet<QString> &inFlight,
+          const QString &loading, const QString &method, const Params &params, const QString &success,
+          std::function<void()> done)
 {
+    QStringList key{method};
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        key << it.key() << it.value();
+    const QString action = key.join(QChar(0));
+    if (inFlight.contains(action))
+        return;
+    inFlight.insert(action);
     QVHUD::qv_showVIZMessage(page->view(), loading);
-    requests.send(
-        method, params,
-        [page, success, done = std::move(done)](uint status, int, const QString &msg, const QJsonValue &) {
-            if (status != 0) {
-                QVHUD::qv_showError(page->view(), msg, kToast);
-                return;
-            }
-            QVHUD::qv_showMessage(page->view(), success, kToast);
-            done();
-        });
+    // The scope goes with the page, and the set with it: the reply finds both alive.
+    requests.send(method, params,
+                  [page, &inFlight, action, success,
+                   done = std::move(done)](uint status, int, const QString &msg, const QJsonValue &) {
+                      inFlight.remove(action);
+                      if (status != 0) {
+                          QVHUD::qv_showError(page->view(), msg, kToast);
+                          return;
+                      }
+                      QVHUD::qv_showMessage(page->view(), success, kToast);
+                      done();
+                  });
 }
 
 void continuePay(RequestScope &requests, platform::ViewController *page, uint orderType,

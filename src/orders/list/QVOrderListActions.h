@@ -3,6 +3,7 @@
 #include "core/link/RequestScope.h"
 #include "core/util/Params.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -15,8 +16,11 @@ class ViewController;
 namespace QVOrderListActions {
 
 // Loading over the page, the request, then a toast: the error, or success and done().
-void send(RequestScope &requests, platform::ViewController *page, const QString &loading,
-          const QString &method, const Params &params, const QString &success, std::function<void()> done);
+// inFlight is the page's set of actions waiting for their reply: the same action (method
+// and parameters) asked again before its reply, e.g. a confirm pressed twice, sends nothing.
+void send(RequestScope &requests, platform::ViewController *page, QSet<QString> &inFlight,
+          const QString &loading, const QString &method, const Params &params, const QString &success,
+          std::function<void()> done);
 
 // Loads the pay channels that are open (the first one chosen) and presents the
 // continue-pay sheet; finished runs once the order is paid.

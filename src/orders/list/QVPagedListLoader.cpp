@@ -1,5 +1,6 @@
 #include "orders/list/QVPagedListLoader.h"
 
+#include "core/link/ReplyData.h"
 #include "platform/ui/TableView.h"
 #include "ui/UIViewQVPlaceholderView.h"
 
@@ -16,6 +17,11 @@ void QVPagedListLoader::send(const Params &paramer, bool isAdd, Reply reply)
                             return;
                         }
                         ++m_applied;
+                        // Every paged list is the reply's "list"; without one the page failed.
+                        if (status == 0 && !ReplyData::hasListsOfObjects(data, {QStringLiteral("list")})) {
+                            reply(1, ReplyData::kUnusableText, QJsonValue());
+                            return;
+                        }
                         reply(status, msg, data);
                     });
 }

@@ -1,6 +1,7 @@
 #include "platform/photos/ImageManager.h"
 
 #include "platform/Dispatch.h"
+#include "platform/ImageLimits.h"
 #include "platform/Timer.h"
 #include "platform/photos/MediaFiles.h"
 
@@ -93,6 +94,8 @@ QImage ImageManager::decode(const Asset &asset, const QSizeF &target, int conten
         QImageReader reader(asset.path);
         reader.setDecideFormatFromContent(true);
         reader.setAutoTransform(true);
+        if (!ImageLimits::admit(reader))
+            return {};
         const QSize full = reader.size();
         const QSize want = fitSize(full, target, contentMode);
         if (want.isValid() && want != full)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/NavigationBar.h"
 
 namespace platform {
 
@@ -19,12 +20,18 @@ BarButtonItem::BarButtonItem(const QPixmap &image, std::function<void()> action,
 {
 }
 
+bool BarButtonItem::isOwnView(const QWidget *view)
+{
+    // Without a parent, or lent to a bar that shows it: a bar outlives the screens whose
+    // items it shows, so their views would pile up in it.
+    return view && (!view->parent() || qobject_cast<const NavigationBar *>(view->parent()));
+}
+
 BarButtonItem::~BarButtonItem()
 {
-    // Views still without a parent are ours; a bar that shows them owns them.
-    if (m_customView && !m_customView->parent())
+    if (isOwnView(m_customView))
         delete m_customView.data();
-    if (m_madeView && !m_madeView->parent())
+    if (isOwnView(m_madeView))
         delete m_madeView.data();
 }
 

@@ -17,6 +17,8 @@ public:
     BarButtonItem(const QString &title, std::function<void()> action, QObject *parent = nullptr);
     BarButtonItem(const QPixmap &image, std::function<void()> action, QObject *parent = nullptr);
     ~BarButtonItem() override;
+    // A view the item (or the one showing it) disposes of: no parent, or a bar's.
+    static bool isOwnView(const QWidget *view);
     // A fixed gap between items.
     static BarButtonItem *fixedSpace(double width, QObject *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ImageLoader.h"
 
 #include "platform/Dispatch.h"
+#include "platform/ImageLimits.h"
 #include "platform/Sandbox.h"
 
 #include <QBuffer>
@@ -86,6 +87,10 @@ ImageLoader::Result ImageLoader::decode(const QByteArray &data)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
+    if (size.isValid() && !ImageLimits::isUsableSize(size)) {
+        r.error = QStringLiteral("declares a picture too large to use");
+        return r;
+    }
     if (size.isValid() && (size.width() > kMaxDecodedSide || size.height() > kMaxDecodedSide))
         reader.setScaledSize(size.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio));
     r.animated = reader.supportsAnimation() && reader.imageCount() > 1;

@@ -6,6 +6,12 @@ namespace platform {
 
 NavigationItem::NavigationItem(QObject *parent) : QObject(parent) {}
 
+NavigationItem::~NavigationItem()
+{
+    if (BarButtonItem::isOwnView(m_titleView) || (m_titleView && m_titleView->parent() == this))
+        delete m_titleView.data();
+}
+
 void NavigationItem::setTitle(const QString &t)
 {
     if (m_title == t)
@@ -18,7 +24,7 @@ void NavigationItem::setTitleView(QWidget *v)
 {
     if (m_titleView == v)
         return;
-    if (m_titleView && (!m_titleView->parent() || m_titleView->parent() == this))
+    if (BarButtonItem::isOwnView(m_titleView) || (m_titleView && m_titleView->parent() == this))
         m_titleView->deleteLater();
     m_titleView = v;
     emit changed();

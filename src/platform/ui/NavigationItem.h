@@ -14,6 +14,7 @@ class NavigationItem : public QObject {
     Q_OBJECT
 public:
     explicit NavigationItem(QObject *parent = nullptr);
+    ~NavigationItem() override; // the title view goes with it
 
     QString title() const { return m_title; }
     void setTitle(const QString &t);

@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/Numbers.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -77,18 +78,18 @@ void ScrollView::setContentOffset(const QPointF &p, bool animated)
 
 void ScrollView::applyOffset()
 {
-    const int w = std::max(width(), int(std::ceil(m_contentSize.width())));
+    const int w = std::max(width(), widgetPixels(std::ceil(m_contentSize.width())));
     const int footer = m_footer ? int(kFooterHeight) : 0;
-    const int h = std::max(height(), int(std::ceil(m_contentSize.height())) + footer);
+    const int h = std::max(height(), widgetPixels(std::ceil(m_contentSize.height()) + footer));
     syncContentFill();
-    m_content->setGeometry(int(std::round(-m_offset.x())), int(std::round(-m_offset.y())), w, h);
+    m_content->setGeometry(widgetPixels(-m_offset.x()), widgetPixels(-m_offset.y()), w, h);
     if (m_refreshHeader)
-        m_refreshHeader->setGeometry(0, int(std::round(-m_offset.y() - kRefreshHeight)), width(),
+        m_refreshHeader->setGeometry(0, widgetPixels(-m_offset.y() - kRefreshHeight), width(),
                                      int(kRefreshHeight));
     if (m_footer) {
         const bool show = !m_footerHidden && m_contentSize.height() > 0;
         m_footer->setVisible(show);
-        m_footer->setGeometry(0, int(m_contentSize.height()), width(), int(kFooterHeight));
+        m_footer->setGeometry(0, widgetPixels(m_contentSize.height()), width(), int(kFooterHeight));
     }
     contentOffsetChanged();
     if (m_scrollDelegate)

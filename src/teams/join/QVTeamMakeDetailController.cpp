@@ -1,6 +1,7 @@
 #include "teams/join/QVTeamMakeDetailController.h"
 
 #include "app/QVControllerPushHelper.h"
+#include "core/link/ReplyData.h"
 #include "core/services/QVShareContentItem.h"
 #include "core/services/QVShareManager.h"
 #include "orders/QVOrderDetailPage.h"
@@ -59,8 +60,9 @@ void QVTeamMakeDetailController::reqForDetail()
         kDetailMethod, {{QStringLiteral("team_id"), m_teamId}},
         [this](uint status, int, const QString &msg, const QJsonValue &data) {
             m_detailReq = 0;
-            if (status != 0) {
-                QVOrderDetailPage::showRetry(view(), msg, [this] { reqForDetail(); });
+            if (status != 0 || !ReplyData::isFilledObject(data)) {
+                QVOrderDetailPage::showRetry(view(), status != 0 ? msg : ReplyData::kUnusableText,
+                                             [this] { reqForDetail(); });
                 return;
             }
             if (!m_listTableView)

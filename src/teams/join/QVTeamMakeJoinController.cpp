@@ -222,7 +222,7 @@ void QVTeamMakeJoinController::handleReply(const QJsonValue &data, const QString
     const QJsonObject obj = data.toObject();
     const QString orderId = textOf(obj.value(QStringLiteral("tm_id")));
     const QJsonObject payParam = obj.value(QStringLiteral("pay_param")).toObject();
-    if (payParam.value(QStringLiteral("pay_state")).toInt() == 2) {
+    if (Foundation::intValueOf(payParam.value(QStringLiteral("pay_state"))) == 2) {
         payFinishCallbackWithOrderId(orderId);
         return;
     }

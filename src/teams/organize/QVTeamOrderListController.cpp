@@ -257,7 +257,8 @@ void QVTeamOrderListController::handleAction(const OrderPtr &order, int code)
 void QVTeamOrderListController::sendAction(const QString &loading, const QString &method,
                                            const Params &params, const QString &success)
 {
-    QVOrderListActions::send(m_requests, this, loading, method, params, success, [this] { refreshData(); });
+    QVOrderListActions::send(m_requests, this, m_actionsInFlight, loading, method, params, success,
+                             [this] { refreshData(); });
 }
 
 void QVTeamOrderListController::reqForCancel(const OrderPtr &order)

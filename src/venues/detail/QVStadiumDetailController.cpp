@@ -2,6 +2,7 @@
 
 #include "app/QVControllerPushHelper.h"
 #include "booking/grid/QVCourtSelectController.h"
+#include "core/link/ReplyData.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
@@ -41,12 +42,13 @@ void QVStadiumDetailController::reqForDetail()
     m_detailReq = m_requests.send(
         kDetailMethod, params, [this](uint status, int, const QString &msg, const QJsonValue &data) {
             m_detailReq = 0;
-            if (status != 0) {
+            if (status != 0 || !ReplyData::isFilledObject(data)) {
                 namespace P = UIViewQVPlaceholderView;
-                P::wp_showPlaceholderViewWithType(view(), QVPlaceholderTypeNoNetwork, msg, [this] {
-                    UIViewQVPlaceholderView::wp_removePlaceholderView(view());
-                    reqForDetail();
-                });
+                P::wp_showPlaceholderViewWithType(
+                    view(), QVPlaceholderTypeNoNetwork, status != 0 ? msg : ReplyData::kUnusableText, [this] {
+                        UIViewQVPlaceholderView::wp_removePlaceholderView(view());
+                        reqForDetail();
+                    });
                 return;
             }
             if (m_buildCount > 0)

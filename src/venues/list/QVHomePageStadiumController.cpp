@@ -3,6 +3,7 @@
 #include "app/QVControllerPushHelper.h"
 #include "booking/grid/QVCourtSelectController.h"
 #include "core/account/QVAccountManager.h"
+#include "core/link/ReplyData.h"
 #include "core/services/QVLocationManager.h"
 #include "home/QVHomePageSearchController.h"
 #include "home/QVStadiumListCell.h"
@@ -294,11 +295,12 @@ void QVHomePageStadiumController::reqForListDataWithParamer(const Params &parame
                         [this, isAdd, reqId](uint status, int, const QString &msg, const QJsonValue &data) {
                             m_listReqIds.removeAll(*reqId);
                             auto *footer = QVRefreshAutoFooterHelper::footer(m_listTableView);
-                            if (status != 0) {
+                            const bool usable = ReplyData::hasListsOfObjects(data, {QStringLiteral("list")});
+                            if (status != 0 || !usable) {
                                 if (footer)
                                     footer->endRefreshing();
                                 if (!isAdd)
-                                    showListFailure(msg);
+                                    showListFailure(status != 0 ? msg : ReplyData::kUnusableText);
                                 return;
                             }
                             const QJsonArray list = data.toObject().value(QStringLiteral("list")).toArray();

@@ -170,9 +170,12 @@ TEST_F(SmsLoginTest, ReplyThatMapsToNobodyIsAFailedLogin)
     for (const QJsonObject &reply : replies) {
         server.setHandler("vm.Member.AppLogin.mobileLogin",
                           [reply](const devserver::Request &) { return devserver::Reply::ok(reply); });
+        // A login taken for a success closes the screen: each reading needs it still there.
+        ASSERT_TRUE(sms && nav) << "the login screen stays";
         sms->codeView()->clearInput();
         typeText(sms->codeView()->textField(), "1234");
-        ASSERT_TRUE(pumpUntil([&] { return !sms->startLogining(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !sms || !sms->startLogining(); }));
+        ASSERT_TRUE(sms && nav) << "the login screen stays";
         EXPECT_EQ(hudText(nav->view()), "登录失败，请稍后重试");
         EXPECT_EQ(loginPosts, 0);
         EXPECT_EQ(handlerRuns, 0);

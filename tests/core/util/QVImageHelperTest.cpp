@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,13 +39,18 @@ TEST(QVImageHelper, CompressFitsTheLimitOrStopsShrinking)
     EXPECT_EQ(QVImageHelper::qv_compressImage(img, -5), first);
     // A limit that takes a short side below one pixel: the side stays 1 and the long one
     // still shrinks; the result is never empty.
-    const QImage strip = noise(3000, 3);
-    ASSERT_GT(QVImageHelper::jpegData(strip, 0.82).size(), 9 * 1024) << "one pass must cut 3 px to 0";
-    const QByteArray tiny = QVImageHelper::qv_compressImage(strip, 1);
-    EXPECT_FALSE(tiny.isEmpty());
-    ASSERT_TRUE(decoded.loadFromData(tiny, "JPEG"));
-    EXPECT_EQ(decoded.height(), 1);
-    EXPECT_LT(decoded.width(), 3000);
+    // Either side: a tall strip keeps its width of 1 as a wide one its height.
+    for (const QSize size : {QSize(3000, 3), QSize(3, 3000)}) {
+        SCOPED_TRACE(size.width());
+        const QImage strip = noise(size.width(), size.height());
+        ASSERT_GT(QVImageHelper::jpegData(strip, 0.82).size(), 9 * 1024) << "one pass must cut 3 px to 0";
+        const QByteArray tiny = QVImageHelper::qv_compressImage(strip, 1);
+        EXPECT_FALSE(tiny.isEmpty());
+        ASSERT_TRUE(decoded.loadFromData(tiny, "JPEG"));
+        EXPECT_EQ(std::min(decoded.width(), decoded.height()), 1);
+        EXPECT_LT(std::max(decoded.width(), decoded.height()), 3000);
+        EXPECT_EQ(decoded.width() < decoded.height(), size.width() < size.height());
+    }
     // A huge limit does not overflow into a negative byte count.
     EXPECT_EQ(QVImageHelper::qv_compressBySize(img, INT_MAX), QVImageHelper::jpegData(img, 1.0));
     EXPECT_TRUE(QVImageHelper::qv_compressImage(QImage(), 10).isEmpty());

@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "support/Pump.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -231,3 +232,54 @@ TEST(NavigationControllerTest, BackSwipePopsUnlessAScrollViewKeepsTheDrag)
 }
 
 } // namespace
+
+TEST(ScrollViewTest, HugeContentSizesStayWithinWhatAWidgetCanBe)
+{
+    constexpr int kWidgetLimit = (1 << 24) - 1;
+    ScrollView sv;
+    sv.resize(100, 200);
+    QWidget *content = sv.findChild<QWidget *>(QStringLiteral("scrollContent"));
+    ASSERT_TRUE(content);
+    struct Case {
+        QSizeF size;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {QSizeF(1e12, 7e11), QSize(kWidgetLimit, kWidgetLimit)},
+        {QSizeF(3e9, 2147483648.0), QSize(kWidgetLimit, kWidgetLimit)},
+        {QSizeF(150.2, 300), QSize(151, 300)},
+    };
+    for (const Case &c : cases) {
+        sv.setContentSize(c.size);
+        EXPECT_EQ(content->size(), c.expected) << c.size.width() << "x" << c.size.height();
+        sv.setContentOffset(sv.maximumContentOffset());
+        EXPECT_LE(-content->y(), kWidgetLimit);
+        EXPECT_GE(content->y(), -kWidgetLimit);
+    }
+}
+
+TEST(NavigationControllerTest, AScreensBarViewsGoWithItOverRepeatedVisits)
+{
+    QStringList log;
+    Window window;
+    auto *nav = new NavigationController(new Recorder("home", &log));
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    auto visit = [&] {
+        auto *page = new Recorder("page", &log);
+        auto *back = new Button;
+        back->resize(40, 44);
+        page->navigationItem()->setLeftBarButtonItem(new BarButtonItem(back));
+        page->navigationItem()->setRightBarButtonItem(new BarButtonItem(QStringLiteral("分享"), [] {}));
+        page->navigationItem()->setTitleView(new Label);
+        nav->pushViewController(page, false);
+        nav->popViewController(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    visit(); // whatever is made once and kept
+    const qsizetype start = QApplication::allWidgets().size();
+    for (int round = 0; round < 5; ++round)
+        visit();
+    EXPECT_EQ(QApplication::allWidgets().size(), start);
+    EXPECT_TRUE(nav->navigationBar()->findChildren<Button *>(QStringLiteral("barButtonItem")).isEmpty());
+}
