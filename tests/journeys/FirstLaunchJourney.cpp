@@ -43,7 +43,8 @@ TEST(Journeys, FirstLaunch)
              swipeToPage(j, 2);
              j.waitForText("开启美好生活");
          }},
-        {"into the app: the consent", [](Journey &j) {
+        {"into the app: the consent",
+         [](Journey &j) {
              j.tap("launchGuideEnterButton");
              j.waitForVisible("privacyCard");
          }},
@@ -53,31 +54,38 @@ TEST(Journeys, FirstLaunch)
              j.waitForVisible("outsideAppSheet");
              j.waitForText("使用App期间允许");
          }},
-        {"allowed: where the phone is", [](Journey &j) {
+        {"allowed: where the phone is",
+         [](Journey &j) {
              j.tapText("使用App期间允许");
              j.waitForText("使用此位置");
          }},
-        {"home", [](Journey &j) {
+        {"home",
+         [](Journey &j) {
              j.tapText("使用此位置");
              j.waitForScreen<QVHomePageController>();
          }},
-        {"组队", [](Journey &j) {
+        {"组队",
+         [](Journey &j) {
              j.tap("tabBarButton1");
              j.waitForScreen<QVTeamMakeController>();
          }},
-        {"订单 signed out: the login", [](Journey &j) {
+        {"订单 signed out: the login",
+         [](Journey &j) {
              j.tap("tabBarButton2");
              j.waitForVisible("carrierLoginButton");
          }},
-        {"closed: back on 组队", [](Journey &j) {
+        {"closed: back on 组队",
+         [](Journey &j) {
              j.tap("autoLoginCloseButton");
              j.waitForScreen<QVTeamMakeController>();
          }},
-        {"我的 signed out: the login", [](Journey &j) {
+        {"我的 signed out: the login",
+         [](Journey &j) {
              j.tap("tabBarButton3");
              j.waitForVisible("carrierLoginButton");
          }},
-        {"closed; 首页", [](Journey &j) {
+        {"closed; 首页",
+         [](Journey &j) {
              j.tap("autoLoginCloseButton");
              j.waitForScreen<QVTeamMakeController>();
              j.tap("tabBarButton0");

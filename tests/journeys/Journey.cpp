@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -138,8 +139,9 @@ public:
     std::optional<QJsonObject> call(const QString &method, const QJsonObject &params, int timeoutMs)
     {
         const qint32 id = ++m_nextId;
-        const QString data =
-            params.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+        const QString data = params.isEmpty()
+                                 ? QString()
+                                 : QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
         m_client.requestWithId(id, method, data);
         const bool answered = pumpUntil(
             [&] {
@@ -196,7 +198,8 @@ Journey::Journey(Start start, qint64 uid)
         d.setBool(true, QVUserDefaultsOfLaunchGuideDisplayed);
         d.setBool(true, QVUserDefaultsOfPrivacyGuideAgree);
         // The phone remembers the location answer of the first start.
-        sdk::SystemLocationManager::setAuthorizationStatus(sdk::LocationAuthorizationStatus::AuthorizedWhenInUse);
+        sdk::SystemLocationManager::setAuthorizationStatus(
+            sdk::LocationAuthorizationStatus::AuthorizedWhenInUse);
     }
     if (start == Start::SignedIn) {
         QVAccount a;
@@ -240,6 +243,9 @@ Journey::~Journey()
     pumpEvents();
     // Picture decoding still under way must not outlive the journey (nor the process).
     platform::DispatchQueue::concurrent(QStringLiteral("com.vesmar.image.decode"))->waitForIdle();
+    // Nor the first start's copy of the photo library (it is made again next time).
+    platform::photos::PhotoLibrary::cancelInstall();
+    platform::DispatchQueue::serial(QStringLiteral("com.vesmar.photos.install"))->waitForIdle();
     pumpEvents();
     platform::ViewController::setPresentationHook({});
     platform::Application::shared().setExitHook({});
@@ -400,16 +406,19 @@ QString Journey::onScreen() const
             QStringList inside;
             for (QObject *c : layer->children())
                 if (auto *cw = qobject_cast<QWidget *>(c))
-                    inside.append(cw->objectName() + (cw->isVisible() ? QString() : QStringLiteral(" (hidden)")));
+                    inside.append(cw->objectName() +
+                                  (cw->isVisible() ? QString() : QStringLiteral(" (hidden)")));
             layers.append(QStringLiteral("%1%2 {%3}")
-                              .arg(layer->objectName(), layer->isVisible() ? QString() : QStringLiteral(" (hidden)"),
+                              .arg(layer->objectName(),
+                                   layer->isVisible() ? QString() : QStringLiteral(" (hidden)"),
                                    inside.join(QStringLiteral(", "))));
         }
-    QString s = QStringLiteral("top screen: %1; presented: %2; window %3; layers: %5; texts: %4")
-                    .arg(describeController(platform::ViewController::topViewController(w->rootViewController())),
-                         chain.join(QStringLiteral(" → ")),
-                         windowIsBlank() ? QStringLiteral("blank") : QStringLiteral("not blank"),
-                         visibleTexts().mid(0, 40).join(QStringLiteral(" | ")), layers.join(QStringLiteral("; ")));
+    QString s =
+        QStringLiteral("top screen: %1; presented: %2; window %3; layers: %5; texts: %4")
+            .arg(describeController(platform::ViewController::topViewController(w->rootViewController())),
+                 chain.join(QStringLiteral(" → ")),
+                 windowIsBlank() ? QStringLiteral("blank") : QStringLiteral("not blank"),
+                 visibleTexts().mid(0, 40).join(QStringLiteral(" | ")), layers.join(QStringLiteral("; ")));
     return s;
 }
 
@@ -429,8 +438,8 @@ void Journey::walk(const QList<JourneyStep> &steps)
         try {
             step.run(*this);
         } catch (const JourneyStepFailed &e) {
-            throw JourneyStepFailed(QStringLiteral("step %1 (%2): ").arg(m_step).arg(step.what).toStdString() +
-                                    e.what());
+            throw JourneyStepFailed(
+                QStringLiteral("step %1 (%2): ").arg(m_step).arg(step.what).toStdString() + e.what());
         }
         // The picture once what the step set going has come to rest.
         pumpUntil([this] { return settledTop() != nullptr; }, 3000);
@@ -537,7 +546,8 @@ void Journey::tapText(const QString &text)
         },
         &why);
     if (at.x() < 0)
-        fail(QStringLiteral("could not tap the text \"%1\": %2").arg(text, why.isEmpty() ? QStringLiteral("not on screen") : why));
+        fail(QStringLiteral("could not tap the text \"%1\": %2")
+                 .arg(text, why.isEmpty() ? QStringLiteral("not on screen") : why));
     press(at);
 }
 

@@ -87,7 +87,8 @@ public:
                 screen = qobject_cast<T *>(settledTop());
                 return screen != nullptr;
             },
-            QStringLiteral("the screen %1 on top, settled").arg(QString::fromLatin1(T::staticMetaObject.className())));
+            QStringLiteral("the screen %1 on top, settled")
+                .arg(QString::fromLatin1(T::staticMetaObject.className())));
         settleFrames();
         return screen;
     }

@@ -1,5 +1,5 @@
-#include "support/TestMain.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 #include "platform/Dispatch.h"
 
@@ -37,8 +37,9 @@ bool useX11(int argc, char **argv)
     if (display.isEmpty())
         display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
-        std::fprintf(stderr, "%s: needs an X server: run scripts/test (it starts Xvfb when there is "
-                             "no display) or set DISPLAY\n",
+        std::fprintf(stderr,
+                     "%s: needs an X server: run scripts/test (it starts Xvfb when there is "
+                     "no display) or set DISPLAY\n",
                      argv[0]);
         return false;
     }
