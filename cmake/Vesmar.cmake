@@ -39,8 +39,10 @@ function(vesmar_executable target dir)
 endfunction()
 
 # One GoogleTest binary per test folder, labelled with its top folder's name.
+# X11: the binary's tests use a real X server (its own main picks the display), one at a
+# time, since they share that server's keyboard focus.
 function(vesmar_tests target dir label)
-  cmake_parse_arguments(PARSE_ARGV 3 _v "" "" "EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 3 _v "X11" "" "EXCLUDE")
   set(ARGN ${_v_UNPARSED_ARGUMENTS})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(_x ${_v_EXCLUDE})
@@ -50,11 +52,19 @@ function(vesmar_tests target dir label)
     add_executable(${target} ${_srcs})
     target_link_libraries(${target} PRIVATE vesmar_testsupport ${ARGN})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${target}
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${label} TIMEOUT 120
-                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;VESMAR_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+    if(_v_X11)
+      gtest_discover_tests(${target}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${label} TIMEOUT 300 RESOURCE_LOCK x11_display
+                   ENVIRONMENT "TZ=Asia/Shanghai;VESMAR_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+    else()
+      gtest_discover_tests(${target}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${label} TIMEOUT 120
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;VESMAR_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+    endif()
   endif()
 endfunction()
 

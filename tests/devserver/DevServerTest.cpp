@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -242,16 +243,22 @@ TEST(DevServerProgram, RunsAndAnswers)
     // locks and flags every later hand-off of the client library.
     GTEST_SKIP() << "child processes blind ThreadSanitizer";
 #endif
+    // The default file-server port held elsewhere (another checkout, a running scripts/run)
+    // must not matter: every port is picked free.
+    QUdpSocket holder;
+    holder.bind(QHostAddress::LocalHost, devserver::kDefaultUploadPort, QAbstractSocket::DontShareAddress);
     QProcess process;
-    process.start(program, {"--req-port", "0", "--im-port", "0", "--http-port", "0"});
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, {"--req-port", "0", "--im-port", "0", "--http-port", "0", "--upload-port", "0"});
     ASSERT_TRUE(process.waitForStarted(3000));
     QString out;
     const QRegularExpression line("request channel (127\\.0\\.0\\.1:\\d+), IM (127\\.0\\.0\\.1:\\d+)");
     QRegularExpressionMatch match;
     pumpUntil([&] {
-        out += QString::fromUtf8(process.readAllStandardOutput());
+        out += QString::fromUtf8(process.readAll());
         match = line.match(out);
-        return match.hasMatch();
+        // A program that has ended answers nothing more.
+        return match.hasMatch() || process.state() == QProcess::NotRunning;
     });
     ASSERT_TRUE(match.hasMatch()) << out.toStdString();
     ConfigApi::setServerOverride(match.captured(1), match.captured(2));

@@ -1,5 +1,6 @@
-// vesmar-shots [DIR]: the app offscreen against the in-process local server, a PNG of each
-// main screen, numbered in the order they are walked (default DIR: build/shots).
+// vesmar-shots [DIR]: the app offscreen against the in-process local server, animations on,
+// a PNG of each main screen once its transition has settled, numbered in the order they
+// are walked (default DIR: build/shots).
 #include "app/AppDelegate.h"
 #include "app/QVInterfaceConfig.h"
 #include "app/QVTabBarController.h"
@@ -71,6 +72,21 @@ void settle(int ms = 300)
     }
 }
 
+// Every transition has run: nothing is being presented or dismissed, and the screen on
+// top and its containers have appeared (no push or pop under way).
+bool settled(platform::Window *window)
+{
+    platform::ViewController *root = window->rootViewController();
+    for (platform::ViewController *vc = root; vc; vc = vc->presentedViewController())
+        if (vc->isBeingPresented() || vc->isBeingDismissed())
+            return false;
+    for (platform::ViewController *vc = platform::ViewController::topViewController(root); vc;
+         vc = vc->parentViewController())
+        if (vc->appearance() != platform::ViewController::Appearance::Appeared)
+            return false;
+    return true;
+}
+
 template <class T = QWidget> T *find(const QString &name)
 {
     for (QWidget *top : QApplication::topLevelWidgets())
@@ -111,7 +127,8 @@ int main(int argc, char **argv)
     platform::photos::PhotoLibrary::installAtFirstLaunch(QStringLiteral(VESMAR_PHOTO_LIBRARY_DIR));
 #endif
     platform::photos::PhotoLibrary::setAuthorizationStatus(platform::photos::AuthorizationStatusAuthorized);
-    platform::Animations::setEnabled(false);
+    // As a user sees it: animations on, each picture taken once its transition has run.
+    platform::Animations::setEnabled(true);
 
     devserver::DevServer server;
     if (!server.start()) {
@@ -129,6 +146,8 @@ int main(int argc, char **argv)
     int saved = 0, taken = 0;
     // Numbered, so a folder listing shows the screens in the order of the walk.
     auto shot = [&](const QString &name) {
+        if (!waitFor([&] { return settled(window); }))
+            std::fprintf(stderr, "vesmar-shots: %s: a transition was still running\n", qPrintable(name));
         settle();
         const QString file = QStringLiteral("%1-%2.png").arg(++taken, 2, 10, QLatin1Char('0')).arg(name);
         if (window->grab().save(QDir(dir).filePath(file), "PNG"))

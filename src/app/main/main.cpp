@@ -1,9 +1,8 @@
 // vesmar: the phone client in a phone-sized window.
 #include "app/AppDelegate.h"
+#include "app/AppLaunch.h"
 #include "app/QVTabBarController.h"
-#include "platform/Application.h"
 #include "platform/Dispatch.h"
-#include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -11,7 +10,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <utility>
 
 namespace {
@@ -48,31 +46,6 @@ private:
     bool m_done = false;
 };
 
-// Runs `fn` once, on the next turn after the window (or any widget in it) first paints.
-class AfterFirstFrame : public QObject {
-public:
-    AfterFirstFrame(QWidget *window, std::function<void()> fn)
-        : QObject(window), m_window(window), m_fn(std::move(fn))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *widget = event->type() == QEvent::Paint ? qobject_cast<QWidget *>(watched) : nullptr;
-        if (widget && widget->window() == m_window && m_fn) {
-            QTimer::singleShot(0, qApp, std::exchange(m_fn, {}));
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget *m_window;
-    std::function<void()> m_fn;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -88,39 +61,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     AppDelegate delegate;
-    delegate.didFinishLaunchingWithOptions();
-    // The phone's photo library: the sample library of the build, copied home once, off the
-    // main thread once the first frame is up (the picker waits for it).
-#ifdef VESMAR_PHOTO_LIBRARY_DIR
-    new AfterFirstFrame(delegate.window(), [] {
-        platform::photos::PhotoLibrary::installInBackground(QStringLiteral(VESMAR_PHOTO_LIBRARY_DIR));
-    });
-#endif
-    platform::Application &application = platform::Application::shared();
-    application.finishLaunching();
-    QObject::connect(
-        &app, &QGuiApplication::applicationStateChanged, &app, [&application](Qt::ApplicationState s) {
-            if (s == Qt::ApplicationActive &&
-                application.applicationState() != platform::Application::State::Active) {
-                if (application.applicationState() == platform::Application::State::Background)
-                    application.enterForeground();
-                application.becomeActive();
-            } else if (s == Qt::ApplicationInactive &&
-                       application.applicationState() == platform::Application::State::Active) {
-                application.resignActive();
-            } else if ((s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) &&
-                       application.applicationState() != platform::Application::State::Background) {
-                application.enterBackground();
-            }
-        });
-    QTimer::singleShot(0, &app, [&application] {
-        if (application.applicationState() != platform::Application::State::Active)
-            application.becomeActive();
-    });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] {
-        platform::photos::PhotoLibrary::cancelInstall();
-        application.terminate();
-    });
+    AppLaunch::start(delegate);
 
     if (parser.isSet(QStringLiteral("grab-first-frame"))) {
         QVTabBarController *tab = delegate.tabBarController();

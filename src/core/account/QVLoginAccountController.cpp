@@ -366,19 +366,22 @@ void QVLoginAccountController::loginHandle()
         QStringLiteral("vm.Member.AppLogin.mobileLogin"),
         {{QStringLiteral("phone"), phoneDigits()}, {QStringLiteral("verification_code"), m_codeView->text()}},
         [this, host](uint status, int, const QString &msg, const QJsonValue &data) {
-            auto fail = [this, host](const QString &text) {
+            auto fail = [this, host](const QString &text, bool codeRefused) {
                 qInfo().noquote() << QStringLiteral("账号登陆退出_登陆失败=%1").arg(text);
-                m_countBtn->stop();
+                // A refused code leaves the server's 60 s before the next one: the count
+                // keeps running, so the button never offers a code the server will not send.
+                if (!codeRefused)
+                    m_countBtn->stop();
                 QVHUD::qv_showError(host, text, 1.0);
                 m_startLogining = false;
             };
             if (status != 0) {
-                fail(msg);
+                fail(msg, true);
                 return;
             }
             QVAccountManager::exitAccount();
             if (!QVAccountManager::setupAccountInfo(data)) {
-                fail(kLoginFailedText);
+                fail(kLoginFailedText, false);
                 return;
             }
             qInfo("账号登陆退出_登陆成功！！！");

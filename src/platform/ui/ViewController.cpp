@@ -280,6 +280,14 @@ void ViewController::presentViewController(ViewController *vc, bool animated,
                              << "which is already presenting" << describe(presenter->m_presented);
         return;
     }
+    // A screen on its way out takes nothing over it: what it presented would stay on the
+    // window after it has gone.
+    for (ViewController *p = presenter; p; p = p->m_presenting ? p->m_presenting->rootAncestor() : nullptr)
+        if (p->m_beingDismissed) {
+            qWarning().noquote() << "refused to present" << describe(vc) << "on" << describe(presenter)
+                                 << "which is being dismissed";
+            return;
+        }
     if (presentationHook())
         presentationHook()(this, vc);
     const ModalPresentationStyle style = vc->modalPresentationStyle();
@@ -342,16 +350,18 @@ void ViewController::presentViewController(ViewController *vc, bool animated,
     if (Animator::willAnimate(animated, kTransitionSeconds)) {
         QPointer<View> c(content);
         const bool fade = !sheet && !vc->m_hidesPresenter;
+        // Each frame places the screen from where its layout puts it, never from where the
+        // last frame left it.
+        const QPoint rest = content->pos();
         Animator::animate(
             kTransitionSeconds, host,
-            [c, fade, host](double t) {
+            [c, fade, host, rest](double t) {
                 if (!c)
                     return;
-                host->layoutIfNeeded();
                 if (fade)
                     c->setAlpha(t);
                 else
-                    c->move(c->x(), c->y() + int((1.0 - t) * host->height()));
+                    c->move(rest.x(), rest.y() + int((1.0 - t) * host->height()));
             },
             done);
     } else {
@@ -368,15 +378,22 @@ void ViewController::finishPresentation(ViewController *vc, bool hidPresenter,
                                         std::function<void()> completion)
 {
     vc->m_beingPresented = false;
-    if (vc->m_presentationHost)
-        vc->m_presentationHost->layoutIfNeeded();
-    vc->endAppearanceTransition();
-    if (hidPresenter) {
-        QWidget *layer = m_presentationHost ? static_cast<QWidget *>(m_presentationHost.data())
-                                            : static_cast<QWidget *>(m_view.data());
-        if (layer)
-            layer->hide();
-        endAppearanceTransition();
+    // Dismissed while it came in: the dismissal, under way, ends both appearances and
+    // leaves the presenter shown.
+    if (!vc->m_beingDismissed) {
+        // The screen where its layout puts it, whatever the last frame did.
+        if (vc->m_presentationHost) {
+            vc->m_presentationHost->setNeedsLayout();
+            vc->m_presentationHost->layoutIfNeeded();
+        }
+        vc->endAppearanceTransition();
+        if (hidPresenter) {
+            QWidget *layer = m_presentationHost ? static_cast<QWidget *>(m_presentationHost.data())
+                                                : static_cast<QWidget *>(m_view.data());
+            if (layer)
+                layer->hide();
+            endAppearanceTransition();
+        }
     }
     if (completion)
         Dispatch::toMain(completion);
@@ -481,6 +498,7 @@ void ViewController::finishDismissal(QList<ViewController *> chain, bool showedP
     }
     if (showedPresenter)
         endAppearanceTransition();
+
     // Adopted controllers go after the completion, which may still look at them.
     QList<QPointer<ViewController>> release;
     for (ViewController *vc : chain)

@@ -186,17 +186,29 @@ TEST_F(SmsLoginTest, ReplyThatMapsToNobodyIsAFailedLogin)
     }
 }
 
-TEST_F(SmsLoginTest, RefusedLoginShowsTheServersTextAndStopsTheCount)
+// The server sends no new code within 60 s of the last one: a wrong code keeps the count,
+// and the right code typed then still signs in.
+TEST_F(SmsLoginTest, RefusedLoginShowsTheServersTextAndKeepsTheCount)
 {
     ASSERT_TRUE(tap(sms->agreeBtn()));
     typePhone("13800138000");
     requestCode();
-    typeText(sms->codeView()->textField(), printedCode("13800138000") == "0000" ? "1111" : "0000");
+    const QString code = printedCode("13800138000");
+    platform::Clock::advance(5);
+    typeText(sms->codeView()->textField(), code == "0000" ? "1111" : "0000");
     ASSERT_TRUE(pumpUntil(
         [&] { return server.requestCount("vm.Member.AppLogin.mobileLogin") == 1 && !sms->startLogining(); }));
     EXPECT_EQ(hudText(nav->view()), "验证码错误");
-    EXPECT_EQ(sms->countBtn()->currentTitle(), "点击重新获取");
     EXPECT_EQ(sms->codeView()->text().size(), 4);
+    EXPECT_TRUE(sms->countBtn()->isCounting());
+    EXPECT_EQ(sms->countBtn()->currentTitle(), "剩余55秒");
+    EXPECT_FALSE(sms->countBtn()->isEnabled());
+    platform::Clock::advance(55);
+    EXPECT_EQ(sms->countBtn()->currentTitle(), "点击重新获取");
+    EXPECT_TRUE(sms->countBtn()->isEnabled());
+    sms->codeView()->clearInput();
+    typeText(sms->codeView()->textField(), code);
+    ASSERT_TRUE(pumpUntil([&] { return handlerRuns == 1; }));
 }
 
 TEST_F(SmsLoginTest, VoiceCodeAllowsLoginWithoutCountdown)

@@ -1,3 +1,6 @@
+#include "platform/Animations.h"
+#include "platform/Clock.h"
+#include "platform/Screen.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -211,3 +214,147 @@ TEST_F(PresentationTest, PresentedControllerWithOwnParentSurvivesDismissAndCanBe
 }
 
 } // namespace
+
+// Presentations and dismissals as they animate on the real clock, also overlapping: the
+// window never ends with nothing shown, and what was presented last and not dismissed is
+// on top.
+class OverlappingTransitionsTest : public PresentationTest {
+protected:
+    void SetUp() override
+    {
+        PresentationTest::SetUp();
+        platform::Clock::useRealClock();
+        platform::Animations::setEnabled(true);
+    }
+    void TearDown() override
+    {
+        platform::Animations::setEnabled(false);
+        PresentationTest::TearDown();
+    }
+    static Recorder *fullScreen(const QString &name, QStringList *log)
+    {
+        auto *vc = new Recorder(name, log);
+        vc->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        return vc;
+    }
+    // Until every transition has run.
+    bool settle()
+    {
+        return vesmar::test::pumpUntil([&] {
+            for (ViewController *vc = root; vc; vc = vc->presentedViewController())
+                if (vc->isBeingPresented() || vc->isBeingDismissed())
+                    return false;
+            return true;
+        });
+    }
+};
+
+// A screen that slid in sits where its layout puts it: over the whole window, or as a card
+// below the status bar.
+TEST_F(OverlappingTransitionsTest, ASlideEndsWithTheScreenInPlace)
+{
+    const int cardTop = int(platform::Screen::statusBarHeight()) + 10;
+    const struct {
+        ModalPresentationStyle style;
+        QRect place;
+    } cases[] = {
+        {ModalPresentationStyle::FullScreen, window.rect()},
+        {ModalPresentationStyle::PageSheet, QRect(0, cardTop, window.width(), window.height() - cardTop)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.style));
+        auto *modal = new Recorder("modal", &log);
+        modal->setModalPresentationStyle(c.style);
+        bool presented = false;
+        root->presentViewController(modal, true, [&] { presented = true; });
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(vesmar::test::pumpUntil([&] { return presented; }));
+        EXPECT_EQ(modal->view()->geometry(), c.place);
+        EXPECT_TRUE(modal->view()->isVisibleTo(&window));
+        modal->dismissViewController(false);
+        ASSERT_TRUE(settle());
+    }
+}
+
+TEST_F(OverlappingTransitionsTest, DismissedWhileItsPresentationRunsTheWindowShowsThePresenter)
+{
+    auto *modal = fullScreen("modal", &log);
+    root->presentViewController(modal, true);
+    vesmar::test::pumpUntil([] { return false; }, 100); // a third of the way in
+    ASSERT_TRUE(modal->isBeingPresented());
+    bool dismissed = false;
+    modal->dismissViewController(true, [&] { dismissed = true; });
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] { return dismissed; }));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(root->view()->isVisibleTo(&window)) << "the window shows nothing";
+    EXPECT_EQ(root->appearance(), ViewController::Appearance::Appeared);
+    EXPECT_TRUE(window.presentationLayers().isEmpty());
+}
+
+TEST_F(OverlappingTransitionsTest, PresentedOverAScreenWhoseOwnPresentationRunsBothEndShown)
+{
+    auto *nav = new NavigationController(new Recorder("login", &log));
+    nav->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    root->presentViewController(nav, true);
+    vesmar::test::pumpUntil([] { return false; }, 100);
+    auto *sms = fullScreen("sms", &log);
+    bool presented = false;
+    nav->topViewController()->presentViewController(sms, true, [&] { presented = true; });
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] { return presented; }));
+    EXPECT_EQ(ViewController::topViewController(root), sms);
+    EXPECT_EQ(sms->appearance(), ViewController::Appearance::Appeared);
+    EXPECT_TRUE(sms->view()->isVisibleTo(&window));
+    // Dismissing it shows the login again, then dismissing that shows the root.
+    sms->dismissViewController(true);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(nav->view()->isVisibleTo(&window));
+    EXPECT_EQ(nav->topViewController()->appearance(), ViewController::Appearance::Appeared);
+    nav->dismissViewController(true);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(vesmar::test::pumpUntil([&] { return window.presentationLayers().isEmpty(); }));
+    EXPECT_TRUE(root->view()->isVisibleTo(&window));
+    EXPECT_EQ(root->appearance(), ViewController::Appearance::Appeared);
+}
+
+// The second request comes while the first presented screen slides away: the window ends
+// with the presenter, or with the new screen on top of it, never with nothing and never
+// with a screen left over it that nothing can dismiss.
+TEST_F(OverlappingTransitionsTest, PresentedWhileADismissalRunsTheWindowIsNeverEmpty)
+{
+    for (const bool fromDismissed : {false, true}) {
+        SCOPED_TRACE(fromDismissed ? "from the screen going away" : "from the presenter");
+        auto *first = fullScreen("first", &log);
+        root->presentViewController(first, false);
+        ASSERT_TRUE(settle());
+        first->dismissViewController(true);
+        vesmar::test::pumpUntil([] { return false; }, 100);
+        ASSERT_TRUE(first->isBeingDismissed());
+        // Kept by its own parent: nothing deletes it with the screen it was presented on.
+        QPointer<Recorder> next(fullScreen("next", &log));
+        next->setParent(&window);
+        bool nextRan = false;
+        (fromDismissed ? static_cast<ViewController *>(first) : root)->presentViewController(next, true, [&] {
+            nextRan = true;
+        });
+        ASSERT_TRUE(settle());
+        vesmar::test::pumpUntil([&] { return nextRan; }, 1000);
+        ViewController *top = ViewController::topViewController(root);
+        ASSERT_NE(top, nullptr);
+        EXPECT_TRUE(top->view()->isVisibleTo(&window)) << "the window shows nothing";
+        EXPECT_EQ(top->appearance(), ViewController::Appearance::Appeared);
+        if (nextRan) {
+            EXPECT_EQ(top, next.data()) << "a presentation whose transition ran shows its screen";
+        } else {
+            EXPECT_EQ(top, root);
+            EXPECT_TRUE(root->view()->isVisibleTo(&window));
+        }
+        root->dismissViewController(false);
+        ASSERT_TRUE(settle());
+        vesmar::test::pumpEvents();
+        EXPECT_TRUE(root->view()->isVisibleTo(&window));
+        EXPECT_TRUE(window.presentationLayers().isEmpty()) << "a screen left over the window";
+        delete next.data();
+    }
+}
