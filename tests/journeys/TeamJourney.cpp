@@ -282,8 +282,10 @@ TEST(Journeys, TeamJoining)
     });
 }
 
-// Not yet walked to its end: started after another journey, the app is told its account is
-// signed in elsewhere (您的账号已在其他设备登录) before the form opens.
+// Not yet walked to its end: alone it fills the form to the name (which stops at 50
+// characters), then the fee boxes sit under the keyboard's place and the journey does not
+// yet scroll to them; once, run after another journey, the app was told its account was
+// signed in elsewhere (您的账号已在其他设备登录) before the form opened.
 TEST(Journeys, DISABLED_TeamOrganising)
 {
     Journey j(Journey::Start::SignedIn);
