@@ -110,93 +110,94 @@ TEST(WebView, ThePagesTextKeepsTheSideMargin)
     EXPECT_LE(right, width - 15);
     saveScreenshot(&window, "privacy-page");
     window.setRootViewController(nullptr);
+}
 
-    TEST(WebView, APageDrawsOnlyThePicturesItCarries)
+TEST(WebView, APageDrawsOnlyThePicturesItCarries)
+{
+    auto pngOf = [](QSize size) {
+        QImage img(size, QImage::Format_ARGB32);
+        img.fill(Qt::red);
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        return out;
+    };
+    // Files of the sandbox and of the working folder a page may name.
+    const QString secret = platform::Sandbox::documents() + "/secret.png";
+    const QString nearby = QDir::current().filePath("web-nearby.png");
+    for (const QString &path : {secret, nearby}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pngOf(QSize(40, 30)));
+    }
+    QTemporaryDir site;
     {
-        auto pngOf = [](QSize size) {
-            QImage img(size, QImage::Format_ARGB32);
-            img.fill(Qt::red);
-            QByteArray out;
-            QBuffer buffer(&out);
-            buffer.open(QIODevice::WriteOnly);
-            img.save(&buffer, "PNG");
-            return out;
-        };
-        // Files of the sandbox and of the working folder a page may name.
-        const QString secret = platform::Sandbox::documents() + "/secret.png";
-        const QString nearby = QDir::current().filePath("web-nearby.png");
-        for (const QString &path : {secret, nearby}) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(pngOf(QSize(40, 30)));
-        }
-        QTemporaryDir site;
-        {
-            QFile f(site.filePath("other.png"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(pngOf(QSize(40, 30)));
-        }
-        devserver::HttpFiles files(site.path());
-        const quint16 port = files.listen(0);
-        ASSERT_NE(port, 0);
-        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        const QString carried = "data:image/png;base64," + QString::fromLatin1(pngOf(QSize(3, 2)).toBase64());
-        const QStringList refused{QUrl::fromLocalFile(secret).toString(), "web-nearby.png",
-                                  base + "/other.png", "data:image/png;base64,bm90IGEgcGljdHVyZQ=="};
-        QString html = "<html><head><title>页</title></head><body>";
-        for (const QString &src : refused + QStringList{carried})
-            html += "<img src=\"" + src + "\">";
-        html += "</body></html>";
-        {
-            QFile f(site.filePath("page.htm"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(html.toUtf8());
-        }
-
-        platform::Window window;
-        auto *web = new QVWebViewController;
-        web->setUrl(base + "/page.htm");
-        window.setRootViewController(new QVNavigationController(web));
-        window.makeKeyAndVisible();
-        ASSERT_TRUE(pumpUntil([&] { return !web->isLoading() && web->title() == "页"; }));
-        auto *browser = findByName<QTextBrowser>(web->view(), "webView");
-        ASSERT_TRUE(browser);
-        for (const QString &src : refused) {
-            SCOPED_TRACE(src.left(60).toStdString());
-            const QVariant v = browser->document()->resource(QTextDocument::ImageResource, QUrl(src));
-            const QImage image = v.value<QImage>();
-            EXPECT_TRUE(v.typeId() == QMetaType::QImage && image.size() == QSize(1, 1)) << "nothing drawn";
-        }
-        const QVariant own = browser->document()->resource(QTextDocument::ImageResource, QUrl(carried));
-        EXPECT_EQ(own.value<QImage>().size(), QSize(3, 2));
-        QFile::remove(nearby);
+        QFile f(site.filePath("other.png"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pngOf(QSize(40, 30)));
+    }
+    devserver::HttpFiles files(site.path());
+    const quint16 port = files.listen(0);
+    ASSERT_NE(port, 0);
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    const QString carried = "data:image/png;base64," + QString::fromLatin1(pngOf(QSize(3, 2)).toBase64());
+    const QStringList refused{QUrl::fromLocalFile(secret).toString(), "web-nearby.png", base + "/other.png",
+                              "data:image/png;base64,bm90IGEgcGljdHVyZQ=="};
+    QString html = "<html><head><title>页</title></head><body>";
+    for (const QString &src : refused + QStringList{carried})
+        html += "<img src=\"" + src + "\">";
+    html += "</body></html>";
+    {
+        QFile f(site.filePath("page.htm"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(html.toUtf8());
     }
 
-    TEST(Brightness, RampsToNinetyAndBackToWhereItWas)
-    {
-        auto &app = platform::Application::shared();
-        auto &b = QVScreenBrightnessManager::sharedBrightnessManager();
-        app.setScreenBrightness(0.30);
-        b.didCtlDidLoad();
-        b.didCtlWillAppear();
-        platform::Clock::advance(0.01 * 59);
-        EXPECT_NEAR(app.screenBrightness(), 0.89, 1e-9);
-        platform::Clock::advance(0.05);
-        EXPECT_NEAR(app.screenBrightness(), 0.90, 1e-9);
-        EXPECT_FALSE(b.isRamping());
-        b.didCtlWillDisappear();
-        platform::Clock::advance(1);
-        EXPECT_NEAR(app.screenBrightness(), 0.30, 1e-9);
-
-        app.setScreenBrightness(0.95);
-        b.didCtlDidLoad();
-        b.didCtlWillAppear();
-        EXPECT_FALSE(b.isRamping());
-        b.didCtlWillDisappear();
-        platform::Clock::advance(0.01);
-        EXPECT_FALSE(b.isRamping());
-        EXPECT_NEAR(app.screenBrightness(), 0.95, 1e-9);
+    platform::Window window;
+    auto *web = new QVWebViewController;
+    web->setUrl(base + "/page.htm");
+    window.setRootViewController(new QVNavigationController(web));
+    window.makeKeyAndVisible();
+    ASSERT_TRUE(pumpUntil([&] { return !web->isLoading() && web->title() == "页"; }));
+    auto *browser = findByName<QTextBrowser>(web->view(), "webView");
+    ASSERT_TRUE(browser);
+    for (const QString &src : refused) {
+        SCOPED_TRACE(src.left(60).toStdString());
+        const QVariant v = browser->document()->resource(QTextDocument::ImageResource, QUrl(src));
+        const QImage image = v.value<QImage>();
+        EXPECT_TRUE(v.typeId() == QMetaType::QImage && image.size() == QSize(1, 1)) << "nothing drawn";
     }
+    const QVariant own = browser->document()->resource(QTextDocument::ImageResource, QUrl(carried));
+    EXPECT_EQ(own.value<QImage>().size(), QSize(3, 2));
+    QFile::remove(nearby);
+}
+
+TEST(Brightness, RampsToNinetyAndBackToWhereItWas)
+{
+    auto &app = platform::Application::shared();
+    auto &b = QVScreenBrightnessManager::sharedBrightnessManager();
+    app.setScreenBrightness(0.30);
+    b.didCtlDidLoad();
+    b.didCtlWillAppear();
+    platform::Clock::advance(0.01 * 59);
+    EXPECT_NEAR(app.screenBrightness(), 0.89, 1e-9);
+    platform::Clock::advance(0.05);
+    EXPECT_NEAR(app.screenBrightness(), 0.90, 1e-9);
+    EXPECT_FALSE(b.isRamping());
+    b.didCtlWillDisappear();
+    platform::Clock::advance(1);
+    EXPECT_NEAR(app.screenBrightness(), 0.30, 1e-9);
+
+    app.setScreenBrightness(0.95);
+    b.didCtlDidLoad();
+    b.didCtlWillAppear();
+    EXPECT_FALSE(b.isRamping());
+    b.didCtlWillDisappear();
+    platform::Clock::advance(0.01);
+    EXPECT_FALSE(b.isRamping());
+    EXPECT_NEAR(app.screenBrightness(), 0.95, 1e-9);
+}
 
 } // namespace
 

@@ -103,6 +103,9 @@ TEST(MapViewTest, CoordinatesOutsideTheEarthAreNoPlace)
     auto good = std::make_shared<MapPointAnnotation>();
     good->setCoordinate(home);
     map.addAnnotation(good);
+    // Where the real place alone puts the map (the marker's own reach shifts it off the point).
+    map.showAnnotations(map.annotations(), QMarginsF(20, 20, 20, 20), false);
+    const LocationCoordinate2D fitted = map.centerCoordinate();
     const double inf = std::numeric_limits<double>::infinity();
     const LocationCoordinate2D cases[] = {
         {1e300, 0}, {0, 1e300}, {7e11, -7e11}, {90.5, 117}, {31, -180.01}, {std::nan(""), 117}, {inf, inf},
@@ -117,11 +120,11 @@ TEST(MapViewTest, CoordinatesOutsideTheEarthAreNoPlace)
         ASSERT_NE(v, nullptr);
         EXPECT_TRUE(v->isHidden());
         map.showAnnotations(map.annotations(), QMarginsF(20, 20, 20, 20), false);
-        EXPECT_NEAR(map.centerCoordinate().latitude, home.latitude, 1e-9) << "only the real place counts";
-        EXPECT_NEAR(map.centerCoordinate().longitude, home.longitude, 1e-9);
+        EXPECT_NEAR(map.centerCoordinate().latitude, fitted.latitude, 1e-9) << "only the real place counts";
+        EXPECT_NEAR(map.centerCoordinate().longitude, fitted.longitude, 1e-9);
         map.setCenterCoordinate(c);
         map.setRegion(CoordinateRegionMake(c, {0.01, 0.01}));
-        EXPECT_NEAR(map.centerCoordinate().latitude, home.latitude, 1e-9);
+        EXPECT_NEAR(map.centerCoordinate().latitude, fitted.latitude, 1e-9);
         EXPECT_FALSE(map.viewForAnnotation(good.get())->isHidden());
         map.removeAnnotation(bad);
     }
