@@ -24,6 +24,7 @@
 #include "sdk/ReqClient.h"
 #include "support/DevServerClient.h"
 #include "support/Pump.h"
+#include "support/TestEnvironment.h"
 #include "support/Ui.h"
 
 #include <QAbstractButton>
@@ -181,7 +182,7 @@ Journey::Journey(Start start, qint64 uid)
     platform::Clock::useRealClock();
     platform::Animations::setEnabled(true);
 
-    m_server = std::make_unique<devserver::DevServer>();
+    m_server = std::make_unique<devserver::DevServer>(serverOptions());
     if (!m_server->start())
         fail(QStringLiteral("the local server did not start"));
     useForClientLibrary(*m_server);
@@ -642,9 +643,18 @@ QString Journey::smsCode(const QString &phone) const
     return {};
 }
 
+devserver::Options Journey::serverOptions()
+{
+    // Its store in the test's sandbox, as scripts/run keeps it on disk: a restart finds
+    // the users, sessions and orders it had.
+    devserver::Options options = devserver::Options::forTests();
+    options.dataDir = sandboxHome() + QStringLiteral("/devserver-data");
+    return options;
+}
+
 void Journey::restartServer()
 {
-    devserver::Options options = devserver::Options::forTests();
+    devserver::Options options = serverOptions();
     options.reqPort = m_server->reqPort();
     options.imPort = m_server->imPort();
     options.httpPort = m_server->httpPort();

@@ -121,10 +121,12 @@ public:
     // The last SMS code the server showed on its console for that phone.
     QString smsCode(const QString &phone) const;
 
-    // The server stops (every connection drops) and starts again on the same ports.
+    // The server stops (every connection drops) and starts again on the same ports,
+    // keeping its store.
     void restartServer();
 
 private:
+    static devserver::Options serverOptions();
     void passLaunchAd();
     void settleFrames();
     int m_step = 0;
