@@ -643,6 +643,15 @@ QString Journey::smsCode(const QString &phone) const
     return {};
 }
 
+void Journey::closeUpdateOffer()
+{
+    if (!pumpUntil([this] { return visible(QStringLiteral("versionCloseButton")) != nullptr; }, 5000))
+        return;
+    tap(QStringLiteral("versionCloseButton"));
+    waitUntil([this] { return !visible(QStringLiteral("versionUpdateView")); },
+              QStringLiteral("the update offer to go"));
+}
+
 devserver::Options Journey::serverOptions()
 {
     // Its store in the test's sandbox, as scripts/run keeps it on disk: a restart finds

@@ -121,6 +121,9 @@ public:
     // The last SMS code the server showed on its console for that phone.
     QString smsCode(const QString &phone) const;
 
+    // A returning start offers the server's newer version over home: closed, as a user
+    // who does not update closes it (when it comes within a few seconds).
+    void closeUpdateOffer();
     // The server stops (every connection drops) and starts again on the same ports,
     // keeping its store.
     void restartServer();
