@@ -233,8 +233,28 @@ void Journey::passLaunchAd()
     auto ad = [this] { return window()->findChild<QWidget *>(QStringLiteral("launchAdView")); };
     if (!pumpUntil([&] { return ad() != nullptr; }, 5000))
         return;
-    if (visible(QStringLiteral("launchAdSkipButton")))
-        tap(QStringLiteral("launchAdSkipButton"));
+    // It may run out while the finger comes to it: then there is nothing left to skip.
+    QString why;
+    QPoint at(-1, -1);
+    bool still = false;
+    pumpUntil(
+        [&] {
+            if (!ad())
+                return true;
+            QWidget *skip = hitTarget(QStringLiteral("launchAdSkipButton"), &why);
+            if (!skip)
+                return false;
+            const QPoint now = centreInWindow(skip);
+            still = now == at;
+            if (!still) {
+                at = now;
+                wait(32);
+            }
+            return still;
+        },
+        kWaitMs);
+    if (still && ad())
+        press(at);
     waitUntil([&] { return ad() == nullptr; }, QStringLiteral("the launch advertisement to go"));
 }
 
