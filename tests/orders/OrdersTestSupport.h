@@ -68,16 +68,9 @@ protected:
     {
         const auto &rows = page->dataList();
         for (size_t i = 0; i < rows.size(); ++i)
-            if (rows[i]->orderId() == orderId) {
-                auto *cell = qobject_cast<QVCourtOrderListCell *>(
-                    page->cellForRow(page->listTableView(), platform::IndexPath{0, int(i)}));
-                // A card made here is no row of the table: it goes with the page.
-                if (cell && !cell->parent()) {
-                    cell->setParent(page->view());
-                    cell->hide();
-                }
-                return cell;
-            }
+            if (rows[i]->orderId() == orderId)
+                return vesmar::test::ownedCell<QVCourtOrderListCell>(
+                    page->cellForRow(page->listTableView(), platform::IndexPath{0, int(i)}), page->view());
         return nullptr;
     }
     bool hasOrder(QVCourtOrderListController *page, const QString &orderId)

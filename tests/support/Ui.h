@@ -50,6 +50,17 @@ inline bool tapByName(QWidget *root, const QString &name)
     return tap(findByName(root, name));
 }
 
+// A cell a test asks a page's data source for directly is no row of the table: it goes
+// with owner (the page's view) and stays hidden. Cells the table already holds keep theirs.
+template <class T> T *ownedCell(QWidget *cell, QWidget *owner)
+{
+    if (cell && !cell->parent()) {
+        cell->setParent(owner);
+        cell->hide();
+    }
+    return qobject_cast<T *>(cell);
+}
+
 // Focuses the widget and types the text key by key.
 inline bool typeText(QWidget *w, const QString &text)
 {

@@ -183,8 +183,8 @@ TEST_F(TeamManageServerTest, AJoinedTeamShowsTwoAndNoButtons)
         if (page->dataList()[i]->teamId() == "5401")
             row = int(i);
     ASSERT_GE(row, 0);
-    auto *card = qobject_cast<QVTeamManagerCell *>(
-        page->cellForRow(page->listTableView(), platform::IndexPath{0, row}));
+    auto *card = vesmar::test::ownedCell<QVTeamManagerCell>(
+        page->cellForRow(page->listTableView(), platform::IndexPath{0, row}), page->view());
     ASSERT_TRUE(card);
     EXPECT_EQ(card->numLabel()->attributedText().string(), "已报名 2/8");
     EXPECT_EQ(card->memberView()->dataList().size(), 2u);

@@ -547,8 +547,8 @@ TEST_F(TeamOrderPagesTest, CountdownEndReloadsTheFirstPage)
     auto *page = openList(6);
     ASSERT_TRUE(settle(page, 1));
     ASSERT_EQ(page->mParamers().value("page"), "2");
-    auto *cell = qobject_cast<QVTeamOrderListCell *>(
-        page->cellForRow(page->listTableView(), platform::IndexPath{0, 0}));
+    auto *cell = vesmar::test::ownedCell<QVTeamOrderListCell>(
+        page->cellForRow(page->listTableView(), platform::IndexPath{0, 0}), page->view());
     ASSERT_NE(cell->countdownTimer(), nullptr);
     const int sent = server.requestCount(kOrders);
     platform::Clock::advance(3);
@@ -565,8 +565,8 @@ protected:
         const auto &rows = page->dataList();
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i]->orderId() == tmId)
-                return qobject_cast<QVTeamOrderListCell *>(
-                    page->cellForRow(page->listTableView(), platform::IndexPath{0, int(i)}));
+                return vesmar::test::ownedCell<QVTeamOrderListCell>(
+                    page->cellForRow(page->listTableView(), platform::IndexPath{0, int(i)}), page->view());
         return nullptr;
     }
     bool has(QVTeamOrderListController *page, const QString &tmId)
@@ -839,7 +839,8 @@ protected:
     }
     template <class T> T *row(QVTeamOrderDetailController *page, int section)
     {
-        return qobject_cast<T *>(page->cellForRow(page->listTableView(), {section, 0}));
+        return vesmar::test::ownedCell<T>(page->cellForRow(page->listTableView(), {section, 0}),
+                                          page->view());
     }
     void captureCalls()
     {
@@ -887,7 +888,10 @@ TEST_F(TeamOrderDetailTest, FailureRetryAndOneTable)
     ASSERT_TRUE(pumpUntil([&] { return page->orderItem()->teamInfoItem()->teamName() == "新的名字"; }));
     EXPECT_EQ(page->listTableView(), table) << "a second reply reuses the table";
     EXPECT_EQ(row<QVTeamOrderDetailInfoCell>(page, 1)->nameLabel()->text(), "新的名字");
-    EXPECT_EQ(page->cellForRow(table, {1, 1})->reuseIdentifier(), QString()) << "any other row is empty";
+    EXPECT_EQ(vesmar::test::ownedCell<platform::TableViewCell>(page->cellForRow(table, {1, 1}), page->view())
+                  ->reuseIdentifier(),
+              QString())
+        << "any other row is empty";
 }
 
 TEST_F(TeamOrderDetailTest, TeamCardPriceSupplyAndLeader)
@@ -1036,7 +1040,8 @@ TEST_F(TeamOrderFlowTest, Screenshots)
     nav->pushViewController(page, false);
     ASSERT_TRUE(pumpUntil([&] { return page->listTableView() != nullptr; }));
     vesmar::test::pumpEvents();
-    EXPECT_TRUE(qobject_cast<QVCourtOrderDetailCourtCell *>(page->cellForRow(page->listTableView(), {0, 0}))
+    EXPECT_TRUE(vesmar::test::ownedCell<QVCourtOrderDetailCourtCell>(
+                    page->cellForRow(page->listTableView(), {0, 0}), page->view())
                     ->dataList()
                     .isEmpty())
         << "no codes before paying";
