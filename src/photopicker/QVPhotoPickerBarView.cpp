@@ -48,7 +48,10 @@ QVPhotoPickerBarView::QVPhotoPickerBarView(const QRect &frame, bool preViewBtnHi
 Button *QVPhotoPickerBarView::preViewBtn()
 {
     if (!m_preViewBtn) {
-        m_preViewBtn = new Button;
+        // Owned by the bar even where it is hidden and never laid out (the preview's bar).
+        m_preViewBtn = new Button(this);
+        if (m_preViewHidden)
+            m_preViewBtn->hide();
         m_preViewBtn->setObjectName(QStringLiteral("preViewBtn"));
         m_preViewBtn->setTitleFont(platform::Font::systemFont(15));
         m_preViewBtn->setBackgroundImage(colourImage(Theme::buttonNormalBackgroundColor()),
