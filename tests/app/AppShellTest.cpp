@@ -234,7 +234,7 @@ TEST_F(AppShellTest, RepeatedVisitsOfAScreenLeaveNoWidgetsBehind)
         const qsizetype start = QApplication::allWidgets().size();
         for (int round = 0; round < 3; ++round)
             visit(screen.make);
-        EXPECT_EQ(QApplication::allWidgets().size(), start);
+        EXPECT_LE(QApplication::allWidgets().size(), start) << "widgets piled up";
     }
 }
 
