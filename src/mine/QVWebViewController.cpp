@@ -53,12 +53,12 @@ private:
     {
         if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
             return {};
-        const QByteArray spec = name.toEncoded().mid(5);
-        const qsizetype comma = spec.indexOf(',');
+        const QByteArray body = name.toEncoded().mid(5);
+        const qsizetype comma = body.indexOf(',');
         if (comma < 0)
             return {};
-        const QByteArray payload = QByteArray::fromPercentEncoding(spec.mid(comma + 1));
-        return spec.left(comma).endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+        const QByteArray payload = QByteArray::fromPercentEncoding(body.mid(comma + 1));
+        return body.left(comma).endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
     }
 };
 
