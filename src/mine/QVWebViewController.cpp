@@ -68,8 +68,11 @@ QVWebViewController::QVWebViewController(QObject *parent) : platform::ViewContro
 
 QVWebViewController::~QVWebViewController()
 {
-    if (m_reply)
+    // A closed page shows nothing more: its reply is cut off before the abort reports back.
+    if (m_reply) {
+        m_reply->disconnect(this);
         m_reply->abort();
+    }
 }
 
 void QVWebViewController::viewDidLoad()

@@ -27,6 +27,9 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTcpServer>
+#include <QApplication>
+#include <QPointer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -225,6 +228,32 @@ TEST(WebView, BackClosesAPresentedStackOfItsOwnAndOtherwisePops)
     pumpEvents();
     pushed->navGoBack();
     ASSERT_TRUE(pumpUntil([&] { return nav->viewControllers().size() == 1; }));
+}
+
+// A page closed while its load is still out shows nothing more: no failure placeholder is
+// built into the closing view, and nothing is left behind for later.
+TEST(WebView, APageClosedWhileLoadingLeavesNothingBehind)
+{
+    QTcpServer silent; // accepts and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    platform::Window window;
+    auto *nav = new QVNavigationController(new platform::ViewController);
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    pumpEvents();
+    const qsizetype before = QApplication::allWidgets().size();
+    auto *web = new QVWebViewController;
+    web->setUrl(QStringLiteral("http://127.0.0.1:%1/slow.htm").arg(silent.serverPort()));
+    nav->pushViewController(web, false);
+    ASSERT_TRUE(pumpUntil([&] { return web->isVisible() && silent.hasPendingConnections(); }));
+    ASSERT_TRUE(web->isLoading());
+    QPointer<QVWebViewController> page(web);
+    nav->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull();
+    }));
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
 }
 
 // The organiser's entries of "管理中心" and the home page's "发起组队": behind the login gate.
