@@ -19,17 +19,17 @@
 #include "teams/organize/QVTeamBuildController.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTcpServer>
-#include <QApplication>
-#include <QPointer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
