@@ -73,3 +73,12 @@ function(vesmar_bench target)
   target_link_libraries(${target} PRIVATE benchmark::benchmark)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# Links share/vesmar/<name> in the build tree to the source file or folder <src>, so the
+# programs there find it where an install puts it.
+function(vesmar_shared_data name src)
+  set(_link ${CMAKE_BINARY_DIR}/share/vesmar/${name})
+  get_filename_component(_parent ${_link} DIRECTORY)
+  file(MAKE_DIRECTORY ${_parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${src} ${_link} SYMBOLIC)
+endfunction()

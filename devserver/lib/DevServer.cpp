@@ -2,6 +2,7 @@
 
 #include "devserver/lib/DevServerImpl.h"
 #include "devserver/lib/Handlers.h"
+#include "platform/Bundle.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
 #include "sdk/JsonRead.h"
@@ -33,11 +34,11 @@ using Channel = ServerTransport::Channel;
 
 constexpr int kMaxKeptRequests = 2000;
 
+// Fixtures, HTTP files and the schema sit in the shared folder beside the program, in the
+// build tree as when installed.
 QString sourceDir(const char *sub)
 {
-    // The build names the source tree's devserver folder: __FILE__ may be relative to the
-    // build folder (the compiler cache rewrites paths), which breaks when run from elsewhere.
-    return QDir::cleanPath(QStringLiteral(VESMAR_DEVSERVER_DIR "/") + QLatin1String(sub));
+    return platform::Bundle::sharedDataPath() + QStringLiteral("/devserver/") + QLatin1String(sub);
 }
 
 QString sessionFromCookie(const QString &cookie)

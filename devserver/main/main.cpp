@@ -52,11 +52,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vesmar-devserver"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VESMAR_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Local Vesmar server on 127.0.0.1 (request channel, IM, HTTP)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("req-port"), QStringLiteral("Request channel port (default 9040)."),
          QStringLiteral("port")},

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "platform/Application.h"
+#include "platform/Bundle.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/Window.h"
 
@@ -42,13 +43,11 @@ private:
 void AppLaunch::start(AppDelegate &delegate)
 {
     delegate.didFinishLaunchingWithOptions();
-    // The phone's photo library: the sample library of the build, copied home once, off the
-    // main thread once the first frame is up (the picker waits for it).
-#ifdef VESMAR_PHOTO_LIBRARY_DIR
+    // The phone's photo library: the sample library beside the program, copied home once,
+    // off the main thread once the first frame is up (the picker waits for it).
     new AfterFirstFrame(delegate.window(), [] {
-        platform::photos::PhotoLibrary::installInBackground(QStringLiteral(VESMAR_PHOTO_LIBRARY_DIR));
+        platform::photos::PhotoLibrary::installInBackground(platform::Bundle::samplePhotoLibraryPath());
     });
-#endif
     platform::Application &application = platform::Application::shared();
     application.finishLaunching();
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &delegate,

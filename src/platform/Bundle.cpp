@@ -2,16 +2,13 @@
 
 #include "platform/Sandbox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <mutex>
-
-#ifndef VESMAR_RESOURCE_DIR
-#define VESMAR_RESOURCE_DIR "resources"
-#endif
 
 namespace platform {
 
@@ -26,12 +23,27 @@ QVariantMap readJsonObject(const QString &path)
 }
 } // namespace
 
+// The running program's own file: the build tree and an installed prefix put the shared
+// folder at the same place beside it, so neither needs a path compiled in.
+QString Bundle::sharedDataPath()
+{
+    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (dir.isEmpty())
+        dir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    return QDir::cleanPath(dir + QStringLiteral("/../share/vesmar"));
+}
+
 QString Bundle::resourcesPath()
 {
-    QString p = qEnvironmentVariable("VESMAR_RESOURCES");
+    const QString p = qEnvironmentVariable("VESMAR_RESOURCES");
     if (p.isEmpty())
-        p = QStringLiteral(VESMAR_RESOURCE_DIR);
+        return sharedDataPath() + QStringLiteral("/resources");
     return QDir::cleanPath(QDir(p).absolutePath());
+}
+
+QString Bundle::samplePhotoLibraryPath()
+{
+    return sharedDataPath() + QStringLiteral("/PhotoLibrary");
 }
 
 QString Bundle::pathForResource(const QString &name)

@@ -16,6 +16,7 @@
 #include "photopicker/QVPhotoPickerPreviewVC.h"
 #include "platform/Animations.h"
 #include "platform/Application.h"
+#include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/Sandbox.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -123,9 +124,7 @@ int main(int argc, char **argv)
         QFile::remove(QDir(dir).filePath(old));
     QTemporaryDir home;
     platform::Sandbox::setHome(home.path());
-#ifdef VESMAR_PHOTO_LIBRARY_DIR
-    platform::photos::PhotoLibrary::installAtFirstLaunch(QStringLiteral(VESMAR_PHOTO_LIBRARY_DIR));
-#endif
+    platform::photos::PhotoLibrary::installAtFirstLaunch(platform::Bundle::samplePhotoLibraryPath());
     platform::photos::PhotoLibrary::setAuthorizationStatus(platform::photos::AuthorizationStatusAuthorized);
     // As a user sees it: animations on, each picture taken once its transition has run.
     platform::Animations::setEnabled(true);

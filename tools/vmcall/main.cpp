@@ -23,7 +23,7 @@ constexpr uint kEnvironmentTest = 0;
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: vmcall METHOD [key=value ...]\n"
+                 "usage: vmcall METHOD [key=value ...] | --version\n"
                  "  VESMAR_SERVER=host:port  server of the request channel (default: the local server)\n"
                  "  VESMAR_SESSION=id        send this session id as the cookie\n");
     return 2;
@@ -68,6 +68,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-v"))) {
+        std::printf("vmcall %s\n", VESMAR_VERSION);
+        return 0;
+    }
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-')))
         return usage();
 

@@ -52,9 +52,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vesmar"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VESMAR_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vesmar phone client."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOption({QStringLiteral("grab-first-frame"),
                       QStringLiteral("Save the tab frame's first frame as PNG (\"-\": none) and quit."),
                       QStringLiteral("file")});
