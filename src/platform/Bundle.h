@@ -13,7 +13,7 @@ public:
     // resources/, the sample PhotoLibrary/ and the local server's devserver/.
     static QString sharedDataPath();
     static QString resourcesPath();
-    static QString samplePhotoLibraryPath(); // copied home at first launch
+    static QString samplePhotoLibraryPath();             // copied home at first launch
     static QString pathForResource(const QString &name); // empty when missing
     static QString shortVersion();                       // "CFBundleShortVersionString"
     static QString bundleIdentifier();                   // "CFBundleIdentifier"

@@ -114,7 +114,8 @@ TEST_F(InstalledPrefix, HoldsEveryProgramWithItsFilesAndNoPathOfTheTrees)
 
     const QString source = QDir(QStringLiteral(VESMAR_TEST_SOURCE_DIR)).canonicalPath();
     const QString build = QDir(QStringLiteral(VESMAR_TEST_BUILD_DIR)).canonicalPath();
-    for (const char *file : {"bin/vesmar", "bin/vesmar-devserver", "bin/vmcall", "lib/vesmar/libvesmar_media.so"}) {
+    for (const char *file :
+         {"bin/vesmar", "bin/vesmar-devserver", "bin/vmcall", "lib/vesmar/libvesmar_media.so"}) {
         QFile f(prefix + QLatin1Char('/') + QLatin1String(file));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
         const QByteArray binary = f.readAll();
@@ -134,10 +135,10 @@ TEST_F(InstalledPrefix, ServerAnswersAndAppDrawsItsFirstFrame)
     QProcess server;
     server.setProcessEnvironment(env);
     server.setWorkingDirectory(tmp.path());
-    server.start(program("vesmar-devserver"), {QStringLiteral("--req-port"), QStringLiteral("0"),
-                                               QStringLiteral("--im-port"), QStringLiteral("0"),
-                                               QStringLiteral("--http-port"), QStringLiteral("0"),
-                                               QStringLiteral("--upload-port"), QStringLiteral("0")});
+    server.start(program("vesmar-devserver"),
+                 {QStringLiteral("--req-port"), QStringLiteral("0"), QStringLiteral("--im-port"),
+                  QStringLiteral("0"), QStringLiteral("--http-port"), QStringLiteral("0"),
+                  QStringLiteral("--upload-port"), QStringLiteral("0")});
     QString banner;
     while (!banner.contains(QLatin1String("database")) && server.waitForReadyRead(kWaitMs))
         banner += QString::fromUtf8(server.readAllStandardOutput());
@@ -148,7 +149,8 @@ TEST_F(InstalledPrefix, ServerAnswersAndAppDrawsItsFirstFrame)
         server.waitForFinished();
     });
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("request channel (127\\.0\\.0\\.1:\\d+),.* HTTP http://127\\.0\\.0\\.1:(\\d+)"))
+        QRegularExpression(
+            QStringLiteral("request channel (127\\.0\\.0\\.1:\\d+),.* HTTP http://127\\.0\\.0\\.1:(\\d+)"))
             .match(banner);
     ASSERT_TRUE(m.hasMatch()) << qPrintable(banner + QString::fromUtf8(server.readAllStandardError()));
     EXPECT_TRUE(banner.contains(QStringLiteral("fixtures %1/share/vesmar/devserver/fixtures").arg(prefix)))
@@ -164,12 +166,14 @@ TEST_F(InstalledPrefix, ServerAnswersAndAppDrawsItsFirstFrame)
     while (http.waitForReadyRead(kWaitMs))
         page += http.readAll();
     page += http.readAll();
-    EXPECT_TRUE(page.startsWith("HTTP/1.1 200") || page.startsWith("HTTP/1.0 200")) << page.left(200).constData();
+    EXPECT_TRUE(page.startsWith("HTTP/1.1 200") || page.startsWith("HTTP/1.0 200"))
+        << page.left(200).constData();
 
     // A fixture method through the installed vmcall.
     QProcessEnvironment callEnv = env;
     callEnv.insert(QStringLiteral("VESMAR_SERVER"), reqAddress);
-    const Run call = run(program("vmcall"), {QStringLiteral("vm.basic.getLatestVersion")}, callEnv, tmp.path());
+    const Run call =
+        run(program("vmcall"), {QStringLiteral("vm.basic.getLatestVersion")}, callEnv, tmp.path());
     EXPECT_EQ(call.exitCode, 0) << qPrintable(call.out + call.err);
     EXPECT_TRUE(call.out.startsWith(QLatin1String("status: 0\n"))) << qPrintable(call.out);
 

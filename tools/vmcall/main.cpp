@@ -68,7 +68,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() == 1 && (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-v"))) {
+    if (args.size() == 1 &&
+        (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-v"))) {
         std::printf("vmcall %s\n", VESMAR_VERSION);
         return 0;
     }
