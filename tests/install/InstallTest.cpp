@@ -16,20 +16,20 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 
-struct Run {
+struct Finished {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env,
-        const QString &workDir)
+Finished run(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+             const QString &workDir)
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
     p.start(program, args);
-    Run r;
+    Finished r;
     if (!p.waitForFinished(kWaitMs)) {
         p.kill();
         p.waitForFinished();
@@ -65,10 +65,10 @@ protected:
         const QString staged = tmp.filePath(QStringLiteral("staged"));
         // Stripped, so what remains is what the programs read at run time (debug
         // information names the sources on purpose).
-        const Run install = run(QStringLiteral(VESMAR_TEST_CMAKE),
-                                {QStringLiteral("--install"), QStringLiteral(VESMAR_TEST_BUILD_DIR),
-                                 QStringLiteral("--prefix"), staged, QStringLiteral("--strip")},
-                                QProcessEnvironment::systemEnvironment(), tmp.path());
+        const Finished install = run(QStringLiteral(VESMAR_TEST_CMAKE),
+                                     {QStringLiteral("--install"), QStringLiteral(VESMAR_TEST_BUILD_DIR),
+                                      QStringLiteral("--prefix"), staged, QStringLiteral("--strip")},
+                                     QProcessEnvironment::systemEnvironment(), tmp.path());
         ASSERT_EQ(install.exitCode, 0) << qPrintable(install.out + install.err);
         // Moved after installing: nothing may hold on to the prefix it was installed to.
         ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("moved"))));
@@ -124,7 +124,7 @@ TEST_F(InstalledPrefix, HoldsEveryProgramWithItsFilesAndNoPathOfTheTrees)
     }
 
     for (const char *name : {"vesmar", "vesmar-devserver", "vmcall"}) {
-        const Run version = run(program(name), {QStringLiteral("--version")}, env, tmp.path());
+        const Finished version = run(program(name), {QStringLiteral("--version")}, env, tmp.path());
         EXPECT_EQ(version.exitCode, 0) << name << ": " << qPrintable(version.err);
         EXPECT_EQ(version.out.trimmed(), QLatin1String(name) + QStringLiteral(" " VESMAR_VERSION)) << name;
     }
@@ -163,16 +163,15 @@ TEST_F(InstalledPrefix, ServerAnswersAndAppDrawsItsFirstFrame)
     ASSERT_TRUE(http.waitForConnected(kWaitMs));
     http.write("GET /index.html HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray page;
-    while (http.waitForReadyRead(kWaitMs))
+    while (!page.contains("\r\n") && http.waitForReadyRead(kWaitMs))
         page += http.readAll();
-    page += http.readAll();
     EXPECT_TRUE(page.startsWith("HTTP/1.1 200") || page.startsWith("HTTP/1.0 200"))
         << page.left(200).constData();
 
     // A fixture method through the installed vmcall.
     QProcessEnvironment callEnv = env;
     callEnv.insert(QStringLiteral("VESMAR_SERVER"), reqAddress);
-    const Run call =
+    const Finished call =
         run(program("vmcall"), {QStringLiteral("vm.basic.getLatestVersion")}, callEnv, tmp.path());
     EXPECT_EQ(call.exitCode, 0) << qPrintable(call.out + call.err);
     EXPECT_TRUE(call.out.startsWith(QLatin1String("status: 0\n"))) << qPrintable(call.out);
@@ -180,7 +179,8 @@ TEST_F(InstalledPrefix, ServerAnswersAndAppDrawsItsFirstFrame)
     QProcessEnvironment appEnv = callEnv;
     appEnv.insert(QStringLiteral("VESMAR_WEB_HOST"), QStringLiteral("http://127.0.0.1:") + m.captured(2));
     const auto grab = [&](const QString &png, const QProcessEnvironment &e) {
-        const Run app = run(program("vesmar"), {QStringLiteral("--grab-first-frame"), png}, e, tmp.path());
+        const Finished app =
+            run(program("vesmar"), {QStringLiteral("--grab-first-frame"), png}, e, tmp.path());
         EXPECT_EQ(app.exitCode, 0) << qPrintable(app.out + app.err);
         return QImage(png);
     };
