@@ -1,10 +1,13 @@
 // bench_launch: starts `vesmar --grab-first-frame -` offscreen against the in-process
 // local server until the tab frame's first frame is drawn, beside a bare window program (a
-// window of the phone's size, drawn once, grabbed, quit, linked against Qt Widgets alone)
-// and the same program linked against every shared library the app links, in turn in one
-// run. Prints medians, the shared objects each had mapped, and last the ratios
-// `launch/bare ratio X.XX` and `memory/bare ratio X.XX` (peak resident memory), each with
-// the linked window's ratio beside it: the floor the app's libraries alone set.
+// window of the phone's size with one line of Latin and Chinese text, drawn once, grabbed,
+// quit, linked against Qt Widgets alone) and the same program linked against every shared
+// library the app links, in turn in one run. The text is the least a Chinese first frame
+// draws: the font configuration read, the Latin and the CJK face opened. The same bare
+// window without text runs too, for the record. Prints medians, the shared objects each
+// had mapped, and last the ratios `launch/bare ratio X.XX` and `memory/bare ratio X.XX`
+// (peak resident memory), each with the linked window's ratio beside it: the floor the
+// app's libraries alone set.
 #include "devserver/lib/DevServer.h"
 
 #include <QCoreApplication>
@@ -110,8 +113,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_launch: the local server did not start\n");
         return 1;
     }
-    std::vector<double> appTimes, bareTimes, linkedTimes;
-    std::vector<long> appMem, bareMem, linkedMem;
+    std::vector<double> appTimes, bareTimes, linkedTimes, blankTimes;
+    std::vector<long> appMem, bareMem, linkedMem, blankMem;
     std::vector<int> appObjects, bareObjects, linkedObjects;
     for (int round = 0; round < kRounds; ++round) {
         QTemporaryDir home; // every launch is a first start
@@ -123,11 +126,14 @@ int main(int argc, char **argv)
         const Sample bare = runChild({VESMAR_BARE_BINARY}, env);
         const Sample linked = runChild({VESMAR_LINKED_BINARY}, env);
         const Sample launched = runChild({VESMAR_APP_BINARY, "--grab-first-frame", "-"}, env);
-        if (bare.status != 0 || linked.status != 0 || launched.status != 0) {
-            std::fprintf(stderr, "bench_launch: a run failed (bare %d, linked %d, app %d)\n", bare.status,
-                         linked.status, launched.status);
+        const Sample blank = runChild({VESMAR_BARE_BINARY, "--blank"}, env);
+        if (bare.status != 0 || linked.status != 0 || launched.status != 0 || blank.status != 0) {
+            std::fprintf(stderr, "bench_launch: a run failed (bare %d, linked %d, app %d, blank %d)\n",
+                         bare.status, linked.status, launched.status, blank.status);
             return 1;
         }
+        blankTimes.push_back(blank.seconds);
+        blankMem.push_back(blank.maxRssKb);
         bareTimes.push_back(bare.seconds);
         linkedTimes.push_back(linked.seconds);
         appTimes.push_back(launched.seconds);
@@ -148,6 +154,8 @@ int main(int argc, char **argv)
                 app_ms, bare_ms, linked_ms);
     std::printf("peak memory median: app %ld KiB, bare %ld KiB, linked %ld KiB\n", app_kb, bare_kb,
                 linked_kb);
+    std::printf("bare window without text (for the record): %.1f ms, %ld KiB\n", median(blankTimes) * 1e3,
+                median(blankMem));
     std::printf("shared objects mapped: app %d, bare %d, linked %d\n", median(appObjects),
                 median(bareObjects), median(linkedObjects));
     std::printf("launch/bare ratio %.2f (linked floor %.2f)\n", app_ms / bare_ms, linked_ms / bare_ms);
