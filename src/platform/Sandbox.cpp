@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -120,6 +121,25 @@ bool Sandbox::writeFile(const QString &path, const QByteArray &data)
     }
     if (!f.commit())
         return false;
+    QFile::setPermissions(path, kFilePerms);
+    return true;
+}
+
+bool Sandbox::writeFileForApp(const QString &path, const QByteArray &data)
+{
+    ensureDir(QFileInfo(path).absolutePath());
+    const QString part = path + QStringLiteral(".part");
+    QFile f(part);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, kFilePerms))
+        return false;
+    const bool written = f.write(data) == data.size() && f.flush();
+    f.close();
+    // rename() replaces the old file in one step; QFile::rename would refuse an existing one.
+    if (!written ||
+        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(part);
+        return false;
+    }
     QFile::setPermissions(path, kFilePerms);
     return true;
 }

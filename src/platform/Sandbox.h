@@ -23,6 +23,10 @@ public:
     static bool ensureDir(const QString &path);
     // Writes the whole file atomically with owner-only permissions.
     static bool writeFile(const QString &path, const QByteArray &data);
+    // The same, atomic for the app alone: the old or the new file outlives the app's crash,
+    // but not the system's, and nothing waits for the disk (a sync can take tens of
+    // milliseconds on a busy one). For records that only this app's runs read back.
+    static bool writeFileForApp(const QString &path, const QByteArray &data);
     // Keeps only a plain base name: no separators, not "." or "..", no NUL; empty when
     // nothing usable is left. Used wherever outside text becomes part of a path.
     static QString safeFileName(const QString &name);

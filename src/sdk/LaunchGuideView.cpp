@@ -1,6 +1,7 @@
 #include "sdk/LaunchGuideView.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
@@ -73,8 +74,10 @@ void LaunchGuideView::loadVisiblePages()
     for (int i = 0; i < pages.size() && i < m_names.size(); ++i) {
         auto *page = static_cast<platform::ImageView *>(pages[i]);
         const double x = double(i) * std::max(1, width());
-        if (page->imageName().isEmpty() && x < left + width() && x + width() > left)
-            page->setImageNamed(m_names[i]);
+        // A full-screen picture at twice the screen's size, kept for the app's life, was
+        // several megabytes for a page seen once.
+        if (page->image().isNull() && x < left + width() && x + width() > left)
+            page->setImage(platform::Image::drawn(m_names[i], page->size(), page->devicePixelRatioF()));
     }
 }
 

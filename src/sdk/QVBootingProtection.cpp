@@ -13,8 +13,10 @@ namespace {
 void writeCount(int count)
 {
     platform::Sandbox::ensureDir(platform::Sandbox::applicationSupport());
-    platform::Sandbox::writeFile(QVBootingProtection::recordPath(),
-                                 QJsonDocument(QJsonObject{{QStringLiteral("crashCount"), count}}).toJson());
+    // It counts this app's own early ends, which the system keeps written without a sync.
+    platform::Sandbox::writeFileForApp(
+        QVBootingProtection::recordPath(),
+        QJsonDocument(QJsonObject{{QStringLiteral("crashCount"), count}}).toJson());
 }
 } // namespace
 

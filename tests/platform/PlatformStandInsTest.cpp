@@ -7,6 +7,7 @@
 #include "platform/Screen.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,6 +39,26 @@ TEST(Keychain, KeepsPasswordsOwnerOnlyPerServiceAndAccount)
     EXPECT_EQ(QFile::permissions(file) &
                   ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFile::Permissions());
+}
+
+TEST(Sandbox, FileForTheAppReplacesTheOldOneOwnerOnlyAndLeavesNoPart)
+{
+    const QString file = Sandbox::applicationSupport() + "/for_app/record.json";
+    ASSERT_TRUE(Sandbox::writeFileForApp(file, "first"));
+    ASSERT_TRUE(Sandbox::writeFileForApp(file, "second"));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), "second");
+    EXPECT_EQ(QFile::permissions(file) &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    EXPECT_FALSE(QFile::exists(file + ".part"));
+    // A folder where the file should be: refused, the folder untouched, no part left.
+    const QString folder = Sandbox::applicationSupport() + "/for_app/taken";
+    ASSERT_TRUE(Sandbox::ensureDir(folder));
+    EXPECT_FALSE(Sandbox::writeFileForApp(folder, "x"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(QFile::exists(folder + ".part"));
 }
 
 TEST(Device, IdentifierForVendorIsUpperCaseUuidKeptInSandbox)

@@ -72,11 +72,19 @@ QSqlDatabase QVDatabaseManager::commonDatabase()
     if (QSqlDatabase::contains(kCommonConnection) && m_commonPath == path)
         return QSqlDatabase::database(kCommonConnection, false);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool fresh = QFileInfo(path).size() == 0; // missing or never written
     QSqlDatabase db = openAt(kCommonConnection, path);
     m_commonPath = path;
     QSqlQuery create(db);
+    // An empty new file holds nothing a lost write could cost: its table is made without
+    // waiting for the disk (four syncs, the first start's longest wait); every later write
+    // syncs as before.
+    if (fresh && db.isOpen())
+        create.exec(QStringLiteral("PRAGMA synchronous = OFF"));
     if (!db.isOpen() || !create.exec(QString::fromLatin1(kCreateAccountTable)))
         qWarning("QVAccount table ubs fail");
+    if (fresh && db.isOpen())
+        create.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     return db;
 }
 

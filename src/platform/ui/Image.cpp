@@ -27,26 +27,42 @@ QSet<QString> &missingLogged()
     return s;
 }
 
+bool usableName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1String(".."));
+}
+
+QString drawingPath(const QString &name)
+{
+    return Bundle::resourcesPath() + QStringLiteral("/images/") + name + QStringLiteral(".svg");
+}
+
+// A drawing rendered at `size` points (its own size when empty) times `scale`.
+QPixmap render(const QString &svg, QSizeF size, double scale)
+{
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return {};
+    if (size.isEmpty())
+        size = renderer.defaultSize().isEmpty() ? QSizeF(24, 24) : QSizeF(renderer.defaultSize());
+    QPixmap pm(QSize(qCeil(size.width() * scale), qCeil(size.height() * scale)));
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    renderer.render(&p);
+    p.end();
+    pm.setDevicePixelRatio(scale);
+    return pm;
+}
+
 QPixmap load(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1String("..")))
+    if (!usableName(name))
         return {};
     const QString dir = Bundle::resourcesPath() + QStringLiteral("/images/");
-    const QString svg = dir + name + QStringLiteral(".svg");
+    const QString svg = drawingPath(name);
     if (QFileInfo::exists(svg)) {
-        QSvgRenderer renderer(svg);
-        if (renderer.isValid()) {
-            QSize size = renderer.defaultSize();
-            if (size.isEmpty())
-                size = QSize(24, 24);
-            QPixmap pm(size * kSvgScale);
-            pm.fill(Qt::transparent);
-            QPainter p(&pm);
-            renderer.render(&p);
-            p.end();
-            pm.setDevicePixelRatio(kSvgScale);
+        if (QPixmap pm = render(svg, QSizeF(), kSvgScale); !pm.isNull())
             return pm;
-        }
     }
     for (int scale : {3, 2, 1}) {
         const QString png =
@@ -79,6 +95,15 @@ QPixmap Image::named(const QString &name)
     }
     c.insert(name, pm);
     return pm;
+}
+
+QPixmap Image::drawn(const QString &name, const QSizeF &size, double scale)
+{
+    if (usableName(name) && !size.isEmpty() && scale > 0 && QFileInfo::exists(drawingPath(name))) {
+        if (QPixmap pm = render(drawingPath(name), size, scale); !pm.isNull())
+            return pm;
+    }
+    return named(name);
 }
 
 bool Image::exists(const QString &name)

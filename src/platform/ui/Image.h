@@ -14,6 +14,10 @@ class Image {
 public:
     // A null pixmap when no file has that name (logged once per name).
     static QPixmap named(const QString &name);
+    // The named image at the size it is shown (points) and the screen's scale, not kept in
+    // the cache: for full-screen pictures shown once. A drawing is rendered at that size; a
+    // picture is the cached one.
+    static QPixmap drawn(const QString &name, const QSizeF &size, double scale);
     static bool exists(const QString &name);
     // What a view draws in place of a missing image: a grey box with a cross.
     static QPixmap placeholder(const QSize &size);

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -170,6 +171,20 @@ TEST(ImageViewTest, MissingNameShowsThePlaceholderAndOnlyWebAddressesLoad)
                                    });
     }
     EXPECT_EQ(answers, 4) << "refused at once";
+}
+
+TEST(ImageTest, DrawnRendersADrawingAtTheShownSizeAndAPictureAsNamed)
+{
+    // The guide's drawing is 375 x 812 points; shown in 100 x 200 at 3x it is 300 x 600 pixels.
+    const QPixmap guide = Image::drawn(QStringLiteral("icon_launch_guide_01"), QSizeF(100, 200), 3);
+    EXPECT_EQ(guide.size(), QSize(300, 600));
+    EXPECT_EQ(guide.devicePixelRatio(), 3);
+    EXPECT_EQ(Image::pointSize(guide), QSizeF(100, 200));
+    EXPECT_NE(guide.toImage().pixelColor(150, 10), QColor(Qt::transparent)) << "drawn, not blank";
+    // Not the cached one: that stays at its own size.
+    EXPECT_EQ(Image::pointSize(Image::named(QStringLiteral("icon_launch_guide_01"))), QSizeF(375, 812));
+    EXPECT_TRUE(Image::drawn(QStringLiteral("icon_not_drawn_yet"), QSizeF(10, 10), 2).isNull());
+    EXPECT_TRUE(Image::drawn(QStringLiteral("../images/icon_nav_back"), QSizeF(10, 10), 2).isNull());
 }
 
 TEST(ImageLoaderTest, DiskCacheAnswersWithoutTheNetworkAndBigPicturesAreScaledDown)
