@@ -118,3 +118,51 @@ CREATE TABLE IF NOT EXISTS complaints (
     pictures TEXT NOT NULL DEFAULT '',
     ctime INTEGER NOT NULL
 );
+
+-- A pick-up team: "record" holds what vm.team.detail shows but its members, "number" (the
+-- members' places) and "status" (1, or as seeded; 2 cancelled for good; the clock decides
+-- full, closed and ended). "kind": "listed" (the teams tab's), "built" (opened here),
+-- "managed" (led by the fixture user, not listed), "order" (for a seeded team order).
+-- A weekly team keeps "weekday", "from" and "to" instead of its times.
+CREATE TABLE IF NOT EXISTS teams (
+    team_id TEXT PRIMARY KEY,
+    kind TEXT NOT NULL,
+    create_uid INTEGER NOT NULL DEFAULT 0,
+    status INTEGER NOT NULL DEFAULT 1,
+    record TEXT NOT NULL
+);
+
+-- One member's places in a team; a sign-up names its team order ("tm_id").
+CREATE TABLE IF NOT EXISTS team_members (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    team_id TEXT NOT NULL,
+    uid INTEGER NOT NULL,
+    number_boy INTEGER NOT NULL,
+    number_girl INTEGER NOT NULL,
+    is_leader INTEGER NOT NULL DEFAULT 0,
+    is_contact INTEGER NOT NULL DEFAULT 0,
+    tm_id TEXT NOT NULL DEFAULT '',
+    info TEXT NOT NULL DEFAULT '{}' -- nickname, head_url, phone, level, gender (JSON)
+);
+CREATE INDEX IF NOT EXISTS team_members_by_team ON team_members (team_id, id);
+
+-- A team order: the places it pays for and how far it got. "state" 5 refunded or 7
+-- cancelled by the leader's cancel of the team, else 0; unpaid, not started, under way and
+-- to be rated follow payment and the clock.
+CREATE TABLE IF NOT EXISTS team_orders (
+    tm_id TEXT PRIMARY KEY,
+    uid INTEGER NOT NULL,
+    team_id TEXT NOT NULL,
+    pay_amount TEXT NOT NULL,
+    paid INTEGER NOT NULL DEFAULT 0,
+    pay_id TEXT NOT NULL DEFAULT '',
+    apply_time INTEGER NOT NULL,
+    cancelled INTEGER NOT NULL DEFAULT 0,
+    refunded INTEGER NOT NULL DEFAULT 0,
+    refund_amount TEXT NOT NULL DEFAULT '',
+    leader INTEGER NOT NULL DEFAULT 0,
+    number_boy INTEGER NOT NULL DEFAULT 0,
+    number_girl INTEGER NOT NULL DEFAULT 0,
+    state INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS team_orders_by_user ON team_orders (uid, apply_time);

@@ -3,6 +3,7 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Store.h"
 #include "devserver/lib/handlers/CourtRecords.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -87,6 +88,10 @@ void seedStore(DevServer &server)
         store.run(QStringLiteral("INSERT OR IGNORE INTO users (uid, phone, info) VALUES (?, ?, '{}')"),
                   {orders.value("uid").toInteger(), orders.value("phone").toString()});
         seedCourtOrders(server);
+        seedListedTeams(server);
+        seedBuiltTeams(server);
+        seedManagedTeams(server);
+        seedTeamOrders(server);
         store.setMeta(QStringLiteral("seeded_at"), QString::number(serverNow()));
         return true;
     });

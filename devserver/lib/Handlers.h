@@ -23,7 +23,7 @@ void installTeamOrderHandlers(DevServer &server);
 void installAllHandlers(DevServer &server);
 
 // Writes the seed into a new store, in one transaction: state names, sports, venues, the
-// fixture user and the court orders (devserver/fixtures).
+// fixture user, the court orders (devserver/fixtures), the teams and team orders.
 void seedStore(DevServer &server);
 
 } // namespace devserver

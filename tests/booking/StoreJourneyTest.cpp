@@ -105,7 +105,7 @@ TEST_F(StoreJourneyTest, JourneysListAndDetailAgreeAfterEveryStep)
         {"the seed's paid order quit",
          "200002",
          {{"vm.place.refundOrder", {{"order_id", "$order"}}, 0, "已退场"}}},
-        {"a transfer opened twice, then cancelled",
+        {"a transfer opened twice, then cancelled twice",
          "210007",
          {{"vm.place.createMakeOver",
            {{"order_id", "$order"}, {"make_open", "1"}, {"make_amount", "90"}},
@@ -115,6 +115,7 @@ TEST_F(StoreJourneyTest, JourneysListAndDetailAgreeAfterEveryStep)
            {{"order_id", "$order"}, {"make_open", "1"}, {"make_amount", "90.00"}},
            0,
            "转让中"},
+          {"vm.place.cancelMakeOver", {{"order_id", "$order"}}, 0, "待使用"},
           {"vm.place.cancelMakeOver", {{"order_id", "$order"}}, 0, "待使用"}}},
         {"a past slot is not sold",
          "",
@@ -144,6 +145,246 @@ TEST_F(StoreJourneyTest, JourneysListAndDetailAgreeAfterEveryStep)
     signIn(42);
     EXPECT_EQ(call(kDetail, {{"order_id", "200002"}}).msg, "订单不存在");
     EXPECT_EQ(call("vm.place.refundOrder", {{"order_id", "200002"}}).msg, "订单不存在");
+}
+
+// The user's team order as the order list and the order detail say it, and its team's places
+// as the order's team, the team detail and the teams tab say them (a team the tab lists).
+struct TeamView {
+    int state = -1;
+    int number = -1;
+};
+
+class TeamJourneyTest : public booking_test::ServerTest {
+protected:
+    QJsonObject listedOrder(const QString &tmId)
+    {
+        const Answer a = call("vm.member.team.order", {{"state", "0"}, {"page", "1"}, {"limit", "100"}});
+        for (const QJsonValue &v : a.data["list"].toArray())
+            if (v["tm_id"].toString() == tmId)
+                return v.toObject();
+        return {};
+    }
+    int teamNumber(const QString &teamId)
+    {
+        const Answer d = call("vm.team.detail", {{"team_id", teamId}});
+        if (d.code != 0)
+            return -1;
+        const QString gym = d.data["gym_id"].toString();
+        int listed = -1;
+        const Answer l = call("vm.team.list", {{"gym_id", gym}, {"page", "1"}, {"limit", "100"}});
+        for (const QJsonValue &v : l.data["list"].toArray())
+            if (v["team_id"].toString() == teamId)
+                listed = v["number"].toInt();
+        EXPECT_EQ(listed, d.data["number"].toInt()) << "the tab and the detail, " << teamId.toStdString();
+        return d.data["number"].toInt();
+    }
+    TeamView agreed(const QString &teamId, const QString &tmId)
+    {
+        TeamView v;
+        v.number = teamNumber(teamId);
+        if (tmId.isEmpty())
+            return v;
+        const QJsonObject l = listedOrder(tmId);
+        const QJsonObject d = call("vm.member.team.orderDetail", {{"tm_id", tmId}}).data.toObject();
+        EXPECT_EQ(l["state"], d["state"]) << tmId.toStdString();
+        EXPECT_EQ(l["state_name"], d["state_name"]) << tmId.toStdString();
+        EXPECT_EQ(l["pay_amount"], d["pay_amount"]) << tmId.toStdString();
+        const int number = d["team_info"]["number"].toInt();
+        EXPECT_EQ(l["team_info"]["number"].toInt(), number) << tmId.toStdString();
+        if (v.number >= 0)
+            EXPECT_EQ(v.number, number) << "the order's team is the team, " << tmId.toStdString();
+        v.number = number;
+        v.state = d["state"].toInt();
+        return v;
+    }
+};
+
+// One team journey per row, each money step asked twice: the step's code, then the order's
+// state (list and detail agreed) and the places taken since the journey began (the team's
+// every view agreed). "$order" is the journey's team order: the given one, or the one its
+// first step made.
+TEST_F(TeamJourneyTest, TeamJourneysListAndDetailAgreeAfterEveryStep)
+{
+    struct Step {
+        QString method;
+        Params params;
+        int code;
+        int state;  // the order's, -1 not looked at
+        int places; // taken since the start
+        QString msg = {};
+    };
+    struct Journey {
+        const char *name;
+        qint64 uid;
+        QString team;
+        QString order; // empty: made by the first step
+        QList<Step> steps;
+    };
+    const Params join{{"team_id", "5101"}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", "1"}};
+    const Params pay{{"tm_id", "$order"}, {"pay_type", "3"}};
+    const QList<Journey> journeys = {
+        {"join, join again, pay, pay again, leave, leave again",
+         42,
+         "5101",
+         {},
+         {{"vm.member.team.applyJoin", join, 0, 6, 1},
+          {"vm.member.team.applyJoin", join, 0, 6, 1},
+          {"vm.member.team.payTeamApply", pay, 0, 1, 1},
+          {"vm.member.team.payTeamApply", pay, 0, 1, 1},
+          {"vm.member.team.exitJoin", {{"team_id", "5101"}}, 0, 5, 0},
+          {"vm.member.team.exitJoin", {{"team_id", "5101"}}, 0, 5, 0},
+          {"vm.member.team.payTeamApply", pay, 0, 5, 0}}},
+        {"join two women, cancel, cancel again, pay refused",
+         43,
+         "5002",
+         {},
+         {{"vm.member.team.applyJoin",
+           {{"team_id", "5002"}, {"number_boy", "0"}, {"number_girl", "2"}, {"pay_type", "2"}},
+           0,
+           6,
+           2},
+          {"vm.member.team.cancel", {{"tm_id", "$order"}}, 0, 4, 0},
+          {"vm.member.team.cancel", {{"tm_id", "$order"}}, 0, 4, 0},
+          {"vm.member.team.payTeamApply", pay, 400, 4, 0, "订单已取消"}}},
+        {"the seed's unpaid order cancelled twice",
+         10001,
+         "5701",
+         "700101",
+         {{"vm.member.team.cancel", {{"tm_id", "$order"}}, 0, 4, -2},
+          {"vm.member.team.cancel", {{"tm_id", "$order"}}, 0, 4, -2}}},
+        {"the seed's paid order left twice, refunded once",
+         10001,
+         "5702",
+         "700102",
+         {{"vm.member.team.exitJoin", {{"team_id", "5702"}}, 0, 5, -2},
+          {"vm.member.team.exitJoin", {{"team_id", "5702"}}, 0, 5, -2}}},
+    };
+    for (const Journey &j : journeys) {
+        SCOPED_TRACE(j.name);
+        signIn(j.uid);
+        QString order = j.order;
+        const int before = agreed(j.team, order).number;
+        for (const Step &s : j.steps) {
+            Params params = s.params;
+            for (auto it = params.begin(); it != params.end(); ++it)
+                if (it.value() == "$order")
+                    it.value() = order;
+            const Answer a = call(s.method, params);
+            EXPECT_EQ(a.code, s.code) << s.method.toStdString() << " " << a.msg.toStdString();
+            if (!s.msg.isEmpty())
+                EXPECT_EQ(a.msg, s.msg);
+            if (order.isEmpty() && a.code == 0)
+                order = a.data["tm_id"].toString();
+            const TeamView v = agreed(j.team, order);
+            if (s.state >= 0)
+                EXPECT_EQ(v.state, s.state) << s.method.toStdString();
+            EXPECT_EQ(v.number - before, s.places) << s.method.toStdString();
+        }
+        if (!order.isEmpty() && j.order.isEmpty()) {
+            // Another user finds none of it.
+            signIn(44);
+            EXPECT_EQ(call("vm.member.team.orderDetail", {{"tm_id", order}}).msg, "订单不存在");
+            EXPECT_EQ(call("vm.member.team.cancel", {{"tm_id", order}}).msg, "订单不存在");
+        }
+    }
+    signIn(10001);
+    EXPECT_EQ(listedOrder("700102")["refund_amount"].toString(), "50.00") << "the whole fee, once";
+}
+
+// The team form's own checks: a name of 1–50 characters, a head count of 2–50, fees of two
+// decimals; the sign-up's head counts within the places left.
+TEST_F(TeamJourneyTest, TeamChecksAServerMakes)
+{
+    signIn(10001);
+    const Params form{{"s_time", "2026-3-5 19:00"},
+                      {"e_time", "2026-3-5 21:00"},
+                      {"deadline", "2026-3-5 17:00"},
+                      {"gym_id", "101"},
+                      {"ball_id", "1"},
+                      {"team_name", "周四局"},
+                      {"describe", "来打球"},
+                      {"sex", "0"},
+                      {"price_boy", "30"},
+                      {"price_girl", "20.5"},
+                      {"max_number", "8"},
+                      {"level_id", "0"},
+                      {"supplies", "1"},
+                      {"is_refund", "0"}};
+    const struct {
+        const char *key;
+        QString value;
+        QString msg; // empty: taken
+    } cases[] = {
+        {"team_name", "", "活动名称需为1-50个字"},
+        {"team_name", QString(51, QChar(u'球')), "活动名称需为1-50个字"},
+        {"team_name", QString(50, QChar(u'球')), ""},
+        {"max_number", "1", "人数上限需为2-50人"},
+        {"max_number", "51", "人数上限需为2-50人"},
+        {"max_number", "50", ""},
+        {"price_boy", "-1", "请输入正确的费用"},
+        {"price_boy", "1.234", "请输入正确的费用"},
+        {"price_boy", "0", ""},
+        {"s_time", "2026-3-2 09:59", "开始时间须晚于当前时间"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1=%2").arg(c.key, c.value).toStdString());
+        Params p = form;
+        p.insert(c.key, c.value);
+        const Answer a = call("vm.member.team.setUp", p);
+        EXPECT_EQ(a.code, c.msg.isEmpty() ? 0 : 400) << a.msg.toStdString();
+        if (!c.msg.isEmpty())
+            EXPECT_EQ(a.msg, c.msg);
+    }
+    signIn(45);
+    const Answer tooMany =
+        call("vm.member.team.applyJoin",
+             {{"team_id", "5001"}, {"number_boy", "6"}, {"number_girl", "0"}, {"pay_type", "1"}});
+    EXPECT_EQ(tooMany.msg, "报名人数超过剩余名额，还可报名5人");
+    EXPECT_EQ(call("vm.member.team.applyJoin",
+                   {{"team_id", "5001"}, {"number_boy", "-1"}, {"number_girl", "2"}, {"pay_type", "1"}})
+                  .msg,
+              "报名人数不正确");
+}
+
+// A kept folder: the teams, sign-ups and team orders of before a restart are there after it.
+TEST_F(TeamJourneyTest, TeamsAndTeamOrdersOutliveARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    devserver::Options options = devserver::Options::forTests();
+    options.dataDir = dir.path();
+    auto kept = std::make_unique<devserver::DevServer>(options);
+    ASSERT_TRUE(kept->start());
+    vesmar::test::useForClientLibrary(*kept);
+    QVUdpConfig::setupCookie(QStringLiteral("session_id=") + kept->createSession(10001));
+    const Answer joined =
+        call("vm.member.team.applyJoin",
+             {{"team_id", "5201"}, {"number_boy", "1"}, {"number_girl", "1"}, {"pay_type", "1"}});
+    ASSERT_EQ(joined.code, 0) << joined.msg.toStdString();
+    const QString tmId = joined.data["tm_id"].toString();
+    ASSERT_EQ(call("vm.member.team.cancel", {{"tm_id", "700101"}}).code, 0);
+    ASSERT_EQ(call("vm.member.team.exitJoin", {{"team_id", "5409"}}).code, 0) << "the leader's cancel";
+    const QJsonObject before = call("vm.team.detail", {{"team_id", "5201"}}).data.toObject();
+
+    kept.reset();
+    kept = std::make_unique<devserver::DevServer>(options);
+    ASSERT_TRUE(kept->start());
+    vesmar::test::useForClientLibrary(*kept);
+    const QJsonObject after = call("vm.team.detail", {{"team_id", "5201"}}).data.toObject();
+    EXPECT_EQ(after["number"], before["number"]);
+    EXPECT_EQ(after["my_apply"], before["my_apply"]);
+    EXPECT_EQ(after["members"].toArray().size(), before["members"].toArray().size());
+    EXPECT_TRUE(after["members"][0]["head_url"].toString().startsWith(kept->httpBaseUrl()))
+        << "pictures at the address of this run";
+    EXPECT_EQ(agreed("5201", tmId).state, 1) << "free: paid at once";
+    EXPECT_EQ(agreed("5701", "700101").state, 4);
+    EXPECT_EQ(call("vm.member.team.myDetail", {{"team_id", "5409"}}).data["team_info"]["status"].toInt(), 2);
+    const Answer next =
+        call("vm.member.team.applyJoin",
+             {{"team_id", "5001"}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", "1"}});
+    EXPECT_EQ(next.data["tm_id"].toString().toLongLong(), tmId.toLongLong() + 1) << "ids count on";
+    kept.reset();
+    vesmar::test::useForClientLibrary(server);
 }
 
 // Every listed order whose card offers "投诉" takes a complaint, once; none other does.

@@ -1,7 +1,7 @@
 #include "OrderTestSupport.h"
 #include "core/util/QVFileManagerHelper.h"
 #include "devserver/lib/UploadServer.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "orders/QVChargebackImageCell.h"
 #include "orders/QVComplainController.h"
 #include "orders/QVComplainFinishController.h"
@@ -407,14 +407,12 @@ TEST_F(ComplainTest, FailedRequestShowsTheServersMessageAndKeepsTheForm)
 
 TEST_F(ComplainTest, TeamComplaintSendsTheTeamIdToTheTeamMethod)
 {
-    auto &teams = server.state<devserver::TeamOrderState>();
-    devserver::teamOrders(server);
     devserver::TeamOrder joined;
     joined.tmId = QStringLiteral("700900");
     joined.uid = kFixtureUid;
     joined.teamId = QStringLiteral("5009");
     joined.paid = true;
-    teams.orders[joined.tmId] = joined;
+    devserver::saveTeamOrder(server, joined);
     auto *page = open(QStringLiteral("5009"), 0);
     typeReason(page, QStringLiteral("领队迟到"));
     vesmar::test::tap(page->applyBtn());

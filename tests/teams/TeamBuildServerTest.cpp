@@ -1,5 +1,5 @@
 #include "booking/BookingTestSupport.h"
-#include "devserver/lib/handlers/TeamBuildState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "platform/Clock.h"
 
 #include <QJsonArray>
@@ -180,7 +180,7 @@ TEST_F(TeamBuildServerTest, EditKeepsToTheLeadersOpenTeam)
 {
     signIn(kUser);
     // Head count below the places taken: a second member first.
-    devserver::builtTeam(server, "5101")->insert("number", 3);
+    devserver::addTeamMember(server, "5101", {9301, 1, 1, false, {}});
     auto p = formParams("team_id", "5101");
     p.insert("max_number", "2");
     EXPECT_EQ(call(kEdit, p).msg, "人数上限不能少于已报名人数");
@@ -199,7 +199,7 @@ TEST_F(TeamBuildServerTest, EditKeepsToTheLeadersOpenTeam)
     EXPECT_EQ(team.value("level_name").toString(), "中级");
     EXPECT_EQ(team.value("refund_cfg").toString(), "24_0,2_50");
 
-    devserver::builtTeam(server, "5101")->insert("status", 2);
+    devserver::setTeamStatus(server, "5101", 2);
     EXPECT_EQ(call(kEdit, formParams("team_id", "5101")).msg, "组队已取消");
     // Another user's team, or a fixture team the user does not lead.
     signIn(77);

@@ -1,7 +1,8 @@
 #include "booking/PayTestSupport.h"
 #include "core/account/QVNotificationNames.h"
 #include "core/util/QVDateHelper.h"
-#include "devserver/lib/handlers/TeamBuildState.h"
+#include "devserver/lib/Store.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "home/QVHomePageSearchController.h"
 #include "orders/list/QVCourtOrderListCell.h"
 #include "platform/Animations.h"
@@ -606,8 +607,8 @@ TEST_F(TeamFormTest, ANewTeamThroughTheFormEndsOnTheTeamLists)
     shotOf("filled");
 
     // A refused team keeps every value; two quick taps send once.
-    devserver::TeamBuildState &built = devserver::builtTeams(server);
-    const size_t before = built.teams.size();
+    auto teamCount = [&] { return server.store().value("SELECT COUNT(*) FROM teams").toInt(); };
+    const int before = teamCount();
     f->setEndDateText("2026-3-3 20:00");
     f->clickApplyBtn();
     f->clickApplyBtn();
@@ -621,7 +622,7 @@ TEST_F(TeamFormTest, ANewTeamThroughTheFormEndsOnTheTeamLists)
     f->clickApplyBtn();
     ASSERT_TRUE(pumpUntil([&] { return qobject_cast<QVTeamManagerController *>(nav->topViewController()); }));
     EXPECT_EQ(server.requestCount("vm.member.team.setUp"), 2) << "one more team, not two";
-    EXPECT_EQ(built.teams.size(), before + 1);
+    EXPECT_EQ(teamCount(), before + 1);
     ASSERT_EQ(nav->viewControllers().size(), 2) << "the lists in the form's place";
     EXPECT_EQ(nav->viewControllers().front(), root);
     EXPECT_EQ(nav->topViewController()->title(), "组队管理");
@@ -738,7 +739,7 @@ TEST_F(TeamFormTest, AnOrdersTeamLoadsEditsAndGoesBackToTheRoot)
     EXPECT_EQ(hudText(f->view()), "更新中");
     ASSERT_TRUE(pumpUntil([&] { return nav->topViewController() == root; }));
     EXPECT_EQ(posted, 1);
-    EXPECT_EQ(devserver::builtTeam(server, "5101")->value("max_number").toInt(), 10);
+    EXPECT_EQ(devserver::findTeam(server, "5101").value("max_number").toInt(), 10);
 }
 
 TEST_F(TeamFormTest, TheRefundEditorsRulesComeBackWithoutHalfRules)

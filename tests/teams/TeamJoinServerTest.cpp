@@ -83,8 +83,13 @@ TEST_F(TeamJoinServerTest, ApplyJoinRefusals)
     }
     // A second sign-up of the same user.
     signIn(700);
-    ASSERT_EQ(apply("5001", 1, 0, 3).status, 0u);
-    EXPECT_EQ(apply("5001", 1, 0, 3).msg, "您已报名该组队");
+    const auto first = apply("5001", 1, 0, 3);
+    ASSERT_EQ(first.status, 0u);
+    const auto retry = apply("5001", 1, 0, 3);
+    EXPECT_EQ(retry.status, 0u) << "the same sign-up again (its answer lost) is the one made";
+    EXPECT_EQ(retry.data["tm_id"], first.data["tm_id"]);
+    EXPECT_EQ(retry.data["pay_param"]["pay_state"].toInt(), 2);
+    EXPECT_EQ(apply("5001", 2, 0, 3).msg, "您已报名该组队");
     signOut();
     EXPECT_EQ(apply("5001", 1, 0, 3).msg, "请先登录");
 }

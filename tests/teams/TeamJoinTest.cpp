@@ -1,6 +1,5 @@
 #include "booking/PayTestSupport.h"
-#include "devserver/lib/handlers/TeamJoinState.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "orders/QVAllOrderContainerController.h"
 #include "platform/ui/Image.h"
 #include "teams/join/QVPeopleCountView.h"
@@ -333,10 +332,8 @@ TEST_F(TeamJoinTest, JoiningEndToEnd)
             auto *finish = top<QVTeamMakePayFinishController>();
             ASSERT_TRUE(pumpUntil([&] { return finish->orderItem() != nullptr; }));
             EXPECT_FALSE(finish->orderId().isEmpty());
-            const auto *order = server.state<devserver::TeamOrderState>().orders.count(finish->orderId())
-                                    ? &server.state<devserver::TeamOrderState>().orders.at(finish->orderId())
-                                    : nullptr;
-            ASSERT_NE(order, nullptr);
+            const auto order = devserver::findTeamOrder(server, finish->orderId());
+            ASSERT_TRUE(order.has_value());
             // 8000 is still being processed: paid for the app, not yet notified.
             if (c.outside != "8000")
                 EXPECT_TRUE(order->paid) << "the server settled it";

@@ -1,5 +1,4 @@
-#include "devserver/lib/handlers/TeamManageState.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "teams/TeamManageTestSupport.h"
 #include "teams/organize/QVTeamManagerCell.h"
 
@@ -31,7 +30,7 @@ protected:
         signIn(kFixtureUser);
         return a.data.toObject().value("tm_id").toString();
     }
-    devserver::TeamOrder order(const QString &tmId) { return devserver::teamOrders(server).orders.at(tmId); }
+    devserver::TeamOrder order(const QString &tmId) { return devserver::findTeamOrder(server, tmId).value(); }
 };
 
 } // namespace
@@ -156,8 +155,9 @@ TEST_F(TeamManageServerTest, LeaderCancelRefundsPaidOrdersAndCancelsUnpaidOnes)
     EXPECT_EQ(detail("5409").value("settlement_amount").toString(), "0.00");
 
     const auto again = call(kExitJoin, {{"team_id", "5409"}});
-    EXPECT_EQ(again.code, 400);
-    EXPECT_EQ(again.msg, "组队已取消");
+    EXPECT_EQ(again.code, 0) << "a second cancel answers the state reached";
+    EXPECT_EQ(again.data["status"].toInt(), 2);
+    EXPECT_EQ(order(paid).refundAmount, order(paid).payAmount) << "refunded once";
     signIn(10004);
     const auto late =
         call("vm.member.team.applyJoin",
@@ -235,7 +235,8 @@ TEST_F(TeamManageServerTest, CancelFromTheDetailReloadsTheLists)
         return false;
     }));
     const auto again = call(kExitJoin, {{"team_id", "5501"}});
-    EXPECT_EQ(again.msg, "组队已取消");
+    EXPECT_EQ(again.code, 0) << "the state reached";
+    EXPECT_EQ(again.data["status"].toInt(), 2);
 }
 
 namespace devserver {

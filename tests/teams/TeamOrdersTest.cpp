@@ -1,6 +1,7 @@
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/Store.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "orders/OrdersTestSupport.h"
 #include "orders/QVComplainController.h"
 #include "orders/QVCourtOrderDetailCourtCell.h"
@@ -610,7 +611,10 @@ TEST_F(TeamOrderFlowTest, CancelAndLeave)
     ASSERT_TRUE(pumpUntil([&] { return !has(page, "700101"); }));
     EXPECT_EQ(detail("700101").value("state").toInt(), 4);
     EXPECT_EQ(detail("700101").value("team_info").toObject().value("number").toInt(), 3) << "places back";
-    EXPECT_EQ(call("vm.member.team.cancel", {{"tm_id", "700101"}}).msg, "订单不可取消");
+    const auto again = call("vm.member.team.cancel", {{"tm_id", "700101"}});
+    EXPECT_EQ(again.code, 0) << "a second cancel answers the state reached";
+    EXPECT_EQ(again.data["state"].toInt(), 4);
+    EXPECT_EQ(detail("700101").value("team_info").toObject().value("number").toInt(), 3) << "freed once";
 
     // Leaving under "24_0", 33 hours ahead: the whole fee back.
     window.reset();
@@ -750,7 +754,7 @@ TEST_F(TeamOrderFlowTest, ServerStatesCountsAndCodes)
     EXPECT_EQ(detail("700101").value("state_name").toString(), "已取消");
 
     // A team its organiser cancelled pays its members back: "已退款", no codes.
-    devserver::teamOrders(server).seedTeams["5702"].insert("status", 2);
+    devserver::setTeamStatus(server, "5702", 2);
     const QJsonObject cancelled = detail("700102");
     EXPECT_EQ(cancelled.value("state").toInt(), 5);
     EXPECT_EQ(cancelled.value("state_name").toString(), "已退款");
@@ -800,7 +804,7 @@ TEST(TeamOrderServerTest, LeavingRefundsByTheRules)
         SCOPED_TRACE(c.later);
         const double saved = platform::Clock::now();
         devserver::DevServer server;
-        devserver::teamOrders(server);
+        server.store(); // seeded at the clock of now
         platform::Clock::setNow(saved + c.later);
         devserver::Request r;
         r.uid = kFixtureUser;
@@ -811,7 +815,7 @@ TEST(TeamOrderServerTest, LeavingRefundsByTheRules)
         if (c.code == 0)
             EXPECT_EQ(reply->data.toObject().value("refund_amount").toString(), c.refund);
         else
-            EXPECT_FALSE(devserver::teamOrders(server).orders["700102"].refunded);
+            EXPECT_FALSE(devserver::findTeamOrder(server, "700102")->refunded);
         platform::Clock::setNow(saved);
     }
     // Not a member's order of that team: left to the other callers of the method.

@@ -6,7 +6,7 @@
 #include "core/services/QVLocationManager.h"
 #include "core/services/QVShareManager.h"
 #include "core/util/QVDateHelper.h"
-#include "devserver/lib/handlers/TeamJoinState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "home/QVHomePageItem.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Clock.h"
@@ -328,7 +328,7 @@ TEST_F(TeamPagesTest, DetailStatesOnScreen)
 {
     signIn(kUser);
     // The user's own sign-up in 5603, an open team.
-    server.state<devserver::TeamJoinState>().signUps["5603"].push_back({kUser, 1, 0, false, "800001"});
+    devserver::addTeamMember(server, "5603", {kUser, 1, 0, false, "800001"});
     struct Case {
         QString id;
         std::optional<QString> date;
@@ -660,7 +660,7 @@ TEST_F(TeamPagesTest, ServerDetailAndShareCard)
     EXPECT_EQ(call(kShare, {{"team_id", "5001"}}).code, devserver::kCodeNotLoggedIn);
     signIn(kUser);
     EXPECT_FALSE(call(kDetail, {{"team_id", "5601"}}).data.toObject().contains("my_apply")) << "not joined";
-    server.state<devserver::TeamJoinState>().signUps["5601"].push_back({kUser, 1, 0, false, "800001"});
+    devserver::addTeamMember(server, "5601", {kUser, 1, 0, false, "800001"});
     const auto mine = call(kDetail, {{"team_id", "5601"}});
     EXPECT_EQ(mine.data["my_apply"]["state"].toInt(), 1);
     EXPECT_EQ(mine.data["can_join"].toInt(), 0) << "a second sign-up is refused";

@@ -1,5 +1,4 @@
-#include "devserver/lib/handlers/TeamBuildState.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "orders/list/QVCourtOrderListController.h"
 #include "teams/TeamManageTestSupport.h"
 #include "teams/join/QVBaseBallItem.h"
@@ -65,7 +64,7 @@ TEST_F(TeamRingTest, ANewTeamLandsOnAllAndAnEditReturnsToTheReloadedLists)
     auto *all = page(pager, 0);
     const QString newId = all->dataList().front()->teamId();
     EXPECT_EQ(all->dataList().front()->teamName(), "月底羽毛球局");
-    EXPECT_TRUE(devserver::builtTeam(server, newId)) << "the team the form made";
+    EXPECT_FALSE(devserver::findTeam(server, newId).isEmpty()) << "the team the form made";
 
     all->didSelectRow(all->listTableView(), platform::IndexPath{0, 0});
     auto *detail = top<QVTeamDetailController>();
@@ -99,7 +98,7 @@ TEST_F(TeamRingTest, ACourtOrdersTeamCancelledOnItsCardRefundsTheMember)
              {{"team_id", "5101"}, {"number_boy", "1"}, {"number_girl", "0"}, {"pay_type", "3"}});
     ASSERT_EQ(joined.status, 0u) << joined.msg.toStdString();
     const QString tmId = joined.data.toObject().value("tm_id").toString();
-    ASSERT_TRUE(devserver::teamOrders(server).orders.at(tmId).paid);
+    ASSERT_TRUE(devserver::findTeamOrder(server, tmId)->paid);
 
     signIn(kFixtureUser);
     openWindow();
@@ -115,10 +114,10 @@ TEST_F(TeamRingTest, ACourtOrdersTeamCancelledOnItsCardRefundsTheMember)
     }));
     EXPECT_EQ(order->teamId(), "5101");
     list->reqForCancelTeam(order);
-    const devserver::TeamOrder *member = &devserver::teamOrders(server).orders.at(tmId);
-    ASSERT_TRUE(pumpUntil([&] { return member->state == 5; }));
-    EXPECT_EQ(member->refundAmount, member->payAmount);
-    EXPECT_EQ(member->refundAmount, "30.00");
+    ASSERT_TRUE(pumpUntil([&] { return devserver::findTeamOrder(server, tmId)->state == 5; }));
+    const devserver::TeamOrder member = *devserver::findTeamOrder(server, tmId);
+    EXPECT_EQ(member.refundAmount, member.payAmount);
+    EXPECT_EQ(member.refundAmount, "30.00");
     ASSERT_TRUE(pumpUntil([&] {
         for (const auto &o : list->dataList())
             if (o->orderId() == "210006")

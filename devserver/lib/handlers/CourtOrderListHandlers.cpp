@@ -150,6 +150,9 @@ Reply cancelMakeOver(DevServer &server, const Request &r)
     if (auto *reply = std::get_if<Reply>(&found))
         return *reply;
     CourtOrder o = std::get<CourtOrder>(found);
+    // No transfer open and nothing handed over: cancelled already (a retry), the state reached.
+    if (!o.transferOpen() && !o.transferredAway())
+        return Reply::ok(QJsonObject{});
     if (o.stateAt(serverNow()) != kCourtPaid || !o.transferOpen())
         return Reply::error(kCodeBadParams, QStringLiteral("该订单没有进行中的转让"));
     o.isMake = 1;

@@ -2,7 +2,7 @@
 #include "devserver/lib/Handlers.h"
 #include "devserver/lib/Store.h"
 #include "devserver/lib/handlers/CourtRecords.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -96,8 +96,8 @@ Reply teamComplaint(DevServer &server, const Request &r)
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
     const QString teamId = r.param(QStringLiteral("order_id")).trimmed();
     bool joined = false;
-    for (const auto &[id, order] : teamOrders(server).orders)
-        if (order.uid == r.uid && order.teamId == teamId && order.paid)
+    for (const TeamOrder &order : teamOrdersOf(server, r.uid))
+        if (order.teamId == teamId && order.paid)
             joined = true;
     if (teamId.isEmpty() || !joined)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));

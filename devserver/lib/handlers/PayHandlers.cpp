@@ -3,7 +3,7 @@
 #include "devserver/lib/Store.h"
 #include "devserver/lib/handlers/CourtRecords.h"
 #include "devserver/lib/handlers/Payments.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "platform/Clock.h"
 
 #include <QCryptographicHash>
@@ -192,8 +192,11 @@ bool settlePayment(DevServer &server, const QString &payId)
         return true;
     });
     if (p->kind == Payment::Kind::Team && !p->orderIds.isEmpty())
-        if (TeamOrder *t = teamOrders(server).find(p->uid, p->orderIds.front()); t && t->payId == payId)
+        if (std::optional<TeamOrder> t = findTeamOrder(server, p->uid, p->orderIds.front());
+            t && t->payId == payId && !t->paid && !t->cancelled && t->state == 0) {
             t->paid = true;
+            saveTeamOrder(server, *t);
+        }
     return true;
 }
 

@@ -1,10 +1,8 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/Store.h"
 #include "devserver/lib/handlers/CourtRecords.h"
-#include "devserver/lib/handlers/TeamBuildState.h"
-#include "devserver/lib/handlers/TeamJoinState.h"
-#include "devserver/lib/handlers/TeamManageState.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -189,14 +187,6 @@ QJsonObject newTeam(DevServer &server, qint64 uid, const QString &teamId, const 
     };
 }
 
-QString nextTeamId(DevServer &server)
-{
-    TeamBuildState &st = builtTeams(server);
-    while (st.teams.count(QString::number(st.nextTeam)))
-        ++st.nextTeam;
-    return QString::number(st.nextTeam++);
-}
-
 Reply userLevel(DevServer &, const Request &)
 {
     QJsonArray list;
@@ -206,12 +196,15 @@ Reply userLevel(DevServer &, const Request &)
     return Reply::ok(QJsonObject{{"list", list}, {"total", int(list.size())}});
 }
 
-// The caller's own team (as its leader), else none.
-QJsonObject *ownTeam(DevServer &server, const Request &r)
+// The caller's own team opened here (as its leader), else none.
+std::optional<QJsonObject> ownTeam(DevServer &server, const Request &r)
 {
-    QJsonObject *team = builtTeam(server, r.param("team_id").trimmed());
-    if (!team || team->value("create_uid").toString() != QString::number(r.uid))
-        return nullptr;
+    const QString id = r.param("team_id").trimmed();
+    if (id.isEmpty() || teamKind(server, id) != kTeamBuilt)
+        return std::nullopt;
+    QJsonObject team = findTeam(server, id);
+    if (team.value("create_uid").toString() != QString::number(r.uid))
+        return std::nullopt;
     return team;
 }
 
@@ -219,10 +212,10 @@ Reply myDetail(DevServer &server, const Request &r)
 {
     if (!r.loggedIn())
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    const QJsonObject *team = ownTeam(server, r);
-    if (!team) // teammanage: the organiser seeds and fixture teams
+    const std::optional<QJsonObject> team = ownTeam(server, r);
+    if (!team) // the organiser seeds and fixture teams
         return organiserTeamDetail(server, r);
-    // teammanage: status from the clock and the fee income ("settlement_*")
+    // status from the clock and the fee income ("settlement_*")
     return Reply::ok(QJsonObject{{"team_info", teamForOrganiser(server, *team, r.uid)},
                                  {"gym_info", listedVenue(server, team->value("gym_id").toString())}});
 }
@@ -263,8 +256,11 @@ Reply setUp(DevServer &server, const Request &r)
         return Reply::error(kCodeBadParams, bad);
     const QString id = nextTeamId(server);
     team.insert("team_id", id);
-    builtTeams(server).teams[id] = team;
-    addLeaderOrder(server, id, r.uid);
+    server.store().write([&] {
+        saveTeam(server, team, kTeamBuilt);
+        addLeaderOrder(server, id, r.uid);
+        return true;
+    });
     return Reply::ok(QJsonObject{{"team_id", id}});
 }
 
@@ -272,7 +268,7 @@ Reply edit(DevServer &server, const Request &r)
 {
     if (!r.loggedIn())
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    QJsonObject *team = ownTeam(server, r);
+    const std::optional<QJsonObject> team = ownTeam(server, r);
     if (!team || team->value("officer").toInt() != 1)
         return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
     const int status = team->value("status").toInt();
@@ -283,12 +279,11 @@ Reply edit(DevServer &server, const Request &r)
     QJsonObject edited = *team;
     if (const QString bad = applyFormFields(r, edited); !bad.isEmpty())
         return Reply::error(kCodeBadParams, bad);
-    const int taken = teamForViewer(server, *team, r.uid).value("number").toInt();
-    if (edited.value("max_number").toInt() < taken)
+    if (edited.value("max_number").toInt() < team->value("number").toInt())
         return Reply::error(kCodeBadParams, QStringLiteral("人数上限不能少于已报名人数"));
     if (team->value("is_refund").toInt() == 1 && edited.value("is_refund").toInt() != 1)
         return Reply::error(kCodeBadParams, QStringLiteral("已开启退队，不能关闭"));
-    *team = edited;
+    saveTeam(server, edited, kTeamBuilt);
     return Reply::ok(QJsonObject{});
 }
 
@@ -318,20 +313,19 @@ Reply orderLaunch(DevServer &server, const Request &r)
         return Reply::error(kCodeBadParams, bad);
     const QString id = nextTeamId(server);
     team.insert("team_id", id);
-    builtTeams(server).teams[id] = team;
-    addLeaderOrder(server, id, r.uid);
-    setCourtOrderTeam(server, o->orderId, id);
+    server.store().write([&] {
+        saveTeam(server, team, kTeamBuilt);
+        addLeaderOrder(server, id, r.uid);
+        setCourtOrderTeam(server, o->orderId, id);
+        return true;
+    });
     return Reply::ok(QJsonObject{{"team_id", id}});
 }
 
 } // namespace
 
-TeamBuildState &builtTeams(DevServer &server)
+void seedBuiltTeams(DevServer &server)
 {
-    TeamBuildState &st = server.state<TeamBuildState>();
-    if (st.seeded)
-        return st;
-    st.seeded = true;
     // The team of the orders tab's court order 210006 (the day after tomorrow, 14:00-16:00, 6号场).
     const QDate today = QDateTime::fromSecsSinceEpoch(now(), zone()).date();
     const qint64 start = QDateTime(today.addDays(2), QTime(14, 0), zone()).toSecsSinceEpoch();
@@ -360,23 +354,7 @@ TeamBuildState &builtTeams(DevServer &server)
     };
     for (auto it = fields.begin(); it != fields.end(); ++it)
         team.insert(it.key(), it.value());
-    st.teams[QStringLiteral("5101")] = team;
-    return st;
-}
-
-QList<QJsonObject> builtTeamList(DevServer &server)
-{
-    QList<QJsonObject> out;
-    for (const auto &[id, team] : builtTeams(server).teams)
-        out.append(team);
-    return out;
-}
-
-QJsonObject *builtTeam(DevServer &server, const QString &teamId)
-{
-    TeamBuildState &st = builtTeams(server);
-    const auto it = st.teams.find(teamId);
-    return it == st.teams.end() ? nullptr : &it->second;
+    saveTeam(server, team, kTeamBuilt);
 }
 
 void installTeamBuildHandlers(DevServer &server)

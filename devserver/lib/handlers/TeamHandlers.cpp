@@ -1,10 +1,7 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
 #include "devserver/lib/handlers/Payments.h"
-#include "devserver/lib/handlers/TeamBuildState.h"
-#include "devserver/lib/handlers/TeamJoinState.h"
-#include "devserver/lib/handlers/TeamManageState.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "platform/Clock.h"
 
 #include <QDate>
@@ -23,35 +20,9 @@ namespace {
 const QString kDetailMethod = QStringLiteral("vm.team.detail");
 const QString kPayApplyMethod = QStringLiteral("vm.member.team.payTeamApply");
 const QString kShareMethod = QStringLiteral("vm.team.share");
-constexpr qint64 kFixtureUser = 10001;
-
 QTimeZone serverZone()
 {
     return QTimeZone(QByteArrayLiteral("Asia/Shanghai"));
-}
-
-// A fixture team runs on its weekday within the coming week, so it matches the court
-// grid's open-team slot of that day.
-QJsonObject withTimes(QJsonObject team)
-{
-    // Teams opened here keep the times they were given.
-    if (!team.contains("weekday"))
-        return team;
-    const QDate today = QDateTime::fromSecsSinceEpoch(qint64(platform::Clock::now()), serverZone()).date();
-    QDate day = today;
-    while (day.dayOfWeek() != team.value("weekday").toInt(day.dayOfWeek()))
-        day = day.addDays(1);
-    const qint64 start =
-        QDateTime(day, QTime(team.value("from").toInt(19), 0), serverZone()).toSecsSinceEpoch();
-    const qint64 end = QDateTime(day, QTime(team.value("to").toInt(21), 0), serverZone()).toSecsSinceEpoch();
-    team.remove("weekday");
-    team.remove("from");
-    team.remove("to");
-    team.insert("s_time", QString::number(start));
-    team.insert("e_time", QString::number(end));
-    // Sign-up closes two hours before the start.
-    team.insert("deadline", start - 7200);
-    return team;
 }
 
 // Teams beyond the fixture's, made from the first fixture team: per venue, how many, their
@@ -98,16 +69,38 @@ void varyTeam(QJsonObject &t, int i)
         t.insert("member_tags", QJsonArray());
 }
 
-QList<QJsonObject> allTeams(DevServer &server)
+// A made-up team mate of a seeded team: the k-th place, a woman or a man.
+QJsonObject seedMember(const QJsonArray &base, int k, bool girl)
 {
-    // Teams opened on this server first, then the fixture's.
-    QList<QJsonObject> out = builtTeamList(server);
+    QJsonObject m = k < base.size()
+                        ? base.at(k).toObject()
+                        : QJsonObject{{"uid", QString::number(9200 + k)},
+                                      {"nickname", QStringLiteral("球友%1").arg(k)},
+                                      {"head_url", QStringLiteral("{httpBase}/images/avatar.svg")},
+                                      {"phone", QString()},
+                                      {"level_id", "1"},
+                                      {"level_name", QStringLiteral("初级")},
+                                      {"is_leader", 0},
+                                      {"is_contact", 0}};
+    m.insert("gender", girl ? 2 : 1);
+    m.insert("number_boy", girl ? 0 : 1);
+    m.insert("number_girl", girl ? 1 : 0);
+    return m;
+}
+
+} // namespace
+
+// The teams tab's seed: the fixture's teams as written, then the rows' teams, made from the
+// first fixture team, each with as many members as places taken.
+void seedListedTeams(DevServer &server)
+{
     const QJsonArray fixtureTeams = server.fixture(kDetailMethod).toObject().value("teams").toArray();
     for (const QJsonValue &v : fixtureTeams)
-        out.append(v.toObject());
+        saveTeam(server, v.toObject(), kTeamListed);
     if (fixtureTeams.isEmpty())
-        return out;
+        return;
     const QJsonObject base = fixtureTeams.first().toObject();
+    const QJsonArray baseMembers = base.value("members").toArray();
     for (const TeamRow &row : kTeamRows) {
         for (int i = 0; i < row.count; ++i) {
             QJsonObject t = base;
@@ -123,20 +116,26 @@ QList<QJsonObject> allTeams(DevServer &server)
             t.insert("weekday", 1 + i % 7);
             t.insert("from", 9 + i % 10);
             t.insert("to", 11 + i % 10);
-            t.insert("sex", i % 3);
+            const int sex = i % 3;
+            t.insert("sex", sex);
             t.insert("price_boy", QString::number(20 + i % 5 * 5));
             t.insert("price_girl", QString::number(i % 2 ? 0 : 15 + i % 5 * 5));
             t.insert("level_id", i % 2 ? "" : "1");
             t.insert("level_name", i % 2 ? QString() : QStringLiteral("初级"));
             t.insert("max_number", 8);
-            t.insert("number", 1 + i % 7);
+            // The places taken are the members': one each, as the team's rule allows.
+            QJsonArray members;
+            for (int k = 0; k < 1 + i % 7; ++k)
+                members.append(seedMember(baseMembers, k, sex == 2 || (sex == 0 && k % 3 == 2)));
+            t.insert("members", members);
             if (row.varied)
                 varyTeam(t, i);
-            out.append(t);
+            saveTeam(server, t, kTeamListed);
         }
     }
-    return out;
 }
+
+namespace {
 
 bool positiveInt(const QString &text, int *out, int max)
 {
@@ -158,15 +157,6 @@ QString areaOfGym(const QString &gymId)
     if (gymId == QLatin1String("103"))
         return QStringLiteral("70102");
     return {};
-}
-
-// Every team "vm.team.list" may answer with, its times set. Teams made at run time join here.
-std::vector<QJsonObject> listableTeams(DevServer &server)
-{
-    std::vector<QJsonObject> out;
-    for (const QJsonObject &t : allTeams(server))
-        out.push_back(withTimes(t));
-    return out;
 }
 
 // Cancelled, ended and finished teams are no longer open.
@@ -203,7 +193,7 @@ Reply teamList(DevServer &server, const Request &r)
             return Reply::error(kCodeBadParams, QStringLiteral("位置不正确"));
 
     QList<QJsonObject> teams;
-    for (const QJsonObject &timed : listableTeams(server)) {
+    for (const QJsonObject &timed : listedTeams(server)) {
         const QJsonObject &t = timed;
         if (!gymId.isEmpty() && t.value("gym_id").toString() != gymId)
             continue;
@@ -235,14 +225,12 @@ Reply teamDetail(DevServer &server, const Request &r)
     if (teamId.isEmpty())
         return Reply::error(kCodeBadParams, QStringLiteral("缺少组队"));
     const QJsonObject fixture = server.fixture(kDetailMethod).toObject();
-    for (QJsonObject team : allTeams(server)) {
-        if (team.value("team_id").toString() != teamId)
-            continue;
-        team = teamForViewer(server, withTimes(team), r.uid);
-        team.insert("pay_cfg", fixture.value("pay_cfg"));
-        return Reply::ok(team);
-    }
-    return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
+    const QString kind = teamKind(server, teamId);
+    if (kind != kTeamListed && kind != kTeamBuilt)
+        return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
+    QJsonObject team = teamForViewer(server, findTeam(server, teamId), r.uid);
+    team.insert("pay_cfg", fixture.value("pay_cfg"));
+    return Reply::ok(team);
 }
 
 // The mini-program card of a team, for a signed-in user.
@@ -251,7 +239,7 @@ Reply teamShare(DevServer &server, const Request &r)
     if (!r.loggedIn())
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
     const QString teamId = r.param("team_id").trimmed();
-    const QJsonObject team = teamId.isEmpty() ? QJsonObject() : fixtureTeam(server, teamId);
+    const QJsonObject team = teamId.isEmpty() ? QJsonObject() : findTeam(server, teamId);
     if (team.isEmpty())
         return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
     return Reply::ok(QJsonObject{
@@ -272,14 +260,13 @@ Reply payTeamApply(DevServer &server, const Request &r)
     const int payType = r.param("pay_type").toInt(&ok);
     if (!ok || payType < 1 || payType > 3)
         return Reply::error(kCodeBadParams, QStringLiteral("请选择支付方式"));
-    TeamOrderState &state = teamOrders(server);
     // An order whose payment window closed is cancelled before it could be paid.
     expireUnpaidTeamOrders(server);
-    TeamOrder *t = state.find(r.uid, r.param("tm_id"));
+    std::optional<TeamOrder> t = findTeamOrder(server, r.uid, r.param("tm_id"));
     if (!t)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
     const QString tmId = t->tmId;
-    if (t->state == 7) // teammanage: its team was cancelled
+    if (t->state == 7) // its team was cancelled
         return Reply::error(kCodeBadParams, QStringLiteral("组队已取消"));
     if (!t->paid && t->cancelled)
         return Reply::error(kCodeBadParams, QStringLiteral("订单已取消"));
@@ -287,48 +274,16 @@ Reply payTeamApply(DevServer &server, const Request &r)
         return Reply::ok(QJsonObject{{"tm_id", tmId}, {"pay_state", 2}, {"pay_id", t->payId}});
     QJsonObject reply = startPayment(server, r.uid, Payment::Kind::Team, payType, {tmId}, t->payAmount,
                                      QStringLiteral("组队报名"));
-    t = state.find(r.uid, tmId);
     t->payId = reply.value("pay_id").toString();
+    saveTeamOrder(server, *t);
     if (payType == 3)
         settlePayment(server, t->payId);
     reply.insert("tm_id", tmId);
-    reply.insert("pay_state", t->paid ? 2 : 1);
+    reply.insert("pay_state", findTeamOrder(server, tmId)->paid ? 2 : 1);
     return Reply::ok(reply);
 }
 
 } // namespace
-
-QJsonObject fixtureTeam(DevServer &server, const QString &teamId)
-{
-    for (const QJsonObject &t : allTeams(server))
-        if (t.value("team_id").toString() == teamId)
-            return withLeaderCancel(server, withTimes(t)); // teammanage: a leader's cancel holds
-    // teammanage: the organiser seeds, found by id but not listed.
-    QJsonObject seed = managedSeedTeam(server, teamId);
-    if (seed.isEmpty())
-        seed = teamOrderSeedTeam(server, teamId); // teamorders: the teams of the seeded orders
-    return withLeaderCancel(server, seed);
-}
-
-TeamOrder *TeamOrderState::find(qint64 uid, const QString &tmId)
-{
-    const auto it = orders.find(tmId);
-    if (it == orders.end() || it->second.uid != uid)
-        return nullptr;
-    return &it->second;
-}
-
-TeamOrderState &teamOrders(DevServer &server)
-{
-    TeamOrderState &state = server.state<TeamOrderState>();
-    if (!state.seeded) {
-        state.seeded = true;
-        state.orders["700001"] = TeamOrder{QStringLiteral("700001"), kFixtureUser, QStringLiteral("5001"),
-                                           QStringLiteral("30.00"),  false,        QString()};
-        seedTeamOrderFixtures(server, state); // team orders: 700101–700123
-    }
-    return state;
-}
 
 void installTeamHandlers(DevServer &server)
 {

@@ -1,20 +1,19 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/Store.h"
 #include "devserver/lib/handlers/Payments.h"
-#include "devserver/lib/handlers/TeamJoinState.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "platform/Clock.h"
 
 #include <QJsonArray>
 
-// vm.member.team.applyJoin: signing up for a team (places held, a team order to pay);
-// vm.member.team.orderDetail: one of the user's team orders.
+// vm.member.team.applyJoin: signing up for a team (places held, a team order to pay), and
+// how every team reply shows a team to its viewer.
 namespace devserver {
 
 namespace {
 
 const QString kApplyJoinMethod = QStringLiteral("vm.member.team.applyJoin");
-const QString kOrderDetailMethod = QStringLiteral("vm.member.team.orderDetail");
 constexpr int kCodeNoSuchTeam = 1004;
 
 QString uidText(qint64 uid)
@@ -43,30 +42,9 @@ QJsonObject teamForViewer(DevServer &server, QJsonObject team, qint64 viewerUid)
 {
     if (team.isEmpty())
         return team;
-    const auto &state = server.state<TeamJoinState>();
-    QJsonArray members = team.value("members").toArray();
-    int number = team.value("number").toInt();
-    const TeamSignUp *mine = nullptr;
-    if (const auto it = state.signUps.find(team.value("team_id").toString()); it != state.signUps.end()) {
-        for (const TeamSignUp &s : it->second) {
-            const QJsonObject user = server.user(s.uid);
-            members.append(QJsonObject{{"uid", uidText(s.uid)},
-                                       {"nickname", user.value("nickname")},
-                                       {"head_url", user.value("head_url")},
-                                       {"phone", user.value("phone")},
-                                       {"level_id", "1"},
-                                       {"level_name", user.value("user_level_name")},
-                                       {"gender", user.value("gender")},
-                                       {"is_leader", 0},
-                                       {"is_contact", s.contact ? 1 : 0},
-                                       {"number_boy", s.boys},
-                                       {"number_girl", s.girls}});
-            number += s.boys + s.girls;
-            if (s.uid == viewerUid)
-                mine = &s;
-        }
-    }
-    team.insert("number", number);
+    const QJsonArray members = team.value("members").toArray();
+    const int number = team.value("number").toInt();
+    const std::optional<TeamSignUp> mine = signUpOf(server, team.value("team_id").toString(), viewerUid);
     int status = team.value("status").toInt();
     if (status == 1 && number >= team.value("max_number").toInt())
         status = 3;
@@ -132,7 +110,7 @@ Reply applyJoin(DevServer &server, const Request &r)
         return Reply::error(kCodeBadParams, QStringLiteral("联系方式设置不正确"));
     if (boys + girls < 1)
         return Reply::error(kCodeBadParams, QStringLiteral("请选择报名人数"));
-    const QJsonObject team = teamForViewer(server, fixtureTeam(server, teamId), r.uid);
+    const QJsonObject team = teamForViewer(server, findTeam(server, teamId), r.uid);
     if (team.isEmpty())
         return Reply::error(kCodeNoSuchTeam, QStringLiteral("该组队不存在"));
     switch (team.value("status").toInt()) {
@@ -144,6 +122,19 @@ Reply applyJoin(DevServer &server, const Request &r)
         return Reply::error(kCodeBadParams, QStringLiteral("该组队已满员"));
     default:
         return Reply::error(kCodeBadParams, QStringLiteral("该组队已截止报名"));
+    }
+    // The same sign-up asked again (its answer lost) is the one made: the state it reached.
+    if (const std::optional<TeamSignUp> mine = signUpOf(server, teamId, r.uid)) {
+        const std::optional<TeamOrder> o = findTeamOrder(server, r.uid, mine->tmId);
+        if (!o || mine->boys != boys || mine->girls != girls)
+            return Reply::error(kCodeBadParams, QStringLiteral("您已报名该组队"));
+        QJsonObject payParam{{"pay_state", o->paid ? 2 : 1}};
+        if (!o->paid)
+            if (const std::optional<Payment> p = findPayment(server, o->payId)) {
+                payParam = p->payInfo;
+                payParam.insert("pay_state", 1);
+            }
+        return Reply::ok(QJsonObject{{"tm_id", o->tmId}, {"pay_param", payParam}});
     }
     for (const QJsonValue &m : team.value("members").toArray())
         if (m.toObject().value("uid").toString() == uidText(r.uid))
@@ -164,58 +155,34 @@ Reply applyJoin(DevServer &server, const Request &r)
     if (!free && (!ok || payType < 1 || payType > 3))
         return Reply::error(kCodeBadParams, QStringLiteral("请选择支付方式"));
 
-    auto &join = server.state<TeamJoinState>();
-    const QString tmId = QString::number(join.nextOrder++);
-    TeamOrderState &orders = teamOrders(server);
-    orders.orders[tmId] = TeamOrder{tmId, r.uid, teamId, money(amount), free, QString()};
-    join.signUps[teamId].push_back(TeamSignUp{r.uid, boys, girls, contactText == "1", tmId});
+    TeamOrder o;
+    o.tmId = nextTeamOrderId(server);
+    o.uid = r.uid;
+    o.teamId = teamId;
+    o.payAmount = money(amount);
+    o.paid = free;
+    o.applyTime = qint64(platform::Clock::now());
+    o.boys = boys;
+    o.girls = girls;
+    server.store().write([&] {
+        saveTeamOrder(server, o);
+        addTeamMember(server, teamId, TeamSignUp{r.uid, boys, girls, contactText == "1", o.tmId});
+        return true;
+    });
 
     QJsonObject payParam;
     if (free) {
         payParam.insert("pay_state", 2);
     } else {
-        payParam = startPayment(server, r.uid, Payment::Kind::Team, payType, {tmId}, money(amount),
+        payParam = startPayment(server, r.uid, Payment::Kind::Team, payType, {o.tmId}, money(amount),
                                 QStringLiteral("组队报名"));
-        orders.find(r.uid, tmId)->payId = payParam.value("pay_id").toString();
+        o.payId = payParam.value("pay_id").toString();
+        saveTeamOrder(server, o);
         if (payType == 3)
-            settlePayment(server, payParam.value("pay_id").toString());
-        payParam.insert("pay_state", orders.find(r.uid, tmId)->paid ? 2 : 1);
+            settlePayment(server, o.payId);
+        payParam.insert("pay_state", findTeamOrder(server, o.tmId)->paid ? 2 : 1);
     }
-    return Reply::ok(QJsonObject{{"tm_id", tmId}, {"pay_param", payParam}});
-}
-
-Reply orderDetail(DevServer &server, const Request &r)
-{
-    if (!r.loggedIn())
-        return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    const QString tmId = r.param("tm_id").trimmed();
-    if (tmId.isEmpty())
-        return Reply::error(kCodeBadParams, QStringLiteral("缺少订单"));
-    // Another user's order is answered like a missing one.
-    const TeamOrder *t = teamOrders(server).find(r.uid, tmId);
-    if (!t)
-        return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
-    const QJsonObject team = teamForViewer(server, fixtureTeam(server, t->teamId), r.uid);
-    int boys = 0, girls = 0;
-    for (const TeamSignUp &s : server.state<TeamJoinState>().signUps[t->teamId])
-        if (s.tmId == t->tmId) {
-            boys = s.boys;
-            girls = s.girls;
-        }
-    const QJsonObject gym{{"gym_id", team.value("gym_id")},       {"gym_name", team.value("gym_name")},
-                          {"area", team.value("address")},        {"latitude", team.value("latitude")},
-                          {"longitude", team.value("longitude")}, {"telephone", ""},
-                          {"gallery", team.value("gym_gallery")}};
-    return Reply::ok(QJsonObject{{"tm_id", t->tmId},
-                                 {"team_id", t->teamId},
-                                 {"supplies", team.value("supplies")},
-                                 {"pay_amount", t->payAmount},
-                                 {"pay_state", t->paid ? 2 : 1},
-                                 {"number_boy", boys},
-                                 {"number_girl", girls},
-                                 {"members", team.value("members")},
-                                 {"team_info", team},
-                                 {"gym_info", gym}});
+    return Reply::ok(QJsonObject{{"tm_id", o.tmId}, {"pay_param", payParam}});
 }
 
 } // namespace
@@ -224,7 +191,6 @@ void installTeamJoinHandlers(DevServer &server)
 {
     DevServer *s = &server;
     server.setBuiltInHandler(kApplyJoinMethod, [s](const Request &r) { return applyJoin(*s, r); });
-    server.setBuiltInHandler(kOrderDetailMethod, [s](const Request &r) { return orderDetail(*s, r); });
 }
 
 } // namespace devserver

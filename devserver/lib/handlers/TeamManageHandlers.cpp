@@ -1,10 +1,8 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/Store.h"
 #include "devserver/lib/handlers/CourtRecords.h"
-#include "devserver/lib/handlers/TeamBuildState.h"
-#include "devserver/lib/handlers/TeamJoinState.h"
-#include "devserver/lib/handlers/TeamManageState.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -147,12 +145,10 @@ QJsonObject seedTeam(DevServer &server, const Seed &s)
     };
 }
 
-TeamManageState &manageState(DevServer &server)
+} // namespace
+
+void seedManagedTeams(DevServer &server)
 {
-    TeamManageState &st = server.state<TeamManageState>();
-    if (st.seeded)
-        return st;
-    st.seeded = true;
     // Launched by the fixture user: every status, past and future, at 101 and 103.
     static const Seed kSeeds[] = {
         {5401, "101", 1, "周一晚羽毛球畅打", 0, 19, 21, 1, 8, 1, true, 2, 0, 0},
@@ -185,22 +181,10 @@ TeamManageState &manageState(DevServer &server)
         {5503, "102", 2, "奥体羽毛球周末赛", -10, 14, 17, 4, 10, 1, true, 2, 2, 120},
     };
     for (const Seed &s : kSeeds)
-        st.teams[QString::number(s.id)] = seedTeam(server, s);
-    return st;
+        saveTeam(server, seedTeam(server, s), kTeamManaged);
 }
 
-// The teams of this server whose leader `uid` is: the seeds, then any team made at run time.
-QList<QJsonObject> ledTeams(DevServer &server, qint64 uid)
-{
-    QList<QJsonObject> out;
-    for (const auto &[id, t] : manageState(server).teams)
-        if (t.value("create_uid").toString() == QString::number(uid))
-            out.append(t);
-    for (const QJsonObject &t : builtTeamList(server))
-        if (t.value("create_uid").toString() == QString::number(uid))
-            out.append(t);
-    return out;
-}
+namespace {
 
 bool isLeader(const QJsonObject &team, qint64 uid)
 {
@@ -221,8 +205,8 @@ double settlementOf(DevServer &server, const QJsonObject &team)
 {
     double amount = team.value("seed_income").toDouble();
     const QString id = team.value("team_id").toString();
-    for (const auto &[tmId, o] : teamOrders(server).orders) {
-        if (o.teamId != id || !o.paid)
+    for (const TeamOrder &o : teamOrdersOfTeam(server, id)) {
+        if (!o.paid)
             continue;
         amount += o.payAmount.toDouble() - o.refundAmount.toDouble();
     }
@@ -233,7 +217,7 @@ double settlementOf(DevServer &server, const QJsonObject &team)
 
 QJsonObject teamForOrganiser(DevServer &server, QJsonObject team, qint64 uid)
 {
-    team = teamForViewer(server, withLeaderCancel(server, team), uid);
+    team = teamForViewer(server, team, uid);
     const int status = teamStatusByClock(team, now());
     team.insert("status", status);
     team.insert("can_join", status == 1 ? 1 : 0);
@@ -274,7 +258,7 @@ Reply myList(DevServer &server, const Request &r)
     if (!pageParam(r.param("limit"), 20, 100, &limit))
         return Reply::error(kCodeBadParams, QStringLiteral("每页数量不正确"));
     QList<QJsonObject> teams;
-    for (const QJsonObject &t : ledTeams(server, r.uid)) {
+    for (const QJsonObject &t : teamsLedBy(server, r.uid)) {
         const int kind = t.value("officer").toInt() == 2 ? 2 : 1;
         if (officer != "0" && officer.toInt() != kind)
             continue;
@@ -294,13 +278,6 @@ Reply myList(DevServer &server, const Request &r)
     return Reply::ok(QJsonObject{{"list", list}, {"total", int(teams.size())}});
 }
 
-// The team with this id as the server holds it, seeds first.
-QJsonObject anyTeam(DevServer &server, const QString &teamId)
-{
-    const QJsonObject seed = managedSeedTeam(server, teamId);
-    return seed.isEmpty() ? fixtureTeam(server, teamId) : seed;
-}
-
 QJsonObject gymInfo(const QJsonObject &team)
 {
     return QJsonObject{{"gym_id", team.value("gym_id")},       {"gym_name", team.value("gym_name")},
@@ -318,7 +295,7 @@ Reply organiserTeamDetail(DevServer &server, const Request &r)
     const QString teamId = r.param("team_id").trimmed();
     if (teamId.isEmpty())
         return Reply::error(kCodeBadParams, QStringLiteral("缺少组队"));
-    const QJsonObject team = anyTeam(server, teamId);
+    const QJsonObject team = findTeam(server, teamId);
     if (team.isEmpty())
         return Reply::error(kCodeNoSuchTeam, QStringLiteral("该组队不存在"));
     // Only the organiser sees the income; to anyone else the team is not there.
@@ -326,20 +303,6 @@ Reply organiserTeamDetail(DevServer &server, const Request &r)
         return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
     return Reply::ok(
         QJsonObject{{"team_info", teamForOrganiser(server, team, r.uid)}, {"gym_info", gymInfo(team)}});
-}
-
-QJsonObject managedSeedTeam(DevServer &server, const QString &teamId)
-{
-    const auto &teams = manageState(server).teams;
-    const auto it = teams.find(teamId);
-    return it == teams.end() ? QJsonObject() : it->second;
-}
-
-QJsonObject withLeaderCancel(DevServer &server, QJsonObject team)
-{
-    if (!team.isEmpty() && server.state<TeamManageState>().cancelled.count(team.value("team_id").toString()))
-        team.insert("status", 2);
-    return team;
 }
 
 int teamStatusByClock(const QJsonObject &team, qint64 at)
@@ -360,27 +323,30 @@ int teamStatusByClock(const QJsonObject &team, qint64 at)
 Reply cancelTeamAsLeader(DevServer &server, const Request &r, const QJsonObject &team)
 {
     const QString teamId = team.value("team_id").toString();
-    const int status = teamStatusByClock(teamForViewer(server, withLeaderCancel(server, team), r.uid), now());
+    const QJsonObject cancelled{{"team_id", teamId}, {"status", 2}};
+    const int status = teamStatusByClock(teamForViewer(server, team, r.uid), now());
+    // A second cancel (its answer lost) finds the state it reached.
     if (status == 2)
-        return Reply::error(kCodeBadParams, QStringLiteral("组队已取消"));
+        return Reply::ok(cancelled);
     if (status == 5)
         return Reply::error(kCodeBadParams, QStringLiteral("活动已结束，无法取消"));
-    server.state<TeamManageState>().cancelled.insert(teamId);
-    // A team opened here refuses edits from now on too.
-    if (QJsonObject *built = builtTeam(server, teamId))
-        built->insert("status", 2);
-    for (auto &[tmId, o] : teamOrders(server).orders) {
-        if (o.teamId != teamId || o.state != 0)
-            continue;
-        if (o.paid) {
-            o.state = 5;
-            o.refundAmount = o.payAmount;
-        } else {
-            o.state = 7;
+    server.store().write([&] {
+        setTeamStatus(server, teamId, 2);
+        for (TeamOrder o : teamOrdersOfTeam(server, teamId)) {
+            if (o.state != 0)
+                continue;
+            if (o.paid) {
+                o.state = 5;
+                o.refundAmount = o.payAmount;
+            } else {
+                o.state = 7;
+            }
+            saveTeamOrder(server, o);
         }
-    }
-    releaseCourtOrderTeam(server, teamId);
-    return Reply::ok(QJsonObject{{"team_id", teamId}, {"status", 2}});
+        releaseCourtOrderTeam(server, teamId);
+        return true;
+    });
+    return Reply::ok(cancelled);
 }
 
 namespace {
@@ -392,7 +358,7 @@ Reply exitJoin(DevServer &server, const Request &r)
     const QString teamId = r.param("team_id").trimmed();
     if (teamId.isEmpty())
         return Reply::error(kCodeBadParams, QStringLiteral("组队不存在"));
-    const QJsonObject team = anyTeam(server, teamId);
+    const QJsonObject team = findTeam(server, teamId);
     if (!team.isEmpty() && isLeader(team, r.uid))
         return cancelTeamAsLeader(server, r, team);
     // teamorders: a member leaves with the refund the team's rules allow.

@@ -1,9 +1,8 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/Store.h"
 #include "devserver/lib/handlers/CourtRecords.h"
-#include "devserver/lib/handlers/TeamJoinState.h"
-#include "devserver/lib/handlers/TeamManageState.h"
-#include "devserver/lib/handlers/TeamOrderState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -58,65 +57,16 @@ QString money(double v)
     return QString::number(v, 'f', 2);
 }
 
-// The places an order holds: its sign-up's, or its own for seeded ones.
-std::pair<int, int> places(DevServer &server, const TeamOrder &o)
-{
-    for (const TeamSignUp &s : server.state<TeamJoinState>().signUps[o.teamId])
-        if (s.tmId == o.tmId)
-            return {s.boys, s.girls};
-    return {std::max(0, o.boys), std::max(0, o.girls)};
-}
-
-// Frees the places of an order that is given up (its sign-up goes).
-void freePlaces(DevServer &server, const TeamOrder &o)
-{
-    auto &list = server.state<TeamJoinState>().signUps[o.teamId];
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [&o](const TeamSignUp &s) { return s.tmId == o.tmId; }),
-        list.end());
-}
-
 bool holdsPlaces(const TeamOrder &o)
 {
     return !o.cancelled && !o.refunded && o.state == 0;
 }
 
-// Unpaid orders whose payment window has closed are cancelled, their places freed.
-void expireUnpaid(DevServer &server)
-{
-    const qint64 t = now();
-    for (auto &[id, o] : teamOrders(server).orders)
-        if (!o.paid && holdsPlaces(o) && t >= o.applyTime + kTeamPayWindow) {
-            o.cancelled = true;
-            freePlaces(server, o);
-        }
-}
-
-// The order's team as its user sees it; seeded teams carry the user while the order
-// holds places.
+// The order's team as its user sees it (the user among its members while the order holds
+// places).
 QJsonObject orderTeam(DevServer &server, const TeamOrder &o)
 {
-    TeamOrderState &st = teamOrders(server);
-    const auto seed = st.seedTeams.find(o.teamId);
-    if (seed == st.seedTeams.end())
-        return teamForViewer(server, fixtureTeam(server, o.teamId), o.uid);
-    QJsonObject team = seed->second;
-    if (holdsPlaces(o) && !o.leader) {
-        const auto [boys, girls] = places(server, o);
-        const QJsonObject user = server.user(o.uid);
-        QJsonArray members = team.value("members").toArray();
-        members.append(QJsonObject{{"uid", QString::number(o.uid)},
-                                   {"nickname", user.value("nickname")},
-                                   {"head_url", user.value("head_url")},
-                                   {"phone", user.value("phone")},
-                                   {"is_leader", 0},
-                                   {"is_contact", 0},
-                                   {"number_boy", boys},
-                                   {"number_girl", girls}});
-        team.insert("members", members);
-        team.insert("number", team.value("number").toInt() + boys + girls);
-    }
-    return teamForViewer(server, withLeaderCancel(server, team), o.uid);
+    return teamForViewer(server, findTeam(server, o.teamId), o.uid);
 }
 
 int orderState(const TeamOrder &o, const QJsonObject &team)
@@ -147,7 +97,6 @@ QJsonObject orderJson(DevServer &server, const TeamOrder &o)
     const bool codes = o.paid && (state == NotStarted || state == OnGoing || state == ToEvaluate);
     if (!codes)
         team.insert("pt_code", QString());
-    const auto [boys, girls] = places(server, o);
     const qint64 deadline = o.applyTime + kTeamPayWindow;
     QJsonObject j{{"tm_id", o.tmId},
                   {"team_id", o.teamId},
@@ -173,8 +122,8 @@ QJsonObject orderJson(DevServer &server, const TeamOrder &o)
                   {"card_pay_amount", "0.00"},
                   {"pay_amount", o.payAmount},
                   {"pay_state", o.paid ? 2 : 1},
-                  {"number_boy", boys},
-                  {"number_girl", girls},
+                  {"number_boy", o.boys},
+                  {"number_girl", o.girls},
                   {"members", team.value("members")},
                   {"team_info", team}};
     if (codes)
@@ -182,19 +131,6 @@ QJsonObject orderJson(DevServer &server, const TeamOrder &o)
     if (o.refunded)
         j.insert("refund_amount", o.refundAmount);
     return j;
-}
-
-// The user's orders, newest sign-up first.
-std::vector<const TeamOrder *> ordersOf(DevServer &server, qint64 uid)
-{
-    std::vector<const TeamOrder *> out;
-    for (const auto &[id, o] : teamOrders(server).orders)
-        if (o.uid == uid)
-            out.push_back(&o);
-    std::sort(out.begin(), out.end(), [](const TeamOrder *a, const TeamOrder *b) {
-        return a->applyTime != b->applyTime ? a->applyTime > b->applyTime : a->tmId > b->tmId;
-    });
-    return out;
 }
 
 bool wholeNumber(const QString &text, int min, int max, int *out)
@@ -219,11 +155,11 @@ Reply orderList(DevServer &server, const Request &r)
         return Reply::error(kCodeBadParams, QStringLiteral("页码不正确"));
     if (!r.param("limit").isEmpty() && !wholeNumber(r.param("limit"), 1, 100, &limit))
         return Reply::error(kCodeBadParams, QStringLiteral("每页数量不正确"));
-    expireUnpaid(server);
+    expireUnpaidTeamOrders(server);
     QJsonArray matching;
     std::map<int, int> counts;
-    for (const TeamOrder *o : ordersOf(server, r.uid)) {
-        const QJsonObject j = orderJson(server, *o);
+    for (const TeamOrder &o : teamOrdersOf(server, r.uid)) {
+        const QJsonObject j = orderJson(server, o);
         const int s = j.value("state").toInt();
         ++counts[s];
         if (state == 0 || s == state)
@@ -245,15 +181,23 @@ Reply cancelOrder(DevServer &server, const Request &r)
 {
     if (!r.loggedIn())
         return Reply::error(kCodeNotLoggedIn, QStringLiteral("请先登录"));
-    expireUnpaid(server);
-    TeamOrder *o = teamOrders(server).find(r.uid, r.param("tm_id").trimmed());
+    expireUnpaidTeamOrders(server);
+    std::optional<TeamOrder> o = findTeamOrder(server, r.uid, r.param("tm_id").trimmed());
     if (!o)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
-    if (o->paid || !holdsPlaces(*o))
+    const QJsonObject cancelled{{"tm_id", o->tmId}, {"state", Cancelled}};
+    // Cancelled already (a retry, the payment clock or the team's cancel): the state reached.
+    if (!o->paid && !holdsPlaces(*o))
+        return Reply::ok(cancelled);
+    if (o->paid)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不可取消"));
     o->cancelled = true;
-    freePlaces(server, *o);
-    return Reply::ok(QJsonObject{{"tm_id", o->tmId}, {"state", Cancelled}});
+    server.store().write([&] {
+        saveTeamOrder(server, *o);
+        freeOrderPlaces(server, o->tmId);
+        return true;
+    });
+    return Reply::ok(cancelled);
 }
 
 // "24_0,2_50" → (hours, percent) pairs; malformed parts are skipped.
@@ -274,14 +218,15 @@ std::vector<std::pair<int, int>> refundRules(const QString &cfg)
 std::optional<Reply> memberExitJoin(DevServer &server, const Request &r)
 {
     const QString teamId = r.param("team_id").trimmed();
-    TeamOrder *mine = nullptr;
-    for (auto &[id, o] : teamOrders(server).orders)
-        if (o.uid == r.uid && o.teamId == teamId && !o.leader && o.paid && holdsPlaces(o))
-            mine = &o;
-    if (!teamId.isEmpty() && !mine)
+    std::optional<TeamOrder> mine;
+    const QList<TeamOrder> orders = teamId.isEmpty() ? QList<TeamOrder>() : teamOrdersOfTeam(server, teamId);
+    for (const TeamOrder &o : orders)
+        if (o.uid == r.uid && !o.leader && o.paid && holdsPlaces(o))
+            mine = o;
+    if (!mine)
         // Left already (a retry): the state reached, nothing refunded twice.
-        for (const auto &[id, o] : teamOrders(server).orders)
-            if (o.uid == r.uid && o.teamId == teamId && !o.leader && o.refunded)
+        for (const TeamOrder &o : orders)
+            if (o.uid == r.uid && !o.leader && o.refunded)
                 return Reply::ok(QJsonObject{{"tm_id", o.tmId}, {"refund_amount", o.refundAmount}});
     if (teamId.isEmpty() || !mine)
         return std::nullopt;
@@ -304,7 +249,11 @@ std::optional<Reply> memberExitJoin(DevServer &server, const Request &r)
     mine->refunded = true;
     mine->state = Refunded; // a later cancel by the leader leaves this refund as it is
     mine->refundAmount = money(std::round(paid * (100 - *percent)) / 100.0);
-    freePlaces(server, *mine);
+    server.store().write([&] {
+        saveTeamOrder(server, *mine);
+        freeOrderPlaces(server, mine->tmId);
+        return true;
+    });
     return Reply::ok(QJsonObject{{"tm_id", mine->tmId}, {"refund_amount", mine->refundAmount}});
 }
 
@@ -317,9 +266,9 @@ Reply orderDetail(DevServer &server, const Request &r)
     const QString tmId = r.param("tm_id").trimmed();
     if (tmId.isEmpty())
         return Reply::error(kCodeBadParams, QStringLiteral("缺少订单"));
-    expireUnpaid(server);
+    expireUnpaidTeamOrders(server);
     // Another user's order is answered like a missing one.
-    const TeamOrder *o = teamOrders(server).find(r.uid, tmId);
+    const std::optional<TeamOrder> o = findTeamOrder(server, r.uid, tmId);
     if (!o)
         return Reply::error(kCodeBadParams, QStringLiteral("订单不存在"));
     QJsonObject j = orderJson(server, *o);
@@ -359,20 +308,24 @@ struct Seed {
 
 } // namespace
 
-// Seeds the fixture user's team orders 700101–700123 (each with a team of its own,
-// 5701–5723) against the clock of the first use.
-void seedTeamOrderFixtures(DevServer &server, TeamOrderState &state)
+// Seeds the fixture user's team orders: 700001 of team 5001, and 700101–700123, each with
+// a team of its own (5701–5723), against the clock of the first use.
+void seedTeamOrders(DevServer &server)
 {
-    const QJsonObject base = fixtureTeam(server, QStringLiteral("5001"));
+    const QJsonObject base = findTeam(server, QStringLiteral("5001"));
     if (base.isEmpty())
         return;
     const qint64 t = now();
-    // The joining fixture's unpaid order pays for one man's place ("30.00").
-    if (auto it = state.orders.find(QStringLiteral("700001"));
-        it != state.orders.end() && it->second.boys < 0) {
-        it->second.boys = 1;
-        it->second.girls = 0;
-    }
+    // The joining fixture's unpaid order pays for one man's place ("30.00"); it is not among
+    // 5001's members, so the fixture user may still sign up there.
+    TeamOrder first;
+    first.tmId = QStringLiteral("700001");
+    first.uid = kFixtureUser;
+    first.teamId = QStringLiteral("5001");
+    first.payAmount = QStringLiteral("30.00");
+    first.applyTime = t;
+    first.boys = 1;
+    saveTeamOrder(server, first);
     std::vector<Seed> seeds = {
         // unpaid, 12 minutes left to pay
         {2, 19, 2, 0, "101", "天鹅湖羽毛球馆", "5号场", "", 2, 0, false, false, false, false, true},
@@ -427,7 +380,6 @@ void seedTeamOrderFixtures(DevServer &server, TeamOrderState &state)
         team.insert("officer", s.leader ? 1 : 2);
         team.insert("supplies", 1 + int(k) % 2);
         QJsonArray members = baseMembers;
-        int number = base.value("number").toInt();
         if (s.leader) {
             // The user leads: their place is the leader's, the fixture's leader a member.
             const QJsonObject user = server.user(kFixtureUser);
@@ -443,11 +395,9 @@ void seedTeamOrderFixtures(DevServer &server, TeamOrderState &state)
                                         {"number_boy", 1},
                                         {"number_girl", 0}});
             team.insert("create_uid", QString::number(kFixtureUser));
-            ++number;
         }
         team.insert("members", members);
-        team.insert("number", number);
-        state.seedTeams[teamId] = team;
+        saveTeam(server, team, kTeamOfOrder);
 
         TeamOrder o;
         o.tmId = tmId;
@@ -466,40 +416,11 @@ void seedTeamOrderFixtures(DevServer &server, TeamOrderState &state)
             o.refundAmount = o.payAmount;
         // Newest first: the unpaid one was made three minutes ago, then one an hour apart.
         o.applyTime = k == 0 ? t - 180 : t - qint64(k) * 3600;
-        state.orders[tmId] = o;
+        saveTeamOrder(server, o);
+        // The places of an order that holds them are the user's among the members.
+        if (!s.leader && holdsPlaces(o))
+            addTeamMember(server, teamId, TeamSignUp{kFixtureUser, s.boys, s.girls, false, tmId});
     }
-}
-
-QJsonObject teamOrderSeedTeam(DevServer &server, const QString &teamId)
-{
-    const TeamOrderState &state = teamOrders(server);
-    const auto it = state.seedTeams.find(teamId);
-    return it == state.seedTeams.end() ? QJsonObject() : it->second;
-}
-
-void expireUnpaidTeamOrders(DevServer &server)
-{
-    expireUnpaid(server);
-}
-
-void addLeaderOrder(DevServer &server, const QString &teamId, qint64 uid)
-{
-    TeamOrderState &state = teamOrders(server);
-    for (const auto &[id, o] : state.orders)
-        if (o.teamId == teamId && o.leader)
-            return;
-    auto &join = server.state<TeamJoinState>();
-    TeamOrder o;
-    o.tmId = QString::number(join.nextOrder++);
-    o.uid = uid;
-    o.teamId = teamId;
-    o.payAmount = QStringLiteral("0.00");
-    o.paid = true;
-    o.leader = true;
-    const bool woman = server.user(uid).value("gender").toInt() == 2;
-    o.boys = woman ? 0 : 1;
-    o.girls = woman ? 1 : 0;
-    state.orders[o.tmId] = o;
 }
 
 namespace {
@@ -527,18 +448,18 @@ Reply todayRelevant(DevServer &server, const Request &r)
                    b[QLatin1String(key)].toString().toLongLong();
         };
     };
-    expireUnpaid(server);
+    expireUnpaidTeamOrders(server);
     std::vector<QJsonValue> teams;
-    for (const TeamOrder *o : ordersOf(server, r.uid)) {
-        const QJsonObject j = orderJson(server, *o);
+    for (const TeamOrder &o : teamOrdersOf(server, r.uid)) {
+        const QJsonObject j = orderJson(server, o);
         const int state = j.value("state").toInt();
-        if (!o->paid || (state != NotStarted && state != OnGoing))
+        if (!o.paid || (state != NotStarted && state != OnGoing))
             continue;
         QJsonObject team = j.value("team_info").toObject();
         if (!playsThatDay(team.value("s_time").toString().toLongLong(),
                           team.value("e_time").toString().toLongLong()))
             continue;
-        team.insert("tm_id", o->tmId);
+        team.insert("tm_id", o.tmId);
         team.insert("pt_code", j.value("pt_code"));
         teams.push_back(team);
     }

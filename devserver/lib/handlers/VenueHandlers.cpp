@@ -1,7 +1,8 @@
 #include "devserver/lib/DevServer.h"
 #include "devserver/lib/Handlers.h"
+#include "devserver/lib/Store.h"
 #include "devserver/lib/handlers/CourtRecords.h"
-#include "devserver/lib/handlers/TeamBuildState.h"
+#include "devserver/lib/handlers/TeamRecords.h"
 
 #include "sdk/MapTypes.h"
 
@@ -27,90 +28,14 @@ Reply gymDetail(DevServer &server, const Request &r)
     return Reply::ok(venue);
 }
 
-// The list's venues beyond the three fixture records: all badminton, spread over 合肥's
-// districts (area ids of cityCode.json). Ids stay stable: 104 upwards in this order.
-struct ListVenue {
-    const char *name;
-    const char *areaId;
-    const char *street;
-    double latitude;
-    double longitude;
-    const char *price;
-    int places;
-    int teams;
-};
-
-constexpr ListVenue kListVenues[] = {
-    {"瑶海全民健身馆", "70101", "瑶海区 长江东路 100 号", 31.8600, 117.3300, "30.00", 8, 1},
-    {"明光路羽毛球馆", "70101", "瑶海区 明光路 12 号", 31.8700, 117.3050, "35.00", 6, 0},
-    {"龙岗体育中心", "70101", "瑶海区 龙岗路 8 号", 31.8900, 117.3600, "25.00", 10, 2},
-    {"庐阳体育馆", "70102", "庐阳区 阜阳路 66 号", 31.8800, 117.2700, "45.00", 12, 4},
-    {"杏花公园羽毛球馆", "70102", "庐阳区 亳州路 3 号", 31.8750, 117.2600, "38.50", 6, 0},
-    {"三孝口运动空间", "70102", "庐阳区 长江中路 200 号", 31.8660, 117.2750, "55.00", 5, 1},
-    {"大蜀山羽毛球馆", "70103", "蜀山区 黄山路 500 号", 31.8500, 117.1800, "42.00", 9, 2},
-    {"南七体育中心", "70103", "蜀山区 金寨路 300 号", 31.8300, 117.2500, "32.00", 14, 3},
-    {"科大羽毛球馆", "70103", "蜀山区 黄山路 443 号", 31.8380, 117.2650, "20.00", 8, 0},
-    {"滨湖羽毛球中心", "70104", "包河区 徽州大道 900 号", 31.7500, 117.2900, "48.00", 16, 5},
-    {"包公园运动馆", "70104", "包河区 芜湖路 40 号", 31.8560, 117.2900, "36.00", 7, 1},
-    {"万达体育馆", "70104", "包河区 马鞍山路 130 号", 31.8200, 117.3000, "60.00", 10, 2},
-    {"长丰县体育馆", "70105", "长丰县 水湖镇 长丰路 1 号", 32.4780, 117.1670, "22.00", 6, 0},
-    {"双墩镇羽毛球馆", "70105", "长丰县 双墩镇 淮南路 9 号", 32.0100, 117.2500, "18.00", 4, 0},
-    {"肥东县全民健身中心", "70106", "肥东县 店埠镇 包公大道 50 号", 31.8870, 117.4690, "24.00", 8, 1},
-    {"撮镇羽毛球馆", "70106", "肥东县 撮镇 振兴路 6 号", 31.8500, 117.4100, "20.00", 5, 0},
-    {"肥西县体育中心", "70107", "肥西县 上派镇 金寨南路 2 号", 31.7060, 117.1580, "26.00", 10, 1},
-    {"紫蓬山运动馆", "70107", "肥西县 紫蓬镇 紫蓬路 18 号", 31.6900, 117.0500, "28.00", 6, 0},
-    {"庐江县体育馆", "70108", "庐江县 庐城镇 文明中路 3 号", 31.2550, 117.2870, "19.90", 6, 0},
-    {"汤池羽毛球馆", "70108", "庐江县 汤池镇 温泉路 21 号", 31.1500, 117.1200, "15.00", 4, 0},
-    {"巢湖市体育中心", "70109", "巢湖市 卧牛山路 10 号", 31.6000, 117.8700, "30.00", 12, 2},
-    {"半汤羽毛球馆", "70109", "巢湖市 半汤路 7 号", 31.6300, 117.8900, "25.50", 6, 0},
-    {"中庙运动空间", "70109", "巢湖市 中庙街道 湖滨路 5 号", 31.6800, 117.7600, "25.55", 4, 0},
-};
-
-// Where the fixture venues lie among the districts.
-QString fixtureAreaId(const QString &gymId)
-{
-    if (gymId == QLatin1String("101"))
-        return QStringLiteral("70103");
-    if (gymId == QLatin1String("102"))
-        return QStringLiteral("70104");
-    if (gymId == QLatin1String("103"))
-        return QStringLiteral("70102");
-    return {};
-}
-
+// Every venue of the store, by id: one record each (fixtures/venues.json).
 QJsonArray listVenues(DevServer &server)
 {
     QJsonArray out;
-    for (const QString &id : {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}) {
-        QJsonObject v = venueRecord(server, id);
-        if (v.isEmpty())
-            continue;
-        v.insert("area_id", fixtureAreaId(id));
-        out.append(v);
-    }
-    const QJsonObject base = venueRecord(server, QStringLiteral("101"));
-    int n = 104;
-    for (const ListVenue &lv : kListVenues) {
-        QJsonObject v = base;
-        const QString id = QString::number(n++);
-        v.insert("gym_id", id);
-        v.insert("gym_name", QString::fromUtf8(lv.name));
-        v.insert("area_id", QString::fromLatin1(lv.areaId));
-        v.insert("area", QString::fromUtf8(lv.street));
-        v.insert("address", QStringLiteral("安徽省合肥市") + QString::fromUtf8(lv.street).remove(' '));
-        v.insert("latitude", QString::number(lv.latitude, 'f', 6));
-        v.insert("longitude", QString::number(lv.longitude, 'f', 6));
-        v.insert("photo", QStringLiteral("{httpBase}/images/venue_101_1.svg"));
-        v.insert("gallery", QJsonArray{QStringLiteral("{httpBase}/images/venue_101_1.svg")});
-        v.insert("ball", QJsonArray{QJsonObject{{"ball_id", "1"},
-                                                {"ball_name", QStringLiteral("羽毛球")},
-                                                {"icon", QStringLiteral("{httpBase}/images/ball_1.svg")},
-                                                {"place_price", QString::fromLatin1(lv.price)},
-                                                {"place_num", lv.places}}});
-        v.insert("team_count", lv.teams);
-        v.insert("place_count", lv.places);
-        out.append(v);
-    }
+    QSqlQuery q =
+        server.store().run(QStringLiteral("SELECT gym_id FROM venues ORDER BY CAST(gym_id AS INTEGER)"));
+    while (q.next())
+        out.append(venueRecord(server, q.value(0).toString()));
     return out;
 }
 
