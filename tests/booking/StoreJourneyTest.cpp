@@ -291,6 +291,30 @@ TEST_F(TeamJourneyTest, TeamJourneysListAndDetailAgreeAfterEveryStep)
     EXPECT_EQ(listedOrder("700102")["refund_amount"].toString(), "50.00") << "the whole fee, once";
 }
 
+// A team's places are its members': so on every team of the tab, and one woman joining adds one.
+TEST_F(TeamJourneyTest, ATeamsPlacesAreItsMembers)
+{
+    signIn(46);
+    auto places = [](const QJsonValue &team) {
+        int n = 0;
+        for (const QJsonValue &m : team["members"].toArray())
+            n += m["number_boy"].toInt() + m["number_girl"].toInt();
+        return n;
+    };
+    const QJsonArray all = call("vm.team.list", {{"page", "1"}, {"limit", "100"}}).data["list"].toArray();
+    ASSERT_GT(all.size(), 20);
+    for (const QJsonValue &t : all)
+        EXPECT_EQ(t["number"].toInt(), places(t)) << t["team_id"].toString().toStdString();
+    const int before = teamNumber("5601");
+    const Answer joined =
+        call("vm.member.team.applyJoin",
+             {{"team_id", "5601"}, {"number_boy", "0"}, {"number_girl", "1"}, {"pay_type", "1"}});
+    ASSERT_EQ(joined.code, 0) << joined.msg.toStdString();
+    const QJsonObject team = call("vm.team.detail", {{"team_id", "5601"}}).data.toObject();
+    EXPECT_EQ(team["number"].toInt(), before + 1);
+    EXPECT_EQ(places(team), before + 1);
+}
+
 // The team form's own checks: a name of 1–50 characters, a head count of 2–50, fees of two
 // decimals; the sign-up's head counts within the places left.
 TEST_F(TeamJourneyTest, TeamChecksAServerMakes)
