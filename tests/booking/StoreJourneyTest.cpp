@@ -32,7 +32,25 @@ QString part(int court, int hour, int days = 0)
         .arg(hour, 2, 10, QLatin1Char('0'));
 }
 
-class StoreJourneyTest : public booking_test::ServerTest {
+// A journey's step: "$order" in its parameters is the journey's order; the reply's code and,
+// when given, its message are checked.
+class JourneyTest : public booking_test::ServerTest {
+protected:
+    Answer step(const QString &method, Params params, const QString &order, int code, const QString &msg)
+    {
+        for (auto it = params.begin(); it != params.end(); ++it)
+            if (it.value() == "$order")
+                it.value() = order;
+        const Answer a = call(method, params);
+        EXPECT_EQ(a.code, code) << method.toStdString() << " " << a.msg.toStdString();
+        if (!msg.isEmpty()) {
+            EXPECT_EQ(a.msg, msg);
+        }
+        return a;
+    }
+};
+
+class StoreJourneyTest : public JourneyTest {
 protected:
     QJsonObject listed(const QString &orderId)
     {
@@ -127,18 +145,12 @@ TEST_F(StoreJourneyTest, JourneysListAndDetailAgreeAfterEveryStep)
         signIn(kUser);
         QString order = j.order;
         for (const Step &s : j.steps) {
-            Params params = s.params;
-            for (auto it = params.begin(); it != params.end(); ++it)
-                if (it.value() == "$order")
-                    it.value() = order;
-            const Answer a = call(s.method, params);
-            EXPECT_EQ(a.code, s.code) << s.method.toStdString() << " " << a.msg.toStdString();
-            if (!s.msg.isEmpty())
-                EXPECT_EQ(a.msg, s.msg);
+            const Answer a = step(s.method, s.params, order, s.code, s.msg);
             if (order.isEmpty() && s.method == kCreate && a.code == 0)
                 order = a.data["order_id"][0].toString();
-            if (!s.state.isEmpty())
+            if (!s.state.isEmpty()) {
                 EXPECT_EQ(agreedState(order), s.state) << s.method.toStdString();
+            }
         }
     }
     // Another user finds none of it.
@@ -154,7 +166,7 @@ struct TeamView {
     int number = -1;
 };
 
-class TeamJourneyTest : public booking_test::ServerTest {
+class TeamJourneyTest : public JourneyTest {
 protected:
     QJsonObject listedOrder(const QString &tmId)
     {
@@ -191,8 +203,9 @@ protected:
         EXPECT_EQ(l["pay_amount"], d["pay_amount"]) << tmId.toStdString();
         const int number = d["team_info"]["number"].toInt();
         EXPECT_EQ(l["team_info"]["number"].toInt(), number) << tmId.toStdString();
-        if (v.number >= 0)
+        if (v.number >= 0) {
             EXPECT_EQ(v.number, number) << "the order's team is the team, " << tmId.toStdString();
+        }
         v.number = number;
         v.state = d["state"].toInt();
         return v;
@@ -265,19 +278,13 @@ TEST_F(TeamJourneyTest, TeamJourneysListAndDetailAgreeAfterEveryStep)
         QString order = j.order;
         const int before = agreed(j.team, order).number;
         for (const Step &s : j.steps) {
-            Params params = s.params;
-            for (auto it = params.begin(); it != params.end(); ++it)
-                if (it.value() == "$order")
-                    it.value() = order;
-            const Answer a = call(s.method, params);
-            EXPECT_EQ(a.code, s.code) << s.method.toStdString() << " " << a.msg.toStdString();
-            if (!s.msg.isEmpty())
-                EXPECT_EQ(a.msg, s.msg);
+            const Answer a = step(s.method, s.params, order, s.code, s.msg);
             if (order.isEmpty() && a.code == 0)
                 order = a.data["tm_id"].toString();
             const TeamView v = agreed(j.team, order);
-            if (s.state >= 0)
+            if (s.state >= 0) {
                 EXPECT_EQ(v.state, s.state) << s.method.toStdString();
+            }
             EXPECT_EQ(v.number - before, s.places) << s.method.toStdString();
         }
         if (!order.isEmpty() && j.order.isEmpty()) {
@@ -356,8 +363,9 @@ TEST_F(TeamJourneyTest, TeamChecksAServerMakes)
         p.insert(c.key, c.value);
         const Answer a = call("vm.member.team.setUp", p);
         EXPECT_EQ(a.code, c.msg.isEmpty() ? 0 : 400) << a.msg.toStdString();
-        if (!c.msg.isEmpty())
+        if (!c.msg.isEmpty()) {
             EXPECT_EQ(a.msg, c.msg);
+        }
     }
     signIn(45);
     const Answer tooMany =
@@ -544,8 +552,9 @@ TEST_F(StoreJourneyTest, TransferAmounts)
         const Answer a = call("vm.place.createMakeOver",
                               {{"order_id", id}, {"make_open", "1"}, {"make_amount", c.amount}});
         EXPECT_EQ(a.code, c.taken ? 0 : 400) << a.msg.toStdString();
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(a.msg, "请输入正确的转让金额");
+        }
         call("vm.place.cancelMakeOver", {{"order_id", id}});
         call("vm.place.refundOrder", {{"order_id", id}}); // the slot free again
     }

@@ -146,22 +146,6 @@ QString applyFormFields(const Request &r, QJsonObject &team)
     return {};
 }
 
-QJsonObject leaderMember(DevServer &server, qint64 uid)
-{
-    const QJsonObject user = server.user(uid);
-    return QJsonObject{{"uid", QString::number(uid)},
-                       {"nickname", user.value("nickname")},
-                       {"head_url", user.value("head_url")},
-                       {"phone", user.value("phone")},
-                       {"level_id", "1"},
-                       {"level_name", user.value("user_level_name")},
-                       {"gender", user.value("gender")},
-                       {"is_leader", 1},
-                       {"is_contact", 1},
-                       {"number_boy", 1},
-                       {"number_girl", 0}};
-}
-
 // A new team of the organiser at a venue, before the form's fields.
 QJsonObject newTeam(DevServer &server, qint64 uid, const QString &teamId, const QJsonObject &venue)
 {
@@ -182,7 +166,7 @@ QJsonObject newTeam(DevServer &server, qint64 uid, const QString &teamId, const 
         {"status", 1},
         {"can_join", 1},
         {"member_tags", QJsonArray{}},
-        {"members", QJsonArray{leaderMember(server, uid)}},
+        {"members", QJsonArray{memberRecord(server, TeamSignUp{uid, 1, 0, true, {}}, true)}},
         {"ctime", QString::number(now())},
     };
 }

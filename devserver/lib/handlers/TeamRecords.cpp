@@ -215,20 +215,25 @@ QString nextTeamId(DevServer &server)
     return id;
 }
 
-void addTeamMember(DevServer &server, const QString &teamId, const TeamSignUp &s, bool leader)
+QJsonObject memberRecord(DevServer &server, const TeamSignUp &s, bool leader)
 {
     const QJsonObject user = server.user(s.uid);
-    const QJsonObject member{{"uid", QString::number(s.uid)},
-                             {"nickname", user.value("nickname")},
-                             {"head_url", user.value("head_url")},
-                             {"phone", user.value("phone")},
-                             {"level_id", "1"},
-                             {"level_name", user.value("user_level_name")},
-                             {"gender", user.value("gender")},
-                             {"is_leader", leader ? 1 : 0},
-                             {"is_contact", s.contact ? 1 : 0},
-                             {"number_boy", s.boys},
-                             {"number_girl", s.girls}};
+    return QJsonObject{{"uid", QString::number(s.uid)},
+                       {"nickname", user.value("nickname")},
+                       {"head_url", user.value("head_url")},
+                       {"phone", user.value("phone")},
+                       {"level_id", "1"},
+                       {"level_name", user.value("user_level_name")},
+                       {"gender", user.value("gender")},
+                       {"is_leader", leader ? 1 : 0},
+                       {"is_contact", s.contact ? 1 : 0},
+                       {"number_boy", s.boys},
+                       {"number_girl", s.girls}};
+}
+
+void addTeamMember(DevServer &server, const QString &teamId, const TeamSignUp &s, bool leader)
+{
+    const QJsonObject member = memberRecord(server, s, leader);
     server.store().write([&] {
         insertMember(server, teamId, member, s.tmId);
         return true;

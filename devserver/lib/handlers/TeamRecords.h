@@ -73,6 +73,8 @@ QString nextTeamId(DevServer &server);
 // Places in a team: a sign-up (or, tests, a member with places) is one row; the user's
 // profile is copied in.
 void addTeamMember(DevServer &server, const QString &teamId, const TeamSignUp &s, bool leader = false);
+// A member as the team replies list it, the user's profile with the places.
+QJsonObject memberRecord(DevServer &server, const TeamSignUp &s, bool leader);
 // The viewer's sign-up in the team (not the leader's place), or none.
 std::optional<TeamSignUp> signUpOf(DevServer &server, const QString &teamId, qint64 uid);
 // The places an order held go back to the team.
