@@ -2,6 +2,7 @@
 #include "booking/sheet/QVCoutinusPayAlertController.h"
 #include "devserver/lib/handlers/Payments.h"
 #include "platform/Clock.h"
+#include "ui/UIViewControllerInterfaceOrientationsConfig.h"
 
 #include <QJsonArray>
 
@@ -197,6 +198,20 @@ TEST_F(PaySheetTest, AnAnswerAfterTheSheetIsGone)
     ASSERT_TRUE(sdk::OutsideApps::shared().answer("wechat", "0"));
     vesmar::test::pumpEvents(10);
     EXPECT_EQ(finished, 0);
+}
+
+// The app's rule makes presented screens full-screen; the sheet stays over its opener,
+// which is still seen (and still appeared) beneath the dimmed backdrop.
+TEST_F(PaySheetTest, ItsOpenerStaysSeenUnderTheAppsFullScreenRule)
+{
+    InterfaceOrientationsConfig::install();
+    auto *sheet = open(0, "200001", {payType(1, true)});
+    platform::Clock::advance(0.5);
+    vesmar::test::pumpEvents();
+    EXPECT_EQ(sheet->modalPresentationStyle(), platform::ModalPresentationStyle::Custom);
+    EXPECT_TRUE(nav->view()->isVisible());
+    EXPECT_EQ(root->appearance(), platform::ViewController::Appearance::Appeared);
+    platform::ViewController::setPresentationHook(nullptr);
 }
 
 TEST_F(PaySheetTest, Screenshots)

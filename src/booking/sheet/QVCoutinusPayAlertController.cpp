@@ -41,6 +41,11 @@ QVCoutinusPayAlertController::QVCoutinusPayAlertController(QObject *parent) : pl
     setModalPresentationStyle(platform::ModalPresentationStyle::Custom);
 }
 
+platform::ModalPresentationStyle QVCoutinusPayAlertController::modalPresentationStyle() const
+{
+    return platform::ModalPresentationStyle::Custom;
+}
+
 double QVCoutinusPayAlertController::panelHeight()
 {
     return QVCourtSelectBottomView::hasHomeIndicator() ? 502 : 468;

@@ -42,6 +42,8 @@ public:
     // The panel's height: taller with a home indicator.
     static double panelHeight();
 
+    // Always over its opener, whatever the app's full-screen rule sets.
+    platform::ModalPresentationStyle modalPresentationStyle() const override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
