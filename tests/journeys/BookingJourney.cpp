@@ -9,8 +9,11 @@
 #include "booking/grid/QVCourtSelectController.h"
 #include "home/QVHomePageController.h"
 #include "orders/QVCourtOrderDetailController.h"
+#include "platform/ui/Window.h"
+#include "ui/ProgressHUD.h"
 #include "venues/list/QVHomePageStadiumController.h"
 
+#include <QLabel>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -18,6 +21,20 @@
 namespace vesmar::test {
 
 namespace {
+
+// A toast on screen showing that text.
+bool toastShows(Journey &j, const QString &text)
+{
+    for (ProgressHUD *hud : j.window()->findChildren<ProgressHUD *>()) {
+        QString shown = hud->labelText() + hud->detailsLabelText();
+        if (hud->customView())
+            for (auto *l : hud->customView()->findChildren<QLabel *>())
+                shown += l->text();
+        if (hud->isVisible() && shown.contains(text))
+            return true;
+    }
+    return false;
+}
 
 // From home to 天鹅湖羽毛球馆's court grid through its 约场地.
 void openGrid(Journey &j)
@@ -90,15 +107,16 @@ TEST(Journeys, Booking)
              j.tapAt(at);
              j.wait(60);
              j.tapAt(at);
-             j.waitForVisible("outsideAppSheet");
-             j.waitForText("微信支付");
-             EXPECT_FALSE(j.seesText("支付失败"));
+             waitForOutsideAppSheet(j, "微信支付");
+             EXPECT_FALSE(toastShows(j, "支付失败"));
          }},
         {"确认支付: the pay-finished page",
          [](Journey &j) {
              j.tapText("确认支付");
              j.waitForScreen<QVCourtPayFinishController>();
              j.waitForVisible("orderCard_1");
+             j.waitForText("8831");
+             j.waitForText("8832");
              // One booking, two courts, both paid; the second tap made no order.
              EXPECT_EQ(serverCourtOrderState(j, "300001"), 3);
              EXPECT_EQ(serverCourtOrderState(j, "300002"), 3);
@@ -129,14 +147,15 @@ TEST(Journeys, Booking)
          [](Journey &j) {
              j.tap("payCell_1");
              j.tap("payBtn");
-             j.waitForVisible("outsideAppSheet");
-             j.waitForText("确认付款");
+             waitForOutsideAppSheet(j, "支付宝付款");
          }},
         {"确认付款: the pay-finished page",
          [](Journey &j) {
              j.tapText("确认付款");
              j.waitForScreen<QVCourtPayFinishController>();
              j.waitForVisible("orderCard_1");
+             j.waitForText("8833");
+             j.waitForText("8834");
              EXPECT_EQ(serverCourtOrderState(j, "300003"), 3);
              EXPECT_EQ(serverCourtOrderState(j, "300004"), 3);
          }},

@@ -106,4 +106,16 @@ inline int serverCourtOrderState(Journey &j, const QString &orderId)
     return serverCourtOrder(j, orderId).value("order_state").toVariant().toInt();
 }
 
+// The outside app's sheet (WeChat's or Alipay's) come to rest and answering taps, with
+// that title.
+inline void waitForOutsideAppSheet(Journey &j, const QString &title)
+{
+    j.waitUntil(
+        [&] {
+            QWidget *panel = j.visible("outsideAppPanel");
+            return panel && panel->isEnabled() && journeyTextIn(j, "outsideAppSheet", title);
+        },
+        QStringLiteral("the outside app's sheet \"%1\", up").arg(title));
+}
+
 } // namespace vesmar::test

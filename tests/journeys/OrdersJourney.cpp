@@ -128,7 +128,7 @@ TEST(Journeys, Orders)
          [&](Journey &j) {
              j.tap("payCell_0");
              j.tap("commitBtn");
-             j.waitForVisible("outsideAppSheet");
+             waitForOutsideAppSheet(j, "微信支付");
              j.tapText("确认支付");
              j.waitUntil([&] { return serverCourtOrderState(j, paid) == 3; },
                          "the server's record: " + paid + " paid");
