@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/Bundle.h"
+#include "platform/Logging.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -89,7 +90,7 @@ QPixmap Image::named(const QString &name)
     if (pm.isNull()) {
         if (!missingLogged().contains(name)) {
             missingLogged().insert(name);
-            qWarning() << "image not found:" << name;
+            qCWarning(lcPlatform) << "image not found:" << name;
         }
         return pm;
     }

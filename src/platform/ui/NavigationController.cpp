@@ -6,6 +6,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/View.h"
 
+#include "platform/Logging.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QApplication>
@@ -299,7 +300,7 @@ void NavigationController::showTop(ViewController *from, ViewController *to, boo
 void NavigationController::pushViewController(ViewController *vc, bool animated)
 {
     if (!vc || viewControllers().contains(vc) || vc->parentViewController()) {
-        qWarning() << "refused to push a controller that is already shown";
+        qCWarning(lcPlatform) << "refused to push a controller that is already shown";
         return;
     }
     ViewController *from = topViewController();

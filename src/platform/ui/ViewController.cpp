@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Logging.h"
 #include "platform/Screen.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/NavigationController.h"
@@ -271,21 +272,21 @@ void ViewController::presentViewController(ViewController *vc, bool animated,
 {
     ViewController *presenter = rootAncestor();
     if (!vc || vc == this || vc->rootAncestor() == presenter || vc->m_presenting || vc->m_parent) {
-        qWarning().noquote() << "refused to present" << describe(vc) << "from" << describe(this)
-                             << ": already shown";
+        qCWarning(lcPlatform).noquote()
+            << "refused to present" << describe(vc) << "from" << describe(this) << ": already shown";
         return;
     }
     if (presenter->m_presented) {
-        qWarning().noquote() << "refused to present" << describe(vc) << "on" << describe(presenter)
-                             << "which is already presenting" << describe(presenter->m_presented);
+        qCWarning(lcPlatform).noquote() << "refused to present" << describe(vc) << "on" << describe(presenter)
+                                        << "which is already presenting" << describe(presenter->m_presented);
         return;
     }
     // A screen on its way out takes nothing over it: what it presented would stay on the
     // window after it has gone.
     for (ViewController *p = presenter; p; p = p->m_presenting ? p->m_presenting->rootAncestor() : nullptr)
         if (p->m_beingDismissed) {
-            qWarning().noquote() << "refused to present" << describe(vc) << "on" << describe(presenter)
-                                 << "which is being dismissed";
+            qCWarning(lcPlatform).noquote() << "refused to present" << describe(vc) << "on"
+                                            << describe(presenter) << "which is being dismissed";
             return;
         }
     if (presentationHook())
@@ -417,8 +418,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     for (ViewController *p = presenter->m_presented; p; p = p->m_presented)
         chain.prepend(p);
     if (chain.first()->m_beingDismissed) {
-        qWarning().noquote() << "refused to dismiss" << describe(chain.first())
-                             << ": already being dismissed";
+        qCWarning(lcPlatform).noquote()
+            << "refused to dismiss" << describe(chain.first()) << ": already being dismissed";
         return;
     }
     for (ViewController *vc : chain)
