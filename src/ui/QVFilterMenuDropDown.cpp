@@ -16,6 +16,13 @@ struct Move {
     QRectF from, to;
 };
 
+// A column keeps its top and height.
+void place(QWidget *w, double x, double width)
+{
+    const QRectF f = frameOf(w);
+    w->setGeometry(QRectF(x, f.y(), width, f.height()).toRect());
+}
+
 } // namespace
 
 QRectF QVFilterMenuView::barFrame() const
@@ -212,10 +219,6 @@ double QVFilterMenuView::getListHeightWithDownType(QVFilterMenuDownType down, QV
 void QVFilterMenuView::updateTableViewWidthWithItemArrHaveData(bool haveData)
 {
     const double W = width();
-    auto place = [](QWidget *w, double x, double width) {
-        const QRectF f = frameOf(w);
-        w->setGeometry(QRectF(x, f.y(), width, f.height()).toRect());
-    };
     const double leftX = frameOf(leftTableView()).x();
     if (haveData) {
         place(leftTableView(), leftX, 77);
@@ -231,10 +234,6 @@ void QVFilterMenuView::updateTableViewWidthWithItemArrHaveData(bool haveData)
 void QVFilterMenuView::updateTableViewWidthWithThirdItemArrHaveData(bool haveData)
 {
     const double W = width();
-    auto place = [](QWidget *w, double x, double width) {
-        const QRectF f = frameOf(w);
-        w->setGeometry(QRectF(x, f.y(), width, f.height()).toRect());
-    };
     const double leftX = frameOf(leftTableView()).x();
     place(leftTableView(), leftX, 77);
     if (haveData) {

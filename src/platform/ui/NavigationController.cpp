@@ -7,6 +7,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/Logging.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ NavigationController::NavigationController(ViewController *root, QObject *parent
 void NavigationController::loadView()
 {
     auto *v = new View;
-    v->setBackgroundColor(Qt::white);
+    v->setBackgroundColor(palette::background);
     m_content = new View(v);
     m_content->setObjectName(QStringLiteral("navigationContent"));
     m_bar = new NavigationBar(v);

@@ -6,6 +6,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
@@ -70,7 +71,7 @@ View *ViewController::view()
 void ViewController::loadView()
 {
     auto *v = new View;
-    v->setBackgroundColor(Qt::white);
+    v->setBackgroundColor(palette::background);
     setView(v);
 }
 
@@ -317,7 +318,7 @@ void ViewController::presentViewController(ViewController *vc, bool animated,
     if (sheet) {
         dim = new View(host);
         dim->setObjectName(QStringLiteral("presentationDimming"));
-        dim->setBackgroundColor(QColor(0, 0, 0, 100));
+        dim->setBackgroundColor(palette::presentDim);
         dim->lower();
         content->setCornerRadius(10);
         content->setClipsToBounds(true);

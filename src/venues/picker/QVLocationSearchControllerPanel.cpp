@@ -14,6 +14,19 @@ namespace {
 
 constexpr double kMoveDuration = 0.3;
 
+// The panel's places, set at once or over the move; then what follows.
+void arrange(QObject *context, bool animated, const std::function<void()> &place,
+             const std::function<void()> &after)
+{
+    if (!animated) {
+        place();
+        after();
+        return;
+    }
+    platform::Animator::animate(
+        kMoveDuration, context, [place](double) { place(); }, after);
+}
+
 } // namespace
 
 void QVLocationSearchController::setTopArrangement()
@@ -43,14 +56,9 @@ void QVLocationSearchController::moveToTop(bool animated)
         self->m_addressTable->setScrollEnabled(true);
         self->reloadMyTable();
     };
-    if (!animated) {
-        setTopArrangement();
-        after();
-        return;
-    }
-    platform::Animator::animate(
-        kMoveDuration, this,
-        [self](double) {
+    arrange(
+        this, animated,
+        [self] {
             if (self)
                 self->setTopArrangement();
         },
@@ -68,14 +76,9 @@ void QVLocationSearchController::moveToBottom(bool animated)
         self->m_addressTable->setScrollEnabled(true);
         self->reloadMyTable();
     };
-    if (!animated) {
-        setBottomArrangement();
-        after();
-        return;
-    }
-    platform::Animator::animate(
-        kMoveDuration, this,
-        [self](double) {
+    arrange(
+        this, animated,
+        [self] {
             if (self)
                 self->setBottomArrangement();
         },
