@@ -45,6 +45,49 @@ QString describe(const ViewController *vc)
         name += QLatin1Char(' ') + vc->objectName();
     return name;
 }
+// The layer of a presented screen: a full-window view above everything the window shows so far.
+View *makePresentationHost(View *presenterView, ModalPresentationStyle style)
+{
+    QWidget *top = presenterView->window();
+    Window *window = qobject_cast<Window *>(top);
+    if (!window)
+        window = Window::keyWindow();
+    QWidget *hostParent = window ? static_cast<QWidget *>(window) : top;
+    auto *host = new View(hostParent);
+    host->setObjectName(QStringLiteral("presentationHost"));
+    host->setProperty("vesmarPresentationStyle", int(style));
+    return host;
+}
+
+// The screen fills its layer, or as a sheet stands below the status bar over a dimmed backdrop.
+void showInHost(View *host, View *content, bool sheet)
+{
+    host->addSubview(content);
+    View *dim = nullptr;
+    if (sheet) {
+        dim = new View(host);
+        dim->setObjectName(QStringLiteral("presentationDimming"));
+        dim->setBackgroundColor(palette::presentDim);
+        dim->lower();
+        content->setCornerRadius(10);
+        content->setClipsToBounds(true);
+    }
+    host->setLayoutHandler([content, sheet, dim](View *h) {
+        if (dim)
+            dim->setGeometry(h->rect());
+        if (sheet) {
+            const int top = int(Screen::statusBarHeight()) + 10;
+            content->setGeometry(0, top, h->width(), h->height() - top);
+        } else {
+            content->setGeometry(h->rect());
+        }
+    });
+    host->setGeometry(host->parentWidget()->rect());
+    host->show();
+    host->raise();
+    host->layoutIfNeeded();
+}
+
 } // namespace
 
 ViewController::ViewController(QObject *parent) : QObject(parent) {}
@@ -300,43 +343,11 @@ void ViewController::presentViewController(ViewController *vc, bool animated,
     vc->m_beingPresented = true;
     vc->m_hidesPresenter = hidesPresenter(style);
 
-    // The layer: a full-window view above everything the window shows so far.
-    View *presenterView = presenter->view();
-    QWidget *top = presenterView->window();
-    Window *window = qobject_cast<Window *>(top);
-    if (!window)
-        window = Window::keyWindow();
-    QWidget *hostParent = window ? static_cast<QWidget *>(window) : top;
-    auto *host = new View(hostParent);
-    host->setObjectName(QStringLiteral("presentationHost"));
-    host->setProperty("vesmarPresentationStyle", int(style));
+    View *host = makePresentationHost(presenter->view(), style);
     vc->m_presentationHost = host;
     View *content = vc->view();
-    host->addSubview(content);
     const bool sheet = isSheet(style);
-    View *dim = nullptr;
-    if (sheet) {
-        dim = new View(host);
-        dim->setObjectName(QStringLiteral("presentationDimming"));
-        dim->setBackgroundColor(palette::presentDim);
-        dim->lower();
-        content->setCornerRadius(10);
-        content->setClipsToBounds(true);
-    }
-    host->setLayoutHandler([content, sheet, dim](View *h) {
-        if (dim)
-            dim->setGeometry(h->rect());
-        if (sheet) {
-            const int top = int(Screen::statusBarHeight()) + 10;
-            content->setGeometry(0, top, h->width(), h->height() - top);
-        } else {
-            content->setGeometry(h->rect());
-        }
-    });
-    host->setGeometry(hostParent->rect());
-    host->show();
-    host->raise();
-    host->layoutIfNeeded();
+    showInHost(host, content, sheet);
 
     vc->beginAppearanceTransition(true, animated);
     const bool hide = vc->m_hidesPresenter && presenter->isVisible() && !presenter->isAncestorOfLayer(host);
