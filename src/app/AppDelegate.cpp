@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
 #include "platform/UserDefaults.h"
@@ -229,21 +230,21 @@ bool AppDelegate::continueUserActivity(const QUrl &webpageURL)
 
 void AppDelegate::udpNetworkOutputLog(const QString &line)
 {
-    qInfo().noquote() << line;
+    qCInfo(lcApp).noquote() << line;
 }
 
 void AppDelegate::udpNetworkCommonReqErrorCallback(const QString &code)
 {
     if (code != QLatin1String("100010") && code != QLatin1String("110111"))
         return;
-    qInfo("账号登陆退出_接口请求异地操作");
+    qCInfo(lcApp, "账号登陆退出_接口请求异地操作");
     platform::Dispatch::onMain(
         [] { platform::NotificationCenter::defaultCenter().post(QVUserDidExistForReqErrorNotification); });
 }
 
 void AppDelegate::imClientDidOutputLog(const QString &line)
 {
-    qInfo().noquote() << QStringLiteral("UDP_%1").arg(line);
+    qCInfo(lcApp).noquote() << QStringLiteral("UDP_%1").arg(line);
 }
 
 void AppDelegate::imClientDidLoginOut()

@@ -1,6 +1,7 @@
 #include "platform/NotificationCenter.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Logging.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -17,7 +18,7 @@ NotificationCenter &NotificationCenter::defaultCenter()
 void NotificationCenter::addObserver(QObject *owner, const QString &name, Handler handler)
 {
     if (!owner || !handler) {
-        qWarning("NotificationCenter: observer without owner or handler ignored");
+        qCWarning(lcPlatform, "NotificationCenter: observer without owner or handler ignored");
         return;
     }
     bool firstForOwner = false;

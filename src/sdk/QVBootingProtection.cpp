@@ -1,6 +1,7 @@
 #include "sdk/QVBootingProtection.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Logging.h"
 #include "platform/Sandbox.h"
 
 #include <QDir>
@@ -46,6 +47,6 @@ bool QVBootingProtection::factoryOnLaunchNeedToReport(int report, int fix, doubl
     writeCount(earlier + 1); // this launch counts as early until it lives long enough
     platform::Dispatch::after(threshold, nullptr, [] { markLaunchSucceeded(); });
     if (earlier >= report)
-        qWarning("launch protection: %d launches in a row ended early", earlier);
+        qCWarning(lcSdk, "launch protection: %d launches in a row ended early", earlier);
     return earlier >= fix;
 }

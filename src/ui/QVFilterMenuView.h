@@ -175,6 +175,22 @@ private:
     QString defaultTitle(long tab) const { return m_titleArr.value(int(tab)); }
     std::shared_ptr<QVMapSubwayItem> firstChosenLine() const;
     platform::TableView *makeList(const QString &name);
+    // The drop-down's two ways.
+    void openDropDown(QVFilterMenuConfirmType c, double duration);
+    void closeDropDown(QVFilterMenuConfirmType c, double duration);
+    // The area's columns.
+    int areaRowCount(platform::TableView *list);
+    platform::TableViewCell *areaCell(platform::TableView *list, size_t row);
+    void didSelectAreaRow(platform::TableView *list, size_t row, QVFilterMenuConfirmType c);
+    void chooseAreaMode(size_t row);
+    bool chooseAreaEntry(size_t row);
+    // A tab's title from what its kind has chosen.
+    void drawToggleTitle();
+    void drawOneChoiceTitle(long tab, const QString &chosen, bool anyChosen, bool show);
+    void drawPriceTitle(bool show);
+    void drawChosenNames(long tab, const QStringList &chosen, bool show);
+    void drawAreaTitle(bool show);
+    QString subwayTitle() const;
 
     QVFilterMenuViewDelegate *m_delegate = nullptr;
     QVFilterMenuViewDetaSource *m_dataSource = nullptr;

@@ -32,6 +32,31 @@ bool applyColor(const QVariantMap &config, const QString &key,
     apply(c);
     return true;
 }
+
+// A tag's colours, corners and border: the defaults unless the configuration sets them.
+void styleTag(platform::Button *button, const QVariantMap &config)
+{
+    if (!button->clipsToBounds())
+        button->setClipsToBounds(true);
+    button->setBackgroundImage(RZAdd::imageWithColor(QColor(0x00, 0x7A, 0xFF)));
+    applyColor(config, K::itemColor,
+               [button](const QColor &c) { button->setBackgroundImage(RZAdd::imageWithColor(c)); });
+    button->setTitleColor(Qt::black);
+    applyColor(config, K::titleColor, [button](const QColor &c) { button->setTitleColor(c); });
+    applyColor(config, K::itemSelectColor, [button](const QColor &c) {
+        button->setBackgroundImage(RZAdd::imageWithColor(c), platform::ControlState::Selected);
+    });
+    applyColor(config, K::titleSelectColor,
+               [button](const QColor &c) { button->setTitleColor(c, platform::ControlState::Selected); });
+    // The corners are set only when they change: each setting cuts the tag's mask again.
+    const double radius = config.contains(K::itemRadius) ? config.value(K::itemRadius).toDouble() : 0;
+    if (button->cornerRadius() != radius)
+        button->setCornerRadius(radius);
+    button->setBorderWidth(config.contains(K::itemBorderWidth) ? config.value(K::itemBorderWidth).toDouble()
+                                                               : 0);
+    applyColor(config, K::itemBorderColor, [button](const QColor &c) { button->setBorderColor(c); });
+}
+
 } // namespace
 
 TextFlowLayoutView::TextFlowLayoutView(const QRectF &frame, QWidget *parent) : platform::View(parent)
@@ -94,42 +119,20 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
     double cx = 0, cy = 0;
     for (int i = 0; i < n; ++i) {
         const QVariantMap config = configAt(i);
-        platform::Button *button = nullptr;
-        if (!pool.isEmpty()) {
-            button = pool.takeFirst();
+        const bool reused = !pool.isEmpty();
+        platform::Button *button = reused ? pool.takeFirst() : makeTag();
+        if (reused)
             resetTag(button);
-        } else {
-            button = makeTag();
-        }
         button->setObjectName(QStringLiteral("tag%1").arg(i));
         button->setTag(kTagBase + i);
         const QString title = config.value(K::title).toString();
         button->setTitle(title);
-        QFont font = m_font;
-        if (config.contains(K::fontSize))
-            font = platform::Font::systemFont(config.value(K::fontSize).toDouble());
+        const QFont font = config.contains(K::fontSize)
+                               ? platform::Font::systemFont(config.value(K::fontSize).toDouble())
+                               : m_font;
         if (button->titleFont() != font)
             button->setTitleFont(font);
-        if (!button->clipsToBounds())
-            button->setClipsToBounds(true);
-        button->setBackgroundImage(RZAdd::imageWithColor(QColor(0x00, 0x7A, 0xFF)));
-        applyColor(config, K::itemColor,
-                   [button](const QColor &c) { button->setBackgroundImage(RZAdd::imageWithColor(c)); });
-        button->setTitleColor(Qt::black);
-        applyColor(config, K::titleColor, [button](const QColor &c) { button->setTitleColor(c); });
-        applyColor(config, K::itemSelectColor, [button](const QColor &c) {
-            button->setBackgroundImage(RZAdd::imageWithColor(c), platform::ControlState::Selected);
-        });
-        applyColor(config, K::titleSelectColor,
-                   [button](const QColor &c) { button->setTitleColor(c, platform::ControlState::Selected); });
-        // A new tag's corners and border unless the configuration sets them; the corners
-        // are set only when they change, each setting cuts the tag's mask again.
-        const double radius = config.contains(K::itemRadius) ? config.value(K::itemRadius).toDouble() : 0;
-        if (button->cornerRadius() != radius)
-            button->setCornerRadius(radius);
-        button->setBorderWidth(
-            config.contains(K::itemBorderWidth) ? config.value(K::itemBorderWidth).toDouble() : 0);
-        applyColor(config, K::itemBorderColor, [button](const QColor &c) { button->setBorderColor(c); });
+        styleTag(button, config);
 
         const bool hasImage = config.contains(K::image);
         if (hasImage) {
@@ -150,18 +153,7 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         if (m_itemMaxWidth != 0)
             w = m_itemMaxWidth;
 
-        // A row wraps only once it holds a tag, so no row is left empty.
-        if (cx != 0 && cx + m_edgeWidth + w >= W) {
-            cy = cy + m_itemHight + m_rowSpacing;
-            button->setFrame(0, cy, w, m_itemHight);
-            cx = w;
-        } else if (cx != 0) {
-            button->setFrame(cx + m_edgeWidth, cy, w, m_itemHight);
-            cx = cx + m_edgeWidth + w;
-        } else {
-            button->setFrame(0, cy, w, m_itemHight);
-            cx = w;
-        }
+        placeTag(button, w, W, cx, cy);
         if (hasImage)
             RZAdd::setImagePosition(button, 1, 6);
 
@@ -189,6 +181,23 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
     setFrame(QRectF(frame.x(), frame.y(), W, h));
     if (m_delegate)
         m_delegate->flowLayoutViewDidUpdateFrameWithHeight(h, this);
+}
+
+// The tag after the one ending at cx on the row at cy; a row wraps only once it holds a
+// tag, so no row is left empty.
+void TextFlowLayoutView::placeTag(platform::Button *button, double w, double W, double &cx, double &cy)
+{
+    if (cx != 0 && cx + m_edgeWidth + w >= W) {
+        cy = cy + m_itemHight + m_rowSpacing;
+        button->setFrame(0, cy, w, m_itemHight);
+        cx = w;
+    } else if (cx != 0) {
+        button->setFrame(cx + m_edgeWidth, cy, w, m_itemHight);
+        cx = cx + m_edgeWidth + w;
+    } else {
+        button->setFrame(0, cy, w, m_itemHight);
+        cx = w;
+    }
 }
 
 platform::Button *TextFlowLayoutView::makeTag()

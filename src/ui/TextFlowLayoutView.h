@@ -149,6 +149,7 @@ public:
     static QString animationKey(const platform::Button *button);
 
 private:
+    void placeTag(platform::Button *button, double w, double W, double &cx, double &cy);
     QVariantMap configAt(int index) const;
     platform::Button *makeTag();
     static void resetTag(platform::Button *button);

@@ -9,6 +9,7 @@
 #include "core/link/QVUdpConfig.h"
 #include "core/util/QVCurrentUser.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
@@ -67,7 +68,7 @@ bool QVAccountManager::setupAccountInfo(const QJsonValue &data)
     QVAccountPtr account = QVAccount::jsonMapper().fromJson(data);
     // A reply that maps to nobody is a failed login: nothing becomes current or stored.
     if (!account || account->uid < 1 || account->sessionId.isEmpty()) {
-        qWarning("登录成功解析用户信息错误！"); // the reply itself carries the session: never logged
+        qCWarning(lcCore, "登录成功解析用户信息错误！"); // the reply itself carries the session: never logged
         if (userIdentifierSink())
             userIdentifierSink()(QStringLiteral("0"));
         return false;

@@ -8,6 +8,7 @@
 #include "core/account/QVNotificationNames.h"
 #include "mine/QVWebViewController.h"
 #include "platform/Bundle.h"
+#include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -44,7 +45,7 @@ void QVAutoLoginController::viewDidLoad()
     if (!CarrierLoginService::isSetupClient()) {
         const QString appKey = platform::Bundle::config().value(QStringLiteral("oneTapAppKey")).toString();
         CarrierLoginService::setupWithConfig(appKey, kAdvertisingId, [](const QJsonObject &result) {
-            qInfo("初始化结果 result:%d", result.value(QLatin1String("code")).toInt());
+            qCInfo(lcApp, "初始化结果 result:%d", result.value(QLatin1String("code")).toInt());
         });
     }
     customAutoLoginUIConfig();
@@ -239,18 +240,18 @@ void QVAutoLoginController::oneClickTokenLoginHandle(const QString &token)
                 });
             };
             if (status != 0) {
-                qInfo().noquote() << QStringLiteral("账号登陆退出_登陆失败=%1").arg(msg);
+                qCInfo(lcApp).noquote() << QStringLiteral("账号登陆退出_登陆失败=%1").arg(msg);
                 QVHUD::qv_showError(m_oneClickAuthorView, msg, 1.2, retry);
                 return;
             }
             QVAccountManager::exitAccount();
             if (!QVAccountManager::setupAccountInfo(data)) {
-                qInfo().noquote()
+                qCInfo(lcApp).noquote()
                     << QStringLiteral("账号登陆退出_登陆失败=%1").arg(QStringLiteral("登录失败，请稍后重试"));
                 QVHUD::qv_showError(m_oneClickAuthorView, QStringLiteral("登录失败，请稍后重试"), 1.2);
                 return;
             }
-            qInfo("账号登陆退出_登陆成功！！！");
+            qCInfo(lcApp, "账号登陆退出_登陆成功！！！");
             QVHUD::qv_hideHUD(m_oneClickAuthorView);
             m_retriedExpired = false;
             platform::NotificationCenter::defaultCenter().post(QVUserDidLoginSuccessNotification);

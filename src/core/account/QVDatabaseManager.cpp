@@ -2,6 +2,7 @@
 
 #include "core/util/QVCurrentUser.h"
 #include "core/util/QVFileManagerHelper.h"
+#include "platform/Logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,7 @@ QSqlDatabase QVDatabaseManager::commonDatabase()
     if (fresh && db.isOpen())
         create.exec(QStringLiteral("PRAGMA synchronous = OFF"));
     if (!db.isOpen() || !create.exec(QString::fromLatin1(kCreateAccountTable)))
-        qWarning("QVAccount table ubs fail");
+        qCWarning(lcCore, "QVAccount table ubs fail");
     if (fresh && db.isOpen())
         create.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     return db;

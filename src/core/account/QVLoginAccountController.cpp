@@ -4,6 +4,7 @@
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
 #include "mine/QVWebViewController.h"
+#include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
 #include "platform/ui/BarButtonItem.h"
@@ -367,7 +368,7 @@ void QVLoginAccountController::loginHandle()
         {{QStringLiteral("phone"), phoneDigits()}, {QStringLiteral("verification_code"), m_codeView->text()}},
         [this, host](uint status, int, const QString &msg, const QJsonValue &data) {
             auto fail = [this, host](const QString &text, bool codeRefused) {
-                qInfo().noquote() << QStringLiteral("账号登陆退出_登陆失败=%1").arg(text);
+                qCInfo(lcApp).noquote() << QStringLiteral("账号登陆退出_登陆失败=%1").arg(text);
                 // A refused code leaves the server's 60 s before the next one: the count
                 // keeps running, so the button never offers a code the server will not send.
                 if (!codeRefused)
@@ -384,7 +385,7 @@ void QVLoginAccountController::loginHandle()
                 fail(kLoginFailedText, false);
                 return;
             }
-            qInfo("账号登陆退出_登陆成功！！！");
+            qCInfo(lcApp, "账号登陆退出_登陆成功！！！");
             QVHUD::qv_hideHUD(host);
             auto handler = m_loginSuccessHandler;
             dismissViewController(false, [handler] {

@@ -2,6 +2,7 @@
 
 #include "core/http/QVBaseRequest.h"
 #include "core/util/Hash.h"
+#include "platform/Logging.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -11,8 +12,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <mutex>
-
-Q_LOGGING_CATEGORY(lcVesmarHttp, "vesmar.http", QtWarningMsg)
 
 namespace {
 std::mutex g_sinkLock; // "http.log.sink"
@@ -97,7 +96,7 @@ void QVNetworkUtils::log(const QString &line)
     }
     if (sink)
         sink(line);
-    qCDebug(lcVesmarHttp).noquote() << line;
+    qCDebug(lcHttp).noquote() << line;
 }
 
 void QVNetworkUtils::setLogSink(std::function<void(const QString &)> sink)

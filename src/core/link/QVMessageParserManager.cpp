@@ -2,6 +2,7 @@
 
 #include "core/util/Foundation.h"
 #include "platform/Dispatch.h"
+#include "platform/Logging.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -54,7 +55,7 @@ void QVMessageParserManager::receivedOnlineMessage(const QString &message)
 {
     if (message.isEmpty())
         return;
-    qInfo().noquote() << QStringLiteral("status = %1, 在线消息 =%2").arg(parserState(), message);
+    qCInfo(lcLink).noquote() << QStringLiteral("status = %1, 在线消息 =%2").arg(parserState(), message);
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_messageList.append(message);
@@ -82,7 +83,7 @@ void QVMessageParserManager::startParserMessage()
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(message.toUtf8(), &error);
         if (error.error != QJsonParseError::NoError) {
-            qInfo().noquote() << QStringLiteral("Message_Parser_Error = %1").arg(message);
+            qCInfo(lcLink).noquote() << QStringLiteral("Message_Parser_Error = %1").arg(message);
         } else {
             const QJsonObject object = doc.object();
             const int msgType = Foundation::intValueOf(object.value(QLatin1String("msgType")));

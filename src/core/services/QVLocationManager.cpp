@@ -3,6 +3,7 @@
 #include "core/util/Foundation.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/UserDefaults.h"
 #include "sdk/MapTypes.h"
 
@@ -153,7 +154,7 @@ bool QVLocationManager::enableDistance() const
 uint QVLocationManager::currentLocationStatus() const
 {
     const auto status = sdk::SystemLocationManager::authorizationStatus();
-    qInfo().noquote() << QStringLiteral("定位_定位权限获取 = %1").arg(int(status));
+    qCInfo(lcCore).noquote() << QStringLiteral("定位_定位权限获取 = %1").arg(int(status));
     if (status == sdk::LocationAuthorizationStatus::NotDetermined)
         return 0;
     if (status == sdk::LocationAuthorizationStatus::Denied)

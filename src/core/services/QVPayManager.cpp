@@ -2,6 +2,7 @@
 
 #include "core/services/QVServiceKeys.h"
 #include "core/util/Foundation.h"
+#include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "sdk/AlipayService.h"
 
@@ -155,9 +156,9 @@ void QVPayManager::aliPayCallback(const QVariantMap &resultDic)
 {
     const int status = Foundation::intValue(resultDic.value(QStringLiteral("resultStatus")).toString());
     // The result dictionary may carry the trade and a signature: the status and memo are enough.
-    qInfo().noquote() << QStringLiteral("支付宝回调=%1 %2")
-                             .arg(status)
-                             .arg(resultDic.value(QStringLiteral("memo")).toString());
+    qCInfo(lcCore).noquote() << QStringLiteral("支付宝回调=%1 %2")
+                                    .arg(status)
+                                    .arg(resultDic.value(QStringLiteral("memo")).toString());
     if (!m_pending.active || m_pending.channel != Channel::Alipay)
         return; // nothing of ours is pending: a late or foreign report
     const QString trade = outTradeNoOfResult(resultDic);

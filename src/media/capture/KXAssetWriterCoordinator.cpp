@@ -1,4 +1,5 @@
 #include "media/capture/KXAssetWriterCoordinator.h"
+#include "platform/Logging.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -50,16 +51,16 @@ void KXAssetWriterCoordinator::addVideoTrackWithSourceFormatDescription(const Fo
                                                                         const QVariantMap &settings)
 {
     if (!format) {
-        qWarning() << "NULL format description";
+        qCWarning(lcMedia) << "NULL format description";
         return;
     }
     std::lock_guard<std::mutex> g(m_lock);
     if (m_status != Idle) {
-        qWarning() << "Cannot add tracks while not idle";
+        qCWarning(lcMedia) << "Cannot add tracks while not idle";
         return;
     }
     if (m_videoFormat) {
-        qWarning() << "Cannot add more than one video track";
+        qCWarning(lcMedia) << "Cannot add more than one video track";
         return;
     }
     m_videoFormat = format;
@@ -71,16 +72,16 @@ void KXAssetWriterCoordinator::addAudioTrackWithSourceFormatDescription(const Fo
                                                                         const QVariantMap &settings)
 {
     if (!format) {
-        qWarning() << "NULL format description";
+        qCWarning(lcMedia) << "NULL format description";
         return;
     }
     std::lock_guard<std::mutex> g(m_lock);
     if (m_status != Idle) {
-        qWarning() << "Cannot add tracks while not idle";
+        qCWarning(lcMedia) << "Cannot add tracks while not idle";
         return;
     }
     if (m_audioFormat) {
-        qWarning() << "Cannot add more than one audio track";
+        qCWarning(lcMedia) << "Cannot add more than one audio track";
         return;
     }
     m_audioFormat = format;
@@ -104,7 +105,7 @@ void KXAssetWriterCoordinator::setDelegate(KXAssetWriterCoordinatorDelegate *del
                                            const CallbackQueue &queue)
 {
     if (delegate && !queue.isSet()) {
-        qWarning() << "Caller must provide a delegateCallbackQueue";
+        qCWarning(lcMedia) << "Caller must provide a delegateCallbackQueue";
         return;
     }
     std::lock_guard<std::mutex> g(m_lock);
@@ -117,7 +118,7 @@ void KXAssetWriterCoordinator::prepareToRecord()
 {
     std::lock_guard<std::mutex> g(m_lock);
     if (m_status != Idle) {
-        qWarning() << "Already prepared, cannot prepare again";
+        qCWarning(lcMedia) << "Already prepared, cannot prepare again";
         return;
     }
     transitionToStatus(Preparing, nullptr);
@@ -197,7 +198,7 @@ bool KXAssetWriterCoordinator::setupAssetWriterAudioInput(const FormatDescriptio
 QVariantMap
 KXAssetWriterCoordinator::fallbackVideoSettingsForSourceFormatDescription(const FormatDescriptionRef &format)
 {
-    qInfo() << "No video settings provided, using default settings";
+    qCInfo(lcMedia) << "No video settings provided, using default settings";
     const int w = format ? format->width : 0;
     const int h = format ? format->height : 0;
     const int pixels = w * h;
@@ -230,12 +231,12 @@ void KXAssetWriterCoordinator::appendAudioSampleBuffer(const SampleBufferRef &bu
 void KXAssetWriterCoordinator::appendSampleBuffer(const SampleBufferRef &buffer, MediaType type)
 {
     if (!buffer) {
-        qWarning() << "NULL sample buffer";
+        qCWarning(lcMedia) << "NULL sample buffer";
         return;
     }
     std::lock_guard<std::mutex> g(m_lock);
     if (m_status < Recording) {
-        qWarning() << "Not ready to record yet";
+        qCWarning(lcMedia) << "Not ready to record yet";
         return;
     }
     auto self = shared_from_this();
@@ -260,12 +261,13 @@ void KXAssetWriterCoordinator::appendSampleBuffer(const SampleBufferRef &buffer,
         if (!input)
             return;
         if (!input->isReadyForMoreMediaData()) {
-            qWarning().noquote() << QStringLiteral("%1 input not ready for more media data, dropping buffer")
-                                        .arg(mediaTypeName(type));
+            qCWarning(lcMedia).noquote()
+                << QStringLiteral("%1 input not ready for more media data, dropping buffer")
+                       .arg(mediaTypeName(type));
             return;
         }
         if (writer->status() != AssetWriter::Status::Writing) {
-            qWarning() << "The asset writer is not ready to write, dropping buffer";
+            qCWarning(lcMedia) << "The asset writer is not ready to write, dropping buffer";
             return;
         }
         if (!input->appendSampleBuffer(buffer)) {
@@ -316,11 +318,11 @@ void KXAssetWriterCoordinator::finishRecording()
         break;
     }
     case Failed:
-        qWarning() << "Recording has failed, nothing to do";
+        qCWarning(lcMedia) << "Recording has failed, nothing to do";
         break;
     default:
         // A finish already under way or done: the file is left alone.
-        qWarning() << "Recording is already finishing, nothing to do";
+        qCWarning(lcMedia) << "Recording is already finishing, nothing to do";
         break;
     }
 }

@@ -1,5 +1,6 @@
 #include "media/capture/KXCaptureSessionAssetWriterCoordinator.h"
 
+#include "platform/Logging.h"
 #include "platform/Screen.h"
 
 #include <QDebug>
@@ -85,7 +86,7 @@ void KXCaptureSessionAssetWriterCoordinator::setupVideoPipelineWithInputFormatDe
 {
     std::lock_guard<std::mutex> g(m_formatLock);
     m_outputVideoFormatDescription = format;
-    qInfo() << "outputVideoFormatDescription setup";
+    qCInfo(lcMedia) << "outputVideoFormatDescription setup";
 }
 
 void KXCaptureSessionAssetWriterCoordinator::teardownVideoPipeline()
@@ -184,7 +185,7 @@ void KXCaptureSessionAssetWriterCoordinator::startRecordingToOutputFileURL(const
     {
         std::lock_guard<std::mutex> g(m_lock);
         if (m_recordingStatus != Idle) {
-            qWarning() << "already recording";
+            qCWarning(lcMedia) << "already recording";
             return;
         }
         transitionToRecordingStatus(StartingRecording, nullptr);
@@ -202,7 +203,7 @@ void KXCaptureSessionAssetWriterCoordinator::startRecordingToOutputFileURL(const
     if (!video) {
         // Without a picture format the movie would have sound only yet be reported as a
         // recording: fail the way the writer fails an input it cannot make.
-        qWarning() << "NULL format description";
+        qCWarning(lcMedia) << "NULL format description";
         std::lock_guard<std::mutex> g(m_lock);
         if (m_assetWriterCoordinator == writer) {
             m_assetWriterCoordinator.reset();
@@ -251,7 +252,7 @@ void KXCaptureSessionAssetWriterCoordinator::writerCoordinatorDidFinishRecording
 {
     std::lock_guard<std::mutex> g(m_lock);
     if (m_recordingStatus != StoppingRecording) {
-        qWarning() << "Expected to be in StoppingRecording state";
+        qCWarning(lcMedia) << "Expected to be in StoppingRecording state";
         return;
     }
     m_assetWriterCoordinator.reset();

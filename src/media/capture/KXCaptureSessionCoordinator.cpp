@@ -1,4 +1,5 @@
 #include "media/capture/KXCaptureSessionCoordinator.h"
+#include "platform/Logging.h"
 
 #include <QDebug>
 
@@ -21,7 +22,7 @@ void KXCaptureSessionCoordinator::setDelegate(KXCaptureSessionCoordinatorDelegat
                                               const CallbackQueue &callbackQueue)
 {
     if (delegate && !callbackQueue.isSet()) {
-        qWarning() << "Caller must provide a delegateCallbackQueue";
+        qCWarning(lcMedia) << "Caller must provide a delegateCallbackQueue";
         return;
     }
     std::lock_guard<std::mutex> g(m_delegateLock);
@@ -71,9 +72,9 @@ CaptureSession *KXCaptureSessionCoordinator::setupCaptureSession()
 {
     auto *session = new CaptureSession(this);
     if (!addDefaultCameraInputToCaptureSession(session))
-        qWarning() << "failed to add camera input to capture session";
+        qCWarning(lcMedia) << "failed to add camera input to capture session";
     if (!addDefaultMicInputToCaptureSession(session))
-        qWarning() << "failed to add mic input to capture session";
+        qCWarning(lcMedia) << "failed to add mic input to capture session";
     if (session->canSetSessionPreset(CaptureSessionPresetHigh))
         session->setSessionPreset(CaptureSessionPresetHigh);
     return session;
@@ -84,7 +85,7 @@ bool KXCaptureSessionCoordinator::addDefaultCameraInputToCaptureSession(CaptureS
     QString error;
     auto input = CaptureDeviceInput::make(CaptureDevice::defaultDevice(MediaType::Video), &error);
     if (!input) {
-        qWarning().noquote() << QStringLiteral("error configuring camera input: %1").arg(error);
+        qCWarning(lcMedia).noquote() << QStringLiteral("error configuring camera input: %1").arg(error);
         return false;
     }
     const bool added = addInput(input, session);
@@ -105,7 +106,7 @@ bool KXCaptureSessionCoordinator::addDefaultMicInputToCaptureSession(CaptureSess
     QString error;
     auto input = CaptureDeviceInput::make(CaptureDevice::defaultDevice(MediaType::Audio), &error);
     if (!input) {
-        qWarning().noquote() << QStringLiteral("error configuring mic input: %1").arg(error);
+        qCWarning(lcMedia).noquote() << QStringLiteral("error configuring mic input: %1").arg(error);
         return false;
     }
     return addInput(input, session);
@@ -123,11 +124,11 @@ bool KXCaptureSessionCoordinator::addCameraAtPosition(CaptureDevicePosition posi
             made = true;
         }
     if (!made) {
-        qWarning() << "No capture device found for requested position";
+        qCWarning(lcMedia) << "No capture device found for requested position";
         return false;
     }
     if (!input) {
-        qWarning().noquote() << QStringLiteral("error configuring camera input: %1").arg(error);
+        qCWarning(lcMedia).noquote() << QStringLiteral("error configuring camera input: %1").arg(error);
         return false;
     }
     const bool added = addInput(input, session);
@@ -141,8 +142,8 @@ bool KXCaptureSessionCoordinator::addInput(const CaptureDeviceInputRef &input, C
         session->addInput(input);
         return true;
     }
-    qWarning().noquote() << QStringLiteral("can't add input: %1")
-                                .arg(input ? input->device()->uniqueID() : QStringLiteral("(null)"));
+    qCWarning(lcMedia).noquote() << QStringLiteral("can't add input: %1")
+                                        .arg(input ? input->device()->uniqueID() : QStringLiteral("(null)"));
     return false;
 }
 
@@ -152,7 +153,7 @@ bool KXCaptureSessionCoordinator::addOutput(const CaptureOutputRef &output, Capt
         session->addOutput(output);
         return true;
     }
-    qWarning() << "can't add output";
+    qCWarning(lcMedia) << "can't add output";
     return false;
 }
 
@@ -184,7 +185,7 @@ void KXCaptureSessionCoordinator::swapFrontAndBackCameras()
     } else if (m_cameraDeviceInput) {
         // A refused swap keeps the camera it had rather than leaving the session blind.
         m_captureSession->addInput(m_cameraDeviceInput);
-        qWarning() << "camera swap refused, keeping the current camera";
+        qCWarning(lcMedia) << "camera swap refused, keeping the current camera";
     }
     m_captureSession->commitConfiguration();
 }
@@ -217,6 +218,6 @@ void KXCaptureSessionCoordinator::setFocusPoint(const QPointF &point)
     if (device->isFocusModeSupported(FocusMode::ContinuousAutoFocus))
         device->setFocusMode(FocusMode::ContinuousAutoFocus);
     else
-        qWarning() << "聚焦模式修改失败";
+        qCWarning(lcMedia) << "聚焦模式修改失败";
     device->unlockForConfiguration();
 }

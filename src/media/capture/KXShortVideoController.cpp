@@ -5,6 +5,7 @@
 #include "photopicker/QVPhotoPickerHelper.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
+#include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/av/Asset.h"
 #include "platform/av/Motion.h"
@@ -236,7 +237,7 @@ void KXShortVideoController::shortVideoViewAction(KXShortVideoView *, int action
 
 void KXShortVideoController::shortVideoViewZoomLens(KXShortVideoView *, double zoom)
 {
-    qInfo().noquote() << QString::asprintf("scale>>>>%f", zoom);
+    qCInfo(lcMedia).noquote() << QString::asprintf("scale>>>>%f", zoom);
     m_captureCoordinator->setScaleFactor(zoom);
 }
 
@@ -285,7 +286,7 @@ void KXShortVideoController::displayDidRefresh(DisplayLink *link)
     ++m_currentRecordFrameCount;
     shortVideoView()->setCurrentProgress(m_currentRecordFrameCount / double(kMaxRecordRefreshes));
     if (m_currentRecordFrameCount >= kMaxRecordRefreshes) {
-        qInfo() << "录制最大时间到";
+        qCInfo(lcMedia) << "录制最大时间到";
         link->setPaused(true);
         m_captureCoordinator->stopRecording();
         m_endCapturing = true;
@@ -307,7 +308,7 @@ void KXShortVideoController::coordinatorDidFinishRecordingToOutputFileURL(KXCapt
                                                                           const MediaErrorRef &error)
 {
     if (error) {
-        qWarning() << "文件录制失败" << error->description << error->failureReason;
+        qCWarning(lcMedia) << "文件录制失败" << error->description << error->failureReason;
         m_failedWhileHolding = shortVideoView()->controlView()->holdRecognizer()->isHolding();
         returnToReady(false);
         return;
@@ -474,9 +475,9 @@ QImage KXShortVideoController::captureLastFrameFromVideoURL(const QUrl &url, dou
     const QImage image =
         generator.copyCGImageAtTime(MediaTime::fromSeconds(videoDuration, 600), &actual, &error);
     if (error)
-        qWarning().noquote() << QStringLiteral("截取视频图片失败:%1").arg(error->failureReason);
-    qInfo() << "frame time" << actual.seconds();
-    qInfo() << (image.isNull() ? "视频截取失败" : "视频截取成功");
+        qCWarning(lcMedia).noquote() << QStringLiteral("截取视频图片失败:%1").arg(error->failureReason);
+    qCInfo(lcMedia) << "frame time" << actual.seconds();
+    qCInfo(lcMedia) << (image.isNull() ? "视频截取失败" : "视频截取成功");
     return image;
 }
 
@@ -505,7 +506,7 @@ void KXShortVideoController::handleDeviceOrientationChange()
     const int o = DeviceOrientation::orientation();
     switch (o) {
     case 0:
-        qInfo() << "未知方向";
+        qCInfo(lcMedia) << "未知方向";
         break;
     case 1:
     case 2:
@@ -514,13 +515,13 @@ void KXShortVideoController::handleDeviceOrientationChange()
         shortVideoView()->cameraImageRotateToOrientation(o);
         break;
     case 5:
-        qInfo() << "屏幕朝上平躺";
+        qCInfo(lcMedia) << "屏幕朝上平躺";
         break;
     case 6:
-        qInfo() << "屏幕朝下平躺";
+        qCInfo(lcMedia) << "屏幕朝下平躺";
         break;
     default:
-        qInfo() << "无法辨识";
+        qCInfo(lcMedia) << "无法辨识";
         break;
     }
 }

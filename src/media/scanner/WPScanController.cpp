@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/Logging.h"
 #include "platform/Screen.h"
 #include "platform/av/CaptureVideoPreviewLayer.h"
 #include "platform/ui/AlertController.h"
@@ -341,23 +342,23 @@ void WPScanController::configLightStatus(bool on)
 
 void WPScanController::scannerWillStartSetup(WPScanner *)
 {
-    qInfo() << "scannerWillStartSetup";
+    qCInfo(lcMedia) << "scannerWillStartSetup";
 }
 
 void WPScanController::scannerDidAddDeviceInputSucceed(WPScanner *)
 {
-    qInfo() << "scannerDidAddDeviceInputSucceed";
+    qCInfo(lcMedia) << "scannerDidAddDeviceInputSucceed";
 }
 
 void WPScanController::scannerDidAddMetadataOutputSucceed(WPScanner *scanner)
 {
-    qInfo() << "scannerDidAddMetadataOutputSucceed";
+    qCInfo(lcMedia) << "scannerDidAddMetadataOutputSucceed";
     scanner->setMetadataObjectTypes(metadataObjectTypes());
 }
 
 void WPScanController::scannerDidSessionStatusChanged(WPScanner *scanner)
 {
-    qInfo() << "scannerDidSessionStatusChanged" << scanner->status();
+    qCInfo(lcMedia) << "scannerDidSessionStatusChanged" << scanner->status();
     // A refusal answered on the platform's thread only reads the status.
     if (!Dispatch::isMainThread())
         return;

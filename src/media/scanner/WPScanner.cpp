@@ -1,6 +1,7 @@
 #include "media/scanner/WPScanner.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Logging.h"
 #include "platform/av/CaptureVideoPreviewLayer.h"
 
 #include <QDebug>
@@ -24,7 +25,7 @@ WPScanner::WPScanner(ResultHandler scanSuccess, QObject *parent)
 
 WPScanner::~WPScanner()
 {
-    qInfo() << "WPScanner::~WPScanner";
+    qCInfo(lcMedia) << "WPScanner::~WPScanner";
     {
         std::lock_guard<std::mutex> g(m_guard->lock);
         m_guard->alive = false;
@@ -259,7 +260,7 @@ void WPScanner::setupCaptureSession()
         return;
     m_session->beginConfiguration();
     if (!addDefaultCameraInputToCaptureSession(m_session)) {
-        qWarning() << "failed to add camera input to capture session";
+        qCWarning(lcMedia) << "failed to add camera input to capture session";
         setStatus(WPScannerStatusSetupFailed);
         m_session->commitConfiguration();
         reportStatusOnMain();
@@ -270,7 +271,7 @@ void WPScanner::setupCaptureSession()
             d->scannerDidAddDeviceInputSucceed(this);
     });
     if (!addMetadataOutputToCaptureSession(m_session)) {
-        qWarning() << "failed to add metadata output to capture session";
+        qCWarning(lcMedia) << "failed to add metadata output to capture session";
         setStatus(WPScannerStatusSetupFailed);
         m_session->commitConfiguration();
         reportStatusOnMain();
@@ -279,7 +280,7 @@ void WPScanner::setupCaptureSession()
     if (auto *d = delegate())
         d->scannerDidAddMetadataOutputSucceed(this);
     if (!addVideoDataOutputToCaptureSession(m_session)) {
-        qWarning() << "failed to add videoData output to capture session";
+        qCWarning(lcMedia) << "failed to add videoData output to capture session";
         setStatus(WPScannerStatusSetupFailed);
         m_session->commitConfiguration();
         reportStatusOnMain();
@@ -296,7 +297,7 @@ bool WPScanner::addDefaultCameraInputToCaptureSession(CaptureSession *session)
     auto device = CaptureDevice::defaultDevice(MediaType::Video);
     auto input = CaptureDeviceInput::make(device, &error);
     if (!input) {
-        qWarning().noquote() << QStringLiteral("error configuring camera input: %1").arg(error);
+        qCWarning(lcMedia).noquote() << QStringLiteral("error configuring camera input: %1").arg(error);
         return false;
     }
     const bool added = addInput(input, session);
@@ -335,7 +336,7 @@ bool WPScanner::addInput(const CaptureDeviceInputRef &input, CaptureSession *ses
         session->addInput(input);
         return true;
     }
-    qWarning().noquote()
+    qCWarning(lcMedia).noquote()
         << QStringLiteral("can't add input: %1").arg(input ? input->device()->uniqueID() : "nil");
     return false;
 }
@@ -346,7 +347,7 @@ bool WPScanner::addOutput(const CaptureOutputRef &output, CaptureSession *sessio
         session->addOutput(output);
         return true;
     }
-    qWarning().noquote() << QStringLiteral("can't add output: %1").arg(quintptr(output.get()), 0, 16);
+    qCWarning(lcMedia).noquote() << QStringLiteral("can't add output: %1").arg(quintptr(output.get()), 0, 16);
     return false;
 }
 

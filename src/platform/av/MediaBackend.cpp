@@ -1,4 +1,5 @@
 #include "platform/av/MediaBackend.h"
+#include "platform/Logging.h"
 
 #include <QDebug>
 #include <QDir>
@@ -61,9 +62,9 @@ Backend *load()
             return b;
         tried << path + QStringLiteral(": no entry");
     }
-    qWarning().noquote() << "media module not loaded; movies, codes and HEIC pictures are off."
-                         << (tried.isEmpty() ? backendCandidates().join(QStringLiteral(", "))
-                                             : tried.join("; "));
+    qCWarning(lcAv).noquote() << "media module not loaded; movies, codes and HEIC pictures are off."
+                              << (tried.isEmpty() ? backendCandidates().join(QStringLiteral(", "))
+                                                  : tried.join("; "));
     static MissingBackend missing;
     return &missing;
 }

@@ -57,6 +57,135 @@ bool earlier(const AssetPtr &a, const AssetPtr &b)
     return a->localIdentifier < b->localIdentifier;
 }
 
+QJsonObject readLibraryMeta(const QString &root)
+{
+    if (root.isEmpty())
+        return {};
+    QFile f(QDir(root).filePath(QStringLiteral("library.json")));
+    return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+}
+
+// Movies of live pairs belong to their picture, not to the library.
+QSet<QString> livePairMovies(const QJsonObject &assetMeta)
+{
+    QSet<QString> movies;
+    for (auto it = assetMeta.begin(); it != assetMeta.end(); ++it) {
+        const QString live = it.value().toObject().value(QStringLiteral("live")).toString();
+        if (!live.isEmpty())
+            movies.insert(QDir::cleanPath(live));
+    }
+    return movies;
+}
+
+// A file of the library as an asset, with what library.json says of it.
+AssetPtr assetOfFile(const QDir &rootDir, const QFileInfo &fi, const QString &rel, const AssetProbe &probe,
+                     const QJsonObject &m)
+{
+    auto a = std::make_shared<Asset>();
+    a->localIdentifier = rel;
+    a->path = fi.absoluteFilePath();
+    a->mediaType = probe.mediaType;
+    a->format = probe.format;
+    a->pixelWidth = probe.pixelWidth;
+    a->pixelHeight = probe.pixelHeight;
+    a->duration = probe.duration;
+    a->filename = fi.fileName();
+    a->fileSize = fi.size();
+    a->cloudPlaceholder = m.value(QStringLiteral("cloud")).toBool();
+    a->mediaSubtypes = unsigned(m.value(QStringLiteral("subtypes")).toInt());
+    const QString live = m.value(QStringLiteral("live")).toString();
+    if (!live.isEmpty())
+        a->livePairPath = rootDir.filePath(live);
+    const QDateTime date = QDateTime::fromString(m.value(QStringLiteral("date")).toString(), Qt::ISODate);
+    a->creationDate = date.isValid() ? date.toSecsSinceEpoch() : fi.lastModified().toSecsSinceEpoch();
+    return a;
+}
+
+// The files of a library folder: live in it, deleted, and by folder.
+struct LibraryFiles {
+    QHash<QString, AssetPtr> byRel;
+    QList<AssetPtr> all, deleted;
+    QMap<QString, std::shared_ptr<AssetCollection>> folderAlbums;
+
+    // A file in a folder is also in that folder's album.
+    void addToFolderAlbum(const QString &rel, const AssetPtr &a)
+    {
+        const int slash = rel.indexOf('/');
+        if (slash <= 0)
+            return;
+        const QString folder = rel.left(slash);
+        auto &album = folderAlbums[folder];
+        if (!album) {
+            album = std::make_shared<AssetCollection>();
+            album->type = AssetCollectionTypeAlbum;
+            album->localizedTitle = folder;
+            album->localIdentifier = QStringLiteral("album/") + folder;
+        }
+        album->assets.append(a);
+    }
+};
+
+LibraryFiles readLibraryFiles(const QString &root, const QJsonObject &assetMeta)
+{
+    LibraryFiles files;
+    if (root.isEmpty() || !QFileInfo(root).isDir())
+        return files;
+    const QSet<QString> pairMovies = livePairMovies(assetMeta);
+    const QDir rootDir(root);
+    QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString abs = it.next();
+        const QFileInfo fi(abs);
+        const QString rel = QDir::cleanPath(rootDir.relativeFilePath(abs));
+        if (rel == QLatin1String("library.json") || fi.fileName().startsWith('.') || pairMovies.contains(rel))
+            continue;
+        const AssetProbe probe = probeFile(abs);
+        if (probe.mediaType == MediaTypeUnknown)
+            continue;
+        const QJsonObject m = assetMeta.value(rel).toObject();
+        const AssetPtr a = assetOfFile(rootDir, fi, rel, probe, m);
+        files.byRel.insert(rel, a);
+        if (m.value(QStringLiteral("deleted")).toBool()) {
+            files.deleted.append(a);
+            continue;
+        }
+        files.all.append(a);
+        files.addToFolderAlbum(rel, a);
+    }
+    std::sort(files.all.begin(), files.all.end(), earlier);
+    std::sort(files.deleted.begin(), files.deleted.end(), earlier);
+    for (auto &album : files.folderAlbums)
+        std::sort(album->assets.begin(), album->assets.end(), earlier);
+    return files;
+}
+
+// A smart album library.json describes, other than the whole library: the deleted files,
+// the files of a media type, or those it lists.
+std::shared_ptr<AssetCollection> smartAlbumOf(const QJsonObject &o, qsizetype index,
+                                              const LibraryFiles &files)
+{
+    const int subtype = o.value(QStringLiteral("subtype")).toInt();
+    auto c = std::make_shared<AssetCollection>();
+    c->type = AssetCollectionTypeSmartAlbum;
+    c->subtype = subtype;
+    c->localizedTitle = o.value(QStringLiteral("title")).toString();
+    c->localIdentifier = QStringLiteral("smart/%1/%2").arg(subtype).arg(index);
+    if (o.value(QStringLiteral("deleted")).toBool()) {
+        c->assets = files.deleted;
+    } else if (o.contains(QStringLiteral("mediaType"))) {
+        const int type = o.value(QStringLiteral("mediaType")).toInt();
+        for (const AssetPtr &a : files.all)
+            if (a->mediaType == type)
+                c->assets.append(a);
+    } else {
+        for (const QJsonValue &p : o.value(QStringLiteral("assets")).toArray())
+            if (AssetPtr a = files.byRel.value(QDir::cleanPath(p.toString())))
+                c->assets.append(a);
+        std::sort(c->assets.begin(), c->assets.end(), earlier);
+    }
+    return c;
+}
+
 } // namespace
 
 PhotoLibrary &PhotoLibrary::shared()
@@ -102,124 +231,31 @@ void PhotoLibrary::clear()
 
 void PhotoLibrary::load(const QString &root)
 {
-    QList<std::shared_ptr<AssetCollection>> smart, albums;
+    const QJsonObject meta = readLibraryMeta(root);
+    const LibraryFiles files = readLibraryFiles(root, meta.value(QStringLiteral("assets")).toObject());
     auto userLibrary = std::make_shared<AssetCollection>();
     userLibrary->type = AssetCollectionTypeSmartAlbum;
     userLibrary->subtype = kAssetCollectionSubtypeSmartAlbumUserLibrary;
     userLibrary->localizedTitle = QStringLiteral("所有照片");
     userLibrary->localIdentifier = QStringLiteral("smart/209");
+    userLibrary->assets = files.all;
 
-    QJsonObject meta, assetMeta;
-    if (!root.isEmpty()) {
-        QFile f(QDir(root).filePath(QStringLiteral("library.json")));
-        if (f.open(QIODevice::ReadOnly))
-            meta = QJsonDocument::fromJson(f.readAll()).object();
-        assetMeta = meta.value(QStringLiteral("assets")).toObject();
-    }
-    // Movies of live pairs belong to their picture, not to the library.
-    QSet<QString> pairMovies;
-    for (auto it = assetMeta.begin(); it != assetMeta.end(); ++it) {
-        const QString live = it.value().toObject().value(QStringLiteral("live")).toString();
-        if (!live.isEmpty())
-            pairMovies.insert(QDir::cleanPath(live));
-    }
-
-    QHash<QString, AssetPtr> byRel;
-    QList<AssetPtr> all, deleted;
-    QMap<QString, std::shared_ptr<AssetCollection>> folderAlbums;
-    if (!root.isEmpty() && QFileInfo(root).isDir()) {
-        const QDir rootDir(root);
-        QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString abs = it.next();
-            const QFileInfo fi(abs);
-            const QString rel = QDir::cleanPath(rootDir.relativeFilePath(abs));
-            if (rel == QLatin1String("library.json") || fi.fileName().startsWith('.') ||
-                pairMovies.contains(rel))
-                continue;
-            const AssetProbe probe = probeFile(abs);
-            if (probe.mediaType == MediaTypeUnknown)
-                continue;
-            const QJsonObject m = assetMeta.value(rel).toObject();
-            auto a = std::make_shared<Asset>();
-            a->localIdentifier = rel;
-            a->path = fi.absoluteFilePath();
-            a->mediaType = probe.mediaType;
-            a->format = probe.format;
-            a->pixelWidth = probe.pixelWidth;
-            a->pixelHeight = probe.pixelHeight;
-            a->duration = probe.duration;
-            a->filename = fi.fileName();
-            a->fileSize = fi.size();
-            a->cloudPlaceholder = m.value(QStringLiteral("cloud")).toBool();
-            a->mediaSubtypes = unsigned(m.value(QStringLiteral("subtypes")).toInt());
-            const QString live = m.value(QStringLiteral("live")).toString();
-            if (!live.isEmpty())
-                a->livePairPath = rootDir.filePath(live);
-            const QDateTime date =
-                QDateTime::fromString(m.value(QStringLiteral("date")).toString(), Qt::ISODate);
-            a->creationDate = date.isValid() ? date.toSecsSinceEpoch() : fi.lastModified().toSecsSinceEpoch();
-            byRel.insert(rel, a);
-            if (m.value(QStringLiteral("deleted")).toBool()) {
-                deleted.append(a);
-                continue;
-            }
-            all.append(a);
-            const int slash = rel.indexOf('/');
-            if (slash > 0) {
-                const QString folder = rel.left(slash);
-                auto &album = folderAlbums[folder];
-                if (!album) {
-                    album = std::make_shared<AssetCollection>();
-                    album->type = AssetCollectionTypeAlbum;
-                    album->localizedTitle = folder;
-                    album->localIdentifier = QStringLiteral("album/") + folder;
-                }
-                album->assets.append(a);
-            }
-        }
-    }
-    std::sort(all.begin(), all.end(), earlier);
-    std::sort(deleted.begin(), deleted.end(), earlier);
-    userLibrary->assets = all;
-    for (auto &album : folderAlbums)
-        std::sort(album->assets.begin(), album->assets.end(), earlier);
-
-    const QJsonArray smartMeta = meta.value(QStringLiteral("smartAlbums")).toArray();
+    QList<std::shared_ptr<AssetCollection>> smart, albums;
     bool haveUserLibrary = false;
-    for (const QJsonValue &v : smartMeta) {
+    for (const QJsonValue &v : meta.value(QStringLiteral("smartAlbums")).toArray()) {
         const QJsonObject o = v.toObject();
-        const int subtype = o.value(QStringLiteral("subtype")).toInt();
-        if (subtype == kAssetCollectionSubtypeSmartAlbumUserLibrary) {
-            if (o.contains(QStringLiteral("title")))
-                userLibrary->localizedTitle = o.value(QStringLiteral("title")).toString();
-            smart.append(userLibrary);
-            haveUserLibrary = true;
+        if (o.value(QStringLiteral("subtype")).toInt() != kAssetCollectionSubtypeSmartAlbumUserLibrary) {
+            smart.append(smartAlbumOf(o, smart.size(), files));
             continue;
         }
-        auto c = std::make_shared<AssetCollection>();
-        c->type = AssetCollectionTypeSmartAlbum;
-        c->subtype = subtype;
-        c->localizedTitle = o.value(QStringLiteral("title")).toString();
-        c->localIdentifier = QStringLiteral("smart/%1/%2").arg(subtype).arg(smart.size());
-        if (o.value(QStringLiteral("deleted")).toBool()) {
-            c->assets = deleted;
-        } else if (o.contains(QStringLiteral("mediaType"))) {
-            const int type = o.value(QStringLiteral("mediaType")).toInt();
-            for (const AssetPtr &a : all)
-                if (a->mediaType == type)
-                    c->assets.append(a);
-        } else {
-            for (const QJsonValue &p : o.value(QStringLiteral("assets")).toArray())
-                if (AssetPtr a = byRel.value(QDir::cleanPath(p.toString())))
-                    c->assets.append(a);
-            std::sort(c->assets.begin(), c->assets.end(), earlier);
-        }
-        smart.append(c);
+        if (o.contains(QStringLiteral("title")))
+            userLibrary->localizedTitle = o.value(QStringLiteral("title")).toString();
+        smart.append(userLibrary);
+        haveUserLibrary = true;
     }
     if (!haveUserLibrary)
         smart.prepend(userLibrary);
-    for (auto &album : folderAlbums)
+    for (auto &album : files.folderAlbums)
         albums.append(album);
 
     std::lock_guard lock(m_mutex);

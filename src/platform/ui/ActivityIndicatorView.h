@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -33,7 +34,7 @@ private:
     Timer *m_timer = nullptr;
     int m_step = 0;
     bool m_hidesWhenStopped = true;
-    QColor m_color = QColor(0x99, 0x99, 0x99);
+    QColor m_color = palette::textMuted;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 #include <QMouseEvent>
@@ -93,7 +94,7 @@ void AlertController::loadView()
 {
     auto *root = new AlertBackdrop;
     root->setObjectName(QStringLiteral("alertBackdrop"));
-    root->setBackgroundColor(QColor(0, 0, 0, 102));
+    root->setBackgroundColor(palette::alertDim);
     QPointer<AlertController> self(this);
     root->tapped = [self] {
         if (self && self->m_tapBackgroundDismisses && !self->m_tapped) {
@@ -104,7 +105,7 @@ void AlertController::loadView()
     setView(root);
     m_panel = new View(root);
     m_panel->setObjectName(QStringLiteral("alertPanel"));
-    m_panel->setBackgroundColor(Qt::white);
+    m_panel->setBackgroundColor(palette::background);
     m_panel->setCornerRadius(m_cornerRadius);
     m_panel->setClipsToBounds(true);
     // Clicks on the panel stay on the panel.
@@ -118,7 +119,7 @@ void AlertController::loadView()
             auto *t = new Label(title(), m_panel);
             t->setObjectName(QStringLiteral("alertTitle"));
             t->setFont(Font::boldSystemFont(m_preferredStyle == Style::Alert ? 17 : 13));
-            t->setTextColor(m_preferredStyle == Style::Alert ? QColor(Qt::black) : QColor(0x8F, 0x8F, 0x8F));
+            t->setTextColor(m_preferredStyle == Style::Alert ? palette::text : palette::textSheet);
             t->setTextAlignment(Qt::AlignCenter);
             t->setNumberOfLines(0);
         }
@@ -126,8 +127,7 @@ void AlertController::loadView()
             auto *m = new Label(m_message, m_panel);
             m->setObjectName(QStringLiteral("alertMessage"));
             m->setFont(Font::systemFont(13));
-            m->setTextColor(m_preferredStyle == Style::Alert ? QColor(0x33, 0x33, 0x33)
-                                                             : QColor(0x8F, 0x8F, 0x8F));
+            m->setTextColor(m_preferredStyle == Style::Alert ? palette::textBody : palette::textSheet);
             m->setTextAlignment(Qt::AlignCenter);
             m->setNumberOfLines(0);
         }
@@ -140,21 +140,20 @@ void AlertController::loadView()
                            : m_panel);
         b->setObjectName(QStringLiteral("alertAction%1").arg(i));
         b->setTitle(a->title());
-        const QColor blue(0x00, 0x7A, 0xFF);
         b->setTitleColor(a->titleTextColor().isValid()                   ? a->titleTextColor()
-                         : a->style() == AlertAction::Style::Destructive ? QColor(0xFF, 0x3B, 0x30)
-                                                                         : blue);
-        b->setTitleColor(QColor(0xB0, 0xB0, 0xB0), ControlState::Disabled);
+                         : a->style() == AlertAction::Style::Destructive ? palette::destructive
+                                                                         : palette::link);
+        b->setTitleColor(palette::disabled, ControlState::Disabled);
         b->setTitleFont(a->style() == AlertAction::Style::Cancel ? Font::boldSystemFont(17)
                                                                  : Font::systemFont(17));
-        b->setBackgroundColor(QColor(0xEE, 0xEE, 0xEE), ControlState::Highlighted);
+        b->setBackgroundColor(palette::pressed, ControlState::Highlighted);
         b->setEnabled(a->isEnabled());
         b->setClickedHandler([self, i] {
             if (self)
                 self->tapAction(i);
         });
         if (b->parentWidget() == root) {
-            b->setBackgroundColor(Qt::white);
+            b->setBackgroundColor(palette::background);
             b->setCornerRadius(m_cornerRadius);
         }
     }
@@ -227,13 +226,13 @@ void AlertController::layoutPanel(View *root)
         if (b->y() > 0) {
             auto *line = new View(m_panel);
             line->setObjectName(QStringLiteral("alertSeparator"));
-            line->setBackgroundColor(QColor(0xDD, 0xDD, 0xDD));
+            line->setBackgroundColor(palette::alertLine);
             line->setGeometry(b->x(), b->y() - 1, b->width(), 1);
         }
         if (b->x() > 0) {
             auto *v = new View(m_panel);
             v->setObjectName(QStringLiteral("alertSeparator"));
-            v->setBackgroundColor(QColor(0xDD, 0xDD, 0xDD));
+            v->setBackgroundColor(palette::alertLine);
             v->setGeometry(b->x() - 1, b->y(), 1, b->height());
         }
     }

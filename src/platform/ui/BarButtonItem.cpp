@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Palette.h"
 
 namespace platform {
 
@@ -72,7 +73,7 @@ QWidget *BarButtonItem::barView()
             b->setImage(m_image);
         if (!m_title.isEmpty()) {
             b->setTitle(m_title);
-            b->setTitleColor(Qt::black);
+            b->setTitleColor(palette::text);
             b->setTitleFont(Font::systemFont(16));
         }
         b->setEnabled(m_enabled);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 
 #include <QKeySequence>
 
@@ -123,7 +124,7 @@ QString Button::currentTitle() const
 QColor Button::currentTitleColor() const
 {
     QColor c = valueFor(m_titleColors, state());
-    return c.isValid() ? c : QColor(Qt::white);
+    return c.isValid() ? c : palette::onAccent;
 }
 QPixmap Button::currentImage() const
 {
@@ -283,7 +284,7 @@ void Button::paintEvent(QPaintEvent *)
             QPainter sp(&shade);
             sp.drawPixmap(0, 0, img);
             sp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            sp.fillRect(shade.rect(), QColor(0, 0, 0, 90));
+            sp.fillRect(shade.rect(), palette::pressShade);
             sp.end();
             p.drawPixmap(imageR, shade, QRectF(shade.rect()));
         }

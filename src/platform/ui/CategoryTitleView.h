@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 #include <QFont>
@@ -36,7 +37,7 @@ public:
 
 // The line under the selected title.
 struct CategoryIndicatorLine {
-    QColor color = QColor(0x07, 0xC1, 0x60);
+    QColor color = palette::green;
     double width = 20;
     double height = 3;
     double cornerRadius = 1.5;
@@ -50,15 +51,15 @@ struct CategoryIndicatorLine {
 // A red dot beside a title.
 struct CategoryDotStyle {
     QSizeF size{8, 8};
-    QColor color = QColor(0xF5, 0x4A, 0x45);
+    QColor color = palette::badge;
     QPointF offset{0, 0}; // from the title's top right corner
 };
 
 // A number badge beside a title (hidden for 0).
 struct CategoryBadgeStyle {
     QFont font;
-    QColor textColor = Qt::white;
-    QColor backgroundColor = QColor(0xF5, 0x4A, 0x45);
+    QColor textColor = palette::onAccent;
+    QColor backgroundColor = palette::badge;
     double height = 14;
 };
 
@@ -138,7 +139,7 @@ private:
     QList<Button *> m_buttons;
     View *m_items;
     QFont m_font, m_selectedFont;
-    QColor m_color = Qt::black, m_selectedColor = Qt::black;
+    QColor m_color = palette::text, m_selectedColor = palette::text;
     bool m_gradient = false, m_zoom = false, m_average = false;
     QList<CategoryIndicatorLine> m_indicators;
     double m_topRadius = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Palette.h"
 
 #include <QDateTimeEdit>
 
@@ -9,7 +10,7 @@ namespace platform {
 
 DatePicker::DatePicker(QWidget *parent) : View(parent), m_edit(new QDateTimeEdit(this))
 {
-    setBackgroundColor(Qt::white);
+    setBackgroundColor(palette::background);
     m_edit->setObjectName(QStringLiteral("datePickerEditor"));
     m_edit->setFont(Font::systemFont(20));
     m_edit->setAlignment(Qt::AlignCenter);

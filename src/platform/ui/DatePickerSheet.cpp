@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Palette.h"
 
 #include <QDateTimeEdit>
 #include <QPalette>
@@ -47,15 +48,15 @@ void DatePickerSheet::viewDidLoad()
     ViewController::viewDidLoad();
     View *root = view();
     root->setObjectName(QStringLiteral("datePickerSheet"));
-    root->setBackgroundColor(QColor(0, 0, 0, 77));
+    root->setBackgroundColor(palette::sheetDim);
     auto *panel = new View(root);
     panel->setObjectName(QStringLiteral("datePickerPanel"));
-    panel->setBackgroundColor(Qt::white);
+    panel->setBackgroundColor(palette::background);
     const QDateTime initial = date();
     m_cancel = new Button(panel);
     m_cancel->setObjectName(QStringLiteral("datePickerCancelBtn"));
     m_cancel->setTitle(QStringLiteral("取消"));
-    m_cancel->setTitleColor(QColor(0x8C, 0x8C, 0x8C));
+    m_cancel->setTitleColor(palette::textCancel);
     m_cancel->setTitleFont(Font::systemFont(16));
     m_cancel->setClickedHandler([this] { cancel(); });
     m_confirm = new Button(panel);

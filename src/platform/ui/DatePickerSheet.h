@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/ViewController.h"
 
 #include <QColor>
@@ -59,7 +60,7 @@ private:
     int m_minuteInterval = 1;
     QDateTime m_minimumDate;
     QDateTime m_date;
-    QColor m_accent = QColor(0xFF, 0xAA, 0x24);
+    QColor m_accent = palette::pickerAccent;
     DatePickerSheetDelegate *m_delegate = nullptr;
     QPointer<DatePicker> m_picker;
     QPointer<Button> m_confirm;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 #include <QColor>
@@ -76,10 +77,10 @@ private:
     void tick();
     int daysOf(qint64 seconds) const { return m_separatesDays ? int(seconds / 86400) : 0; }
 
-    QColor m_themeColor = QColor(0xFF, 0x5A, 0x00);
-    QColor m_textColor = Qt::white;
+    QColor m_themeColor = palette::countdown;
+    QColor m_textColor = palette::onAccent;
     QFont m_textFont;
-    QColor m_colonColor = QColor(0xFF, 0x5A, 0x00);
+    QColor m_colonColor = palette::countdown;
     double m_colonWidth = 10;
     double m_textCornerRadius = 2;
     bool m_countsBackground = true;

@@ -1,6 +1,8 @@
 #include "platform/ui/Image.h"
 
 #include "platform/Bundle.h"
+#include "platform/Logging.h"
+#include "platform/ui/Palette.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -89,7 +91,7 @@ QPixmap Image::named(const QString &name)
     if (pm.isNull()) {
         if (!missingLogged().contains(name)) {
             missingLogged().insert(name);
-            qWarning() << "image not found:" << name;
+            qCWarning(lcPlatform) << "image not found:" << name;
         }
         return pm;
     }
@@ -115,10 +117,10 @@ QPixmap Image::placeholder(const QSize &size)
 {
     const QSize s = size.isEmpty() ? QSize(24, 24) : size;
     QPixmap pm(s);
-    pm.fill(QColor(0xE5, 0xE5, 0xE5));
+    pm.fill(palette::separator);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 1));
+    p.setPen(QPen(palette::disabled, 1));
     p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
     p.drawLine(QPointF(0, 0), QPointF(s.width(), s.height()));
     p.drawLine(QPointF(s.width(), 0), QPointF(0, s.height()));

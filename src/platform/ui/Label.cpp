@@ -1,6 +1,7 @@
 #include "platform/ui/Label.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/Palette.h"
 
 #include <QPainter>
 #include <QTextDocument>
@@ -48,7 +49,7 @@ Label::Label(QWidget *parent) : ViewMixin<QLabel>(parent)
 {
     QLabel::setTextFormat(Qt::PlainText);
     QLabel::setFont(Font::systemFont(17));
-    setTextColor(Qt::black);
+    setTextColor(palette::text);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setOpenExternalLinks(false);
     setTextInteractionFlags(Qt::NoTextInteraction);

@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Palette.h"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ int NavigationBar::barHeight()
 NavigationBar::NavigationBar(QWidget *parent) : View(parent), m_edgeSpacing(g_defaultEdgeSpacing)
 {
     setObjectName(QStringLiteral("navigationBar"));
-    setBackgroundColor(Qt::white);
+    setBackgroundColor(palette::background);
     m_titleLabel = new Label(this);
     m_titleLabel->setObjectName(QStringLiteral("navigationBarTitle"));
     m_titleLabel->setFont(Font::boldSystemFont(17));
@@ -53,7 +54,7 @@ NavigationBar::NavigationBar(QWidget *parent) : View(parent), m_edgeSpacing(g_de
     });
     m_hairline = new View(this);
     m_hairline->setObjectName(QStringLiteral("navigationBarHairline"));
-    m_hairline->setBackgroundColor(QColor(0, 0, 0, 50));
+    m_hairline->setBackgroundColor(palette::hairline);
 }
 
 void NavigationBar::setTintColor(const QColor &c)

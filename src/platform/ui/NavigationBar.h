@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
@@ -68,7 +69,7 @@ private:
     Label *m_titleLabel = nullptr;
     Button *m_backButton = nullptr;
     View *m_hairline = nullptr;
-    QColor m_tintColor = QColor(Qt::black);
+    QColor m_tintColor = palette::text;
     QPixmap m_backgroundImage;
     bool m_translucent = false;
     double m_edgeSpacing;

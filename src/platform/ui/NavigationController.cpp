@@ -6,6 +6,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/View.h"
 
+#include "platform/Logging.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QApplication>
@@ -102,7 +104,7 @@ NavigationController::NavigationController(ViewController *root, QObject *parent
 void NavigationController::loadView()
 {
     auto *v = new View;
-    v->setBackgroundColor(Qt::white);
+    v->setBackgroundColor(palette::background);
     m_content = new View(v);
     m_content->setObjectName(QStringLiteral("navigationContent"));
     m_bar = new NavigationBar(v);
@@ -299,7 +301,7 @@ void NavigationController::showTop(ViewController *from, ViewController *to, boo
 void NavigationController::pushViewController(ViewController *vc, bool animated)
 {
     if (!vc || viewControllers().contains(vc) || vc->parentViewController()) {
-        qWarning() << "refused to push a controller that is already shown";
+        qCWarning(lcPlatform) << "refused to push a controller that is already shown";
         return;
     }
     ViewController *from = topViewController();

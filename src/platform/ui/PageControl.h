@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -41,8 +42,8 @@ private:
     int m_pages = 0;
     int m_current = 0;
     bool m_hidesForSingle = false;
-    QColor m_tint = QColor(255, 255, 255, 110);
-    QColor m_currentTint = QColor(Qt::white);
+    QColor m_tint = palette::pageDot;
+    QColor m_currentTint = palette::onAccent;
 };
 
 } // namespace platform

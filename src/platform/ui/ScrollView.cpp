@@ -4,6 +4,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Palette.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -268,7 +269,7 @@ void ScrollView::setRefreshHandler(std::function<void()> fn)
         m_refreshLabel = new Label(m_refreshHeader);
         m_refreshLabel->setObjectName(QStringLiteral("refreshHeaderLabel"));
         m_refreshLabel->setFont(Font::systemFont(13));
-        m_refreshLabel->setTextColor(QColor(0x99, 0x99, 0x99));
+        m_refreshLabel->setTextColor(palette::textMuted);
         m_refreshLabel->setTextAlignment(Qt::AlignCenter);
         m_refreshHeader->setLayoutHandler([this](View *h) { m_refreshLabel->setGeometry(h->rect()); });
     }
@@ -321,7 +322,7 @@ void ScrollView::setLoadMoreHandler(std::function<void()> fn)
         m_footerLabel = new Label(m_footer);
         m_footerLabel->setObjectName(QStringLiteral("loadMoreFooterLabel"));
         m_footerLabel->setFont(Font::systemFont(13));
-        m_footerLabel->setTextColor(QColor(0x99, 0x99, 0x99));
+        m_footerLabel->setTextColor(palette::textMuted);
         m_footerLabel->setTextAlignment(Qt::AlignCenter);
         m_footer->setLayoutHandler([this](View *f) { m_footerLabel->setGeometry(f->rect()); });
     }

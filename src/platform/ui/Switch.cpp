@@ -1,6 +1,7 @@
 #include "platform/ui/Switch.h"
 
 #include "platform/ui/Animator.h"
+#include "platform/ui/Palette.h"
 
 #include <QMouseEvent>
 
@@ -45,7 +46,7 @@ void Switch::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track(0.5, 0.5, width() - 1, height() - 1);
-    QColor off(0xE9, 0xE9, 0xEA);
+    const QColor off = palette::switchOff;
     QColor c(int(off.red() + (m_onTint.red() - off.red()) * m_position),
              int(off.green() + (m_onTint.green() - off.green()) * m_position),
              int(off.blue() + (m_onTint.blue() - off.blue()) * m_position));
@@ -56,7 +57,7 @@ void Switch::paintEvent(QPaintEvent *)
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const double d = height() - 4;
     const double x = 2 + (width() - 4 - d) * m_position;
-    p.setBrush(QColor(0, 0, 0, 30));
+    p.setBrush(palette::thumbShadow);
     p.drawEllipse(QRectF(x, 3, d, d));
     p.setBrush(m_thumb);
     p.drawEllipse(QRectF(x, 2, d, d));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -34,8 +35,8 @@ protected:
 private:
     bool m_on = false;
     double m_position = 0; // 0 off .. 1 on
-    QColor m_onTint = QColor(0x34, 0xC7, 0x59);
-    QColor m_thumb = QColor(Qt::white);
+    QColor m_onTint = palette::switchOn;
+    QColor m_thumb = palette::onAccent;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/TabBarItem.h"
 
 #include <QMouseEvent>
@@ -38,12 +39,12 @@ int TabBar::barHeight()
 TabBar::TabBar(QWidget *parent) : View(parent)
 {
     setObjectName(QStringLiteral("tabBar"));
-    setBackgroundColor(Qt::white);
+    setBackgroundColor(palette::background);
     m_normalFont = Font::systemFont(10);
     m_selectedFont = Font::systemFont(10);
     m_shadow = new View(this);
     m_shadow->setObjectName(QStringLiteral("tabBarShadow"));
-    m_shadow->setBackgroundColor(QColor(0, 0, 0, 40));
+    m_shadow->setBackgroundColor(palette::barShadow);
 }
 
 void TabBar::setItems(const QList<TabBarItem *> &items)
@@ -70,7 +71,7 @@ void TabBar::setItems(const QList<TabBarItem *> &items)
         e.badge = new Label(e.button);
         e.badge->setObjectName(QStringLiteral("tabBarItemBadge"));
         e.badge->setFont(Font::systemFont(12));
-        e.badge->setTextColor(Qt::white);
+        e.badge->setTextColor(palette::onAccent);
         e.badge->setTextAlignment(Qt::AlignCenter);
         e.badge->hide();
         e.dot = new View(e.button);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 #include <QFont>
@@ -56,8 +57,8 @@ private:
     };
     QList<Entry> m_entries;
     int m_selected = -1;
-    QColor m_normalColor = QColor(0x99, 0x99, 0x99);
-    QColor m_selectedColor = QColor(Qt::black);
+    QColor m_normalColor = palette::textMuted;
+    QColor m_selectedColor = palette::text;
     QFont m_normalFont, m_selectedFont;
     QPointF m_titleAdjustment;
     View *m_shadow = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/ui/TabBarController.h"
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
@@ -12,7 +13,7 @@ TabBarController::TabBarController(QObject *parent) : ViewController(parent) {}
 void TabBarController::loadView()
 {
     auto *v = new View;
-    v->setBackgroundColor(Qt::white);
+    v->setBackgroundColor(palette::background);
     m_content = new View(v);
     m_content->setObjectName(QStringLiteral("tabBarContent"));
     m_bar = new TabBar(v);

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QPointer>
 
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -56,7 +57,7 @@ private:
     QPointF m_titleOffset;
     QMarginsF m_imageInsets;
     QString m_badgeValue;
-    QColor m_badgeColor = QColor(0xFF, 0x3B, 0x30);
+    QColor m_badgeColor = palette::destructive;
     bool m_dot = false;
     QPointer<View> m_view;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Palette.h"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ double widgetHeight(QWidget *w)
 TableView::TableView(Style style, QWidget *parent) : ScrollView(parent), m_style(style)
 {
     setObjectName(QStringLiteral("tableView"));
-    setBackgroundColor(style == Style::Grouped ? QColor(0xF2, 0xF2, 0xF7) : QColor(Qt::white));
+    setBackgroundColor(style == Style::Grouped ? palette::groupedBackground : palette::background);
     setAlwaysBounceVertical(true);
 }
 
@@ -136,10 +137,10 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPointF &p) con
 QWidget *TableView::makeTitleHeader(const QString &title)
 {
     auto *v = new View;
-    v->setBackgroundColor(m_style == Style::Grouped ? QColor(Qt::transparent) : QColor(0xF7, 0xF7, 0xF7));
+    v->setBackgroundColor(m_style == Style::Grouped ? QColor(Qt::transparent) : palette::sectionHeader);
     auto *label = new Label(title, v);
     label->setFont(Font::systemFont(13));
-    label->setTextColor(QColor(0x66, 0x66, 0x66));
+    label->setTextColor(palette::textSecondary);
     v->setLayoutHandler([label](View *h) { label->setGeometry(15, 0, h->width() - 30, h->height()); });
     return v;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CellReusePool.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -249,7 +250,7 @@ private:
     CellReusePool<TableViewCell> m_cells{"vesmarTableCell"};
     std::optional<IndexPath> m_selected;
     bool m_separatorsHidden = false;
-    QColor m_separatorColor = QColor(0xE5, 0xE5, 0xE5);
+    QColor m_separatorColor = palette::separator;
     bool m_headerSizedByContent = false;
     bool m_allowsSelection = true;
     bool m_reloadPending = false;

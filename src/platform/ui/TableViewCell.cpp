@@ -4,18 +4,19 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Palette.h"
 
 namespace platform {
 
 TableViewCell::TableViewCell(const QString &reuseIdentifier, QWidget *parent)
     : View(parent), m_reuseIdentifier(reuseIdentifier)
 {
-    setBackgroundColor(Qt::white);
+    setBackgroundColor(palette::background);
     m_contentView = new View(this);
     m_contentView->setObjectName(QStringLiteral("cellContentView"));
     m_separator = new View(this);
     m_separator->setObjectName(QStringLiteral("cellSeparator"));
-    m_separator->setBackgroundColor(QColor(0xE5, 0xE5, 0xE5));
+    m_separator->setBackgroundColor(palette::separator);
 }
 
 Label *TableViewCell::textLabel()
@@ -24,7 +25,7 @@ Label *TableViewCell::textLabel()
         m_textLabel = new Label(m_contentView);
         m_textLabel->setObjectName(QStringLiteral("cellTextLabel"));
         m_textLabel->setFont(Font::systemFont(16));
-        m_textLabel->setTextColor(QColor(0x1A, 0x1A, 0x1A));
+        m_textLabel->setTextColor(palette::textDark);
         m_textLabel->show();
         setNeedsLayout();
     }
@@ -37,7 +38,7 @@ Label *TableViewCell::detailTextLabel()
         m_detailLabel = new Label(m_contentView);
         m_detailLabel->setObjectName(QStringLiteral("cellDetailTextLabel"));
         m_detailLabel->setFont(Font::systemFont(14));
-        m_detailLabel->setTextColor(QColor(0x99, 0x99, 0x99));
+        m_detailLabel->setTextColor(palette::textMuted);
         m_detailLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_detailLabel->show();
         setNeedsLayout();

@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/Palette.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -15,8 +16,8 @@ TextField::TextField(QWidget *parent) : ViewMixin<QLineEdit>(parent)
     setAttribute(Qt::WA_InputMethodEnabled, true);
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, QColor(0x1A, 0x1A, 0x1A));
-    p.setColor(QPalette::PlaceholderText, QColor(0xBB, 0xBB, 0xBB));
+    p.setColor(QPalette::Text, palette::textDark);
+    p.setColor(QPalette::PlaceholderText, palette::placeholder);
     setPalette(p);
     connect(this, &QLineEdit::textEdited, this, &TextField::onEdited);
     connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {

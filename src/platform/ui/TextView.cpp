@@ -2,6 +2,7 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Palette.h"
 
 #include <QInputMethodEvent>
 #include <QMouseEvent>
@@ -27,7 +28,7 @@ TextView::TextView(QWidget *parent) : View(parent)
     m_placeholder = new Label(this);
     m_placeholder->setObjectName(QStringLiteral("textViewPlaceholder"));
     m_placeholder->setFont(m_edit->font());
-    m_placeholder->setTextColor(QColor(0xBB, 0xBB, 0xBB));
+    m_placeholder->setTextColor(palette::placeholder);
     m_placeholder->setNumberOfLines(0);
     m_placeholder->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_placeholder->setUserInteractionEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Palette.h"
 #include "platform/ui/View.h"
 
 #include <QList>
@@ -38,7 +39,7 @@ public:
     void setTextContainerInset(const QMarginsF &m);
 
     // Ranges of the current text shown as links (colour, no markup is read).
-    void setLinkRanges(const QList<LinkRange> &links, const QColor &color = QColor(0x07, 0xC1, 0x60));
+    void setLinkRanges(const QList<LinkRange> &links, const QColor &color = palette::green);
     QList<LinkRange> linkRanges() const { return m_links; }
     std::function<void(const QString &url)> linkTapped;
     std::function<void(TextView *)> textChanged;

@@ -1,10 +1,12 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Logging.h"
 #include "platform/Screen.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
@@ -43,6 +45,49 @@ QString describe(const ViewController *vc)
         name += QLatin1Char(' ') + vc->objectName();
     return name;
 }
+// The layer of a presented screen: a full-window view above everything the window shows so far.
+View *makePresentationHost(View *presenterView, ModalPresentationStyle style)
+{
+    QWidget *top = presenterView->window();
+    Window *window = qobject_cast<Window *>(top);
+    if (!window)
+        window = Window::keyWindow();
+    QWidget *hostParent = window ? static_cast<QWidget *>(window) : top;
+    auto *host = new View(hostParent);
+    host->setObjectName(QStringLiteral("presentationHost"));
+    host->setProperty("vesmarPresentationStyle", int(style));
+    return host;
+}
+
+// The screen fills its layer, or as a sheet stands below the status bar over a dimmed backdrop.
+void showInHost(View *host, View *content, bool sheet)
+{
+    host->addSubview(content);
+    View *dim = nullptr;
+    if (sheet) {
+        dim = new View(host);
+        dim->setObjectName(QStringLiteral("presentationDimming"));
+        dim->setBackgroundColor(palette::presentDim);
+        dim->lower();
+        content->setCornerRadius(10);
+        content->setClipsToBounds(true);
+    }
+    host->setLayoutHandler([content, sheet, dim](View *h) {
+        if (dim)
+            dim->setGeometry(h->rect());
+        if (sheet) {
+            const int top = int(Screen::statusBarHeight()) + 10;
+            content->setGeometry(0, top, h->width(), h->height() - top);
+        } else {
+            content->setGeometry(h->rect());
+        }
+    });
+    host->setGeometry(host->parentWidget()->rect());
+    host->show();
+    host->raise();
+    host->layoutIfNeeded();
+}
+
 } // namespace
 
 ViewController::ViewController(QObject *parent) : QObject(parent) {}
@@ -69,7 +114,7 @@ View *ViewController::view()
 void ViewController::loadView()
 {
     auto *v = new View;
-    v->setBackgroundColor(Qt::white);
+    v->setBackgroundColor(palette::background);
     setView(v);
 }
 
@@ -271,21 +316,21 @@ void ViewController::presentViewController(ViewController *vc, bool animated,
 {
     ViewController *presenter = rootAncestor();
     if (!vc || vc == this || vc->rootAncestor() == presenter || vc->m_presenting || vc->m_parent) {
-        qWarning().noquote() << "refused to present" << describe(vc) << "from" << describe(this)
-                             << ": already shown";
+        qCWarning(lcPlatform).noquote()
+            << "refused to present" << describe(vc) << "from" << describe(this) << ": already shown";
         return;
     }
     if (presenter->m_presented) {
-        qWarning().noquote() << "refused to present" << describe(vc) << "on" << describe(presenter)
-                             << "which is already presenting" << describe(presenter->m_presented);
+        qCWarning(lcPlatform).noquote() << "refused to present" << describe(vc) << "on" << describe(presenter)
+                                        << "which is already presenting" << describe(presenter->m_presented);
         return;
     }
     // A screen on its way out takes nothing over it: what it presented would stay on the
     // window after it has gone.
     for (ViewController *p = presenter; p; p = p->m_presenting ? p->m_presenting->rootAncestor() : nullptr)
         if (p->m_beingDismissed) {
-            qWarning().noquote() << "refused to present" << describe(vc) << "on" << describe(presenter)
-                                 << "which is being dismissed";
+            qCWarning(lcPlatform).noquote() << "refused to present" << describe(vc) << "on"
+                                            << describe(presenter) << "which is being dismissed";
             return;
         }
     if (presentationHook())
@@ -298,43 +343,11 @@ void ViewController::presentViewController(ViewController *vc, bool animated,
     vc->m_beingPresented = true;
     vc->m_hidesPresenter = hidesPresenter(style);
 
-    // The layer: a full-window view above everything the window shows so far.
-    View *presenterView = presenter->view();
-    QWidget *top = presenterView->window();
-    Window *window = qobject_cast<Window *>(top);
-    if (!window)
-        window = Window::keyWindow();
-    QWidget *hostParent = window ? static_cast<QWidget *>(window) : top;
-    auto *host = new View(hostParent);
-    host->setObjectName(QStringLiteral("presentationHost"));
-    host->setProperty("vesmarPresentationStyle", int(style));
+    View *host = makePresentationHost(presenter->view(), style);
     vc->m_presentationHost = host;
     View *content = vc->view();
-    host->addSubview(content);
     const bool sheet = isSheet(style);
-    View *dim = nullptr;
-    if (sheet) {
-        dim = new View(host);
-        dim->setObjectName(QStringLiteral("presentationDimming"));
-        dim->setBackgroundColor(QColor(0, 0, 0, 100));
-        dim->lower();
-        content->setCornerRadius(10);
-        content->setClipsToBounds(true);
-    }
-    host->setLayoutHandler([content, sheet, dim](View *h) {
-        if (dim)
-            dim->setGeometry(h->rect());
-        if (sheet) {
-            const int top = int(Screen::statusBarHeight()) + 10;
-            content->setGeometry(0, top, h->width(), h->height() - top);
-        } else {
-            content->setGeometry(h->rect());
-        }
-    });
-    host->setGeometry(hostParent->rect());
-    host->show();
-    host->raise();
-    host->layoutIfNeeded();
+    showInHost(host, content, sheet);
 
     vc->beginAppearanceTransition(true, animated);
     const bool hide = vc->m_hidesPresenter && presenter->isVisible() && !presenter->isAncestorOfLayer(host);
@@ -417,8 +430,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     for (ViewController *p = presenter->m_presented; p; p = p->m_presented)
         chain.prepend(p);
     if (chain.first()->m_beingDismissed) {
-        qWarning().noquote() << "refused to dismiss" << describe(chain.first())
-                             << ": already being dismissed";
+        qCWarning(lcPlatform).noquote()
+            << "refused to dismiss" << describe(chain.first()) << ": already being dismissed";
         return;
     }
     for (ViewController *vc : chain)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Palette.h"
+
 #include <QColor>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -251,7 +253,7 @@ private:
 
     QPainterPath m_maskPath;
     QColor m_backgroundColor;
-    QColor m_borderColor = QColor(Qt::black);
+    QColor m_borderColor = palette::text;
     double m_cornerRadius = 0;
     double m_borderWidth = 0;
     double m_alpha = 1.0;

@@ -2,6 +2,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/Screen.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ QPointer<Window> &keyWindowRef()
 Window::Window(QWidget *parent) : View(parent)
 {
     setObjectName(QStringLiteral("window"));
-    setBackgroundColor(Qt::white);
+    setBackgroundColor(palette::background);
     setAttribute(Qt::WA_StyledBackground, false);
     setFixedSize(Screen::size().toSize());
     const QString name = Bundle::displayName();

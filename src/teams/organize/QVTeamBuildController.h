@@ -173,6 +173,10 @@ private:
     void keepFocusedFieldAboveKeyboard(const QRectF &keyboard);
     double restingBottom() const;
     void reloadAndCheck();
+    // The rows whose cells report edits back to the form.
+    platform::TableViewCell *genderCell(platform::TableView *tableView);
+    platform::TableViewCell *feesCell(platform::TableView *tableView);
+    platform::TableViewCell *supplyCell(platform::TableView *tableView);
     // Whether the team being edited already allows refunds (its refund row is locked).
     bool refundLocked() const;
     void submit(const QString &method, const QString &progress);

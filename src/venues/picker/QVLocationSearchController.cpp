@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Device.h"
+#include "platform/Logging.h"
 #include "platform/Screen.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animator.h"
@@ -383,7 +384,7 @@ void QVLocationSearchController::onReGeocodeSearchDone(PlaceSearch *, const Plac
 
 void QVLocationSearchController::didFailWithError(PlaceSearch *, const PlaceSearchError &error)
 {
-    qDebug().noquote() << QStringLiteral("Error: %1").arg(error.message);
+    qCDebug(lcApp).noquote() << QStringLiteral("Error: %1").arg(error.message);
 }
 
 void QVLocationSearchController::updateCenterCoordinate(LocationCoordinate2D coordinate)
@@ -730,140 +731,4 @@ void QVLocationSearchController::navRightClick()
                                 m_regeoCityName, poi.name, poi.address);
     if (navigationController())
         navigationController()->popViewController(true);
-}
-
-// ---- the panel
-
-void QVLocationSearchController::setTopArrangement()
-{
-    const int W = int(platform::Screen::width());
-    m_addressTable->move(0, int(m_topOriginY));
-    m_mapView->move(0, int(std::lround((double(m_bottomOriginY) - m_topOriginY) * -0.5)));
-    m_hideMenuView->setGeometry(0, int(m_topOriginY - 40), W, 50);
-    m_relocationBtn->setGeometry(W - 63, m_hideMenuView->y() - 65, 49, 49);
-}
-
-void QVLocationSearchController::setBottomArrangement()
-{
-    const int W = int(platform::Screen::width());
-    m_addressTable->move(0, int(m_bottomOriginY));
-    m_mapView->move(0, 0);
-    m_hideMenuView->setGeometry(0, int(m_hideMenuY), W, 50);
-    m_relocationBtn->setGeometry(W - 63, m_hideMenuView->y() - 65, 49, 49);
-}
-
-void QVLocationSearchController::moveToTop(bool animated)
-{
-    QPointer<QVLocationSearchController> self(this);
-    auto after = [self] {
-        if (!self)
-            return;
-        self->m_addressTable->setScrollEnabled(true);
-        self->reloadMyTable();
-    };
-    if (!animated) {
-        setTopArrangement();
-        after();
-        return;
-    }
-    platform::Animator::animate(
-        kMoveDuration, this,
-        [self](double) {
-            if (self)
-                self->setTopArrangement();
-        },
-        after);
-}
-
-void QVLocationSearchController::moveToBottom(bool animated)
-{
-    QPointer<QVLocationSearchController> self(this);
-    auto after = [self] {
-        if (!self)
-            return;
-        if (!self->m_searchBar || self->m_searchBar->text().isEmpty())
-            self->hideSearchViewWithUpdateFrame(false);
-        self->m_addressTable->setScrollEnabled(true);
-        self->reloadMyTable();
-    };
-    if (!animated) {
-        setBottomArrangement();
-        after();
-        return;
-    }
-    platform::Animator::animate(
-        kMoveDuration, this,
-        [self](double) {
-            if (self)
-                self->setBottomArrangement();
-        },
-        after);
-}
-
-void QVLocationSearchController::handlePan(platform::PanGestureRecognizer *pan)
-{
-    if (pan->state() == platform::GestureRecognizer::State::Began && m_searchBar)
-        m_searchBar->inputViewResignFirstResponder();
-    const double dy = pan->translationInWindow().y();
-    if (m_addressTable->contentOffset().y() != 0) {
-        qDebug() << "offset" << m_addressTable->contentOffset().y();
-        m_alsoPanGesture = true;
-        return;
-    }
-    applyPan(dy, pan->state());
-    pan->setTranslationInWindow(QPointF());
-}
-
-void QVLocationSearchController::applyPan(double dy, platform::GestureRecognizer::State state)
-{
-    m_alsoPanGesture = true;
-    if (m_addressTable->contentOffset().y() != 0)
-        return;
-    const int W = int(platform::Screen::width());
-    const double T = m_addressTable->y() + dy;
-    if (T <= m_topOriginY) {
-        setTopArrangement();
-        m_addressTable->setScrollEnabled(true);
-    } else if (T >= m_bottomOriginY) {
-        setBottomArrangement();
-        m_addressTable->setScrollEnabled(true);
-    } else {
-        m_addressTable->move(0, int(std::lround(T)));
-        m_mapView->move(0, int(std::lround(m_mapView->y() + dy * 0.5)));
-        m_hideMenuView->setGeometry(0, int(std::lround(m_hideMenuView->y() + dy * 1.2)), W, 50);
-        m_relocationBtn->setGeometry(W - 63, m_hideMenuView->y() - 65, 49, 49);
-        m_addressTable->setScrollEnabled(false);
-    }
-    if (state != platform::GestureRecognizer::State::Ended &&
-        state != platform::GestureRecognizer::State::Cancelled)
-        return;
-    const double Y = m_addressTable->y();
-    const double S = W * 30.0 / 360.0;
-    if (m_topOrBottom == 1) {
-        if (Y <= m_topOriginY + S) {
-            moveToTop();
-        } else {
-            m_topOrBottom = 0;
-            moveToBottom();
-        }
-    } else {
-        if (Y >= m_bottomOriginY - S) {
-            moveToBottom();
-        } else {
-            m_topOrBottom = 1;
-            moveToTop();
-        }
-    }
-}
-
-void QVLocationSearchController::scrollViewDidScroll(platform::ScrollView *scrollView)
-{
-    if (scrollView != m_addressTable)
-        return;
-    const double y = scrollView->contentOffset().y();
-    const double top = m_addressTable->y();
-    const bool reset = y < 0 || !m_alsoPanGesture || (top > m_topOriginY && top < m_bottomOriginY) ||
-                       (top == m_topOriginY && y < 0) || (top == m_bottomOriginY && y > 0);
-    if (reset && scrollView->contentOffset() != QPointF(0, 0))
-        scrollView->setContentOffset(QPointF(0, 0));
 }
