@@ -366,6 +366,10 @@ void QVFilterMenuView::animateMenuViewWithShow(bool show)
     QWidget *box = container();
     const double duration = wasShown != show ? 0.3 : 0;
     QPointer<QVFilterMenuView> self(this);
+    // A tap during a slide starts another: the earlier one's frames and its ending (which
+    // takes the lists away or gives the bar back its taps) must not undo the later one.
+    const int slide = ++m_slide;
+    auto current = [self, slide] { return self && self->m_slide == slide; };
 
     if (show) {
         if (m_delegate)
@@ -414,8 +418,8 @@ void QVFilterMenuView::animateMenuViewWithShow(bool show)
         const double fromAlpha = backGroundView()->backgroundColor().alphaF();
         platform::Animator::animate(
             duration, this,
-            [self, moves, fromAlpha, c, F, b](double t) {
-                if (!self)
+            [self, current, moves, fromAlpha, c, F, b](double t) {
+                if (!current())
                     return;
                 self->backGroundView()->setBackgroundColor(
                     QColor::fromRgbF(0, 0, 0, fromAlpha + (0.3 - fromAlpha) * t));
@@ -429,8 +433,8 @@ void QVFilterMenuView::animateMenuViewWithShow(bool show)
                     self->bottomView()->raise();
                 }
             },
-            [self] {
-                if (self)
+            [self, current] {
+                if (current())
                     self->setUserInteractionEnabled(true);
             });
         reloadLists();
@@ -453,8 +457,8 @@ void QVFilterMenuView::animateMenuViewWithShow(bool show)
         m_bottomView->hide();
     platform::Animator::animate(
         duration, this,
-        [self, shrinks, fromAlpha, c, F](double t) {
-            if (!self)
+        [self, current, shrinks, fromAlpha, c, F](double t) {
+            if (!current())
                 return;
             if (self->m_backGroundView)
                 self->m_backGroundView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, fromAlpha * (1 - t)));
@@ -466,8 +470,8 @@ void QVFilterMenuView::animateMenuViewWithShow(bool show)
                 self->m_bottomView->refreshViewLayoutWithFrame(
                     QRectF(F.x(), frameOf(self->m_leftTableView).bottom(), F.width(), 0));
         },
-        [self] {
-            if (!self)
+        [self, current] {
+            if (!current())
                 return;
             removeFromSuperview(self->m_mediumTableView);
             removeFromSuperview(self->m_backGroundView);
