@@ -145,9 +145,11 @@ TEST(Journeys, Venues)
         {"the sport: 羽毛球 again",
          [](Journey &j) {
              filterBy(j, 1, "leftTableView", "羽毛球");
-             waitForRows(j, "羽毛球 venues, 南七体育中心 among them", [](const QList<VenueRow> &rows) {
-                 return std::any_of(rows.begin(), rows.end(),
-                                    [](const VenueRow &r) { return r.name == "南七体育中心"; });
+             waitForRows(j, "羽毛球 venues, not only those with 乒乓球 too", [](const QList<VenueRow> &rows) {
+                 return std::all_of(rows.begin(), rows.end(),
+                                    [](const VenueRow &r) { return r.ball.contains("羽毛球"); }) &&
+                        std::any_of(rows.begin(), rows.end(),
+                                    [](const VenueRow &r) { return !r.ball.contains("乒乓球"); });
              });
          }},
         {"the area: 蜀山区",
