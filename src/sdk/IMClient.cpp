@@ -66,6 +66,7 @@ struct IMClient::Impl {
 
     // Loop thread only.
     QByteArray loginPacket; // kept for logging in again after a lost connection
+    QString loginTarget;    // the server whose session the packet carries
     bool awaitingLogin = false;
     bool loggedIn = false;
     bool background = false;
@@ -128,6 +129,12 @@ struct IMClient::Impl {
     void connect()
     {
         const QString target = ConfigApi::imServer();
+        // Another server never made the packet's session: it would answer a forced exit.
+        if (!wantLogout && !loginPacket.isEmpty() && target != loginTarget) {
+            log(kLogInfo, QStringLiteral("IM server changed, the old login is not sent"));
+            loginPacket.clear();
+            return;
+        }
         log(kLogInfo, QStringLiteral("IM connecting to %1").arg(target));
         if (loop.ensureLink(target) == EnetClientLoop::Link::Failed) {
             log(kLogWarning, QStringLiteral("IM server address unusable"));
@@ -263,6 +270,7 @@ struct IMClient::Impl {
         const QString target = ConfigApi::imServer();
         leaveOldServer(target);
         loginPacket = std::move(packet);
+        loginTarget = target;
         wantLogout = false;
         retryAt.reset();
         retrySeconds = kFirstRetrySeconds;

@@ -107,10 +107,14 @@ void QVFilterMenuView::openDropDown(QVFilterMenuConfirmType c, double duration)
     }
     const double fromAlpha = backGroundView()->backgroundColor().alphaF();
     QPointer<QVFilterMenuView> self(this);
+    // A tap during a slide starts another: the earlier one's frames and its ending (which
+    // takes the lists away or gives the bar back its taps) must not undo the later one.
+    const int slide = ++m_slide;
+    auto current = [self, slide] { return self && self->m_slide == slide; };
     platform::Animator::animate(
         duration, this,
-        [self, moves, fromAlpha, c, F, b](double t) {
-            if (!self)
+        [self, current, moves, fromAlpha, c, F, b](double t) {
+            if (!current())
                 return;
             self->backGroundView()->setBackgroundColor(
                 QColor::fromRgbF(0, 0, 0, fromAlpha + (0.3 - fromAlpha) * t));
@@ -124,8 +128,8 @@ void QVFilterMenuView::openDropDown(QVFilterMenuConfirmType c, double duration)
                 self->bottomView()->raise();
             }
         },
-        [self] {
-            if (self)
+        [self, current] {
+            if (current())
                 self->setUserInteractionEnabled(true);
         });
 }
@@ -145,10 +149,14 @@ void QVFilterMenuView::closeDropDown(QVFilterMenuConfirmType c, double duration)
     if (c == 1 && m_bottomView)
         m_bottomView->hide();
     QPointer<QVFilterMenuView> self(this);
+    // A tap during a slide starts another: the earlier one's frames and its ending (which
+    // takes the lists away or gives the bar back its taps) must not undo the later one.
+    const int slide = ++m_slide;
+    auto current = [self, slide] { return self && self->m_slide == slide; };
     platform::Animator::animate(
         duration, this,
-        [self, shrinks, fromAlpha, c, F](double t) {
-            if (!self)
+        [self, current, shrinks, fromAlpha, c, F](double t) {
+            if (!current())
                 return;
             if (self->m_backGroundView)
                 self->m_backGroundView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, fromAlpha * (1 - t)));
@@ -160,8 +168,8 @@ void QVFilterMenuView::closeDropDown(QVFilterMenuConfirmType c, double duration)
                 self->m_bottomView->refreshViewLayoutWithFrame(
                     QRectF(F.x(), frameOf(self->m_leftTableView).bottom(), F.width(), 0));
         },
-        [self] {
-            if (!self)
+        [self, current] {
+            if (!current())
                 return;
             removeFromSuperview(self->m_mediumTableView);
             removeFromSuperview(self->m_backGroundView);

@@ -218,6 +218,7 @@ private:
     long m_selectedTabIndex = -1;
     double m_maxHeight = 0;
     bool m_isShow = false;
+    int m_slide = 0; // the running open or close; an earlier one stops where it is
     QList<QPixmap> m_normalCloseImageList, m_selectOpenImageList, m_selectCloseImageList;
     bool m_isDisplayMap = false;
 };

@@ -178,6 +178,25 @@ TEST_F(IMClientTest, LostConnectionGivesStateOneThenLogsInAgain)
     EXPECT_EQ(server.imLoggedInCount(kUid), 1);
 }
 
+TEST_F(IMClientTest, ALostLoginIsNotRetriedOnAnotherServer)
+{
+    loginAndWait();
+    // The address now names a server that never made the session (tests start one per case).
+    devserver::DevServer next;
+    ASSERT_TRUE(next.start());
+    vesmar::test::useForClientLibrary(next);
+    server.stop();
+    ASSERT_TRUE(waitState(recorder, 1));
+    EXPECT_FALSE(pumpUntil([&] { return !next.imLoginTexts().isEmpty(); }, 2000))
+        << "the old session was sent to the next server";
+    EXPECT_FALSE(recorder.sawState(2));
+
+    const QString own = next.createSession(kUid);
+    client.login(loginText(kUid, own));
+    ASSERT_TRUE(waitState(recorder, 0, 2));
+    EXPECT_EQ(next.imLoginTexts(), QStringList{loginText(kUid, own)});
+}
+
 TEST_F(IMClientTest, LogLinesCarryNoLoginTextOrSession)
 {
     std::mutex mutex;

@@ -1,4 +1,6 @@
 #include "fixtures/VenueListMenuFixture.h"
+#include "platform/Animations.h"
+#include "platform/Clock.h"
 #include "platform/Screen.h"
 #include "platform/ui/View.h"
 #include "support/Pump.h"
@@ -183,6 +185,38 @@ TEST(QVFilterMenuView, ConfirmAndResetWithTheBottomBar)
     EXPECT_TRUE(page.owner.dataItem->regionList()[0]->selected());
     EXPECT_FALSE(page.owner.dataItem->regionList()[3]->selected());
     EXPECT_EQ(menu->buttonArr()[2]->currentTitle(), "区域");
+}
+
+// Quick taps while the menu slides: the last open or close wins, and a menu that says it
+// is open shows its list.
+TEST(QVFilterMenuView, TapsDuringItsSlidingKeepOneState)
+{
+    Page page;
+    QVFilterMenuView *menu = page.menu();
+    // A finger's tap: through the window, which passes it by while the bar takes none.
+    auto tapTabAsUser = [&](int i) {
+        QWidget *tab = menu->buttonArr()[i];
+        QTest::mouseClick(page.view.windowHandle(), Qt::LeftButton, {},
+                          tab->mapTo(&page.view, tab->rect().center()));
+        vesmar::test::pumpEvents();
+    };
+    platform::Animations::setEnabled(true);
+    tapTabAsUser(0);
+    platform::Clock::advance(0.1);
+    page.tapRow(menu->leftTableView(), 1); // chosen while the list still slides down
+    platform::Clock::advance(0.25);        // the opening has ended, the closing not
+    tapTabAsUser(1);
+    platform::Clock::advance(1.0);
+    vesmar::test::pumpEvents();
+    EXPECT_EQ(menu->isShow(), page.shown(menu->leftTableView()));
+    EXPECT_EQ(menu->isShow(), page.shown(menu->backGroundView()));
+
+    tapTabAsUser(1);
+    platform::Clock::advance(1.0);
+    vesmar::test::pumpEvents();
+    platform::Animations::setEnabled(false);
+    EXPECT_EQ(menu->isShow(), page.shown(menu->leftTableView()));
+    EXPECT_EQ(page.owner.params["sort"], "1");
 }
 
 TEST(QVFilterMenuView, ListAndMapToggle)
