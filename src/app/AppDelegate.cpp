@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppRoutePages.h"
-#include "app/QVNavigationController.h"
+#include "ui/shell/QVNavigationController.h"
 #include "app/QVTabBarController.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"

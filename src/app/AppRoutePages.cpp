@@ -1,6 +1,6 @@
 #include "app/AppRoutePages.h"
 
-#include "app/QVControllerPushHelper.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "home/QVHomePageSearchController.h"
 #include "mine/QVSettingController.h"
 #include "orders/QVAllOrderContainerController.h"

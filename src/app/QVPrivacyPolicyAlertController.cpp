@@ -1,8 +1,8 @@
 #include "app/QVPrivacyPolicyAlertController.h"
 
-#include "app/QVInterfaceConfig.h"
+#include "ui/shell/QVInterfaceConfig.h"
 #include "core/account/QVNotificationNames.h"
-#include "mine/QVWebViewController.h"
+#include "ui/shell/QVWebViewController.h"
 #include "platform/Application.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"

@@ -1,7 +1,7 @@
 #include "app/QVTabBarController.h"
 
-#include "app/QVControllerPushHelper.h"
-#include "app/QVNavigationController.h"
+#include "ui/shell/QVControllerPushHelper.h"
+#include "ui/shell/QVNavigationController.h"
 #include "app/QVPrivacyPolicyAlertController.h"
 #include "app/QVVersionUpdateController.h"
 #include "core/account/QVAccountManager.h"

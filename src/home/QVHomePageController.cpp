@@ -1,6 +1,6 @@
 #include "home/QVHomePageController.h"
 
-#include "app/QVControllerPushHelper.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
 #include "home/QVHomePagePreBeginCell.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "teams/join/QVBaseBallItem.h"
+#include "model/QVBaseBallItem.h"
 #include "teams/organize/QVTeamBuildController.h"
 #include "ui/UIColorTheme.h"
 #include "venues/list/QVHomePageStadiumController.h"

@@ -2,7 +2,7 @@
 
 #include "booking/grid/QVCourtSelectController.h"
 #include "core/services/QVLocationManager.h"
-#include "home/QVStadiumListCell.h"
+#include "ui/list/QVStadiumListCell.h"
 #include "platform/ui/NavigationController.h"
 #include "ui/QVSearchBarView.h"
 #include "ui/UIColorRZAdd.h"

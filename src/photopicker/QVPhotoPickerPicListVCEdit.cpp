@@ -2,7 +2,7 @@
 // back to the host.
 #include "media/paint/KXPaintMainController.h"
 #include "photopicker/QVEditPhotoItem.h"
-#include "photopicker/QVPhotoPickerHelper.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "photopicker/QVPhotoPickerPicListVC.h"
 #include "platform/ui/NavigationController.h"

@@ -2,7 +2,7 @@
 
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/View.h"
-#include "ui/QVCommonDateItem.h"
+#include "model/QVCommonDateItem.h"
 
 #include <QPointer>
 #include <functional>

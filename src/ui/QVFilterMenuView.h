@@ -4,7 +4,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "ui/QVFilterBottomView.h"
-#include "ui/QVMapMenuDataItem.h"
+#include "model/QVMapMenuDataItem.h"
 
 #include <QColor>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "ui/QVMapMenuDataItem.h"
+#include "model/QVMapMenuDataItem.h"
 
 #include <QPointer>
 

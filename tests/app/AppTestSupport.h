@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
-#include "app/QVInterfaceConfig.h"
+#include "ui/shell/QVInterfaceConfig.h"
 #include "app/QVTabBarController.h"
 #include "core/account/QVAccountDBHelper.h"
 #include "core/account/QVAccountManager.h"

@@ -9,7 +9,7 @@
 #include "platform/Screen.h"
 #include "support/Pump.h"
 #include "support/Ui.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "ui/QVPlaceholderView.h"
 #include "ui/UIViewQVPlaceholderView.h"
 #include "ui/WPPlaceholderContainer.h"

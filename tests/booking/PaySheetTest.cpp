@@ -1,5 +1,5 @@
 #include "booking/PayTestSupport.h"
-#include "booking/sheet/QVCoutinusPayAlertController.h"
+#include "ui/pay/QVCoutinusPayAlertController.h"
 #include "devserver/lib/handlers/Payments.h"
 #include "platform/Clock.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppLaunch.h"
-#include "app/QVInterfaceConfig.h"
+#include "ui/shell/QVInterfaceConfig.h"
 #include "core/account/QVAccountDBHelper.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"

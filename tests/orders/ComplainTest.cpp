@@ -6,7 +6,7 @@
 #include "orders/QVComplainController.h"
 #include "orders/QVComplainFinishController.h"
 #include "orders/QVComplainInputCell.h"
-#include "photopicker/QVPhotoItem.h"
+#include "model/QVPhotoItem.h"
 #include "photopicker/QVPhotoPickerAlbumListCell.h"
 #include "photopicker/QVPhotoPickerAlbumListVC.h"
 #include "photopicker/QVPhotoPickerBarView.h"

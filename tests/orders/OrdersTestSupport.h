@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booking/PayTestSupport.h"
-#include "booking/sheet/QVCoutinusPayAlertController.h"
+#include "ui/pay/QVCoutinusPayAlertController.h"
 #include "orders/QVAllOrderContainerController.h"
 #include "orders/list/QVCourtOrderListCell.h"
 #include "orders/list/QVCourtOrderListController.h"

@@ -1,4 +1,4 @@
-#include "orders/list/QVPagedListLoader.h"
+#include "ui/list/QVPagedListLoader.h"
 #include "platform/ui/TableView.h"
 
 #include <gtest/gtest.h>

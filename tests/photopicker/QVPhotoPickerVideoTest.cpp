@@ -4,7 +4,7 @@
 #include "media/av/AvTestSupport.h"
 #include "photopicker/QVPhotoPickerAlbumListVC.h"
 #include "photopicker/QVPhotoPickerConstants.h"
-#include "photopicker/QVPhotoPickerHelper.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "photopicker/QVPhotoPickerPreviewCell.h"
 #include "platform/NotificationCenter.h"

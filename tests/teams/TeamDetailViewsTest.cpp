@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/Image.h"
 #include "support/Ui.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeDetailCell.h"
 #include "teams/join/QVTeamMakeDetailTextCell.h"
 #include "teams/join/QVTeamMakeListCell.h"

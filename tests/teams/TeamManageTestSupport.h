@@ -4,7 +4,7 @@
 #include "core/account/QVNotificationNames.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "teams/organize/QVTeamDetailController.h"
 #include "teams/organize/QVTeamManagerController.h"
 #include "teams/organize/QVTeamManagerListController.h"

@@ -8,7 +8,7 @@
 #include "teams/join/QVTeamMakePayFinishController.h"
 #include "teams/join/QVTeamMakePayFinishListCell.h"
 #include "teams/organize/QVTeamOrderDetailController.h"
-#include "teams/organize/QVTeamOrderListItem.h"
+#include "model/QVTeamOrderListItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
 

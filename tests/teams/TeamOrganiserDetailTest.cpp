@@ -6,7 +6,7 @@
 #include "teams/organize/QVTeamDetailPriceCell.h"
 #include "teams/organize/QVTeamDetailTextCell.h"
 #include "ui/UIColorTheme.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumItem.h"
 
 using namespace teammanage_test;
 using booking_test::hudText;

@@ -2,8 +2,8 @@
 #include "core/util/QVCurrentUser.h"
 #include "platform/Clock.h"
 #include "support/TestEnvironment.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVTeamDetailItem.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #include "devserver/lib/handlers/TeamRecords.h"
 #include "orders/list/QVCourtOrderListController.h"
 #include "teams/TeamManageTestSupport.h"
-#include "teams/join/QVBaseBallItem.h"
+#include "model/QVBaseBallItem.h"
 #include "teams/organize/QVTeamBuildController.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumItem.h"
 
 using namespace teammanage_test;
 using vesmar::test::pumpUntil;

@@ -3,10 +3,10 @@
 #include "platform/ui/Font.h"
 #include "support/Pump.h"
 #include "support/Ui.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamManagerView.h"
-#include "teams/join/QVTeamMemberItem.h"
-#include "teams/join/QVTeamMemberView.h"
+#include "ui/team/QVInfoDisplayHelper.h"
+#include "ui/team/QVTeamManagerView.h"
+#include "model/QVTeamMemberItem.h"
+#include "ui/team/QVTeamMemberView.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // a PNG of each main screen once its transition has settled, numbered in the order they
 // are walked (default DIR: build/shots).
 #include "app/AppDelegate.h"
-#include "app/QVInterfaceConfig.h"
+#include "ui/shell/QVInterfaceConfig.h"
 #include "app/QVTabBarController.h"
 #include "booking/grid/QVCourtSelectController.h"
 #include "core/account/QVAccountManager.h"
@@ -29,7 +29,7 @@
 #include "sdk/MapLocation.h"
 #include "sdk/OutsideApps.h"
 #include "sdk/QVLaunchAdManager.h"
-#include "teams/join/QVBaseBallItem.h"
+#include "model/QVBaseBallItem.h"
 #include "teams/join/QVTeamMakeController.h"
 #include "teams/join/QVTeamMakeDetailController.h"
 #include "teams/join/QVTeamMakeJoinController.h"

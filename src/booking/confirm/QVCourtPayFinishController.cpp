@@ -1,8 +1,8 @@
 #include "booking/confirm/QVCourtPayFinishController.h"
 
-#include "app/QVControllerPushHelper.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "booking/confirm/QVCourtPayFinishListCell.h"
-#include "booking/confirm/QVPayFinishPage.h"
+#include "ui/pay/QVPayFinishPage.h"
 #include "booking/grid/QVCourtSelectBottomView.h"
 #include "core/util/Foundation.h"
 #include "orders/QVCourtOrderDetailController.h"

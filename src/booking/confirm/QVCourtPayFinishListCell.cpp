@@ -1,6 +1,6 @@
 #include "booking/confirm/QVCourtPayFinishListCell.h"
 
-#include "orders/list/QVOrderCard.h"
+#include "ui/list/QVOrderCard.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
 #include "ui/UIColorRZAdd.h"

@@ -11,7 +11,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "teams/join/QVTeamMakeJoinPayCell.h"
+#include "ui/pay/QVTeamMakeJoinPayCell.h"
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"

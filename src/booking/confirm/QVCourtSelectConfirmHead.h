@@ -6,7 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "ui/TextFlowLayoutView.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <memory>

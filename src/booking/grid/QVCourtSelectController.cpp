@@ -1,6 +1,6 @@
 #include "booking/grid/QVCourtSelectController.h"
 
-#include "app/QVControllerPushHelper.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "booking/confirm/QVCourtSelectConfirmController.h"
 #include "core/link/ReplyData.h"
 #include "core/util/Foundation.h"

@@ -10,10 +10,10 @@
 #include "core/services/QVPayTypeItem.h"
 #include "core/util/Params.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "ui/QVCommonDateView.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "orders/list/QVCourtOrderListCell.h"
 
-#include "orders/list/QVOrderCard.h"
+#include "ui/list/QVOrderCard.h"
 #include "platform/Clock.h"
 #include "platform/Screen.h"
 #include "platform/ui/AttributedString.h"

@@ -4,7 +4,7 @@
 #include "orders/QVCourtOrderDetailController.h"
 #include "orders/QVCourtTransferInfoController.h"
 #include "orders/list/QVCourtOrderListCell.h"
-#include "orders/list/QVOrderListActions.h"
+#include "ui/list/QVOrderListActions.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"

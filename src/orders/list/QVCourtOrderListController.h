@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/link/RequestScope.h"
-#include "orders/QVCourtOrderListItem.h"
-#include "orders/list/QVPagedListLoader.h"
+#include "model/QVCourtOrderListItem.h"
+#include "ui/list/QVPagedListLoader.h"
 #include "platform/ui/ListContainerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"

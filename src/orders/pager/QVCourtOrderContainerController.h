@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/pager/QVOrderCategoryPager.h"
+#include "ui/list/QVOrderCategoryPager.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>

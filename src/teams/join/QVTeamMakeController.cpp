@@ -1,9 +1,9 @@
 #include "teams/join/QVTeamMakeController.h"
 
-#include "app/QVControllerPushHelper.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
-#include "home/QVHomePageItem.h"
+#include "model/QVHomePageItem.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"

@@ -5,7 +5,7 @@
 #include "core/util/Params.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeMenuView.h"
 
 #include <QPointer>

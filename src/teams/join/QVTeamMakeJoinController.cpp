@@ -9,7 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "teams/join/QVPeopleCountView.h"
-#include "teams/join/QVTeamMakeJoinPayCell.h"
+#include "ui/pay/QVTeamMakeJoinPayCell.h"
 #include "teams/join/QVTeamMakeJoinUserCell.h"
 #include "teams/join/QVTeamMakePayFinishController.h"
 #include "ui/QVGradientButton.h"

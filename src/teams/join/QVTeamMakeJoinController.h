@@ -6,7 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "platform/ui/TableViewCell.h"
 #include "teams/join/QVPeopleCountView.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 
 #include <QPointer>
 #include <functional>

@@ -4,9 +4,9 @@
 #include "platform/Screen.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamCardText.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "ui/team/QVInfoDisplayHelper.h"
+#include "ui/team/QVTeamCardText.h"
+#include "model/QVTeamDetailItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 

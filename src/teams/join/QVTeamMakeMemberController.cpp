@@ -1,6 +1,6 @@
 #include "teams/join/QVTeamMakeMemberController.h"
 
-#include "app/QVControllerPushHelper.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "teams/join/QVTeamMakeMemberCell.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"

@@ -2,7 +2,7 @@
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVTeamMemberItem.h"
+#include "model/QVTeamMemberItem.h"
 
 #include <QPointer>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "platform/Device.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "ui/UIButtonKXEdgeInsets.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIImageRZAdd.h"

@@ -1,7 +1,7 @@
 #include "teams/join/QVTeamMakePayFinishController.h"
 
-#include "app/QVControllerPushHelper.h"
-#include "booking/confirm/QVPayFinishPage.h"
+#include "ui/shell/QVControllerPushHelper.h"
+#include "ui/pay/QVPayFinishPage.h"
 #include "booking/grid/QVCourtSelectBottomView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -11,13 +11,13 @@
 #include "platform/ui/NavigationItem.h"
 #include "teams/join/QVTeamMakePayFinishListCell.h"
 #include "teams/organize/QVTeamOrderDetailController.h"
-#include "teams/organize/QVTeamOrderListItem.h"
+#include "model/QVTeamOrderListItem.h"
 #include "ui/QVGradientButton.h"
 #include "ui/QVPlaceholderView.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UINavigationControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewQVPlaceholderView.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumItem.h"
 
 #include <QJsonObject>
 

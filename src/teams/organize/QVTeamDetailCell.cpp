@@ -3,11 +3,11 @@
 #include "core/util/QVDateHelper.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "ui/team/QVInfoDisplayHelper.h"
+#include "model/QVTeamDetailItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumItem.h"
 
 namespace {
 constexpr double kPad = 19;

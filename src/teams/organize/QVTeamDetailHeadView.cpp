@@ -2,7 +2,7 @@
 
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "teams/organize/QVTeamManageStatus.h"
 #include "ui/UIColorTheme.h"
 

@@ -1,8 +1,8 @@
 #include "teams/organize/QVTeamDetailMemberCell.h"
 
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamDetailItem.h"
-#include "teams/join/QVTeamMemberView.h"
+#include "model/QVTeamDetailItem.h"
+#include "ui/team/QVTeamMemberView.h"
 #include "ui/UIColorTheme.h"
 
 QVTeamDetailMemberCell::QVTeamDetailMemberCell(const QString &reuseIdentifier, QWidget *parent)

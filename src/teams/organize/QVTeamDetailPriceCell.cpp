@@ -3,7 +3,7 @@
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 

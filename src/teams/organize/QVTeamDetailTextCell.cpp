@@ -2,7 +2,7 @@
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "ui/UIColorTheme.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/util/Foundation.h"
 #include "platform/Clock.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 
 #include <QString>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "teams/join/QVTeamDetailItem.h"
-#include "teams/join/QVTeamMemberView.h"
+#include "model/QVTeamDetailItem.h"
+#include "ui/team/QVTeamMemberView.h"
 
 #include <QPointer>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "core/link/RequestScope.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/organize/QVTeamOrderListItem.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVTeamOrderListItem.h"
+#include "model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "teams/join/QVInfoDisplayHelper.h"
+#include "ui/team/QVInfoDisplayHelper.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"

@@ -5,8 +5,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "teams/join/QVTeamManagerView.h"
-#include "teams/organize/QVTeamOrderListItem.h"
+#include "ui/team/QVTeamManagerView.h"
+#include "model/QVTeamOrderListItem.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/account/QVNotificationNames.h"
 #include "orders/QVComplainController.h"
-#include "orders/list/QVOrderListActions.h"
+#include "ui/list/QVOrderListActions.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"

@@ -3,7 +3,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "teams/join/QVBaseBallItem.h"
+#include "model/QVBaseBallItem.h"
 
 #include <QPointer>
 #include <memory>

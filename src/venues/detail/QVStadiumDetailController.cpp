@@ -1,6 +1,6 @@
 #include "venues/detail/QVStadiumDetailController.h"
 
-#include "app/QVControllerPushHelper.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "booking/grid/QVCourtSelectController.h"
 #include "core/link/ReplyData.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"

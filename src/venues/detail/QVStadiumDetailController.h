@@ -4,8 +4,8 @@
 #include "platform/ui/CategoryTitleView.h"
 #include "platform/ui/PagerView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PagedFlowView.h"
 #include "platform/ui/View.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -5,12 +5,12 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/MapView.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "ui/QVFilterMenuView.h"
 #include "venues/list/QVSearchSortItem.h"
 #include "venues/list/QVStadiumAnnotation.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <memory>

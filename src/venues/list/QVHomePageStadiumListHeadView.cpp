@@ -10,8 +10,8 @@
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
-#include "venues/model/QVMapStadiumItem.h"
-#include "venues/model/QVMapStadiumServiceItem.h"
+#include "model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumServiceItem.h"
 
 #include <QMouseEvent>
 

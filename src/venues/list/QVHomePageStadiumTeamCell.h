@@ -8,8 +8,8 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "teams/join/QVTeamManagerView.h"
-#include "teams/join/QVTeamMemberView.h"
+#include "ui/team/QVTeamManagerView.h"
+#include "ui/team/QVTeamMemberView.h"
 #include "ui/QVGradientButton.h"
 class QVTeamDetailItem;
 

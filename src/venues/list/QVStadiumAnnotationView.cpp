@@ -6,7 +6,7 @@
 #include "platform/ui/Label.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumItem.h"
 
 QVStadiumAnnotationView::QVStadiumAnnotationView(std::shared_ptr<MapAnnotation> annotation,
                                                  const QString &reuseIdentifier)

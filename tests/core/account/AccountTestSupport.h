@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QVInterfaceConfig.h"
+#include "ui/shell/QVInterfaceConfig.h"
 #include "core/account/QVAccountManager.h"
 #include "core/link/QVUdpConfig.h"
 #include "devserver/lib/DevServer.h"
