@@ -31,6 +31,13 @@ bool notched()
     return platform::Screen::safeAreaInsets().bottom() > 0;
 }
 
+// The login gate below the features presents this screen; the app links the account
+// screens whole, so every program with them has the gate wired before main.
+const bool kLoginGateWired = [] {
+    QVControllerPushHelper::setLoginControllerMaker([] { return new QVAutoLoginController; });
+    return true;
+}();
+
 } // namespace
 
 QVAutoLoginController::QVAutoLoginController(QObject *parent) : platform::ViewController(parent) {}

@@ -9,7 +9,6 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
 #include "venues/detail/QVStadiumDetailController.h"
-#include "venues/detail/QVStadiumDetailHead.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

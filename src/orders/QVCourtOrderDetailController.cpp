@@ -7,6 +7,7 @@
 #include "ui/list/QVCourtOrderDetailStadiumCell.h"
 #include "ui/list/QVOrderDetailPage.h"
 #include "model/QVPhotoItem.h"
+#include "photopicker/PictureViewer.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
 #include "platform/ui/NavigationController.h"
@@ -15,7 +16,6 @@
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
 #include "venues/detail/QVStadiumDetailController.h"
-#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/route/QVMapNavigateController.h"
 
 #include <QJsonObject>
@@ -135,7 +135,7 @@ void QVCourtOrderDetailController::openPicture(int index)
     const QStringList urls = m_stadiumItem->galleryList();
     if (index < 0 || index >= urls.size())
         return;
-    navigationController()->pushViewController(QVOrderDetailPage::pictureViewer(urls, index), true);
+    navigationController()->pushViewController(PictureViewer::make(urls, index), true);
 }
 
 std::optional<double> QVCourtOrderDetailController::heightForFooterInSection(platform::TableView *,

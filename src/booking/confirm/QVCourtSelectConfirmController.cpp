@@ -27,11 +27,6 @@ constexpr double kTableBottom = 54;
 constexpr double kBtnHeight = 44;
 constexpr double kSectionHeaderHeight = 57;
 constexpr double kSmallest = 0.01;
-// An id as text: texts as they are, numbers in decimal, anything else (missing) empty.
-QString textOf(const QJsonValue &v)
-{
-    return v.isString() || v.isDouble() ? Foundation::formatValue(v) : QString();
-}
 } // namespace
 
 QVCourtSelectConfirmController::QVCourtSelectConfirmController(QObject *parent)
@@ -144,14 +139,14 @@ void QVCourtSelectConfirmController::clickPayBtn()
                         }
                         QVHUD::qv_hideHUD(view());
                         const QJsonObject payInfo = data[QStringLiteral("pay_info")].toObject();
-                        const QString payId = textOf(payInfo.value(QStringLiteral("pay_id")));
+                        const QString payId = Foundation::textOf(payInfo.value(QStringLiteral("pay_id")));
                         if (Foundation::intValueOf(data[QStringLiteral("pay_state")]) == 2) {
                             payFinishCallbackWithPayId(payId);
                             return;
                         }
                         QStringList ids;
                         for (const QJsonValue &id : data[QStringLiteral("order_id")].toArray())
-                            ids << textOf(id);
+                            ids << Foundation::textOf(id);
                         const QString orderIds = ids.join(QLatin1Char(','));
                         switch (m_currentPayItem ? m_currentPayItem->payType() : 0) {
                         case 1:

@@ -8,6 +8,7 @@
 #include "platform/ui/Font.h"
 #include "ui/team/QVInfoDisplayHelper.h"
 #include "model/QVTeamDetailItem.h"
+#include "ui/SafeArea.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIColorXXKit.h"
@@ -63,7 +64,7 @@ QVCourtSelectBottomView::QVCourtSelectBottomView(QWidget *parent) : platform::Vi
 
 bool QVCourtSelectBottomView::hasHomeIndicator()
 {
-    return platform::Device::isPhone() && platform::Screen::safeAreaInsets().bottom() > 0;
+    return SafeArea::hasHomeIndicator();
 }
 
 double QVCourtSelectBottomView::panelHeight() const

@@ -6,6 +6,7 @@
 #include "core/services/QVShareManager.h"
 #include "ui/list/QVOrderDetailPage.h"
 #include "model/QVPhotoItem.h"
+#include "photopicker/PictureViewer.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
 #include "platform/ui/ImageLoader.h"
@@ -260,7 +261,7 @@ void QVTeamMakeDetailController::openPictures(int index, const QStringList &urls
 {
     if (!navigationController() || index < 0 || index >= urls.size())
         return;
-    navigationController()->pushViewController(QVOrderDetailPage::pictureViewer(urls, index), true);
+    navigationController()->pushViewController(PictureViewer::make(urls, index), true);
 }
 
 void QVTeamMakeDetailController::openMembers(const TeamPtr &team)

@@ -1,6 +1,6 @@
 #include "teams/join/QVTeamMakeJoinController.h"
 
-#include "booking/grid/QVCourtSelectBottomView.h"
+#include "ui/SafeArea.h"
 #include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
@@ -26,10 +26,6 @@ const QString kPayCellId = QStringLiteral("QVTeamMakeJoinPayCell");
 const QString kNoOrder = QStringLiteral("获取订单失败");
 constexpr double kHeaderHeight = 57, kFooterHeight = 9, kBottomSpace = 96, kBarHeight = 38, kAgree = 42;
 
-QString textOf(const QJsonValue &v)
-{
-    return v.isString() || v.isDouble() ? Foundation::formatValue(v) : QString();
-}
 } // namespace
 
 QVTeamMakeJoinController::QVTeamMakeJoinController(QObject *parent) : platform::ViewController(parent) {}
@@ -137,7 +133,7 @@ void QVTeamMakeJoinController::layoutPage()
 {
     const double w = view()->width(), h = view()->height();
     m_listTableView->setFrame(0, 0, w, std::max(0.0, h - kBottomSpace));
-    const double bottom = QVCourtSelectBottomView::hasHomeIndicator() ? 42 : 8;
+    const double bottom = SafeArea::hasHomeIndicator() ? 42 : 8;
     const double barTop = h - bottom - kBarHeight;
     m_payBtn->setFrame(15, barTop, std::max(0.0, w - 30), kBarHeight);
     m_priceLabel->setFrame(0, 0, m_payBtn->width(), kBarHeight);
@@ -220,7 +216,7 @@ void QVTeamMakeJoinController::refuse(const QString &msg)
 void QVTeamMakeJoinController::handleReply(const QJsonValue &data, const QString &msg)
 {
     const QJsonObject obj = data.toObject();
-    const QString orderId = textOf(obj.value(QStringLiteral("tm_id")));
+    const QString orderId = Foundation::textOf(obj.value(QStringLiteral("tm_id")));
     const QJsonObject payParam = obj.value(QStringLiteral("pay_param")).toObject();
     if (Foundation::intValueOf(payParam.value(QStringLiteral("pay_state"))) == 2) {
         payFinishCallbackWithOrderId(orderId);

@@ -2,7 +2,7 @@
 
 #include "ui/shell/QVControllerPushHelper.h"
 #include "ui/pay/QVPayFinishPage.h"
-#include "booking/grid/QVCourtSelectBottomView.h"
+#include "ui/SafeArea.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"

@@ -5,6 +5,7 @@
 #include "ui/list/QVCourtOrderDetailStadiumCell.h"
 #include "ui/list/QVOrderDetailPage.h"
 #include "model/QVPhotoItem.h"
+#include "photopicker/PictureViewer.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
 #include "platform/ui/NavigationController.h"
@@ -14,7 +15,6 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
 #include "venues/detail/QVStadiumDetailController.h"
-#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/route/QVMapNavigateController.h"
 
 #include <QJsonObject>
@@ -154,7 +154,7 @@ void QVTeamOrderDetailController::openPicture(const QString &url)
     if (!navigationController())
         return;
     // The tapped picture alone.
-    navigationController()->pushViewController(QVOrderDetailPage::pictureViewer({url}, 0), true);
+    navigationController()->pushViewController(PictureViewer::make({url}, 0), true);
 }
 
 std::optional<double> QVTeamOrderDetailController::heightForFooterInSection(platform::TableView *,

@@ -1,7 +1,5 @@
 #include "ui/list/QVOrderDetailPage.h"
 
-#include "model/QVPhotoItem.h"
-#include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
 #include "ui/QVPlaceholderView.h"
 #include "ui/UIColorTheme.h"
@@ -48,23 +46,6 @@ void showRetry(platform::View *root, const QString &msg, std::function<void()> r
             UIViewQVPlaceholderView::wp_removePlaceholderView(root);
             retry();
         });
-}
-
-QVPhotoPreviewChooseController *pictureViewer(const QStringList &urls, int index)
-{
-    QList<std::shared_ptr<QVPhotoItem>> items;
-    for (const QString &url : urls) {
-        auto item = std::make_shared<QVPhotoItem>();
-        item->setType(QVPhotoItem::kTypeNetwork);
-        item->setNetworkPhotoUrl(QUrl(url));
-        item->setImageSize(QSizeF(platform::Screen::width(), platform::Screen::width()));
-        items << item;
-    }
-    auto *viewer = new QVPhotoPreviewChooseController;
-    viewer->setModelArray(items);
-    viewer->setCurrentModelIndex(index);
-    viewer->setDisableDelete(true);
-    return viewer;
 }
 
 } // namespace QVOrderDetailPage

@@ -7,11 +7,8 @@
 #include <QStringList>
 #include <functional>
 
-class QVPhotoPreviewChooseController;
-
 // What the court order, team order and team detail pages share: the page's table on the
-// grey background, the failure placeholder that loads again when tapped, and the viewer of
-// the venue's pictures.
+// grey background and the failure placeholder that loads again when tapped.
 namespace QVOrderDetailPage {
 
 // The "listTableView": grey, no separators, rows sized by their content, no footer and a
@@ -23,8 +20,5 @@ void placeTable(platform::View *root, platform::TableView *table);
 
 // The no-network placeholder with msg as its title; a tap takes it away and calls retry.
 void showRetry(platform::View *root, const QString &msg, std::function<void()> retry);
-
-// The pictures at urls in the full-screen viewer, starting on index, nothing to delete.
-QVPhotoPreviewChooseController *pictureViewer(const QStringList &urls, int index);
 
 } // namespace QVOrderDetailPage

@@ -1,6 +1,6 @@
 #include "ui/pay/QVCoutinusPayAlertController.h"
 
-#include "booking/grid/QVCourtSelectBottomView.h"
+#include "ui/SafeArea.h"
 #include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
@@ -29,11 +29,6 @@ QFont brandFont(double size)
 {
     return CustomFont::kvRegularOfSize(size).value_or(platform::Font::systemFont(size));
 }
-// An id as text: texts as they are, numbers in decimal, anything else (missing) empty.
-QString textOf(const QJsonValue &v)
-{
-    return v.isString() || v.isDouble() ? Foundation::formatValue(v) : QString();
-}
 } // namespace
 
 QVCoutinusPayAlertController::QVCoutinusPayAlertController(QObject *parent) : platform::ViewController(parent)
@@ -43,7 +38,7 @@ QVCoutinusPayAlertController::QVCoutinusPayAlertController(QObject *parent) : pl
 
 double QVCoutinusPayAlertController::panelHeight()
 {
-    return QVCourtSelectBottomView::hasHomeIndicator() ? 502 : 468;
+    return SafeArea::hasHomeIndicator() ? 502 : 468;
 }
 
 void QVCoutinusPayAlertController::viewDidLoad()
@@ -120,7 +115,7 @@ void QVCoutinusPayAlertController::layoutPanel()
     // The 36-point amount needs more than its 37-point line: centred on that line.
     m_moneyLabel->setFrame(0, kMoneyTop - 6, w, kMoneyHeight + 12);
     m_listTableView->setFrame(0, kMoneyTop + kMoneyHeight + kTableGap, w, kTableHeight);
-    const double btnBottom = QVCourtSelectBottomView::hasHomeIndicator() ? 47 : 13;
+    const double btnBottom = SafeArea::hasHomeIndicator() ? 47 : 13;
     if (auto *commit = panel->findChild<QVGradientButton *>(QStringLiteral("commitBtn")))
         commit->setFrame(16, H - btnBottom - kBtnHeight, std::max(0.0, w - 32), kBtnHeight);
 }
@@ -197,15 +192,15 @@ void QVCoutinusPayAlertController::handleReply(const QJsonValue &data, const QSt
     const bool court = m_orderType == 0;
     const QJsonObject obj = data.toObject();
     const QJsonObject payInfo = court ? obj.value(QStringLiteral("pay_info")).toObject() : obj;
-    const QString payId = textOf(payInfo.value(QStringLiteral("pay_id")));
+    const QString payId = Foundation::textOf(payInfo.value(QStringLiteral("pay_id")));
     QString orderIds;
     if (court) {
         QStringList ids;
         for (const QJsonValue &id : obj.value(QStringLiteral("order_id")).toArray())
-            ids << textOf(id);
+            ids << Foundation::textOf(id);
         orderIds = ids.join(QLatin1Char(','));
     } else {
-        orderIds = textOf(obj.value(QStringLiteral("tm_id")));
+        orderIds = Foundation::textOf(obj.value(QStringLiteral("tm_id")));
     }
     if (Foundation::intValueOf(obj.value(QStringLiteral("pay_state"))) == 2) {
         payFinishCallbackWithOrderId(orderIds);

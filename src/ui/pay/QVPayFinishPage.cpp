@@ -1,6 +1,6 @@
 #include "ui/pay/QVPayFinishPage.h"
 
-#include "booking/grid/QVCourtSelectBottomView.h"
+#include "ui/SafeArea.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -85,7 +85,7 @@ void layout(platform::ViewController *page, QWidget *band, QWidget *heading, QWi
     place(heading, 0, kHeadingTop, w, kHeadingHeight);
     const double listTop = kHeadingTop + kHeadingHeight + kListGap;
     place(list, 16, listTop, std::max(0.0, w - 32), std::max(0.0, h - kListBottom - listTop));
-    const double btnBottom = QVCourtSelectBottomView::hasHomeIndicator() ? 42 : 8;
+    const double btnBottom = SafeArea::hasHomeIndicator() ? 42 : 8;
     place(button, (w - kBtnWidth) / 2, h - btnBottom - kBtnHeight, kBtnWidth, kBtnHeight);
 }
 

@@ -2,7 +2,6 @@
 
 #include "ui/shell/QVNavigationController.h"
 #include "core/account/QVAccountManager.h"
-#include "account/QVAutoLoginController.h"
 #include "platform/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -21,6 +20,12 @@ QMap<QString, std::function<platform::ViewController *()>> &routePages()
     return pages;
 }
 
+std::function<platform::ViewController *()> &loginMaker()
+{
+    static std::function<platform::ViewController *()> make;
+    return make;
+}
+
 } // namespace
 
 bool QVControllerPushHelper::presentLoginController(platform::ViewController *vc,
@@ -28,11 +33,16 @@ bool QVControllerPushHelper::presentLoginController(platform::ViewController *vc
 {
     if (QVAccountManager::isLogin())
         return true;
-    if (!vc)
+    if (!vc || !loginMaker())
         return false;
-    auto *nav = new QVNavigationController(new QVAutoLoginController);
+    auto *nav = new QVNavigationController(loginMaker()());
     vc->presentViewController(nav, true, std::move(completion));
     return false;
+}
+
+void QVControllerPushHelper::setLoginControllerMaker(std::function<platform::ViewController *()> make)
+{
+    loginMaker() = std::move(make);
 }
 
 void QVControllerPushHelper::registerRoutePage(const QString &pageKey,

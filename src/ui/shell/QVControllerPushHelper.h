@@ -15,6 +15,8 @@ public:
     // True at once when signed in (the completion does not run); otherwise presents the
     // one-tap login from vc, runs the completion once it is presented, and answers false.
     static bool presentLoginController(platform::ViewController *vc, std::function<void()> completion = {});
+    // The login screen the gate presents; the account screens set it when linked in.
+    static void setLoginControllerMaker(std::function<platform::ViewController *()> make);
 
     using TargetHandler = std::function<void(bool ok, platform::ViewController *vc)>;
     static void getTargetControllerWithPushInfo(const QJsonObject &pushInfo, TargetHandler completionHandler);
