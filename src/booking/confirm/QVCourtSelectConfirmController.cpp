@@ -6,6 +6,7 @@
 #include "booking/grid/QVCourtSelectBottomView.h"
 #include "core/link/ReplyData.h"
 #include "core/services/QVPayManager.h"
+#include "core/services/PayStep.h"
 #include "core/util/Foundation.h"
 #include "orders/QVAllOrderContainerController.h"
 #include "platform/ui/Font.h"
@@ -148,31 +149,17 @@ void QVCourtSelectConfirmController::clickPayBtn()
                         for (const QJsonValue &id : data[QStringLiteral("order_id")].toArray())
                             ids << Foundation::textOf(id);
                         const QString orderIds = ids.join(QLatin1Char(','));
-                        switch (m_currentPayItem ? m_currentPayItem->payType() : 0) {
-                        case 1:
-                            if (payId.isEmpty()) {
-                                m_paying = false;
-                                QVHUD::qv_showError(view(), kNoOrder, 2.0);
-                            } else {
-                                payWithWxParamer(payInfo, orderIds, payId);
-                            }
-                            break;
-                        case 2: {
-                            const QString order = payInfo.value(QStringLiteral("response")).toString();
-                            if (order.isEmpty()) {
-                                m_paying = false;
-                                QVHUD::qv_showError(view(), kNoOrder, 2.0);
-                            } else {
-                                payWithAli(order, orderIds, payId);
-                            }
-                            break;
-                        }
-                        case 3:
-                            payFinishCallbackWithPayId(payId);
-                            break;
-                        default:
-                            payFailCallbackWithMsg(msg);
-                        }
+                        PayStep::run(
+                            m_currentPayItem ? m_currentPayItem->payType() : 0, !payId.isEmpty(), payInfo,
+                            {.weChat = [&] { payWithWxParamer(payInfo, orderIds, payId); },
+                             .alipay = [&](const QString &order) { payWithAli(order, orderIds, payId); },
+                             .balance = [&] { payFinishCallbackWithPayId(payId); },
+                             .missing =
+                                 [&] {
+                                     m_paying = false;
+                                     QVHUD::qv_showError(view(), kNoOrder, 2.0);
+                                 },
+                             .other = [&] { payFailCallbackWithMsg(msg); }});
                     });
 }
 

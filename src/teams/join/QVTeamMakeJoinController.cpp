@@ -2,6 +2,7 @@
 
 #include "ui/SafeArea.h"
 #include "core/services/QVPayManager.h"
+#include "core/services/PayStep.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
 #include "orders/QVAllOrderContainerController.h"
@@ -222,27 +223,12 @@ void QVTeamMakeJoinController::handleReply(const QJsonValue &data, const QString
         payFinishCallbackWithOrderId(orderId);
         return;
     }
-    switch (m_currentPayItem ? m_currentPayItem->payType() : 0) {
-    case 1:
-        if (payParam.isEmpty())
-            refuse(kNoOrder);
-        else
-            payWithWxParamer(payParam, orderId);
-        break;
-    case 2: {
-        const QString order = payParam.value(QStringLiteral("response")).toString();
-        if (order.isEmpty())
-            refuse(kNoOrder);
-        else
-            payWithAli(order, orderId);
-        break;
-    }
-    case 3:
-        payFinishCallbackWithOrderId(orderId);
-        break;
-    default:
-        payFailCallbackWithMsg(msg);
-    }
+    PayStep::run(m_currentPayItem ? m_currentPayItem->payType() : 0, !payParam.isEmpty(), payParam,
+                 {.weChat = [&] { payWithWxParamer(payParam, orderId); },
+                  .alipay = [&](const QString &order) { payWithAli(order, orderId); },
+                  .balance = [&] { payFinishCallbackWithOrderId(orderId); },
+                  .missing = [&] { refuse(kNoOrder); },
+                  .other = [&] { payFailCallbackWithMsg(msg); }});
 }
 
 void QVTeamMakeJoinController::payWithWxParamer(const QJsonObject &paramer, const QString &orderId)

@@ -2,6 +2,7 @@
 
 #include "ui/SafeArea.h"
 #include "core/services/QVPayManager.h"
+#include "core/services/PayStep.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
 #include "platform/ui/Animator.h"
@@ -206,28 +207,14 @@ void QVCoutinusPayAlertController::handleReply(const QJsonValue &data, const QSt
         payFinishCallbackWithOrderId(orderIds);
         return;
     }
-    switch (m_currentPayItem ? m_currentPayItem->payType() : 0) {
-    case 1:
-        // Without a payment there is nothing WeChat could pay.
-        if ((court && payId.isEmpty()) || (!court && obj.isEmpty()))
-            fail(kNoOrder);
-        else
-            payWithWxParamer(payInfo, orderIds, payId);
-        break;
-    case 2: {
-        const QString order = payInfo.value(QStringLiteral("response")).toString();
-        if (order.isEmpty())
-            fail(kNoOrder);
-        else
-            payWithAli(order, orderIds, payId);
-        break;
-    }
-    case 3:
-        payFinishCallbackWithOrderId(orderIds);
-        break;
-    default:
-        payFailCallbackWithMsg(msg);
-    }
+    // Without a payment there is nothing WeChat could pay.
+    const bool weChatReady = court ? !payId.isEmpty() : !obj.isEmpty();
+    PayStep::run(m_currentPayItem ? m_currentPayItem->payType() : 0, weChatReady, payInfo,
+                 {.weChat = [&] { payWithWxParamer(payInfo, orderIds, payId); },
+                  .alipay = [&](const QString &order) { payWithAli(order, orderIds, payId); },
+                  .balance = [&] { payFinishCallbackWithOrderId(orderIds); },
+                  .missing = [&] { fail(kNoOrder); },
+                  .other = [&] { payFailCallbackWithMsg(msg); }});
 }
 
 void QVCoutinusPayAlertController::payWithWxParamer(const QJsonObject &paramer, const QString &pendroOrderId,

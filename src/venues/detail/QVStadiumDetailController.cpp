@@ -21,6 +21,11 @@ const QString kDetailMethod = QStringLiteral("vm.basic.gymDetail");
 
 } // namespace
 
+QVStadiumDetailHead *QVStadiumDetailController::detailHead() const
+{
+    return m_detailHead;
+}
+
 QVStadiumDetailController::QVStadiumDetailController(QObject *parent) : platform::ViewController(parent) {}
 
 QVStadiumDetailController::~QVStadiumDetailController() = default;

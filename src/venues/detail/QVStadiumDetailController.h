@@ -31,7 +31,7 @@ public:
     void setCurrentBallItem(const std::shared_ptr<QVBaseBallItem> &item) { m_currentBallItem = item; }
 
     std::shared_ptr<QVMapStadiumItem> stadiumItem() const { return m_stadiumItem; }
-    QVStadiumDetailHead *detailHead() const { return m_detailHead; }
+    QVStadiumDetailHead *detailHead() const;
     platform::PagerView *pagingView() const { return m_pagingView; }
     platform::CategoryTitleView *categoryView() const { return m_categoryView; }
     QStringList titles() const { return m_titles; }
