@@ -1,12 +1,8 @@
 #include "account/QVAutoLoginController.h"
 
-#include "ui/shell/QVControllerPushHelper.h"
-#include "ui/shell/QVInterfaceConfig.h"
-#include "ui/shell/QVNavigationController.h"
-#include "core/account/QVAccountManager.h"
 #include "account/QVLoginAccountController.h"
+#include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
-#include "ui/shell/QVWebViewController.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -18,6 +14,10 @@
 #include "sdk/CarrierLoginService.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/shell/QVControllerPushHelper.h"
+#include "ui/shell/QVInterfaceConfig.h"
+#include "ui/shell/QVNavigationController.h"
+#include "ui/shell/QVWebViewController.h"
 
 #include <QtDebug>
 

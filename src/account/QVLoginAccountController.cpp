@@ -1,9 +1,7 @@
 #include "account/QVLoginAccountController.h"
 
-#include "ui/shell/QVInterfaceConfig.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
-#include "ui/shell/QVWebViewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
 #include "platform/ui/BarButtonItem.h"
@@ -22,6 +20,8 @@
 #include "ui/UIImageRZAdd.h"
 #include "ui/UINavigationBarHideLineUti.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/shell/QVInterfaceConfig.h"
+#include "ui/shell/QVWebViewController.h"
 
 #include <QTextEdit>
 #include <QtDebug>

@@ -1,11 +1,6 @@
 #include "orders/QVCourtOrderDetailController.h"
 
-#include "ui/shell/QVControllerPushHelper.h"
 #include "core/link/ReplyData.h"
-#include "ui/list/QVCourtOrderDetailCourtCell.h"
-#include "ui/list/QVCourtOrderDetailInfoCell.h"
-#include "ui/list/QVCourtOrderDetailStadiumCell.h"
-#include "ui/list/QVOrderDetailPage.h"
 #include "model/QVPhotoItem.h"
 #include "photopicker/PictureViewer.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
@@ -15,6 +10,11 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/list/QVCourtOrderDetailCourtCell.h"
+#include "ui/list/QVCourtOrderDetailInfoCell.h"
+#include "ui/list/QVCourtOrderDetailStadiumCell.h"
+#include "ui/list/QVOrderDetailPage.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "venues/detail/QVStadiumDetailController.h"
 #include "venues/route/QVMapNavigateController.h"
 

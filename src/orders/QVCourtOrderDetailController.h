@@ -2,9 +2,9 @@
 
 #include "core/link/RequestScope.h"
 #include "model/QVCourtOrderListItem.h"
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <memory>

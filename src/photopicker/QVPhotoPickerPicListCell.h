@@ -1,7 +1,7 @@
 #pragma once
 
-#include "photopicker/QVDownloadProgressView.h"
 #include "model/QVPhotoItem.h"
+#include "photopicker/QVDownloadProgressView.h"
 #include "platform/photos/ImageManager.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/QVAlbumItem.h"
-#include "photopicker/QVEditPhotoItem.h"
 #include "model/QVPhotoItem.h"
+#include "photopicker/QVEditPhotoItem.h"
 #include "photopicker/QVPhotoPickerAlbumListVC.h"
 #include "photopicker/QVPhotoPickerBarView.h"
 #include "photopicker/QVPhotoPickerConfig.h"

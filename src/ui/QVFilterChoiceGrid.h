@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Button.h"
 #include "model/QVMapMenuDataItem.h"
+#include "platform/ui/Button.h"
 
 #include <QList>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "booking/PayTestSupport.h"
-#include "ui/pay/QVCoutinusPayAlertController.h"
 #include "devserver/lib/handlers/Payments.h"
 #include "platform/Clock.h"
+#include "ui/pay/QVCoutinusPayAlertController.h"
 
 #include <QJsonArray>
 

@@ -1,11 +1,11 @@
 #include "core/account/QVAccountManager.h"
 #include "core/util/QVCurrentUser.h"
+#include "model/QVTeamMemberItem.h"
 #include "platform/ui/Font.h"
 #include "support/Pump.h"
 #include "support/Ui.h"
 #include "ui/team/QVInfoDisplayHelper.h"
 #include "ui/team/QVTeamManagerView.h"
-#include "model/QVTeamMemberItem.h"
 #include "ui/team/QVTeamMemberView.h"
 
 #include <gtest/gtest.h>

@@ -5,18 +5,18 @@
 #include "booking/confirm/QVCourtSelectConfirmHead.h"
 #include "booking/grid/QVCourtSelectBottomView.h"
 #include "core/link/ReplyData.h"
-#include "core/services/QVPayManager.h"
 #include "core/services/PayStep.h"
+#include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "orders/QVAllOrderContainerController.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "ui/pay/QVTeamMakeJoinPayCell.h"
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/pay/QVTeamMakeJoinPayCell.h"
 
 #include <QJsonArray>
 

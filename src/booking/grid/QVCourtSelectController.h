@@ -9,11 +9,11 @@
 #include "core/link/RequestScope.h"
 #include "core/services/QVPayTypeItem.h"
 #include "core/util/Params.h"
-#include "platform/ui/ViewController.h"
 #include "model/QVBaseBallItem.h"
-#include "model/QVTeamDetailItem.h"
-#include "ui/QVCommonDateView.h"
 #include "model/QVMapStadiumItem.h"
+#include "model/QVTeamDetailItem.h"
+#include "platform/ui/ViewController.h"
+#include "ui/QVCommonDateView.h"
 
 #include <QPointer>
 #include <memory>

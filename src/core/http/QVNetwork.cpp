@@ -56,7 +56,6 @@ QString configured(const QString &set, const char *key)
     return platform::Bundle::config().value(QString::fromLatin1(key)).toString();
 }
 
-
 } // namespace
 
 bool QVNetwork::isAllowedServerUrl(const QString &url)

@@ -9,11 +9,11 @@
 namespace PayStep {
 
 struct Branches {
-    std::function<void()> weChat;                      // its payment data is there
-    std::function<void(const QString &order)> alipay;  // the order text Alipay pays
-    std::function<void()> balance;                     // paid from the balance: finished
-    std::function<void()> missing;                     // the chosen app has nothing to pay
-    std::function<void()> other;                       // no known type
+    std::function<void()> weChat;                     // its payment data is there
+    std::function<void(const QString &order)> alipay; // the order text Alipay pays
+    std::function<void()> balance;                    // paid from the balance: finished
+    std::function<void()> missing;                    // the chosen app has nothing to pay
+    std::function<void()> other;                      // no known type
 };
 
 // payType as the pay list gives it (1 WeChat, 2 Alipay, 3 balance); weChatReady says

@@ -2,10 +2,10 @@
 
 #include "core/link/RequestScope.h"
 #include "model/QVCourtOrderListItem.h"
-#include "ui/list/QVPagedListLoader.h"
 #include "platform/ui/ListContainerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "ui/list/QVPagedListLoader.h"
 
 #include <QPointer>
 #include <QSet>

@@ -1,6 +1,5 @@
 #include "teams/join/QVTeamMakeController.h"
 
-#include "ui/shell/QVControllerPushHelper.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
 #include "model/QVHomePageItem.h"
@@ -16,6 +15,7 @@
 #include "ui/QVCommonDateView.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/shell/QVControllerPushHelper.h"
 
 #include <QJsonObject>
 

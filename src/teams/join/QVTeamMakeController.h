@@ -2,14 +2,14 @@
 
 #include "core/link/RequestScope.h"
 #include "core/util/Params.h"
-#include "ui/list/QVPagedListLoader.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVCommonDateItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "model/QVBaseBallItem.h"
-#include "model/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeHeader.h"
-#include "model/QVCommonDateItem.h"
 #include "ui/QVCommonDateView.h"
+#include "ui/list/QVPagedListLoader.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,10 +1,8 @@
 #include "teams/join/QVTeamMakeDetailController.h"
 
-#include "ui/shell/QVControllerPushHelper.h"
 #include "core/link/ReplyData.h"
 #include "core/services/QVShareContentItem.h"
 #include "core/services/QVShareManager.h"
-#include "ui/list/QVOrderDetailPage.h"
 #include "model/QVPhotoItem.h"
 #include "photopicker/PictureViewer.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
@@ -22,6 +20,8 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/list/QVOrderDetailPage.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "venues/route/QVMapNavigateController.h"
 
 #include <QJsonArray>

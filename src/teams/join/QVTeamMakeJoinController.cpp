@@ -1,8 +1,7 @@
 #include "teams/join/QVTeamMakeJoinController.h"
 
-#include "ui/SafeArea.h"
-#include "core/services/QVPayManager.h"
 #include "core/services/PayStep.h"
+#include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
 #include "orders/QVAllOrderContainerController.h"
@@ -10,14 +9,15 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "teams/join/QVPeopleCountView.h"
-#include "ui/pay/QVTeamMakeJoinPayCell.h"
 #include "teams/join/QVTeamMakeJoinUserCell.h"
 #include "teams/join/QVTeamMakePayFinishController.h"
 #include "ui/QVGradientButton.h"
+#include "ui/SafeArea.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/pay/QVTeamMakeJoinPayCell.h"
 
 namespace {
 const QString kPayCfgMethod = QStringLiteral("vm.basic.payCfg");

@@ -1,9 +1,9 @@
 #include "teams/organize/QVTeamDetailMemberCell.h"
 
-#include "platform/ui/Font.h"
 #include "model/QVTeamDetailItem.h"
-#include "ui/team/QVTeamMemberView.h"
+#include "platform/ui/Font.h"
 #include "ui/UIColorTheme.h"
+#include "ui/team/QVTeamMemberView.h"
 
 QVTeamDetailMemberCell::QVTeamDetailMemberCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(reuseIdentifier, parent)

@@ -2,8 +2,8 @@
 
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
-#include "platform/ui/Font.h"
 #include "model/QVTeamDetailItem.h"
+#include "platform/ui/Font.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 

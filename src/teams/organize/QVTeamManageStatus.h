@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/util/Foundation.h"
-#include "platform/Clock.h"
 #include "model/QVTeamDetailItem.h"
+#include "platform/Clock.h"
 
 #include <QString>
 #include <cmath>

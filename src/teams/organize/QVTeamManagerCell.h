@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "model/QVTeamDetailItem.h"
 #include "ui/team/QVTeamMemberView.h"
 
 #include <QPointer>

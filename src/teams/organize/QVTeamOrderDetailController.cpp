@@ -1,9 +1,5 @@
 #include "teams/organize/QVTeamOrderDetailController.h"
 
-#include "ui/shell/QVControllerPushHelper.h"
-#include "ui/list/QVCourtOrderDetailCourtCell.h"
-#include "ui/list/QVCourtOrderDetailStadiumCell.h"
-#include "ui/list/QVOrderDetailPage.h"
 #include "model/QVPhotoItem.h"
 #include "photopicker/PictureViewer.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
@@ -14,6 +10,10 @@
 #include "ui/QVPlaceholderView.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/list/QVCourtOrderDetailCourtCell.h"
+#include "ui/list/QVCourtOrderDetailStadiumCell.h"
+#include "ui/list/QVOrderDetailPage.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "venues/detail/QVStadiumDetailController.h"
 #include "venues/route/QVMapNavigateController.h"
 

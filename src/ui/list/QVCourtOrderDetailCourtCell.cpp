@@ -1,6 +1,5 @@
 #include "ui/list/QVCourtOrderDetailCourtCell.h"
 
-#include "ui/list/QVCourtOrderDetailCourtItemCell.h"
 #include "platform/Clock.h"
 #include "platform/Screen.h"
 #include "platform/ui/AttributedString.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/list/QVCourtOrderDetailCourtItemCell.h"
 
 #include <QPainterPath>
 #include <QRegion>

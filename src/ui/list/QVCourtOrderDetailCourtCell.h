@@ -1,11 +1,11 @@
 #pragma once
 
 #include "model/QVCourtOrderListItem.h"
+#include "model/QVTeamOrderListItem.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "model/QVTeamOrderListItem.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "ui/list/QVCourtOrderDetailStadiumCell.h"
 
 #include "core/services/QVLocationManager.h"
-#include "ui/list/QVCourtOrderDetailPicItemCell.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "ui/UIButtonKXEdgeInsets.h"
 #include "ui/UIColorTheme.h"
+#include "ui/list/QVCourtOrderDetailPicItemCell.h"
 
 namespace {
 constexpr double kSide = 15;

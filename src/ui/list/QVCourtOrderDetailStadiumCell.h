@@ -1,11 +1,11 @@
 #pragma once
 
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <QStringList>

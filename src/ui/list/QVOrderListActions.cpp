@@ -1,9 +1,9 @@
 #include "ui/list/QVOrderListActions.h"
 
-#include "ui/pay/QVCoutinusPayAlertController.h"
 #include "core/services/QVPayTypeItem.h"
 #include "platform/ui/ViewController.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/pay/QVCoutinusPayAlertController.h"
 
 namespace {
 constexpr double kToast = 2.0;

@@ -2,17 +2,17 @@
 
 #include "core/services/QVLocationManager.h"
 #include "core/util/QVCalculateHelper.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumServiceItem.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "model/QVBaseBallItem.h"
-#include "ui/team/QVTeamCardText.h"
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
-#include "model/QVMapStadiumItem.h"
-#include "model/QVMapStadiumServiceItem.h"
+#include "ui/team/QVTeamCardText.h"
 
 QVStadiumListCell::QVStadiumListCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(reuseIdentifier, parent)

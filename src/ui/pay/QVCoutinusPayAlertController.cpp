@@ -1,19 +1,19 @@
 #include "ui/pay/QVCoutinusPayAlertController.h"
 
-#include "ui/SafeArea.h"
-#include "core/services/QVPayManager.h"
 #include "core/services/PayStep.h"
+#include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
-#include "ui/pay/QVTeamMakeJoinPayCell.h"
 #include "ui/QVGradientButton.h"
+#include "ui/SafeArea.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/pay/QVTeamMakeJoinPayCell.h"
 
 #include <QJsonArray>
 

@@ -1,12 +1,12 @@
 #include "ui/pay/QVPayFinishPage.h"
 
-#include "ui/SafeArea.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationItem.h"
 #include "ui/QVGradientButton.h"
 #include "ui/QVPlaceholderView.h"
+#include "ui/SafeArea.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UINavigationControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewQVPlaceholderView.h"

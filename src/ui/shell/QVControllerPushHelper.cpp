@@ -1,6 +1,5 @@
 #include "ui/shell/QVControllerPushHelper.h"
 
-#include "ui/shell/QVNavigationController.h"
 #include "core/account/QVAccountManager.h"
 #include "platform/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Window.h"
 #include "sdk/OutsideApps.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/shell/QVNavigationController.h"
 
 #include <QMap>
 #include <QUrl>

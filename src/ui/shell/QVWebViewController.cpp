@@ -1,6 +1,5 @@
 #include "ui/shell/QVWebViewController.h"
 
-#include "ui/shell/QVInterfaceConfig.h"
 #include "core/account/QVAccountManager.h"
 #include "core/link/QVLoginHelper.h"
 #include "platform/ImageLimits.h"
@@ -12,6 +11,7 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/shell/QVInterfaceConfig.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,15 +1,15 @@
 #include "ui/team/QVTeamManagerView.h"
 
-#include "ui/shell/QVControllerPushHelper.h"
+#include "model/QVTeamMemberItem.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "model/QVTeamMemberItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/shell/QVControllerPushHelper.h"
 
 #include <QUrl>
 

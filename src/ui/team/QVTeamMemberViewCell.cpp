@@ -1,7 +1,7 @@
 #include "ui/team/QVTeamMemberViewCell.h"
 
-#include "platform/ui/ImageView.h"
 #include "model/QVTeamMemberItem.h"
+#include "platform/ui/ImageView.h"
 #include "ui/UIColorTheme.h"
 
 #include <QUrl>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/QVBaseBallItem.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "model/QVBaseBallItem.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/link/RequestScope.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/CategoryTitleView.h"
 #include "platform/ui/PagerView.h"
 #include "platform/ui/ViewController.h"
-#include "model/QVBaseBallItem.h"
-#include "model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <QStringList>

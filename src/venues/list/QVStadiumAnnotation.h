@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sdk/MapView.h"
 #include "model/QVMapStadiumItem.h"
+#include "sdk/MapView.h"
 
 #include <memory>
 
