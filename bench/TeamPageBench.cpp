@@ -4,7 +4,7 @@
 // "teampage/parse ratio X.XX (page Y.YY ms)".
 #include "CardPageBench.h"
 #include "PageTexts.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeListCell.h"
 
 int main(int argc, char **argv)

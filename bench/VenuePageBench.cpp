@@ -3,11 +3,11 @@
 // floor: the bare JSON parse of the same reply text. Prints "page X.XX ms" and then, as
 // its last line, "venues/parse ratio X.XX": the mean page over the mean parse.
 #include "PageTexts.h"
-#include "home/QVStadiumListCell.h"
+#include "model/QVMapStadiumItem.h"
 #include "sdk/MapView.h"
+#include "ui/list/QVStadiumListCell.h"
 #include "venues/list/QVStadiumAnnotation.h"
 #include "venues/list/QVStadiumAnnotationView.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QApplication>
 #include <QJsonArray>

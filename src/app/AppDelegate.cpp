@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppRoutePages.h"
-#include "app/QVNavigationController.h"
 #include "app/QVTabBarController.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
@@ -33,6 +32,7 @@
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewControllerInterfaceOrientationsConfig.h"
+#include "ui/shell/QVNavigationController.h"
 
 #include <QtDebug>
 

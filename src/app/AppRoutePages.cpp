@@ -1,11 +1,11 @@
 #include "app/AppRoutePages.h"
 
-#include "app/QVControllerPushHelper.h"
 #include "home/QVHomePageSearchController.h"
 #include "mine/QVSettingController.h"
 #include "orders/QVAllOrderContainerController.h"
 #include "teams/organize/QVTeamBuildController.h"
 #include "teams/organize/QVTeamManagerController.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "venues/list/QVHomePageStadiumController.h"
 
 namespace {

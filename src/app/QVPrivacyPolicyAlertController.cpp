@@ -1,8 +1,6 @@
 #include "app/QVPrivacyPolicyAlertController.h"
 
-#include "app/QVInterfaceConfig.h"
 #include "core/account/QVNotificationNames.h"
-#include "mine/QVWebViewController.h"
 #include "platform/Application.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -15,6 +13,8 @@
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIColorXXKit.h"
+#include "ui/shell/QVInterfaceConfig.h"
+#include "ui/shell/QVWebViewController.h"
 
 #include <QTextEdit>
 

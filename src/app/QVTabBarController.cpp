@@ -1,7 +1,5 @@
 #include "app/QVTabBarController.h"
 
-#include "app/QVControllerPushHelper.h"
-#include "app/QVNavigationController.h"
 #include "app/QVPrivacyPolicyAlertController.h"
 #include "app/QVVersionUpdateController.h"
 #include "core/account/QVAccountManager.h"
@@ -31,6 +29,8 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/shell/QVControllerPushHelper.h"
+#include "ui/shell/QVNavigationController.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,10 +1,10 @@
 #include "home/QVHomePageController.h"
 
-#include "app/QVControllerPushHelper.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
 #include "home/QVHomePagePreBeginCell.h"
 #include "home/QVLocationChoiceController.h"
+#include "model/QVBaseBallItem.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -16,9 +16,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "teams/join/QVBaseBallItem.h"
 #include "teams/organize/QVTeamBuildController.h"
 #include "ui/UIColorTheme.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "venues/list/QVHomePageStadiumController.h"
 #include "venues/picker/QVLocationSearchController.h"
 

@@ -2,14 +2,13 @@
 
 #include "booking/grid/QVCourtSelectController.h"
 #include "core/services/QVLocationManager.h"
-#include "home/QVStadiumListCell.h"
 #include "platform/ui/NavigationController.h"
 #include "ui/QVSearchBarView.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/list/QVStadiumListCell.h"
 #include "venues/detail/QVStadiumDetailController.h"
-#include "venues/detail/QVStadiumDetailHead.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

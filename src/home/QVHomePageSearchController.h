@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/link/RequestScope.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <functional>

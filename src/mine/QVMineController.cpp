@@ -1,11 +1,8 @@
 #include "mine/QVMineController.h"
 
-#include "app/QVControllerPushHelper.h"
-#include "app/QVInterfaceConfig.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
 #include "mine/QVSettingController.h"
-#include "mine/QVWebViewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -15,6 +12,9 @@
 #include "teams/organize/QVTeamBuildController.h"
 #include "teams/organize/QVTeamManagerController.h"
 #include "ui/UIColorTheme.h"
+#include "ui/shell/QVControllerPushHelper.h"
+#include "ui/shell/QVInterfaceConfig.h"
+#include "ui/shell/QVWebViewController.h"
 
 QVMineController::QVMineController(QObject *parent) : platform::ViewController(parent)
 {

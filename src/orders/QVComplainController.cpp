@@ -1,15 +1,14 @@
 #include "orders/QVComplainController.h"
 
-#include "app/QVNavigationController.h"
 #include "core/account/QVAccountManager.h"
 #include "core/link/QVUdpFileTaskManager.h"
+#include "model/QVPhotoItem.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "orders/QVChargebackImageCell.h"
 #include "orders/QVComplainFinishController.h"
 #include "orders/QVComplainInfoCell.h"
 #include "orders/QVComplainInputCell.h"
-#include "photopicker/QVPhotoItem.h"
 #include "photopicker/QVPhotoPickerConfig.h"
-#include "photopicker/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
@@ -24,6 +23,7 @@
 #include "ui/UIImageFixOrientation.h"
 #include "ui/UIViewControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/shell/QVNavigationController.h"
 
 #include <QApplication>
 #include <QBuffer>

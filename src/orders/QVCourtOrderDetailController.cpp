@@ -1,12 +1,8 @@
 #include "orders/QVCourtOrderDetailController.h"
 
-#include "app/QVControllerPushHelper.h"
 #include "core/link/ReplyData.h"
-#include "orders/QVCourtOrderDetailCourtCell.h"
-#include "orders/QVCourtOrderDetailInfoCell.h"
-#include "orders/QVCourtOrderDetailStadiumCell.h"
-#include "orders/QVOrderDetailPage.h"
-#include "photopicker/QVPhotoItem.h"
+#include "model/QVPhotoItem.h"
+#include "photopicker/PictureViewer.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
 #include "platform/ui/NavigationController.h"
@@ -14,8 +10,12 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/list/QVCourtOrderDetailCourtCell.h"
+#include "ui/list/QVCourtOrderDetailInfoCell.h"
+#include "ui/list/QVCourtOrderDetailStadiumCell.h"
+#include "ui/list/QVOrderDetailPage.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "venues/detail/QVStadiumDetailController.h"
-#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/route/QVMapNavigateController.h"
 
 #include <QJsonObject>
@@ -135,7 +135,7 @@ void QVCourtOrderDetailController::openPicture(int index)
     const QStringList urls = m_stadiumItem->galleryList();
     if (index < 0 || index >= urls.size())
         return;
-    navigationController()->pushViewController(QVOrderDetailPage::pictureViewer(urls, index), true);
+    navigationController()->pushViewController(PictureViewer::make(urls, index), true);
 }
 
 std::optional<double> QVCourtOrderDetailController::heightForFooterInSection(platform::TableView *,

@@ -1,6 +1,6 @@
 #include "photopicker/QVEditPhotoItem.h"
 
-#include "photopicker/QVPhotoPickerHelper.h"
+#include "model/QVPhotoPickerHelper.h"
 
 #include <QBuffer>
 

@@ -1,6 +1,6 @@
 #include "photopicker/QVPhotoPickerAlbumListCell.h"
 
-#include "photopicker/QVPhotoPickerHelper.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "platform/ui/Font.h"
 
 #include <QPointer>

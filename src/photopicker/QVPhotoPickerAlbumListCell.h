@@ -1,6 +1,6 @@
 #pragma once
 
-#include "photopicker/QVAlbumItem.h"
+#include "model/QVAlbumItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "photopicker/QVAlbumItem.h"
+#include "model/QVAlbumItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,7 +1,7 @@
 #include "photopicker/QVPhotoPickerManager.h"
 
+#include "model/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerConstants.h"
-#include "photopicker/QVPhotoPickerHelper.h"
 #include "platform/UserDefaults.h"
 #include "platform/photos/PhotoLibrary.h"
 

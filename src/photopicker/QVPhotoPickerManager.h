@@ -1,7 +1,7 @@
 #pragma once
 
-#include "photopicker/QVAlbumItem.h"
-#include "photopicker/QVPhotoItem.h"
+#include "model/QVAlbumItem.h"
+#include "model/QVPhotoItem.h"
 #include "photopicker/QVPhotoPickerConfig.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "photopicker/QVPhotoPickerPicListCell.h"
 
-#include "photopicker/QVPhotoPickerHelper.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"

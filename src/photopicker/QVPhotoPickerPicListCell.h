@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/QVPhotoItem.h"
 #include "photopicker/QVDownloadProgressView.h"
-#include "photopicker/QVPhotoItem.h"
 #include "platform/photos/ImageManager.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"

@@ -2,8 +2,8 @@
 
 #include "core/util/QVFileManagerHelper.h"
 #include "core/util/QVImageHelper.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerConstants.h"
-#include "photopicker/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "photopicker/QVAlbumItem.h"
+#include "model/QVAlbumItem.h"
+#include "model/QVPhotoItem.h"
 #include "photopicker/QVEditPhotoItem.h"
-#include "photopicker/QVPhotoItem.h"
 #include "photopicker/QVPhotoPickerAlbumListVC.h"
 #include "photopicker/QVPhotoPickerBarView.h"
 #include "photopicker/QVPhotoPickerConfig.h"

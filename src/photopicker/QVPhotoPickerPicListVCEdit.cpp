@@ -1,8 +1,8 @@
 // The grid's edit hand-off: one picked picture to the paint editor and the painted one
 // back to the host.
 #include "media/paint/KXPaintMainController.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "photopicker/QVEditPhotoItem.h"
-#include "photopicker/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "photopicker/QVPhotoPickerPicListVC.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "photopicker/QVPhotoPickerPreviewCell.h"
 
-#include "photopicker/QVPhotoPickerHelper.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "photopicker/UIImageViewPhotoPicker.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "photopicker/QVPhotoItem.h"
+#include "model/QVPhotoItem.h"
 #include "platform/av/Player.h"
 #include "platform/photos/ImageManager.h"
 #include "platform/photos/LivePhotoView.h"

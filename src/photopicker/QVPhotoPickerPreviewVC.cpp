@@ -2,8 +2,8 @@
 
 #include "core/util/QVImageHelper.h"
 #include "media/paint/KXPaintMainController.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerConstants.h"
-#include "photopicker/QVPhotoPickerHelper.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "photopicker/QVPhotoPickerPreviewCell.h"
 #include "photopicker/QVPhotoPreviewPager.h"

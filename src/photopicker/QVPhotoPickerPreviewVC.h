@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/QVPhotoItem.h"
 #include "photopicker/QVEditPhotoItem.h"
-#include "photopicker/QVPhotoItem.h"
 #include "photopicker/QVPhotoPickerBarView.h"
 #include "photopicker/QVPhotoPreviewPager.h"
 #include "platform/ui/Button.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "photopicker/QVPhotoItem.h"
+#include "model/QVPhotoItem.h"
 #include "photopicker/QVPhotoPreviewPager.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ViewController.h"

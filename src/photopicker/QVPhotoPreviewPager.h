@@ -1,6 +1,6 @@
 #pragma once
 
-#include "photopicker/QVPhotoItem.h"
+#include "model/QVPhotoItem.h"
 #include "platform/ui/CollectionView.h"
 
 #include <memory>

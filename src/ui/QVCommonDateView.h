@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/QVCommonDateItem.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/View.h"
-#include "ui/QVCommonDateItem.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/QVCommonDateItem.h"
 #include "platform/ui/CollectionView.h"
-#include "ui/QVCommonDateItem.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/QVMapMenuDataItem.h"
 #include "platform/ui/Button.h"
-#include "ui/QVMapMenuDataItem.h"
 
 #include <QList>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/QVMapMenuDataItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "ui/QVMapMenuDataItem.h"
 #include "ui/QVTextField.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/QVMapMenuDataItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "ui/QVFilterBottomView.h"
-#include "ui/QVMapMenuDataItem.h"
 
 #include <QColor>
 #include <QList>

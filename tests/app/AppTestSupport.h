@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/AppDelegate.h"
-#include "app/QVInterfaceConfig.h"
 #include "app/QVTabBarController.h"
 #include "core/account/QVAccountDBHelper.h"
 #include "core/account/QVAccountManager.h"
@@ -21,6 +20,7 @@
 #include "support/DevServerClient.h"
 #include "support/Pump.h"
 #include "support/Ui.h"
+#include "ui/shell/QVInterfaceConfig.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "booking/PayTestSupport.h"
-#include "booking/sheet/QVCoutinusPayAlertController.h"
 #include "devserver/lib/handlers/Payments.h"
 #include "platform/Clock.h"
 #include "ui/UIViewControllerInterfaceOrientationsConfig.h"
+#include "ui/pay/QVCoutinusPayAlertController.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #include "booking/BookingTestSupport.h"
 #include "devserver/lib/handlers/CourtRecords.h"
 #include "devserver/lib/handlers/Payments.h"
-#include "orders/QVCourtOrderListItem.h"
+#include "model/QVCourtOrderListItem.h"
 #include "orders/list/QVCourtOrderListCell.h"
 #include "platform/Clock.h"
 

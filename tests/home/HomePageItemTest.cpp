@@ -1,5 +1,5 @@
 #include "core/util/QVDateHelper.h"
-#include "home/QVHomePageItem.h"
+#include "model/QVHomePageItem.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,3 @@
-#include "app/QVNavigationController.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
 #include "core/link/QVUdpConfig.h"
@@ -7,7 +6,8 @@
 #include "devserver/lib/DevServer.h"
 #include "home/QVHomePageController.h"
 #include "home/QVHomePagePreBeginCell.h"
-#include "home/QVStadiumListCell.h"
+#include "model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumServiceItem.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -18,8 +18,8 @@
 #include "sdk/MapLocation.h"
 #include "support/DevServerClient.h"
 #include "support/Pump.h"
-#include "venues/model/QVMapStadiumItem.h"
-#include "venues/model/QVMapStadiumServiceItem.h"
+#include "ui/list/QVStadiumListCell.h"
+#include "ui/shell/QVNavigationController.h"
 #include "venues/picker/QVLocationSearchController.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // A new user's first start: the guide, the consent, the location question, the tabs.
 #include "journeys/Journey.h"
 
-#include "core/account/QVAutoLoginController.h"
+#include "account/QVAutoLoginController.h"
 #include "core/account/QVNotificationNames.h"
 #include "home/QVHomePageController.h"
 #include "mine/QVMineController.h"

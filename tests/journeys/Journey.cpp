@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppLaunch.h"
-#include "app/QVInterfaceConfig.h"
 #include "core/account/QVAccountDBHelper.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
@@ -26,6 +25,7 @@
 #include "support/Pump.h"
 #include "support/TestEnvironment.h"
 #include "support/Ui.h"
+#include "ui/shell/QVInterfaceConfig.h"
 
 #include <QAbstractButton>
 #include <QApplication>

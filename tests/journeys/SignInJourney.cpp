@@ -3,7 +3,7 @@
 #include "journeys/Journey.h"
 
 #include "core/account/QVAccountManager.h"
-#include "core/account/QVLoginAccountController.h"
+#include "account/QVLoginAccountController.h"
 #include "home/QVHomePageController.h"
 #include "mine/QVMineController.h"
 #include "mine/QVSettingController.h"

@@ -1,5 +1,3 @@
-#include "app/QVInterfaceConfig.h"
-#include "app/QVNavigationController.h"
 #include "app/QVScreenBrightnessManager.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
@@ -7,7 +5,6 @@
 #include "devserver/lib/HttpFiles.h"
 #include "home/QVHomePageController.h"
 #include "mine/QVMineController.h"
-#include "mine/QVWebViewController.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -17,6 +14,9 @@
 #include "support/Pump.h"
 #include "support/Ui.h"
 #include "teams/organize/QVTeamBuildController.h"
+#include "ui/shell/QVInterfaceConfig.h"
+#include "ui/shell/QVNavigationController.h"
+#include "ui/shell/QVWebViewController.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "orders/QVCourtOrderListItem.h"
+#include "model/QVCourtOrderListItem.h"
 #include "platform/Clock.h"
 
 #include <QJsonObject>

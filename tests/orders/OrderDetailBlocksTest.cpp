@@ -1,15 +1,15 @@
 #define ZX_USE_UTF8
 #include "core/services/QVLocationManager.h"
-#include "orders/QVCourtOrderDetailCourtCell.h"
-#include "orders/QVCourtOrderDetailCourtItemCell.h"
-#include "orders/QVCourtOrderDetailStadiumCell.h"
+#include "model/QVTeamDetailItem.h"
+#include "model/QVTeamOrderListItem.h"
 #include "platform/Clock.h"
 #include "platform/Screen.h"
 #include "support/Pump.h"
 #include "support/Ui.h"
-#include "teams/join/QVTeamDetailItem.h"
-#include "teams/organize/QVTeamOrderListItem.h"
 #include "ui/UIColorTheme.h"
+#include "ui/list/QVCourtOrderDetailCourtCell.h"
+#include "ui/list/QVCourtOrderDetailCourtItemCell.h"
+#include "ui/list/QVCourtOrderDetailStadiumCell.h"
 
 #include <QPainter>
 #include <ZXing/ReadBarcode.h>

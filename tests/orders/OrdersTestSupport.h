@@ -1,12 +1,12 @@
 #pragma once
 
 #include "booking/PayTestSupport.h"
-#include "booking/sheet/QVCoutinusPayAlertController.h"
 #include "orders/QVAllOrderContainerController.h"
 #include "orders/list/QVCourtOrderListCell.h"
 #include "orders/list/QVCourtOrderListController.h"
 #include "platform/ui/AlertController.h"
 #include "ui/WPPlaceholderContainer.h"
+#include "ui/pay/QVCoutinusPayAlertController.h"
 
 #include <QJsonArray>
 

@@ -1,5 +1,5 @@
-#include "orders/list/QVPagedListLoader.h"
 #include "platform/ui/TableView.h"
+#include "ui/list/QVPagedListLoader.h"
 
 #include <gtest/gtest.h>
 

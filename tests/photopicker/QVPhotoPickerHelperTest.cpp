@@ -1,4 +1,4 @@
-#include "photopicker/QVPhotoPickerHelper.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "PickerTestSupport.h"
 #include "core/util/QVCurrentUser.h"
 #include "core/util/QVFileManagerHelper.h"

@@ -1,10 +1,10 @@
 // The team card, the join bar, the detail's main block and its description row.
 #include "booking/BookingTestSupport.h"
 #include "core/services/QVLocationManager.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/Clock.h"
 #include "platform/ui/Image.h"
 #include "support/Ui.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeDetailCell.h"
 #include "teams/join/QVTeamMakeDetailTextCell.h"
 #include "teams/join/QVTeamMakeListCell.h"

@@ -1,5 +1,6 @@
 #include "booking/PayTestSupport.h"
 #include "devserver/lib/handlers/TeamRecords.h"
+#include "model/QVTeamOrderListItem.h"
 #include "orders/QVAllOrderContainerController.h"
 #include "platform/ui/Image.h"
 #include "teams/join/QVPeopleCountView.h"
@@ -8,7 +9,6 @@
 #include "teams/join/QVTeamMakePayFinishController.h"
 #include "teams/join/QVTeamMakePayFinishListCell.h"
 #include "teams/organize/QVTeamOrderDetailController.h"
-#include "teams/organize/QVTeamOrderListItem.h"
 #include "ui/QVGradientButton.h"
 #include "ui/UIViewQVPlaceholderView.h"
 

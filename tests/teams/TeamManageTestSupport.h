@@ -2,9 +2,9 @@
 
 #include "booking/PayTestSupport.h"
 #include "core/account/QVNotificationNames.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "teams/organize/QVTeamDetailController.h"
 #include "teams/organize/QVTeamManagerController.h"
 #include "teams/organize/QVTeamManagerListController.h"

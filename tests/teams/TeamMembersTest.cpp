@@ -1,4 +1,5 @@
 #include "booking/PayTestSupport.h"
+#include "model/QVTeamOrderListItem.h"
 #include "platform/Application.h"
 #include "platform/Screen.h"
 #include "platform/ui/NavigationBar.h"
@@ -8,7 +9,6 @@
 #include "teams/join/QVTeamMakePayFinishController.h"
 #include "teams/join/QVTeamMakePayFinishListCell.h"
 #include "teams/organize/QVTeamOrderDetailController.h"
-#include "teams/organize/QVTeamOrderListItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
 

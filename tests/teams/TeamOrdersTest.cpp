@@ -4,8 +4,6 @@
 #include "devserver/lib/handlers/TeamRecords.h"
 #include "orders/OrdersTestSupport.h"
 #include "orders/QVComplainController.h"
-#include "orders/QVCourtOrderDetailCourtCell.h"
-#include "orders/QVCourtOrderDetailStadiumCell.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -19,6 +17,8 @@
 #include "teams/organize/QVTeamOrderListController.h"
 #include "ui/QVPlaceholderView.h"
 #include "ui/UIColorTheme.h"
+#include "ui/list/QVCourtOrderDetailCourtCell.h"
+#include "ui/list/QVCourtOrderDetailStadiumCell.h"
 #include "venues/detail/QVStadiumDetailController.h"
 #include "venues/detail/QVStadiumDetailHead.h"
 

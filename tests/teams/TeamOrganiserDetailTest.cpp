@@ -1,3 +1,4 @@
+#include "model/QVMapStadiumItem.h"
 #include "teams/TeamManageTestSupport.h"
 #include "teams/join/QVTeamMakeMemberController.h"
 #include "teams/organize/QVTeamDetailCell.h"
@@ -6,7 +7,6 @@
 #include "teams/organize/QVTeamDetailPriceCell.h"
 #include "teams/organize/QVTeamDetailTextCell.h"
 #include "ui/UIColorTheme.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 using namespace teammanage_test;
 using booking_test::hudText;

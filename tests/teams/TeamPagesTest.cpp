@@ -7,7 +7,7 @@
 #include "core/services/QVShareManager.h"
 #include "core/util/QVDateHelper.h"
 #include "devserver/lib/handlers/TeamRecords.h"
-#include "home/QVHomePageItem.h"
+#include "model/QVHomePageItem.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"

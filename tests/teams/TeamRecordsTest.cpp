@@ -1,9 +1,9 @@
 #include "core/account/QVAccountManager.h"
 #include "core/util/QVCurrentUser.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/Clock.h"
 #include "support/TestEnvironment.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "teams/join/QVTeamDetailItem.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

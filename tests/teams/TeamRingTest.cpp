@@ -1,9 +1,9 @@
 #include "devserver/lib/handlers/TeamRecords.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVMapStadiumItem.h"
 #include "orders/list/QVCourtOrderListController.h"
 #include "teams/TeamManageTestSupport.h"
-#include "teams/join/QVBaseBallItem.h"
 #include "teams/organize/QVTeamBuildController.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 using namespace teammanage_test;
 using vesmar::test::pumpUntil;

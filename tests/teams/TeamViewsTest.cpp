@@ -1,12 +1,12 @@
 #include "core/account/QVAccountManager.h"
 #include "core/util/QVCurrentUser.h"
+#include "model/QVTeamMemberItem.h"
 #include "platform/ui/Font.h"
 #include "support/Pump.h"
 #include "support/Ui.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamManagerView.h"
-#include "teams/join/QVTeamMemberItem.h"
-#include "teams/join/QVTeamMemberView.h"
+#include "ui/team/QVInfoDisplayHelper.h"
+#include "ui/team/QVTeamManagerView.h"
+#include "ui/team/QVTeamMemberView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "venues/model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumItem.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

@@ -1,8 +1,6 @@
 #include "booking/confirm/QVCourtPayFinishController.h"
 
-#include "app/QVControllerPushHelper.h"
 #include "booking/confirm/QVCourtPayFinishListCell.h"
-#include "booking/confirm/QVPayFinishPage.h"
 #include "booking/grid/QVCourtSelectBottomView.h"
 #include "core/util/Foundation.h"
 #include "orders/QVCourtOrderDetailController.h"
@@ -19,6 +17,8 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UINavigationControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/pay/QVPayFinishPage.h"
+#include "ui/shell/QVControllerPushHelper.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/link/RequestScope.h"
-#include "orders/QVCourtOrderListItem.h"
+#include "model/QVCourtOrderListItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"

@@ -1,11 +1,11 @@
 #include "booking/confirm/QVCourtPayFinishListCell.h"
 
-#include "orders/list/QVOrderCard.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/list/QVOrderCard.h"
 
 using QVOrderCard::brandFont;
 

@@ -5,17 +5,18 @@
 #include "booking/confirm/QVCourtSelectConfirmHead.h"
 #include "booking/grid/QVCourtSelectBottomView.h"
 #include "core/link/ReplyData.h"
+#include "core/services/PayStep.h"
 #include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "orders/QVAllOrderContainerController.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "teams/join/QVTeamMakeJoinPayCell.h"
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/pay/QVTeamMakeJoinPayCell.h"
 
 #include <QJsonArray>
 
@@ -27,11 +28,6 @@ constexpr double kTableBottom = 54;
 constexpr double kBtnHeight = 44;
 constexpr double kSectionHeaderHeight = 57;
 constexpr double kSmallest = 0.01;
-// An id as text: texts as they are, numbers in decimal, anything else (missing) empty.
-QString textOf(const QJsonValue &v)
-{
-    return v.isString() || v.isDouble() ? Foundation::formatValue(v) : QString();
-}
 } // namespace
 
 QVCourtSelectConfirmController::QVCourtSelectConfirmController(QObject *parent)
@@ -144,40 +140,26 @@ void QVCourtSelectConfirmController::clickPayBtn()
                         }
                         QVHUD::qv_hideHUD(view());
                         const QJsonObject payInfo = data[QStringLiteral("pay_info")].toObject();
-                        const QString payId = textOf(payInfo.value(QStringLiteral("pay_id")));
+                        const QString payId = Foundation::textOf(payInfo.value(QStringLiteral("pay_id")));
                         if (Foundation::intValueOf(data[QStringLiteral("pay_state")]) == 2) {
                             payFinishCallbackWithPayId(payId);
                             return;
                         }
                         QStringList ids;
                         for (const QJsonValue &id : data[QStringLiteral("order_id")].toArray())
-                            ids << textOf(id);
+                            ids << Foundation::textOf(id);
                         const QString orderIds = ids.join(QLatin1Char(','));
-                        switch (m_currentPayItem ? m_currentPayItem->payType() : 0) {
-                        case 1:
-                            if (payId.isEmpty()) {
-                                m_paying = false;
-                                QVHUD::qv_showError(view(), kNoOrder, 2.0);
-                            } else {
-                                payWithWxParamer(payInfo, orderIds, payId);
-                            }
-                            break;
-                        case 2: {
-                            const QString order = payInfo.value(QStringLiteral("response")).toString();
-                            if (order.isEmpty()) {
-                                m_paying = false;
-                                QVHUD::qv_showError(view(), kNoOrder, 2.0);
-                            } else {
-                                payWithAli(order, orderIds, payId);
-                            }
-                            break;
-                        }
-                        case 3:
-                            payFinishCallbackWithPayId(payId);
-                            break;
-                        default:
-                            payFailCallbackWithMsg(msg);
-                        }
+                        PayStep::run(
+                            m_currentPayItem ? m_currentPayItem->payType() : 0, !payId.isEmpty(), payInfo,
+                            {.weChat = [&] { payWithWxParamer(payInfo, orderIds, payId); },
+                             .alipay = [&](const QString &order) { payWithAli(order, orderIds, payId); },
+                             .balance = [&] { payFinishCallbackWithPayId(payId); },
+                             .missing =
+                                 [&] {
+                                     m_paying = false;
+                                     QVHUD::qv_showError(view(), kNoOrder, 2.0);
+                                 },
+                             .other = [&] { payFailCallbackWithMsg(msg); }});
                     });
 }
 

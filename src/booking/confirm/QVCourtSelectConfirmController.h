@@ -5,11 +5,11 @@
 #include "booking/model/QVCourtSelectItem.h"
 #include "core/link/RequestScope.h"
 #include "core/services/QVPayTypeItem.h"
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "ui/QVGradientButton.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QJsonObject>
 #include <QPointer>

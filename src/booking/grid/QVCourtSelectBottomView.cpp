@@ -2,16 +2,17 @@
 
 #include "booking/grid/QVCourtSelectBottomCell.h"
 #include "booking/model/QVCourtSelectItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/Device.h"
 #include "platform/Screen.h"
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "ui/SafeArea.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIColorXXKit.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/team/QVInfoDisplayHelper.h"
 
 namespace {
 const QString kChipCellId = QStringLiteral("QVCourtSelectBottomCell");
@@ -63,7 +64,7 @@ QVCourtSelectBottomView::QVCourtSelectBottomView(QWidget *parent) : platform::Vi
 
 bool QVCourtSelectBottomView::hasHomeIndicator()
 {
-    return platform::Device::isPhone() && platform::Screen::safeAreaInsets().bottom() > 0;
+    return SafeArea::hasHomeIndicator();
 }
 
 double QVCourtSelectBottomView::panelHeight() const

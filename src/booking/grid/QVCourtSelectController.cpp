@@ -1,6 +1,5 @@
 #include "booking/grid/QVCourtSelectController.h"
 
-#include "app/QVControllerPushHelper.h"
 #include "booking/confirm/QVCourtSelectConfirmController.h"
 #include "core/link/ReplyData.h"
 #include "core/util/Foundation.h"
@@ -14,6 +13,7 @@
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
 #include "ui/WPPlaceholderContainer.h"
+#include "ui/shell/QVControllerPushHelper.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -9,11 +9,11 @@
 #include "core/link/RequestScope.h"
 #include "core/services/QVPayTypeItem.h"
 #include "core/util/Params.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVMapStadiumItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "ui/QVCommonDateView.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <memory>

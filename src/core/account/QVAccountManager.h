@@ -2,7 +2,7 @@
 
 #include "core/account/QVAccount.h"
 #include "core/link/RequestScope.h"
-#include "teams/join/QVBaseBallItem.h"
+#include "model/QVBaseBallItem.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -56,15 +56,6 @@ QString configured(const QString &set, const char *key)
     return platform::Bundle::config().value(QString::fromLatin1(key)).toString();
 }
 
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isUndefined() || value.isNull())
-        return {};
-    return Foundation::formatValue(value);
-}
-
 } // namespace
 
 bool QVNetwork::isAllowedServerUrl(const QString &url)
@@ -203,7 +194,7 @@ std::shared_ptr<QVBaseRequest> QVNetwork::reqWithMethod(const QString &method, c
             }
             const QJsonObject object = document.object();
             const int code = Foundation::intValueOf(object.value(QStringLiteral("code")));
-            done(true, code, textOf(object.value(QStringLiteral("msg"))),
+            done(true, code, Foundation::textOf(object.value(QStringLiteral("msg"))),
                  object.value(QStringLiteral("data")));
             if (code == kForcedExitCode)
                 platform::Dispatch::toMain([] {

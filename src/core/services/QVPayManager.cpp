@@ -13,16 +13,6 @@
 
 namespace {
 
-// A server value as the payment request takes it: texts as sent, numbers as their text.
-QString textOf(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble() || v.isBool())
-        return Foundation::formatValue(v);
-    return QString();
-}
-
 QString freshToken()
 {
     return QString::number(QRandomGenerator::system()->generate64(), 16);
@@ -125,13 +115,13 @@ void QVPayManager::wxPayWithWxParamer(const QJsonObject &paramer, const QJsonVal
         return;
     }
     sdk::PayReq req;
-    req.partnerId = textOf(paramer.value(QStringLiteral("partnerid")));
-    req.prepayId = textOf(paramer.value(QStringLiteral("prepayid")));
-    req.nonceStr = textOf(paramer.value(QStringLiteral("noncestr")));
+    req.partnerId = Foundation::textOf(paramer.value(QStringLiteral("partnerid")));
+    req.prepayId = Foundation::textOf(paramer.value(QStringLiteral("prepayid")));
+    req.nonceStr = Foundation::textOf(paramer.value(QStringLiteral("noncestr")));
     const qint64 stamp = Foundation::integerValueOf(paramer.value(QStringLiteral("timestamp")));
     req.timeStamp = quint32(std::clamp<qint64>(stamp, 0, std::numeric_limits<quint32>::max()));
-    req.package = textOf(paramer.value(QStringLiteral("package")));
-    req.sign = textOf(paramer.value(QStringLiteral("sign")));
+    req.package = Foundation::textOf(paramer.value(QStringLiteral("package")));
+    req.sign = Foundation::textOf(paramer.value(QStringLiteral("sign")));
     req.transaction = m_pending.token;
     // A request WeChat never gets would leave the page waiting for ever.
     if (!sdk::WeChatApi::sendReq(req))

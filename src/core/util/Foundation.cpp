@@ -94,6 +94,13 @@ QString formatValue(const QJsonValue &value)
     return QString();
 }
 
+QString textOf(const QJsonValue &value)
+{
+    if (value.isUndefined() || value.isNull())
+        return {};
+    return formatValue(value);
+}
+
 qint64 integerValue(const QString &text)
 {
     qsizetype i = skipSpace(text, 0);

@@ -11,6 +11,9 @@ namespace Foundation {
 // other doubles in their shortest form), a text as itself, a bool as "1"/"0", a missing
 // value (undefined) as "(null)", JSON null as "<null>"; arrays and objects as compact JSON.
 QString formatValue(const QJsonValue &value);
+// A server value where a text is expected: "%@" of it, but a missing value or JSON null
+// reads as empty.
+QString textOf(const QJsonValue &value);
 
 // Text → number the way Foundation reads it: optional leading whitespace, an optional
 // sign, then as many digits as form a number; anything else gives 0. Integers saturate.

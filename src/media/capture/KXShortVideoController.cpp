@@ -2,7 +2,7 @@
 
 #include "core/util/Hash.h"
 #include "core/util/QVFileManagerHelper.h"
-#include "photopicker/QVPhotoPickerHelper.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Logging.h"

@@ -2,7 +2,7 @@
 
 #include "media/paint/KXPaintView.h"
 #include "media/paint/PaintPinchRecognizer.h"
-#include "photopicker/QVPhotoPickerHelper.h"
+#include "model/QVPhotoPickerHelper.h"
 #include "platform/Screen.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "orders/list/QVCourtOrderListCell.h"
 
-#include "orders/list/QVOrderCard.h"
 #include "platform/Clock.h"
 #include "platform/Screen.h"
 #include "platform/ui/AttributedString.h"
@@ -9,6 +8,7 @@
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/list/QVOrderCard.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/util/QVSafeTimer.h"
-#include "orders/QVCourtOrderListItem.h"
+#include "model/QVCourtOrderListItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -4,7 +4,6 @@
 #include "orders/QVCourtOrderDetailController.h"
 #include "orders/QVCourtTransferInfoController.h"
 #include "orders/list/QVCourtOrderListCell.h"
-#include "orders/list/QVOrderListActions.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -14,6 +13,7 @@
 #include "ui/QVAlertControllerCommonStyle.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/list/QVOrderListActions.h"
 
 #include "orders/QVComplainController.h"
 

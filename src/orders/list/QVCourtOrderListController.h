@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/link/RequestScope.h"
-#include "orders/QVCourtOrderListItem.h"
-#include "orders/list/QVPagedListLoader.h"
+#include "model/QVCourtOrderListItem.h"
 #include "platform/ui/ListContainerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "ui/list/QVPagedListLoader.h"
 
 #include <QPointer>
 #include <QSet>

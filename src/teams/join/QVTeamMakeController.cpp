@@ -1,9 +1,8 @@
 #include "teams/join/QVTeamMakeController.h"
 
-#include "app/QVControllerPushHelper.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
-#include "home/QVHomePageItem.h"
+#include "model/QVHomePageItem.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -16,6 +15,7 @@
 #include "ui/QVCommonDateView.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/shell/QVControllerPushHelper.h"
 
 #include <QJsonObject>
 

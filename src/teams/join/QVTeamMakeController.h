@@ -2,14 +2,14 @@
 
 #include "core/link/RequestScope.h"
 #include "core/util/Params.h"
-#include "orders/list/QVPagedListLoader.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVCommonDateItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeHeader.h"
-#include "ui/QVCommonDateItem.h"
 #include "ui/QVCommonDateView.h"
+#include "ui/list/QVPagedListLoader.h"
 
 #include <QPointer>
 #include <memory>

@@ -2,17 +2,17 @@
 
 #include "core/util/Foundation.h"
 #include "core/util/QVDateHelper.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/Screen.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIColorXXKit.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/team/QVInfoDisplayHelper.h"
 
 namespace {
 

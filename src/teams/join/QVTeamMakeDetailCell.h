@@ -4,8 +4,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "teams/join/QVTeamMemberView.h"
 #include "ui/TextFlowLayoutView.h"
+#include "ui/team/QVTeamMemberView.h"
 
 #include <QPointer>
 #include <QStringList>

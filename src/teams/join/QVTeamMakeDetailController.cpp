@@ -1,11 +1,10 @@
 #include "teams/join/QVTeamMakeDetailController.h"
 
-#include "app/QVControllerPushHelper.h"
 #include "core/link/ReplyData.h"
 #include "core/services/QVShareContentItem.h"
 #include "core/services/QVShareManager.h"
-#include "orders/QVOrderDetailPage.h"
-#include "photopicker/QVPhotoItem.h"
+#include "model/QVPhotoItem.h"
+#include "photopicker/PictureViewer.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
 #include "platform/ui/ImageLoader.h"
@@ -21,6 +20,8 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/list/QVOrderDetailPage.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "venues/route/QVMapNavigateController.h"
 
 #include <QJsonArray>
@@ -260,7 +261,7 @@ void QVTeamMakeDetailController::openPictures(int index, const QStringList &urls
 {
     if (!navigationController() || index < 0 || index >= urls.size())
         return;
-    navigationController()->pushViewController(QVOrderDetailPage::pictureViewer(urls, index), true);
+    navigationController()->pushViewController(PictureViewer::make(urls, index), true);
 }
 
 void QVTeamMakeDetailController::openMembers(const TeamPtr &team)

@@ -3,9 +3,9 @@
 #include "core/link/RequestScope.h"
 #include "core/services/QVPayTypeItem.h"
 #include "core/util/Params.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeMenuView.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "teams/join/QVTeamMakeHeader.h"
 
-#include "teams/join/QVBaseBallItem.h"
+#include "model/QVBaseBallItem.h"
 #include "teams/join/QVTeamMakeHeaderCell.h"
 
 QVTeamMakeHeader::QVTeamMakeHeader(QWidget *parent) : platform::View(parent)

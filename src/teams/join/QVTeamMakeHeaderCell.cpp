@@ -1,7 +1,7 @@
 #include "teams/join/QVTeamMakeHeaderCell.h"
 
+#include "model/QVBaseBallItem.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVBaseBallItem.h"
 #include "ui/UIColorTheme.h"
 
 QVTeamMakeHeaderCell::QVTeamMakeHeaderCell(const QString &reuseIdentifier, QWidget *parent)

@@ -1,6 +1,6 @@
 #include "teams/join/QVTeamMakeJoinController.h"
 
-#include "booking/grid/QVCourtSelectBottomView.h"
+#include "core/services/PayStep.h"
 #include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
@@ -9,14 +9,15 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "teams/join/QVPeopleCountView.h"
-#include "teams/join/QVTeamMakeJoinPayCell.h"
 #include "teams/join/QVTeamMakeJoinUserCell.h"
 #include "teams/join/QVTeamMakePayFinishController.h"
 #include "ui/QVGradientButton.h"
+#include "ui/SafeArea.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/pay/QVTeamMakeJoinPayCell.h"
 
 namespace {
 const QString kPayCfgMethod = QStringLiteral("vm.basic.payCfg");
@@ -26,10 +27,6 @@ const QString kPayCellId = QStringLiteral("QVTeamMakeJoinPayCell");
 const QString kNoOrder = QStringLiteral("获取订单失败");
 constexpr double kHeaderHeight = 57, kFooterHeight = 9, kBottomSpace = 96, kBarHeight = 38, kAgree = 42;
 
-QString textOf(const QJsonValue &v)
-{
-    return v.isString() || v.isDouble() ? Foundation::formatValue(v) : QString();
-}
 } // namespace
 
 QVTeamMakeJoinController::QVTeamMakeJoinController(QObject *parent) : platform::ViewController(parent) {}
@@ -137,7 +134,7 @@ void QVTeamMakeJoinController::layoutPage()
 {
     const double w = view()->width(), h = view()->height();
     m_listTableView->setFrame(0, 0, w, std::max(0.0, h - kBottomSpace));
-    const double bottom = QVCourtSelectBottomView::hasHomeIndicator() ? 42 : 8;
+    const double bottom = SafeArea::hasHomeIndicator() ? 42 : 8;
     const double barTop = h - bottom - kBarHeight;
     m_payBtn->setFrame(15, barTop, std::max(0.0, w - 30), kBarHeight);
     m_priceLabel->setFrame(0, 0, m_payBtn->width(), kBarHeight);
@@ -220,33 +217,18 @@ void QVTeamMakeJoinController::refuse(const QString &msg)
 void QVTeamMakeJoinController::handleReply(const QJsonValue &data, const QString &msg)
 {
     const QJsonObject obj = data.toObject();
-    const QString orderId = textOf(obj.value(QStringLiteral("tm_id")));
+    const QString orderId = Foundation::textOf(obj.value(QStringLiteral("tm_id")));
     const QJsonObject payParam = obj.value(QStringLiteral("pay_param")).toObject();
     if (Foundation::intValueOf(payParam.value(QStringLiteral("pay_state"))) == 2) {
         payFinishCallbackWithOrderId(orderId);
         return;
     }
-    switch (m_currentPayItem ? m_currentPayItem->payType() : 0) {
-    case 1:
-        if (payParam.isEmpty())
-            refuse(kNoOrder);
-        else
-            payWithWxParamer(payParam, orderId);
-        break;
-    case 2: {
-        const QString order = payParam.value(QStringLiteral("response")).toString();
-        if (order.isEmpty())
-            refuse(kNoOrder);
-        else
-            payWithAli(order, orderId);
-        break;
-    }
-    case 3:
-        payFinishCallbackWithOrderId(orderId);
-        break;
-    default:
-        payFailCallbackWithMsg(msg);
-    }
+    PayStep::run(m_currentPayItem ? m_currentPayItem->payType() : 0, !payParam.isEmpty(), payParam,
+                 {.weChat = [&] { payWithWxParamer(payParam, orderId); },
+                  .alipay = [&](const QString &order) { payWithAli(order, orderId); },
+                  .balance = [&] { payFinishCallbackWithOrderId(orderId); },
+                  .missing = [&] { refuse(kNoOrder); },
+                  .other = [&] { payFailCallbackWithMsg(msg); }});
 }
 
 void QVTeamMakeJoinController::payWithWxParamer(const QJsonObject &paramer, const QString &orderId)

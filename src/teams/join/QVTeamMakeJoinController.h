@@ -2,11 +2,11 @@
 
 #include "core/link/RequestScope.h"
 #include "core/services/QVPayTypeItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVTeamDetailItem.h"
 
 #include <QJsonObject>
 #include <QPointer>

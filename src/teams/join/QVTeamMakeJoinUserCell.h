@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/TableViewCell.h"
 #include "teams/join/QVPeopleCountView.h"
-#include "teams/join/QVTeamDetailItem.h"
 
 #include <QPointer>
 #include <functional>

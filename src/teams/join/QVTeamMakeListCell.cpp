@@ -1,14 +1,14 @@
 #include "teams/join/QVTeamMakeListCell.h"
 
 #include "core/services/QVLocationManager.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/Screen.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamCardText.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/team/QVInfoDisplayHelper.h"
+#include "ui/team/QVTeamCardText.h"
 
 #include <QFontMetrics>
 

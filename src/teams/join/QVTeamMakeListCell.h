@@ -3,9 +3,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "teams/join/QVTeamManagerView.h"
-#include "teams/join/QVTeamMemberView.h"
 #include "ui/QVGradientButton.h"
+#include "ui/team/QVTeamManagerView.h"
+#include "ui/team/QVTeamMemberView.h"
 
 #include <QPointer>
 #include <functional>

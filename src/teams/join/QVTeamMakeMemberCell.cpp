@@ -1,7 +1,7 @@
 #include "teams/join/QVTeamMakeMemberCell.h"
 
+#include "model/QVTeamMemberItem.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamMemberItem.h"
 #include "ui/UIColorTheme.h"
 
 #include <QUrl>

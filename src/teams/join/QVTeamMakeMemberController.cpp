@@ -1,9 +1,9 @@
 #include "teams/join/QVTeamMakeMemberController.h"
 
-#include "app/QVControllerPushHelper.h"
 #include "teams/join/QVTeamMakeMemberCell.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/shell/QVControllerPushHelper.h"
 
 namespace {
 const QString kCellId = QStringLiteral("QVTeamMakeMemberCell");

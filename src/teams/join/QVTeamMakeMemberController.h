@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/QVTeamMemberItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVTeamMemberItem.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "teams/join/QVTeamMakeMenuView.h"
 
+#include "model/QVTeamDetailItem.h"
 #include "platform/Device.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "ui/UIButtonKXEdgeInsets.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIImageRZAdd.h"

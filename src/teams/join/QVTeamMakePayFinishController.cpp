@@ -1,8 +1,7 @@
 #include "teams/join/QVTeamMakePayFinishController.h"
 
-#include "app/QVControllerPushHelper.h"
-#include "booking/confirm/QVPayFinishPage.h"
-#include "booking/grid/QVCourtSelectBottomView.h"
+#include "model/QVMapStadiumItem.h"
+#include "model/QVTeamOrderListItem.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -11,13 +10,14 @@
 #include "platform/ui/NavigationItem.h"
 #include "teams/join/QVTeamMakePayFinishListCell.h"
 #include "teams/organize/QVTeamOrderDetailController.h"
-#include "teams/organize/QVTeamOrderListItem.h"
 #include "ui/QVGradientButton.h"
 #include "ui/QVPlaceholderView.h"
+#include "ui/SafeArea.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UINavigationControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewQVPlaceholderView.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "ui/pay/QVPayFinishPage.h"
+#include "ui/shell/QVControllerPushHelper.h"
 
 #include <QJsonObject>
 

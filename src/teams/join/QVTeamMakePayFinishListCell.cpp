@@ -1,13 +1,13 @@
 #include "teams/join/QVTeamMakePayFinishListCell.h"
 
+#include "model/QVMapStadiumItem.h"
+#include "model/QVTeamOrderListItem.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamManagerView.h"
-#include "teams/organize/QVTeamOrderListItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIColorXXKit.h"
 #include "ui/UIFontCustomFont.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "ui/team/QVInfoDisplayHelper.h"
+#include "ui/team/QVTeamManagerView.h"
 
 namespace {
 constexpr double kInset = 13, kSiteTop = 14, kSiteHeight = 26, kSitePad = 7;

@@ -10,7 +10,7 @@
 
 class QVTeamOrderListItem;
 class QVMapStadiumItem;
-#include "teams/join/QVTeamManagerView.h"
+#include "ui/team/QVTeamManagerView.h"
 
 // The join-finished card: court badge, time with the supplies tag, sport and venue, the
 // leader chip and the head count, on a white rounded card.

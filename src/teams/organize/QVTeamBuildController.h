@@ -2,7 +2,10 @@
 
 #include "core/link/RequestScope.h"
 #include "core/util/Params.h"
-#include "orders/QVCourtOrderListItem.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVCourtOrderListItem.h"
+#include "model/QVMapStadiumItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePickerSheet.h"
 #include "platform/ui/ImageView.h"
@@ -11,11 +14,8 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/KeyboardManager.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "teams/organize/QVMemberLevelItem.h"
 #include "teams/organize/QVTeamBuildRefunConfigItem.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/QVCourtOrderListItem.h"
+#include "model/QVCourtOrderListItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -1,13 +1,13 @@
 #include "teams/organize/QVTeamDetailCell.h"
 
 #include "core/util/QVDateHelper.h"
+#include "model/QVMapStadiumItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
-#include "venues/model/QVMapStadiumItem.h"
+#include "ui/team/QVInfoDisplayHelper.h"
 
 namespace {
 constexpr double kPad = 19;

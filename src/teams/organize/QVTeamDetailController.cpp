@@ -2,12 +2,13 @@
 
 #include "core/account/QVNotificationNames.h"
 #include "core/link/QVUdpNetwork.h"
+#include "model/QVMapStadiumItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "teams/join/QVTeamMakeMemberController.h"
 #include "teams/organize/QVTeamBuildController.h"
 #include "teams/organize/QVTeamDetailCell.h"
@@ -19,7 +20,6 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <limits>
 

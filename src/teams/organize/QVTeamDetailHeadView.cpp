@@ -1,8 +1,8 @@
 #include "teams/organize/QVTeamDetailHeadView.h"
 
+#include "model/QVTeamDetailItem.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "teams/organize/QVTeamManageStatus.h"
 #include "ui/UIColorTheme.h"
 

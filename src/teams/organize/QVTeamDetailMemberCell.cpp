@@ -1,9 +1,9 @@
 #include "teams/organize/QVTeamDetailMemberCell.h"
 
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamDetailItem.h"
-#include "teams/join/QVTeamMemberView.h"
 #include "ui/UIColorTheme.h"
+#include "ui/team/QVTeamMemberView.h"
 
 QVTeamDetailMemberCell::QVTeamDetailMemberCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(reuseIdentifier, parent)

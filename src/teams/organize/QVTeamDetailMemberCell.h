@@ -3,7 +3,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "teams/join/QVTeamMemberView.h"
+#include "ui/team/QVTeamMemberView.h"
 
 #include <QPointer>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 

@@ -1,8 +1,8 @@
 #include "teams/organize/QVTeamDetailTextCell.h"
 
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "ui/UIColorTheme.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/util/Foundation.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/Clock.h"
-#include "teams/join/QVTeamDetailItem.h"
 
 #include <QString>
 #include <cmath>

@@ -4,12 +4,12 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamMemberView.h"
 #include "teams/organize/QVTeamManageStatus.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/team/QVInfoDisplayHelper.h"
+#include "ui/team/QVTeamMemberView.h"
 
 namespace {
 QFont brand(double size)

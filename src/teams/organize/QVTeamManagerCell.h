@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "teams/join/QVTeamDetailItem.h"
-#include "teams/join/QVTeamMemberView.h"
+#include "ui/team/QVTeamMemberView.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "orders/list/QVPagedListLoader.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/ListContainerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVTeamDetailItem.h"
+#include "ui/list/QVPagedListLoader.h"
 
 #include <QPointer>
 #include <memory>

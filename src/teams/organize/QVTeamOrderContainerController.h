@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orders/pager/QVOrderCategoryPager.h"
 #include "platform/ui/ViewController.h"
+#include "ui/list/QVOrderCategoryPager.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,10 +1,7 @@
 #include "teams/organize/QVTeamOrderDetailController.h"
 
-#include "app/QVControllerPushHelper.h"
-#include "orders/QVCourtOrderDetailCourtCell.h"
-#include "orders/QVCourtOrderDetailStadiumCell.h"
-#include "orders/QVOrderDetailPage.h"
-#include "photopicker/QVPhotoItem.h"
+#include "model/QVPhotoItem.h"
+#include "photopicker/PictureViewer.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
 #include "platform/Screen.h"
 #include "platform/ui/NavigationController.h"
@@ -13,8 +10,11 @@
 #include "ui/QVPlaceholderView.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/list/QVCourtOrderDetailCourtCell.h"
+#include "ui/list/QVCourtOrderDetailStadiumCell.h"
+#include "ui/list/QVOrderDetailPage.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "venues/detail/QVStadiumDetailController.h"
-#include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/route/QVMapNavigateController.h"
 
 #include <QJsonObject>
@@ -154,7 +154,7 @@ void QVTeamOrderDetailController::openPicture(const QString &url)
     if (!navigationController())
         return;
     // The tapped picture alone.
-    navigationController()->pushViewController(QVOrderDetailPage::pictureViewer({url}, 0), true);
+    navigationController()->pushViewController(PictureViewer::make({url}, 0), true);
 }
 
 std::optional<double> QVTeamOrderDetailController::heightForFooterInSection(platform::TableView *,

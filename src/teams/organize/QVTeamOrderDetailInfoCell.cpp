@@ -4,10 +4,10 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "teams/join/QVInfoDisplayHelper.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/team/QVInfoDisplayHelper.h"
 
 namespace {
 constexpr double kPad = 15, kRow = 19, kGap = 20;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "model/QVTeamOrderListItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "teams/join/QVTeamManagerView.h"
-#include "teams/join/QVTeamMemberView.h"
-#include "teams/organize/QVTeamOrderListItem.h"
+#include "ui/team/QVTeamManagerView.h"
+#include "ui/team/QVTeamMemberView.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,13 +1,13 @@
 #include "teams/organize/QVTeamOrderListCell.h"
 
-#include "orders/list/QVOrderCard.h"
 #include "platform/Clock.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
-#include "teams/join/QVInfoDisplayHelper.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/list/QVOrderCard.h"
+#include "ui/team/QVInfoDisplayHelper.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/util/QVSafeTimer.h"
+#include "model/QVTeamOrderListItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "teams/join/QVTeamManagerView.h"
-#include "teams/organize/QVTeamOrderListItem.h"
+#include "ui/team/QVTeamManagerView.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,7 +2,6 @@
 
 #include "core/account/QVNotificationNames.h"
 #include "orders/QVComplainController.h"
-#include "orders/list/QVOrderListActions.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -13,6 +12,7 @@
 #include "ui/QVAlertControllerCommonStyle.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/list/QVOrderListActions.h"
 
 namespace {
 const QString kCellId = QStringLiteral("QVTeamOrderListCell");

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/QVBaseBallItem.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "teams/join/QVBaseBallItem.h"
 
 #include <QPointer>
 #include <memory>

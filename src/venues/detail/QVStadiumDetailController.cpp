@@ -1,6 +1,5 @@
 #include "venues/detail/QVStadiumDetailController.h"
 
-#include "app/QVControllerPushHelper.h"
 #include "booking/grid/QVCourtSelectController.h"
 #include "core/link/ReplyData.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/shell/QVControllerPushHelper.h"
 #include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/detail/QVStadiumEvaluationController.h"
 #include "venues/detail/QVStadiumInfoController.h"
@@ -20,6 +20,11 @@ constexpr double kCategoryHeight = 58;
 const QString kDetailMethod = QStringLiteral("vm.basic.gymDetail");
 
 } // namespace
+
+QVStadiumDetailHead *QVStadiumDetailController::detailHead() const
+{
+    return m_detailHead;
+}
 
 QVStadiumDetailController::QVStadiumDetailController(QObject *parent) : platform::ViewController(parent) {}
 

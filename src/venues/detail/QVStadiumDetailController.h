@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/link/RequestScope.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/CategoryTitleView.h"
 #include "platform/ui/PagerView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -31,7 +31,7 @@ public:
     void setCurrentBallItem(const std::shared_ptr<QVBaseBallItem> &item) { m_currentBallItem = item; }
 
     std::shared_ptr<QVMapStadiumItem> stadiumItem() const { return m_stadiumItem; }
-    QVStadiumDetailHead *detailHead() const { return m_detailHead; }
+    QVStadiumDetailHead *detailHead() const;
     platform::PagerView *pagingView() const { return m_pagingView; }
     platform::CategoryTitleView *categoryView() const { return m_categoryView; }
     QStringList titles() const { return m_titles; }

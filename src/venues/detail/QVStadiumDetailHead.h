@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PagedFlowView.h"
 #include "platform/ui/View.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/util/Params.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/PagerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <memory>

@@ -2,15 +2,15 @@
 
 #include "core/link/RequestScope.h"
 #include "core/util/Params.h"
+#include "model/QVBaseBallItem.h"
+#include "model/QVMapStadiumItem.h"
+#include "model/QVTeamDetailItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/MapView.h"
-#include "teams/join/QVBaseBallItem.h"
-#include "teams/join/QVTeamDetailItem.h"
 #include "ui/QVFilterMenuView.h"
 #include "venues/list/QVSearchSortItem.h"
 #include "venues/list/QVStadiumAnnotation.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <QPointer>
 #include <memory>

@@ -2,6 +2,8 @@
 
 #include "core/services/QVLocationManager.h"
 #include "core/util/QVCalculateHelper.h"
+#include "model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumServiceItem.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -10,8 +12,6 @@
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
-#include "venues/model/QVMapStadiumItem.h"
-#include "venues/model/QVMapStadiumServiceItem.h"
 
 #include <QMouseEvent>
 

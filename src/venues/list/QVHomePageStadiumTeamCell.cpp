@@ -1,18 +1,18 @@
 #include "venues/list/QVHomePageStadiumTeamCell.h"
 
+#include "model/QVTeamDetailItem.h"
 #include "platform/Screen.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
-#include "teams/join/QVInfoDisplayHelper.h"
-#include "teams/join/QVTeamCardText.h"
-#include "teams/join/QVTeamDetailItem.h"
-#include "teams/join/QVTeamManagerView.h"
-#include "teams/join/QVTeamMemberView.h"
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/team/QVInfoDisplayHelper.h"
+#include "ui/team/QVTeamCardText.h"
+#include "ui/team/QVTeamManagerView.h"
+#include "ui/team/QVTeamMemberView.h"
 
 #include <QFontMetrics>
 

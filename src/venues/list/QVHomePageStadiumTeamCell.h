@@ -8,9 +8,9 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "teams/join/QVTeamManagerView.h"
-#include "teams/join/QVTeamMemberView.h"
 #include "ui/QVGradientButton.h"
+#include "ui/team/QVTeamManagerView.h"
+#include "ui/team/QVTeamMemberView.h"
 class QVTeamDetailItem;
 
 // One open team under the venue card: time, name, fee, head count, leader, members,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/QVMapMenuDataItem.h"
+#include "model/QVMapMenuDataItem.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/QVMapStadiumItem.h"
 #include "sdk/MapView.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 #include "venues/list/QVStadiumAnnotationView.h"
 
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
-#include "venues/model/QVMapStadiumItem.h"
 
 QVStadiumAnnotationView::QVStadiumAnnotationView(std::shared_ptr<MapAnnotation> annotation,
                                                  const QString &reuseIdentifier)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/QVInterfaceConfig.h"
 #include "core/account/QVAccountManager.h"
 #include "core/link/QVUdpConfig.h"
 #include "devserver/lib/DevServer.h"
@@ -14,6 +13,7 @@
 #include "support/Pump.h"
 #include "support/Ui.h"
 #include "ui/UIViewControllerInterfaceOrientationsConfig.h"
+#include "ui/shell/QVInterfaceConfig.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "core/account/PQCodeSplitInputView.h"
+#include "account/PQCodeSplitInputView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/Pump.h"

@@ -1,9 +1,6 @@
-#include "app/QVControllerPushHelper.h"
-#include "app/QVNavigationController.h"
+#include "account/QVAutoLoginController.h"
+#include "account/QVLoginAccountController.h"
 #include "core/account/QVAccountDBHelper.h"
-#include "core/account/QVAutoLoginController.h"
-#include "core/account/QVLoginAccountController.h"
-#include "mine/QVWebViewController.h"
 #include "platform/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CountDownButton.h"
@@ -11,6 +8,9 @@
 #include "platform/ui/TextView.h"
 #include "tests/core/account/AccountTestSupport.h"
 #include "ui/ProgressHUD.h"
+#include "ui/shell/QVControllerPushHelper.h"
+#include "ui/shell/QVNavigationController.h"
+#include "ui/shell/QVWebViewController.h"
 
 #include <QJsonObject>
 
