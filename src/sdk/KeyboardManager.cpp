@@ -1,6 +1,7 @@
 #include "sdk/KeyboardManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -26,6 +27,8 @@ void KeyboardManager::setShouldResignOnTouchOutside(bool on)
 }
 
 namespace {
+constexpr double kTapSlop = 10;
+
 bool isTextInput(QWidget *w)
 {
     for (; w; w = w->parentWidget())
@@ -37,12 +40,37 @@ bool isTextInput(QWidget *w)
 
 bool KeyboardManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && m_enable && m_resignOnTouchOutside) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (type == QEvent::MouseButtonPress) {
+        // One press is seen again by each parent it propagates to: its first receiver decides.
+        if (event == m_outsidePress)
+            return QObject::eventFilter(watched, event);
+        m_outsidePress = event;
         QWidget *focus = QApplication::focusWidget();
         auto *target = qobject_cast<QWidget *>(watched);
-        if (focus && target && target->isWindow() == false && isTextInput(focus) && !isTextInput(target) &&
-            target->focusPolicy() == Qt::NoFocus)
-            focus->clearFocus();
+        m_outsideTap = m_enable && m_resignOnTouchOutside && focus && target && !target->isWindow() &&
+                       isTextInput(focus) && !isTextInput(target) && target->focusPolicy() == Qt::NoFocus;
+        m_outsidePressAt = mouse->globalPosition();
+    } else if (m_outsideTap && type == QEvent::MouseMove) {
+        // A drag (a scroll of the form) keeps the keyboard.
+        const QPointF d = mouse->globalPosition() - m_outsidePressAt;
+        if (std::hypot(d.x(), d.y()) > kTapSlop)
+            m_outsideTap = false;
+    } else if (type == QEvent::MouseButtonRelease) {
+        m_outsidePress = nullptr; // the next press may come at the same address
+        if (!m_outsideTap)
+            return QObject::eventFilter(watched, event);
+        m_outsideTap = false;
+        // After the release has reached what was tapped: closing the keyboard moves the
+        // page, and the tap must land where the finger was.
+        QPointer<QWidget> focus(QApplication::focusWidget());
+        QTimer::singleShot(0, this, [focus] {
+            if (focus && focus->hasFocus())
+                focus->clearFocus();
+        });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 
 class QWidget;
 
 // Stand-in for the keyboard avoidance library: while enabled, a tap outside the focused
-// text input takes the focus away (the keyboard closes), and the active field is kept a
+// text input takes the focus away (the keyboard closes) once the tap is done, and the active field is kept a
 // distance above the keyboard (the desktop has no soft keyboard, so only the value is kept).
 class KeyboardManager : public QObject {
     Q_OBJECT
@@ -27,6 +28,10 @@ private:
     KeyboardManager() = default;
     bool m_enable = true;
     bool m_resignOnTouchOutside = false;
+    // A press outside the text being typed in: a tap once released there (not a drag).
+    const QEvent *m_outsidePress = nullptr;
+    QPointF m_outsidePressAt;
+    bool m_outsideTap = false;
     bool m_filtering = false;
     double m_distance = 10;
 };

@@ -5,6 +5,7 @@
 #include "journeys/Journey.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -39,6 +40,16 @@ inline QWidget *journeyTextIn(const Journey &j, const QString &container, const 
 inline QPoint journeyCentre(const QWidget *w)
 {
     return w->mapTo(w->window(), w->rect().center());
+}
+
+// A press at the centre of `w` reaches it: not drawn over, clipped away or faded out.
+inline bool journeyReachable(const Journey &j, const QWidget *w)
+{
+    if (!w || !w->isVisible())
+        return false;
+    QWidget *win = j.window();
+    QWidget *hit = win->childAt(journeyCentre(w));
+    return hit == w || w->isAncestorOf(hit);
 }
 
 // Waits for the text inside the container to be on screen, then taps its centre.

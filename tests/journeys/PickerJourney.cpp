@@ -1,6 +1,7 @@
 // The photo picker as a user reaches it: a complaint's 从手机相册选择, two pictures picked,
 // looked over in the preview, taken into the form and seen in the viewer.
 #include "journeys/Journey.h"
+#include "journeys/JourneyHelpers.h"
 
 #include "orders/QVAllOrderContainerController.h"
 #include "orders/QVComplainController.h"
@@ -32,14 +33,16 @@ QList<QWidget *> inReadingOrder(Journey &j, const QString &objectName)
     return out;
 }
 
-// A tap on the n-th of several alike widgets (the grid's cells) once they are at rest.
+// A tap on the n-th of several alike widgets (the grid's cells) a press at whose centre
+// reaches them (not the bar over the grid's top row), once they are at rest.
 void tapNth(Journey &j, const QString &objectName, int n)
 {
     QPoint last(-1, -1);
     QPoint at;
     j.waitUntil(
         [&] {
-            const QList<QWidget *> all = inReadingOrder(j, objectName);
+            QList<QWidget *> all = inReadingOrder(j, objectName);
+            all.removeIf([&](QWidget *w) { return !journeyReachable(j, w); });
             if (all.size() <= n)
                 return false;
             at = all[n]->mapTo(j.window(), all[n]->rect().center());
@@ -66,8 +69,7 @@ void waitForPicked(Journey &j, int count)
 
 } // namespace
 
-// Off until it holds under a fully loaded run: there the second pick was not seen within 20 s.
-TEST(Journeys, DISABLED_PhotoPickerPreviewAndViewer)
+TEST(Journeys, PhotoPickerPreviewAndViewer)
 {
     Journey j(Journey::Start::SignedIn);
     j.walk({
@@ -96,6 +98,7 @@ TEST(Journeys, DISABLED_PhotoPickerPreviewAndViewer)
              j.waitForScreen<QVPhotoPickerPicListVC>();
              j.waitForText("所有照片");
              tapNth(j, "QVPhotoPickerPicListCell", 1); // waits for the grid's cells
+             waitForPicked(j, 1);
          }},
         {"a second picture",
          [](Journey &j) {
@@ -107,6 +110,12 @@ TEST(Journeys, DISABLED_PhotoPickerPreviewAndViewer)
              j.tap("preViewBtn");
              j.waitForScreen<QVPhotoPickerPreviewVC>();
              j.waitForText("1/2");
+         }},
+        {"a swipe: the second picked",
+         [](Journey &j) {
+             const int y = j.window()->height() / 2;
+             j.drag(QPoint(320, y), QPoint(60, y));
+             j.waitForText("2/2");
          }},
         {"back to the grid, still two",
          [](Journey &j) {
@@ -120,14 +129,21 @@ TEST(Journeys, DISABLED_PhotoPickerPreviewAndViewer)
              j.waitForScreen<QVComplainController>();
              j.waitForVisible("imageTile_2");
          }},
-        {"a picture tapped: the viewer",
+        {"a picture tapped: the viewer, swiped on",
          [](Journey &j) {
              j.tap("imageTile_0");
              j.waitForScreen<QVPhotoPreviewChooseController>();
              j.waitForText("1/2");
+             const int y = j.window()->height() / 2;
+             j.drag(QPoint(320, y), QPoint(60, y));
+             j.waitForText("2/2");
          }},
-        {"back: the form keeps both",
+        {"a tap brings the bar back; back: the form keeps both",
          [](Journey &j) {
+             // The viewer fades its bar out once it is on screen: a tap on the picture shows it.
+             j.wait(400);
+             if (!journeyReachable(j, j.visible("backBtn")))
+                 j.tapAt(j.window()->rect().center());
              j.tap("backBtn");
              j.waitForScreen<QVComplainController>();
              j.waitForVisible("imageTile_1");

@@ -2,14 +2,17 @@
 // and the team order; an organiser opens a team through the form, finds it under 组队管理,
 // edits it and cancels it.
 #include "journeys/Journey.h"
+#include "journeys/JourneyHelpers.h"
 
 #include "home/QVHomePageController.h"
 #include "home/QVHomePageSearchController.h"
 #include "mine/QVMineController.h"
 #include "orders/QVAllOrderContainerController.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "support/Pump.h"
 #include "teams/join/QVTeamMakeController.h"
 #include "teams/join/QVTeamMakeDetailController.h"
 #include "teams/join/QVTeamMakeJoinController.h"
@@ -43,13 +46,7 @@ QWidget *reachableInside(Journey &j, const QString &within, const QString &name)
         return nullptr;
     QWidget *win = topLevelOf(j);
     for (QWidget *w : box->findChildren<QWidget *>(name)) {
-        if (!w->isVisible() || !w->isEnabled())
-            continue;
-        const QPoint c = w->mapTo(win, w->rect().center());
-        if (!win->rect().contains(c))
-            continue;
-        QWidget *hit = win->childAt(c);
-        if (hit == w || w->isAncestorOf(hit))
+        if (w->isEnabled() && win->rect().contains(journeyCentre(w)) && journeyReachable(j, w))
             return w;
     }
     return nullptr;
@@ -110,12 +107,18 @@ platform::TextView *formTextView(Journey &j, const QString &caption)
     return nullptr;
 }
 
+void dragFormUntil(Journey &j, const std::function<bool()> &seen, const QString &what);
+
 // Taps the text box of a form row (the keyboard comes up) and types.
 void typeIntoRow(Journey &j, const QString &caption, const QString &text)
 {
     platform::TextView *tv = nullptr;
-    j.waitUntil([&] { return (tv = formTextView(j, caption)) != nullptr; },
-                QStringLiteral("the form's row %1").arg(caption));
+    const auto reached = [&] {
+        tv = formTextView(j, caption);
+        return journeyReachable(j, tv);
+    };
+    if (!pumpUntil(reached, 2000))
+        dragFormUntil(j, reached, caption);
     const QPoint c = tv->mapTo(topLevelOf(j), tv->rect().center());
     j.tapAt(c);
     j.waitUntil([&] { return tv->textEdit()->hasFocus(); },
@@ -125,9 +128,49 @@ void typeIntoRow(Journey &j, const QString &caption, const QString &text)
     j.type(text);
 }
 
+// A press at the centre of `name` reaches it.
+bool reachable(Journey &j, const QString &name)
+{
+    QWidget *w = j.visible(name);
+    return w && w->isEnabled() && journeyReachable(j, w);
+}
+
+// The form dragged up by a finger on its captions, a little at a time, until what is
+// looked for is where a tap reaches it (the keyboard stays up over a drag).
+void dragFormUntil(Journey &j, const std::function<bool()> &seen, const QString &what)
+{
+    for (int i = 0; i < 8 && !seen(); ++i) {
+        QWidget *form = j.waitForVisible(QStringLiteral("tableView"));
+        const QPoint c = form->mapTo(topLevelOf(j), QPoint(30, form->height() / 2));
+        j.drag(c, c - QPoint(0, 120));
+        j.wait(300); // the form comes to rest
+    }
+    if (!seen())
+        throw JourneyStepFailed(
+            QStringLiteral("%1 not reached by dragging the form").arg(what).toStdString());
+}
+
+void dragFormUntilReachable(Journey &j, const QString &name)
+{
+    dragFormUntil(
+        j, [&] { return reachable(j, name); }, name);
+}
+
+// Taps a fee box as the user finds it and types into it.
+void typeIntoBox(Journey &j, const QString &box, const QString &text)
+{
+    dragFormUntilReachable(j, box);
+    j.tap(box);
+    j.waitUntil([&] { return j.visible(box) && j.visible(box)->hasFocus(); },
+                QStringLiteral("%1 to take the keyboard").arg(box));
+    j.type(text);
+}
+
 // Picks a time a year from now in the date sheet: the year's wheel, one up.
 void pickNextYear(Journey &j, const QString &prompt)
 {
+    dragFormUntil(
+        j, [&] { return j.seesText(prompt); }, prompt);
     j.tapText(prompt);
     j.waitForVisible(QStringLiteral("datePickerConfirmBtn"));
     j.tap(QStringLiteral("datePicker"));
@@ -230,6 +273,15 @@ TEST(Journeys, TeamJoining)
              j.waitForScreen<QVTeamMakeDetailController>();
              j.waitForText(teamName);
          }},
+        {"the member strip: 成员列表, and back",
+         [&](Journey &j) {
+             j.tap("memberView");
+             j.waitForScreen<QVTeamMakeMemberController>();
+             j.waitForText("成员列表");
+             j.tap("navBackButton");
+             j.waitForScreen<QVTeamMakeDetailController>();
+             j.waitForText(teamName);
+         }},
         {"立即加入: the order to confirm",
          [](Journey &j) {
              j.tapText("立即加入");
@@ -282,11 +334,7 @@ TEST(Journeys, TeamJoining)
     });
 }
 
-// Not yet walked to its end: alone it fills the form to the name (which stops at 50
-// characters), then the fee boxes sit under the keyboard's place and the journey does not
-// yet scroll to them; once, run after another journey, the app was told its account was
-// signed in elsewhere (您的账号已在其他设备登录) before the form opened.
-TEST(Journeys, DISABLED_TeamOrganising)
+TEST(Journeys, TeamOrganising)
 {
     Journey j(Journey::Start::SignedIn);
     const QString name = QStringLiteral("周末羽毛球约战");
@@ -339,12 +387,14 @@ TEST(Journeys, DISABLED_TeamOrganising)
          }},
         {"fees and places",
          [](Journey &j) {
-             j.tap("boyTextField");
-             j.type("30");
-             j.tap("girlTextField");
-             j.type("20");
-             j.tap("numberTextField");
-             j.type("8");
+             typeIntoBox(j, "boyTextField", "30");
+             typeIntoBox(j, "girlTextField", "20");
+             typeIntoBox(j, "numberTextField", "8");
+             // The box typed in stays clear of the keyboard.
+             QWidget *number = j.visible("numberTextField");
+             ASSERT_TRUE(number);
+             EXPECT_LE(number->mapTo(topLevelOf(j), QPoint(0, number->height())).y(),
+                       topLevelOf(j)->height() - platform::Keyboard::kDefaultHeight);
          }},
         {"the sign-up deadline", [](Journey &j) { pickNextYear(j, "选择报名截止时间"); }},
         {"a description", [](Journey &j) { typeIntoRow(j, "活动描述:", "欢迎来打球"); }},

@@ -973,3 +973,27 @@ TEST_F(TeamFormTest, TheTappedRowStaysUnderTheFingerWhenTheKeyboardOpens)
     EXPECT_LT(at(fees->numberTextField()).bottom(), at(f->bottomView()).top());
     KeyboardManager::sharedManager().setShouldResignOnTouchOutside(false);
 }
+
+// A finger's tap on the bar the keyboard has raised: the keyboard goes once the tap is done,
+// so the button is still under the finger when it lifts (the bar drops only then).
+TEST_F(TeamFormTest, ATapOnTheRaisedBarReachesItsButton)
+{
+    KeyboardManager::sharedManager().setShouldResignOnTouchOutside(true);
+    auto *f = open(0);
+    auto *fees = row<QVTeamBuildContentCell>(f, K::KindFees);
+    ASSERT_TRUE(fees);
+    fees->boyTextField()->setFocus(Qt::MouseFocusReason);
+    pumpEvents();
+    ASSERT_TRUE(platform::Keyboard::shared().isVisible());
+    QWidget *top = window.get();
+    QWidget *cancel = f->bottomView()->findChild<QWidget *>(QStringLiteral("cancelBtn"));
+    ASSERT_TRUE(cancel);
+    const QPoint at = cancel->mapTo(top, cancel->rect().center());
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, at);
+    pumpEvents(); // the finger rests
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, at);
+    pumpEvents();
+    EXPECT_FALSE(platform::Keyboard::shared().isVisible());
+    EXPECT_NE(nav->topViewController(), f) << "取消 popped the form";
+    KeyboardManager::sharedManager().setShouldResignOnTouchOutside(false);
+}

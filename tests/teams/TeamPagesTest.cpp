@@ -32,6 +32,7 @@
 #include <atomic>
 
 using booking_test::hudText;
+using booking_test::tapInWindow;
 using vesmar::test::pumpEvents;
 using vesmar::test::pumpUntil;
 using vesmar::test::tap;
@@ -311,7 +312,8 @@ TEST_F(TeamPagesTest, MainBlockTapsOpenPicturesMembersAndTheRoute)
     EXPECT_EQ(viewer->currentModelIndex(), 0);
     EXPECT_EQ(viewer->modelArray().size(), 1);
     nav->popViewController(false);
-    cell->tapMemberView();
+    // The strip as a finger presses it: on its avatars.
+    tapInWindow(cell->memberView());
     auto *members = top<QVTeamMakeMemberController>();
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(members->dataList().size(), 3u);

@@ -130,8 +130,36 @@ bool ScrollView::allowsBackSwipe() const
 
 // ---- dragging
 
+bool ScrollView::canMoveAlong(const QPointF &d) const
+{
+    if (!m_scrollEnabled || !scrollsHorizontally())
+        return false;
+    return clamped(QPointF(m_offset.x() - d.x(), m_offset.y())).x() != m_offset.x();
+}
+
+ScrollView *ScrollView::enclosingTakerOf(const QPointF &d) const
+{
+    // Only sideways drags are handed on: pagers hold pages that scroll up and down or zoom.
+    if (std::abs(d.x()) <= std::abs(d.y()))
+        return nullptr;
+    for (QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (auto *outer = qobject_cast<ScrollView *>(w); outer && outer->canMoveAlong(d))
+            return outer;
+    return nullptr;
+}
+
+namespace {
+QMouseEvent handedOn(QEvent::Type type, const QPointF &at, const QMouseEvent *e)
+{
+    return QMouseEvent(type, at, e->globalPosition(), Qt::LeftButton,
+                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, e->modifiers(),
+                       e->pointingDevice());
+}
+} // namespace
+
 void ScrollView::mousePressEvent(QMouseEvent *e)
 {
+    m_handedTo = nullptr;
     if (e->button() != Qt::LeftButton) {
         e->ignore();
         return;
@@ -146,11 +174,30 @@ void ScrollView::mousePressEvent(QMouseEvent *e)
 
 void ScrollView::mouseMoveEvent(QMouseEvent *e)
 {
+    if (m_handedTo) {
+        QMouseEvent move = handedOn(QEvent::MouseMove, mapTo(m_handedTo, e->position()), e);
+        m_handedTo->mouseMoveEvent(&move);
+        return;
+    }
     if (!m_pressed)
         return;
     const QPointF d = e->position() - m_pressPos;
     if (!m_dragging) {
-        if (std::hypot(d.x(), d.y()) < kDragThreshold || !m_scrollEnabled)
+        if (std::hypot(d.x(), d.y()) < kDragThreshold)
+            return;
+        // A drag this view cannot follow moves the scroll view around it, as a swipe on a
+        // pager's photo turns the page.
+        if (!canMoveAlong(d))
+            if (ScrollView *outer = enclosingTakerOf(d)) {
+                m_pressed = false;
+                m_handedTo = outer;
+                QMouseEvent press = handedOn(QEvent::MouseButtonPress, mapTo(outer, m_pressPos), e);
+                outer->mousePressEvent(&press);
+                QMouseEvent move = handedOn(QEvent::MouseMove, mapTo(outer, e->position()), e);
+                outer->mouseMoveEvent(&move);
+                return;
+            }
+        if (!m_scrollEnabled)
             return;
         m_dragging = true;
         if (m_scrollDelegate)
@@ -176,6 +223,12 @@ void ScrollView::mouseMoveEvent(QMouseEvent *e)
 
 void ScrollView::mouseReleaseEvent(QMouseEvent *e)
 {
+    if (QPointer<ScrollView> outer = m_handedTo) {
+        m_handedTo = nullptr;
+        QMouseEvent release = handedOn(QEvent::MouseButtonRelease, mapTo(outer, e->position()), e);
+        outer->mouseReleaseEvent(&release);
+        return;
+    }
     if (!m_pressed)
         return;
     m_pressed = false;

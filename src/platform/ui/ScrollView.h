@@ -4,6 +4,7 @@
 
 #include <QMarginsF>
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <functional>
 
@@ -121,6 +122,9 @@ private:
     void applyOffset();
     void syncContentFill();
     void endDrag();
+    // The enclosing scroll view that can move along a drag of d this one cannot follow.
+    ScrollView *enclosingTakerOf(const QPointF &d) const;
+    bool canMoveAlong(const QPointF &d) const;
     void checkLoadMore();
     void updateRefreshTexts();
     QPointF clamped(const QPointF &p) const;
@@ -143,6 +147,8 @@ private:
     bool m_dragging = false;
     QPointF m_pressPos;
     QPointF m_pressOffset;
+    // A drag this view cannot follow, handed on (a page's photo inside a pager).
+    QPointer<ScrollView> m_handedTo;
     // refresh / load more
     std::function<void()> m_refresh;
     View *m_refreshHeader = nullptr;

@@ -27,6 +27,9 @@ void QVTeamMemberView::build()
     auto *cv = new platform::CollectionView(layout, this);
     cv->setObjectName(QStringLiteral("dateCollectionView"));
     cv->setShowsHorizontalScrollIndicator(false);
+    // The avatars take no presses of their own: a tap on them is the strip's, which its
+    // hosts answer with the member list.
+    cv->setAttribute(Qt::WA_TransparentForMouseEvents);
     cv->registerCell(kCellId, [] { return new QVTeamMemberViewCell(kCellId); });
     cv->setDataSource(this);
     cv->setDelegate(this);

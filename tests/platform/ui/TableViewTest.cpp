@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -178,6 +180,42 @@ TEST(ScrollViewTest, PullDownRefreshAndLoadMoreRunOnceUntilEnded)
     table.setContentOffset(QPointF(0, 0));
     table.setContentOffset(table.maximumContentOffset());
     EXPECT_EQ(loads, 2);
+}
+
+// A finger's drag on a scroll view inside a paging one, delivered to the window: what the
+// inner view cannot follow sideways turns the page; what it can, it keeps.
+TEST(ScrollViewTest, ASidewaysDragTheInnerViewCannotFollowTurnsTheOuterPage)
+{
+    const struct {
+        const char *what;
+        QSizeF innerContent;
+        QPoint from, to;
+        int page;
+        QPointF innerOffset;
+    } cases[] = {
+        {"a photo that fits, swiped left", {375, 400}, {300, 200}, {100, 210}, 1, {0, 0}},
+        {"a photo zoomed in, swiped left", {750, 400}, {300, 200}, {100, 210}, 0, {200, 0}},
+        {"a list, dragged up", {375, 1200}, {200, 300}, {210, 100}, 0, {0, 200}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScrollView pager;
+        pager.setPagingEnabled(true);
+        pager.resize(375, 400);
+        pager.setContentSize(QSizeF(375 * 3, 400));
+        auto *inner = new ScrollView(pager.contentView());
+        inner->setGeometry(0, 0, 375, 400);
+        inner->setContentSize(c.innerContent);
+        pager.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pager));
+        QWindow *handle = pager.windowHandle();
+        QTest::mousePress(handle, Qt::LeftButton, {}, c.from);
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(handle, c.from + (c.to - c.from) * i / 8);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, c.to);
+        EXPECT_EQ(pager.currentPage(), c.page);
+        EXPECT_EQ(inner->contentOffset(), c.innerOffset);
+    }
 }
 
 class Grid : public CollectionViewDataSource {
