@@ -1,6 +1,7 @@
 // One page of the venue list: a 20-venue "vm.basic.gym" reply parsed and mapped to venue
-// records, laid out as 20 venue rows and put on the map as 20 venue markers, beside a
-// floor: the bare JSON parse of the same reply text. Prints "page X.XX ms" and then, as
+// records, laid out as 20 venue rows (each cell showing another venue than the round
+// before, as reused rows do) and put on the map as 20 venue markers, beside a floor: the
+// bare JSON parse of the same reply text. Prints "page X.XX ms" and then, as
 // its last line, "venues/parse ratio X.XX": the mean page over the mean parse.
 #include "PageTexts.h"
 #include "model/QVMapStadiumItem.h"
@@ -63,15 +64,18 @@ void BM_Page(benchmark::State &state)
         cells.push_back(std::make_unique<QVStadiumListCell>());
         cells.back()->resize(375, int(QVStadiumListCell::kHeight));
     }
+    long round = 0;
     for (auto _ : state) {
         const auto t0 = SteadyClock::now();
         const QJsonObject reply = QJsonDocument::fromJson(text).object();
         auto venues =
             QVMapStadiumItem::jsonMapper().listFromJson(reply.value("data").toObject().value("list"));
         for (size_t i = 0; i < venues.size(); ++i) {
-            cells[i]->configList(venues[i], QStringLiteral("1"));
-            cells[i]->layoutSubviews();
+            auto &cell = cells[(i + size_t(round)) % cells.size()];
+            cell->configList(venues[i], QStringLiteral("1"));
+            cell->layoutSubviews();
         }
+        ++round;
         map.removeAnnotations(map.annotations());
         QList<std::shared_ptr<MapAnnotation>> list;
         for (const auto &v : venues) {

@@ -24,39 +24,24 @@ const char *kShakeProperty = "vesmarAnimationKey";
 bool applyColor(const QVariantMap &config, const QString &key,
                 const std::function<void(const QColor &)> &apply)
 {
-    if (!config.contains(key))
+    const auto it = config.constFind(key);
+    if (it == config.constEnd())
         return false;
-    const QColor c = RZAdd::colorWithHexString(config.value(key).toString());
+    // Cards repeat the same few colour texts: each is read once.
+    static QHash<QString, QColor> read;
+    const QString text = it->toString();
+    auto known = read.constFind(text);
+    if (known == read.constEnd()) {
+        if (read.size() > 500)
+            read.clear();
+        known = read.insert(text, RZAdd::colorWithHexString(text));
+    }
+    const QColor c = *known;
     if (!c.isValid())
         return false;
     apply(c);
     return true;
 }
-
-// A tag's colours, corners and border: the defaults unless the configuration sets them.
-void styleTag(platform::Button *button, const QVariantMap &config)
-{
-    if (!button->clipsToBounds())
-        button->setClipsToBounds(true);
-    button->setBackgroundImage(RZAdd::imageWithColor(QColor(0x00, 0x7A, 0xFF)));
-    applyColor(config, K::itemColor,
-               [button](const QColor &c) { button->setBackgroundImage(RZAdd::imageWithColor(c)); });
-    button->setTitleColor(Qt::black);
-    applyColor(config, K::titleColor, [button](const QColor &c) { button->setTitleColor(c); });
-    applyColor(config, K::itemSelectColor, [button](const QColor &c) {
-        button->setBackgroundImage(RZAdd::imageWithColor(c), platform::ControlState::Selected);
-    });
-    applyColor(config, K::titleSelectColor,
-               [button](const QColor &c) { button->setTitleColor(c, platform::ControlState::Selected); });
-    // The corners are set only when they change: each setting cuts the tag's mask again.
-    const double radius = config.contains(K::itemRadius) ? config.value(K::itemRadius).toDouble() : 0;
-    if (button->cornerRadius() != radius)
-        button->setCornerRadius(radius);
-    button->setBorderWidth(config.contains(K::itemBorderWidth) ? config.value(K::itemBorderWidth).toDouble()
-                                                               : 0);
-    applyColor(config, K::itemBorderColor, [button](const QColor &c) { button->setBorderColor(c); });
-}
-
 } // namespace
 
 TextFlowLayoutView::TextFlowLayoutView(const QRectF &frame, QWidget *parent) : platform::View(parent)
@@ -119,24 +104,29 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
     double cx = 0, cy = 0;
     for (int i = 0; i < n; ++i) {
         const QVariantMap config = configAt(i);
-        const bool reused = !pool.isEmpty();
-        platform::Button *button = reused ? pool.takeFirst() : makeTag();
-        if (reused)
-            resetTag(button);
-        button->setObjectName(QStringLiteral("tag%1").arg(i));
-        button->setTag(kTagBase + i);
         const QString title = config.value(K::title).toString();
-        button->setTitle(title);
-        const QFont font = config.contains(K::fontSize)
-                               ? platform::Font::systemFont(config.value(K::fontSize).toDouble())
-                               : m_font;
-        if (button->titleFont() != font)
-            button->setTitleFont(font);
-        styleTag(button, config);
+        QFont font = m_font;
+        if (config.contains(K::fontSize))
+            font = platform::Font::systemFont(config.value(K::fontSize).toDouble());
+        platform::Button *button = nullptr;
+        if (!pool.isEmpty()) {
+            button = pool.takeFirst();
+            if (!isStyledWith(button, config, title, font)) {
+                resetTag(button);
+                styleTag(button, config, title, font);
+            }
+        } else {
+            button = makeTag();
+            styleTag(button, config, title, font);
+        }
+        m_styledWith.remove(button);
+        const QString name = QStringLiteral("tag%1").arg(i);
+        if (button->objectName() != name)
+            button->setObjectName(name);
+        button->setTag(kTagBase + i);
 
         const bool hasImage = config.contains(K::image);
         if (hasImage) {
-            button->setImageNamed(config.value(K::image).toString());
             m_extraWidth = m_delegate ? m_delegate->flowLayoutViewForExtraWidth(this).value_or(17.5) : 17.5;
         } else if (m_delegate) {
             if (auto extra = m_delegate->flowLayoutViewForExtraWidth(this))
@@ -158,14 +148,20 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
             RZAdd::setImagePosition(button, 1, 6);
 
         m_buttonArray.append(button);
+        bool selects = false;
         if (i == m_selectIndex) {
+            selects = true;
             if (m_singleSelectMode)
                 button->setSelected(true);
             else
                 setMultiSelectBtn(button);
         }
-        if (config.contains(K::itemIsSelected) && config.value(K::itemIsSelected).toInt() == 1)
+        if (config.contains(K::itemIsSelected) && config.value(K::itemIsSelected).toInt() == 1) {
+            selects = true;
             setMultiSelectBtn(button);
+        }
+        if (!selects)
+            m_styledWith.insert(button, config);
         button->show();
     }
     for (platform::Button *b : std::as_const(pool)) {
@@ -229,8 +225,50 @@ void TextFlowLayoutView::resetTag(platform::Button *button)
         button->setProperty(kShakeProperty, QVariant());
 }
 
+void TextFlowLayoutView::styleTag(platform::Button *button, const QVariantMap &config, const QString &title,
+                                  const QFont &font)
+{
+    button->setTitle(title);
+    if (button->titleFont() != font)
+        button->setTitleFont(font);
+    if (!button->clipsToBounds())
+        button->setClipsToBounds(true);
+    button->setBackgroundImage(RZAdd::imageWithColor(QColor(0x00, 0x7A, 0xFF)));
+    applyColor(config, K::itemColor,
+               [button](const QColor &c) { button->setBackgroundImage(RZAdd::imageWithColor(c)); });
+    button->setTitleColor(Qt::black);
+    applyColor(config, K::titleColor, [button](const QColor &c) { button->setTitleColor(c); });
+    applyColor(config, K::itemSelectColor, [button](const QColor &c) {
+        button->setBackgroundImage(RZAdd::imageWithColor(c), platform::ControlState::Selected);
+    });
+    applyColor(config, K::titleSelectColor,
+               [button](const QColor &c) { button->setTitleColor(c, platform::ControlState::Selected); });
+    // A new tag's corners and border unless the configuration sets them; the corners are
+    // set only when they change, each setting cuts the tag's mask again.
+    const double radius = config.contains(K::itemRadius) ? config.value(K::itemRadius).toDouble() : 0;
+    if (button->cornerRadius() != radius)
+        button->setCornerRadius(radius);
+    button->setBorderWidth(config.contains(K::itemBorderWidth) ? config.value(K::itemBorderWidth).toDouble()
+                                                               : 0);
+    applyColor(config, K::itemBorderColor, [button](const QColor &c) { button->setBorderColor(c); });
+    if (config.contains(K::image))
+        button->setImageNamed(config.value(K::image).toString());
+}
+
+bool TextFlowLayoutView::isStyledWith(platform::Button *button, const QVariantMap &config,
+                                      const QString &title, const QFont &font) const
+{
+    // What the view's setters, a selection or a drag leave on a tag makes it styled anew.
+    const auto it = m_styledWith.constFind(button);
+    return it != m_styledWith.constEnd() && *it == config && !button->isSelected() &&
+           button->alpha() == 1.0 && !button->backgroundColor().isValid() &&
+           !button->property(kShakeProperty).isValid() && button->title() == title &&
+           button->titleFont() == font;
+}
+
 void TextFlowLayoutView::setSelectIndex(int index)
 {
+    m_styledWith.clear();
     m_selectIndex = index;
     for (int i = 0; i < m_buttonArray.size(); ++i)
         m_buttonArray[i]->setSelected(i == index);
@@ -240,6 +278,7 @@ void TextFlowLayoutView::setMultiSelectBtn(platform::Button *button)
 {
     if (!button)
         return;
+    m_styledWith.remove(button);
     button->setSelected(!button->isSelected());
     const QVariantMap config = configAt(button->tag() - kTagBase);
     auto border = [button](const QColor &c) { button->setBorderColor(c); };
@@ -253,6 +292,7 @@ void TextFlowLayoutView::setMultiSelectBtn(platform::Button *button)
 
 void TextFlowLayoutView::setTitleFont(const QFont &font)
 {
+    m_styledWith.clear();
     m_font = font;
     for (platform::Button *b : std::as_const(m_buttonArray))
         b->setTitleFont(font);
@@ -260,6 +300,7 @@ void TextFlowLayoutView::setTitleFont(const QFont &font)
 
 void TextFlowLayoutView::setRadius(double radius)
 {
+    m_styledWith.clear();
     m_curRadius = radius;
     for (platform::Button *b : std::as_const(m_buttonArray)) {
         b->setClipsToBounds(true);
@@ -269,18 +310,21 @@ void TextFlowLayoutView::setRadius(double radius)
 
 void TextFlowLayoutView::setBorderWidth(double width)
 {
+    m_styledWith.clear();
     for (platform::Button *b : std::as_const(m_buttonArray))
         b->setBorderWidth(width);
 }
 
 void TextFlowLayoutView::setBorderColor(const QColor &color)
 {
+    m_styledWith.clear();
     for (platform::Button *b : std::as_const(m_buttonArray))
         b->setBorderColor(color);
 }
 
 void TextFlowLayoutView::setTagbackgroundColor(const QColor &color)
 {
+    m_styledWith.clear();
     m_curBackColor = color;
     for (platform::Button *b : std::as_const(m_buttonArray))
         b->setBackgroundColor(color);
@@ -288,6 +332,7 @@ void TextFlowLayoutView::setTagbackgroundColor(const QColor &color)
 
 void TextFlowLayoutView::setTagTitleColor(const QColor &color)
 {
+    m_styledWith.clear();
     m_curTextColor = color;
     for (platform::Button *b : std::as_const(m_buttonArray))
         b->setTitleColor(color);
@@ -337,6 +382,7 @@ void TextFlowLayoutView::panClick(platform::GestureRecognizer *recognizer)
 void TextFlowLayoutView::addShakingAnimation(platform::Button *button)
 {
     // Qt widgets cannot rotate; the tag carries the animation's key while it shakes.
+    m_styledWith.remove(button);
     if (button)
         button->setProperty(kShakeProperty, QStringLiteral("shake"));
 }
@@ -371,6 +417,7 @@ void TextFlowLayoutView::moveCentre(platform::Button *button, const QPointF &cen
 
 void TextFlowLayoutView::tranformWithSender(platform::GestureRecognizer *recognizer)
 {
+    m_styledWith.clear();
     auto *tag = qobject_cast<platform::Button *>(recognizer->view());
     if (!tag)
         return;

@@ -3,6 +3,7 @@
 #include "platform/ui/View.h"
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -153,6 +154,10 @@ private:
     QVariantMap configAt(int index) const;
     platform::Button *makeTag();
     static void resetTag(platform::Button *button);
+    void styleTag(platform::Button *button, const QVariantMap &config, const QString &title,
+                  const QFont &font);
+    bool isStyledWith(platform::Button *button, const QVariantMap &config, const QString &title,
+                      const QFont &font) const;
     void moveCentre(platform::Button *button, const QPointF &centre, bool animated);
 
     bool m_contain = false;
@@ -175,6 +180,9 @@ private:
     QList<platform::Button *> m_buttonArray;
     // Tags of an earlier, longer configure, hidden until one is needed again.
     QList<platform::Button *> m_spareButtons;
+    // The configuration each tag was last styled with, while nothing has changed it since:
+    // a card configured again with the same tags styles none of them again.
+    QHash<const platform::Button *, QVariantMap> m_styledWith;
     double m_curX = 0;
     double m_curY = 0;
     QFont m_font;

@@ -2,6 +2,7 @@
 
 #include "platform/Screen.h"
 
+#include <QHash>
 #include <QtMath>
 
 namespace RZAdd {
@@ -19,7 +20,19 @@ QPixmap imageWithColor(const QColor &color, const QSizeF &size)
 
 QPixmap imageWithColor(const QColor &color)
 {
-    return imageWithColor(color, QSizeF(1, 1));
+    if (!color.isValid())
+        return QPixmap();
+    // Tags and buttons ask for the same few colours on card after card: a pixmap is shared.
+    // Kept for the process's life, so none outlives the application object's teardown.
+    static auto *made = new QHash<QPair<quint64, double>, QPixmap>;
+    const QPair<quint64, double> key(quint64(color.rgba64()), platform::Screen::scale());
+    auto it = made->constFind(key);
+    if (it == made->constEnd()) {
+        if (made->size() > 256)
+            made->clear();
+        it = made->insert(key, imageWithColor(color, QSizeF(1, 1)));
+    }
+    return *it;
 }
 
 } // namespace RZAdd

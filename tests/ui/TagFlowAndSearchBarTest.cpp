@@ -239,6 +239,20 @@ TEST(TextFlowLayoutView, KeepsItsTagsAcrossConfigures)
     EXPECT_TRUE(first[4]->isVisibleTo(&view));
     EXPECT_EQ(first[4]->currentTitle(), QStringLiteral("标签4"));
     EXPECT_EQ(view.findChildren<platform::Button *>().size(), 6);
+
+    // The same configure again, after the view's setters and a selection changed the tags:
+    // they come back as new ones, not as they were left.
+    TextFlowLayoutView six(QRectF(0, 0, 300, 0));
+    six.setDelegate(&tags);
+    six.setDataSource(&tags);
+    six.setItemMaxWidth(50);
+    six.reloadData();
+    view.setRadius(4);
+    view.setTagTitleColor(Qt::red);
+    view.setMultiSelectBtn(view.buttonArray()[2]);
+    view.reloadData();
+    EXPECT_EQ(view.grab().toImage(), six.grab().toImage());
+    EXPECT_FALSE(view.buttonArray()[2]->isSelected());
 }
 
 TEST(QVSearchBarView, ReportsCommittedChangesOnly)

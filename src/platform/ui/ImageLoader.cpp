@@ -122,6 +122,7 @@ quint64 ImageLoader::load(const QUrl &url, QObject *context, Progress progress, 
     const bool first = !m_waiting.contains(key);
     m_waiting[key].append(
         Waiter{token, context, context != nullptr, std::move(completion), std::move(progress)});
+    m_tokenKeys.insert(token, key);
     if (first)
         start(url);
     return token;
@@ -129,18 +130,13 @@ quint64 ImageLoader::load(const QUrl &url, QObject *context, Progress progress, 
 
 void ImageLoader::cancel(quint64 token)
 {
-    if (!token)
+    const QString key = m_tokenKeys.take(token);
+    if (key.isNull())
         return;
-    for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
-        auto &list = it.value();
-        for (int i = 0; i < list.size(); ++i) {
-            if (list[i].token == token) {
-                list[i].completion = nullptr;
-                list[i].progress = nullptr;
-                return;
-            }
-        }
-    }
+    // The address stays listed while its load runs, so a later load joins it.
+    const auto it = m_waiting.find(key);
+    if (it != m_waiting.end())
+        it->removeIf([token](const Waiter &w) { return w.token == token; });
 }
 
 void ImageLoader::start(const QUrl &url)
@@ -225,6 +221,8 @@ void ImageLoader::finish(const QString &key, const Result &result)
         m_memory.insert(key, new Result(result), int(std::min<qint64>(cost, m_memory.maxCost())));
     }
     const QList<Waiter> waiters = m_waiting.take(key);
+    for (const Waiter &w : waiters)
+        m_tokenKeys.remove(w.token);
     for (const Waiter &w : waiters) {
         if (!w.completion || (w.hasContext && !w.context))
             continue;

@@ -70,6 +70,7 @@ private:
 
     QNetworkAccessManager *m_network = nullptr;
     QHash<QString, QList<Waiter>> m_waiting;
+    QHash<quint64, QString> m_tokenKeys; // the address each waiting load is for
     QCache<QString, Result> m_memory;
     quint64 m_nextToken = 0;
 };

@@ -379,10 +379,21 @@ void QVHomePageStadiumController::replaceAnnotations()
 {
     if (!m_mapView)
         return;
-    m_mapView->removeAnnotations(m_mapView->annotations());
+    // A page appended to the list adds its venues' markers beside the earlier pages', which
+    // stay: they would come back the same. A new list or a selected marker starts over.
+    const QList<std::shared_ptr<MapAnnotation>> shown = m_mapView->annotations();
+    bool keep = m_mapView->selectedAnnotations().isEmpty() && !m_currentSelectAnnotation.lock() &&
+                size_t(shown.size()) <= m_dataList.size();
+    for (qsizetype i = 0; keep && i < shown.size(); ++i) {
+        auto venue = std::dynamic_pointer_cast<QVStadiumAnnotation>(shown[i]);
+        keep = venue && venue->stadiumItem() == m_dataList[size_t(i)];
+    }
+    if (!keep)
+        m_mapView->removeAnnotations(shown);
     m_currentSelectAnnotation.reset();
     QList<std::shared_ptr<MapAnnotation>> markers;
-    for (const auto &venue : m_dataList) {
+    for (size_t i = keep ? size_t(shown.size()) : 0; i < m_dataList.size(); ++i) {
+        const auto &venue = m_dataList[i];
         auto a = std::make_shared<QVStadiumAnnotation>();
         a->setStadiumItem(venue);
         markers.append(a);
