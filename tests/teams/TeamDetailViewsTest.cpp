@@ -302,6 +302,19 @@ TEST_F(TeamDetailCellTest, NoLeaderShowsNoneSixteenPointsAfterTheTitle)
     EXPECT_EQ(cell.managerNameLabel()->x(), title.x() + title.width() + 8 + 32 + 8);
 }
 
+// The caption is drawn whole: its frame holds the size its icon and text need.
+TEST_F(TeamDetailCellTest, TheLeaderCaptionIsNotCut)
+{
+    show(makeTeam());
+    platform::Label *caption = cell.managerLabel();
+    const QSize needs = caption->sizeThatFits(QSize());
+    EXPECT_LE(needs.width(), caption->width());
+    EXPECT_LE(needs.height(), caption->height());
+    EXPECT_FALSE(caption->shownLines().join(QString()).contains(QChar(0x2026)));
+    EXPECT_GE(cell.managerAvatarView()->x(), caption->geometry().right() + 1 + 8);
+    vesmar::test::saveScreenshot(&cell, QStringLiteral("team-detail-leader-caption"));
+}
+
 TEST_F(TeamDetailCellTest, EmptyCourtAndTagRowsFoldWithTheirSeparators)
 {
     const QJsonArray tags{QJsonObject{{"name", "准时"}, {"color", "#07C160"}}};

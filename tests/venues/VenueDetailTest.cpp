@@ -90,6 +90,13 @@ TEST_F(VenueDetailTest, LoadsTheVenueAndBuildsHeaderBarAndList)
     EXPECT_EQ(head->navigationBtn()->geometry(), QRect(375 - 7 - 44 - 8 - 44, 250, 44, 44));
     EXPECT_EQ(head->dateCollectionView()->geometry(), QRect(0, 356, 375, 86));
     EXPECT_EQ(head->iconCountView()->geometry().bottom() + 1, 200 - 6);
+    // The section title is drawn whole, clear of the strip under it.
+    platform::Label *section = head->sectionTitleLabel();
+    EXPECT_EQ(section->text(), QStringLiteral("场馆预定"));
+    EXPECT_LE(section->sizeThatFits(QSize(section->width(), 0)).height(), section->height());
+    EXPECT_LE(section->geometry().bottom() + 1, head->dateCollectionView()->y());
+    EXPECT_GE(section->y(), head->findChild<QWidget *>(QStringLiteral("separator"))->geometry().bottom() + 1);
+    saveScreenshot(head, QStringLiteral("venue-detail-section-title"));
 
     // Pictures come over HTTP from the local server.
     QVStadiumDetailTopCell *first = galleryCell(head, 0);

@@ -350,6 +350,44 @@ TEST_F(VenueListTest, MarkersSelectAVenueAndItsTeamsUnderTheCard)
     EXPECT_TRUE(page->stadiumTeamTableView()->isHidden());
 }
 
+// New markers while the card is up: every marker, its whole view, lies inside the map and
+// above the card, none under the card or half off the screen.
+TEST_F(VenueListTest, MarkersFitAboveTheCardThatStaysUp)
+{
+    auto *page = open();
+    ASSERT_TRUE(loaded(page, 20));
+    showMap(page);
+    page->mapView()->selectAnnotation(marker(page, "101"), true);
+    ASSERT_TRUE(cardShown(page));
+    // Nine venues close enough for one view, spread over its height and width.
+    server.setHandler(kList, [](const devserver::Request &) {
+        QJsonArray list;
+        for (int i = 0; i < 9; ++i)
+            list.append(QJsonObject{{"gym_id", QString::number(900 + i)},
+                                    {"gym_name", QStringLiteral("场馆%1").arg(i)},
+                                    {"latitude", QString::number(31.80 + (i % 3) * 0.02, 'f', 3)},
+                                    {"longitude", QString::number(117.20 + (i / 3) * 0.03, 'f', 3)}});
+        return devserver::Reply::ok(QJsonObject{{"list", list}});
+    });
+    choose(page, 0, 1);
+    ASSERT_TRUE(loaded(page, 9));
+    pumpEvents();
+    ASSERT_FALSE(page->stadiumTeamTableView()->isHidden()) << "the card stays";
+    const int cardTop =
+        page->stadiumListHeadView()->mapTo(page->view(), QPoint(0, 0)).y() - page->mapView()->y();
+    const QRect visible(0, 0, page->mapView()->width(), cardTop);
+    ASSERT_GT(visible.height(), 100);
+    const auto markers = page->mapView()->annotations();
+    ASSERT_EQ(markers.size(), 9);
+    for (const auto &a : markers) {
+        const MapAnnotationView *v = page->mapView()->viewForAnnotation(a.get());
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(visible.contains(v->geometry()))
+            << a->title().toStdString() << " at " << v->x() << "," << v->y() << " card top " << cardTop;
+    }
+    saveScreenshot(&window, QStringLiteral("venue-map-markers-above-card"));
+}
+
 TEST_F(VenueListTest, ASecondMarkerBeforeTheFirstsTeamsCancelsThem)
 {
     auto *page = open();

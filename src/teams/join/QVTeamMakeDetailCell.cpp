@@ -388,10 +388,16 @@ double QVTeamMakeDetailCell::place(double W, bool apply)
     set(m_seperateLine2, 15, line2, W - 15, 0.5);
 
     const double managerTop = line2 + 20;
-    set(m_managerLabel, 15, managerTop, 65, 19);
+    // The icon, the space and "领队：" in 15 can need more than 65 by 19: the caption grows
+    // (rightwards, and upwards from the row's bottom) rather than cutting itself short, and
+    // the leader moves along.
+    const QSize captionNeeds = m_managerLabel->sizeThatFits(QSize());
+    const double captionW = std::max(65, captionNeeds.width());
+    const double captionH = std::max(19, captionNeeds.height());
+    set(m_managerLabel, 15, managerTop + 19 - captionH, captionW, captionH);
     const double avatarW = m_hasLeader ? 32 : 0;
-    set(m_managerAvatarView, 15 + 65 + 8, managerTop + 19 / 2.0 - 16, avatarW, 32);
-    const double nameLeft = 15 + 65 + 8 + avatarW + 8;
+    set(m_managerAvatarView, 15 + captionW + 8, managerTop + 19 / 2.0 - 16, avatarW, 32);
+    const double nameLeft = 15 + captionW + 8 + avatarW + 8;
     set(m_managerNameLabel, nameLeft, managerTop, W - 15 - nameLeft, 19);
     const double managerBottom = managerTop + 19;
 

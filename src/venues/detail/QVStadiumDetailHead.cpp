@@ -247,10 +247,15 @@ void QVStadiumDetailHead::layoutSubviews()
     m_separator->setGeometry(15, int(separatorY), w - 30, 1);
 
     const double sectionY = separatorY + 20; // 334
+    const double stripY = sectionY + 22;     // 356
     m_sectionIcon->setGeometry(15, int(sectionY) + 2, 18, 18);
-    m_sectionLabel->setGeometry(15 + 18 + 4, int(sectionY), w - 52, 22);
+    // A bold 16 line can stand taller than the 22-high row: it grows about the row's middle,
+    // and upwards only, so the strip below never covers its lower part.
+    const int titleWidth = w - 52;
+    const int titleHeight = std::max(22, m_sectionLabel->sizeThatFits(QSize(titleWidth, 0)).height());
+    const int titleY = std::min(int(sectionY) - (titleHeight - 22) / 2, int(stripY) - titleHeight);
+    m_sectionLabel->setGeometry(15 + 18 + 4, titleY, titleWidth, titleHeight);
 
-    const double stripY = sectionY + 22; // 356
     m_dateCollectionView->setGeometry(0, int(stripY), w, int(kStripHeight));
     m_dateCollectionView->setMask(roundedMask(m_dateCollectionView->rect(), 10, false));
     m_bottomBand->setGeometry(0, int(stripY + kStripHeight - 20), w,

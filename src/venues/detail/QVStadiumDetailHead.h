@@ -46,6 +46,7 @@ public:
     platform::Button *callBtn() const { return m_callBtn; }
     platform::Button *navigationBtn() const { return m_navigationBtn; }
     platform::CollectionView *dateCollectionView() const { return m_dateCollectionView; }
+    platform::Label *sectionTitleLabel() const { return m_sectionLabel; }
 
     // Carousel.
     int numberOfPagesInFlowView(platform::PagedFlowView *flowView) override;

@@ -29,6 +29,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 const QString kListMethod = QStringLiteral("vm.basic.gym");
@@ -399,7 +401,16 @@ void QVHomePageStadiumController::replaceAnnotations()
         markers.append(a);
     }
     m_mapView->addAnnotations(markers);
-    m_mapView->showAnnotations(m_mapView->annotations(), QMarginsF(20, 20, 20, 20), true);
+    // The card stays up over the map's lower part while the markers change: the fit keeps
+    // them above it, where the card rests.
+    QMarginsF inside(20, 20, 20, 20);
+    if (!m_stadiumTeamTableView->isHidden()) {
+        const double cardTop =
+            m_stadiumTeamTableView->y() + m_stadiumTeamTableView->contentInset().top() - m_mapView->y();
+        inside.setBottom(inside.bottom() +
+                         std::clamp(m_mapView->height() - cardTop, 0.0, double(m_mapView->height())));
+    }
+    m_mapView->showAnnotations(m_mapView->annotations(), inside, true);
 }
 
 // ---- filter menu
