@@ -2,8 +2,8 @@
 // from 订单; signing out in 设置; a forced exit and 重新登录.
 #include "journeys/Journey.h"
 
-#include "core/account/QVAccountManager.h"
 #include "account/QVLoginAccountController.h"
+#include "core/account/QVAccountManager.h"
 #include "home/QVHomePageController.h"
 #include "mine/QVMineController.h"
 #include "mine/QVSettingController.h"
