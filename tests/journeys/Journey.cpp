@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QJsonDocument>
@@ -516,9 +517,12 @@ void Journey::press(QPoint pos)
 
 QPoint Journey::whenStill(const std::function<QWidget *()> &find, QString *why)
 {
-    // A user taps what has come to rest: the same place two frames apart.
+    // A user taps what has come to rest: the same place for a tenth of a second. Counted in
+    // time, not in checks: on a loaded machine an animation's frames can come late, and two
+    // checks between two of its frames would see a moving widget as still.
     QPoint last(-1, -1);
     QPoint found;
+    QElapsedTimer restingFor;
     const bool still = pumpUntil(
         [&] {
             QWidget *w = find();
@@ -529,7 +533,12 @@ QPoint Journey::whenStill(const std::function<QWidget *()> &find, QString *why)
             const QPoint now = centreInWindow(w);
             if (now != last) {
                 last = now;
-                wait(32);
+                restingFor.start();
+                wait(16);
+                return false;
+            }
+            if (restingFor.elapsed() < 100) {
+                wait(16);
                 return false;
             }
             found = now;
