@@ -399,15 +399,11 @@ void QVLoginAccountController::loginHandle()
 
 bool QVLoginAccountController::textViewShouldInteractWithURL(const QString &url)
 {
-    QString address;
-    if (url == QLatin1String("privateProtocol"))
-        address = QVInterfaceConfig::shared().privacyUrl();
-    else if (url == QLatin1String("userProtocol"))
-        address = QVInterfaceConfig::shared().userProtocolUrl();
-    else
+    const std::optional<QString> address = QVInterfaceConfig::shared().agreementUrl(url);
+    if (!address)
         return true;
     auto *web = new QVWebViewController;
-    web->setUrl(address);
+    web->setUrl(*address);
     if (navigationController())
         navigationController()->pushViewController(web, true);
     else

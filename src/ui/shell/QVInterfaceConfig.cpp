@@ -87,3 +87,12 @@ QString QVInterfaceConfig::privacyUrl()
 {
     return built(m_privacyUrl, "/statement.htm");
 }
+
+std::optional<QString> QVInterfaceConfig::agreementUrl(const QString &link)
+{
+    if (link == QLatin1String("privateProtocol"))
+        return privacyUrl();
+    if (link == QLatin1String("userProtocol"))
+        return userProtocolUrl();
+    return std::nullopt;
+}

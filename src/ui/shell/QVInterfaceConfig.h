@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Addresses of the product's web pages, all under one host. The host is https; plain
 // http is accepted only on loopback (the local server). Main thread only.
@@ -13,6 +14,9 @@ public:
     QString userProtocolUrl();
     QString logoutUrl();
     QString privacyUrl();
+    // The page behind an agreement link of the consent and login texts ("privateProtocol",
+    // "userProtocol"); none for any other link.
+    std::optional<QString> agreementUrl(const QString &link);
     void setUserProtocolUrl(const QString &url) { m_userProtocolUrl = url; }
     void setLogoutUrl(const QString &url) { m_logoutUrl = url; }
     void setPrivacyUrl(const QString &url) { m_privacyUrl = url; }
