@@ -67,14 +67,17 @@ TEST_F(PaySheetTest, CourtAndTeamOrdersPaid)
         EXPECT_EQ(server.lastRequest(method)->param(c.orderType == 0 ? "order_id" : "tm_id"), c.orderId);
         EXPECT_EQ(server.lastRequest(method)->param("pay_type"), QString::number(c.payType));
         ASSERT_TRUE(sdk::OutsideApps::shared().answer(c.payType == 1 ? "wechat" : "alipay", c.answer));
-        ASSERT_TRUE(pumpUntil([&] { return sheetGone(); }));
+        // Finishing comes with the dismissal's end, after the sheet has left the chain.
+        ASSERT_TRUE(pumpUntil([&] { return sheetGone() && finished > 0; }));
+        vesmar::test::pumpEvents();
         EXPECT_EQ(finished, 1);
         // Paid now: asking again is answered "pay_state" 2 and finishes without paying.
         finished = 0;
         const int sent = int(sdk::WeChatApi::sentPayments().size());
         sheet = open(c.orderType, c.orderId, {payType(1, true)});
         sheet->clickCommitBtn();
-        ASSERT_TRUE(pumpUntil([&] { return sheetGone(); }));
+        ASSERT_TRUE(pumpUntil([&] { return sheetGone() && finished > 0; }));
+        vesmar::test::pumpEvents();
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(int(sdk::WeChatApi::sentPayments().size()), sent);
         window.reset();
@@ -95,7 +98,8 @@ TEST_F(PaySheetTest, APaidStateGivenAsTextFinishesWithoutPaying)
         const int sent = int(sdk::WeChatApi::sentPayments().size());
         auto *sheet = open(type, "200001", {payType(1, true)});
         sheet->clickCommitBtn();
-        ASSERT_TRUE(pumpUntil([&] { return sheetGone(); }));
+        ASSERT_TRUE(pumpUntil([&] { return sheetGone() && finished > 0; }));
+        vesmar::test::pumpEvents();
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(int(sdk::WeChatApi::sentPayments().size()), sent);
         window.reset();
