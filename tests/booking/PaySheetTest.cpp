@@ -151,8 +151,9 @@ TEST_F(PaySheetTest, FailuresKeepItOpen)
         EXPECT_FALSE(sheetGone());
         EXPECT_EQ(finished, 0);
         EXPECT_FALSE(sheet->isPaying()) << "can try again";
-        if (c.answer.isEmpty())
+        if (c.answer.isEmpty()) {
             EXPECT_EQ(int(sdk::WeChatApi::sentPayments().size()), wechat);
+        }
         window.reset();
         signOut();
     }

@@ -222,7 +222,8 @@ Journey::Journey(Start start, qint64 uid)
     w->activateWindow();
     if (!QTest::qWaitForWindowExposed(w, kWaitMs))
         fail(QStringLiteral("the window was never shown"));
-    QTest::qWaitForWindowActive(w, 2000);
+    // Activation is the window manager's to give; the journey goes on without it.
+    (void)QTest::qWaitForWindowActive(w, 2000);
     passLaunchAd();
 }
 

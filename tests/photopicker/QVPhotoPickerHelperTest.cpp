@@ -119,8 +119,9 @@ TEST_F(PhotosTest, SavedFilesLandInTheUsersFoldersAndAFailedWriteGivesNoPath)
     QFile::setPermissions(QVFileManagerHelper::imageDirectoryPathWithUid(1001),
                           QFile::ReadOwner | QFile::ExeOwner);
     if (QFile f(QVFileManagerHelper::imageDirectoryPathWithUid(1001) + "/probe");
-        !f.open(QIODevice::WriteOnly))
+        !f.open(QIODevice::WriteOnly)) {
         EXPECT_TRUE(QVPhotoPickerHelper::saveImageData("abc", "z.JPEG").isEmpty());
+    }
     QFile::setPermissions(QVFileManagerHelper::imageDirectoryPathWithUid(1001),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVCurrentUser::setUid(0);

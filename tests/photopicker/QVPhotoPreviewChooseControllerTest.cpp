@@ -238,8 +238,9 @@ TEST_F(ViewerTest, DeletingAsksFirstReportsTheIndexAndKeepsTheRightPage)
         EXPECT_EQ(reported, c.callback ? QList<qint32>{c.reported} : QList<qint32>{});
         EXPECT_EQ(nav->topViewController() == caller, c.popped) << c.count << "/" << c.index;
         if (c.popped) {
-            if (alive)
+            if (alive) {
                 EXPECT_EQ(alive->modelArray().size(), 1); // left as it was
+            }
             continue;
         }
         ASSERT_TRUE(alive) << "only the last picture's delete closes the viewer";

@@ -270,8 +270,9 @@ TEST_F(TeamDetailCellTest, BadgeByCourtIdAndSuppliesTag)
          {Supplies{0, ""}, Supplies{1, "羽毛球自备"}, Supplies{2, "免费提供羽毛球"}, Supplies{3, ""}}) {
         show(makeTeam({{"supplies", s.value}}));
         EXPECT_EQ(cell.freeTagContainerView()->isVisibleTo(&cell), !s.text.isEmpty()) << s.value;
-        if (!s.text.isEmpty())
+        if (!s.text.isEmpty()) {
             EXPECT_EQ(cell.freeTagLabel()->text(), s.text);
+        }
     }
     EXPECT_TRUE(cell.freeTagLabel()->adjustsFontSizeToFitWidth());
     EXPECT_EQ(plain(cell.numberLabel()), " 人数：8/10");
