@@ -17,7 +17,6 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UINavigationControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewQVPlaceholderView.h"
-#include "ui/pay/QVPayFinishPage.h"
 #include "ui/shell/QVControllerPushHelper.h"
 
 #include <QJsonObject>
@@ -25,62 +24,22 @@
 namespace {
 const QString kResultMethod = QStringLiteral("vm.place.paymentOrderResult");
 const QString kCellId = QStringLiteral("QVCourtPayFinishListCell");
-constexpr double kCardGap = 10, kSmallest = 0.01;
 } // namespace
 
-QVCourtPayFinishController::QVCourtPayFinishController(QObject *parent) : platform::ViewController(parent) {}
-
-void QVCourtPayFinishController::viewDidLoad()
-{
-    QPointer<QVCourtPayFinishController> self(this);
-    QVPayFinishPage::setUpPage(this, [self] {
-        if (self)
-            self->navGoBack();
-    });
-    reqForDetail();
-}
-
-void QVCourtPayFinishController::configBar(bool green)
-{
-    QVPayFinishPage::colorBar(navigationController(), green);
-}
-
-void QVCourtPayFinishController::viewWillAppear(bool animated)
-{
-    platform::ViewController::viewWillAppear(animated);
-    configBar(true);
-}
-
-void QVCourtPayFinishController::viewDidAppear(bool animated)
-{
-    platform::ViewController::viewDidAppear(animated);
-    configBar(true);
-}
-
-void QVCourtPayFinishController::viewWillDisappear(bool animated)
-{
-    platform::ViewController::viewWillDisappear(animated);
-    configBar(false);
-}
-
-void QVCourtPayFinishController::navGoBack()
-{
-    if (auto *nav = navigationController())
-        nav->popViewController(true);
-}
+QVCourtPayFinishController::QVCourtPayFinishController(QObject *parent) : PayFinishScreen(parent) {}
 
 void QVCourtPayFinishController::reqForDetail()
 {
     m_requests.send(kResultMethod, {{"pay_id", m_payId}},
                     [this](uint status, int, const QString &msg, const QJsonValue &data) {
                         if (status != 0) {
-                            QVPayFinishPage::showRetry(this, msg, [this] { reqForDetail(); });
+                            showRetry(msg);
                             return;
                         }
                         m_dataList =
                             QVCourtOrderListItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
                         createUI();
-                        m_listTableView->reloadData();
+                        listTableView()->reloadData();
                         m_payState = Foundation::intValueOf(data[QStringLiteral("pay_state")]);
                         m_payResultTitle = data[QStringLiteral("pay_state_name")].toString();
                         m_resultIconName = m_payState == 2 ? QStringLiteral("icon_commom_status_finish")
@@ -96,33 +55,15 @@ void QVCourtPayFinishController::reqForDetail()
 
 void QVCourtPayFinishController::createUI()
 {
-    if (m_listTableView)
+    if (listTableView())
         return;
-    m_bandView = QVPayFinishPage::makeBand(this);
-
-    auto *remind = new platform::Label(view());
-    remind->setObjectName(QStringLiteral("remindLabel"));
-    remind->setTextAlignment(Qt::AlignCenter);
-    m_remindLabel = remind;
-
-    m_listTableView = QVPayFinishPage::makeList(this, this, this, kCellId,
-                                                [] { return new QVCourtPayFinishListCell(kCellId); });
-    m_payBtn = QVPayFinishPage::makeHomeButton(this, [this] { clickPayBtn(); });
-    QVPayFinishPage::layoutOnResize(this, [this] { layoutPage(); });
-    layoutPage();
-}
-
-void QVCourtPayFinishController::layoutPage()
-{
-    if (!m_listTableView)
-        return;
-    QVPayFinishPage::layout(this, m_bandView, m_remindLabel, m_listTableView, m_payBtn);
+    m_remindLabel = buildPage(QStringLiteral("remindLabel"), kCellId,
+                              [] { return new QVCourtPayFinishListCell(kCellId); });
 }
 
 void QVCourtPayFinishController::clickPayBtn()
 {
-    QVControllerPushHelper::pushControllerWithPushParamer(
-        QJsonObject{{"page", QStringLiteral("vesmar://home/index")}});
+    goHome();
 }
 
 std::optional<int> QVCourtPayFinishController::numberOfSections(platform::TableView *)
@@ -162,23 +103,6 @@ std::optional<double> QVCourtPayFinishController::heightForRow(platform::TableVi
     return QVCourtPayFinishListCell::heightForOrder(m_dataList[size_t(indexPath.section)]);
 }
 
-std::optional<double> QVCourtPayFinishController::heightForHeaderInSection(platform::TableView *, int)
-{
-    return kSmallest;
-}
-
-std::optional<double> QVCourtPayFinishController::heightForFooterInSection(platform::TableView *, int)
-{
-    return kCardGap;
-}
-
-QWidget *QVCourtPayFinishController::viewForFooterInSection(platform::TableView *, int)
-{
-    auto *gap = new platform::View;
-    gap->setBackgroundColor(Qt::transparent);
-    return gap;
-}
-
 void QVCourtPayFinishController::didSelectRow(platform::TableView *tableView,
                                               const platform::IndexPath &indexPath)
 {
@@ -187,10 +111,7 @@ void QVCourtPayFinishController::didSelectRow(platform::TableView *tableView,
         return;
     auto *detail = new QVCourtOrderDetailController;
     detail->setOrderId(m_dataList[size_t(indexPath.section)]->orderId());
-    if (auto *nav = navigationController())
-        nav->pushViewController(detail, true);
-    else
-        delete detail;
+    push(detail);
 }
 
 void QVCourtPayFinishController::buildTeamFrom(const std::shared_ptr<QVCourtOrderListItem> &order)
@@ -198,10 +119,7 @@ void QVCourtPayFinishController::buildTeamFrom(const std::shared_ptr<QVCourtOrde
     auto *build = new QVTeamBuildController;
     build->setBuildType(2);
     build->setCourtOrderItem(order);
-    if (auto *nav = navigationController())
-        nav->pushViewController(build, true);
-    else
-        delete build;
+    push(build);
 }
 
 void QVCourtPayFinishController::transfer(const std::shared_ptr<QVCourtOrderListItem> &order)

@@ -6,7 +6,6 @@
 #include "booking/grid/QVCourtSelectBottomView.h"
 #include "core/link/ReplyData.h"
 #include "core/services/PayStep.h"
-#include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "orders/QVAllOrderContainerController.h"
 #include "platform/ui/Font.h"
@@ -166,9 +165,8 @@ void QVCourtSelectConfirmController::clickPayBtn()
 void QVCourtSelectConfirmController::payWithWxParamer(const QJsonObject &paramer,
                                                       const QString &pendroOrderId, const QString &payId)
 {
-    auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler(
-        this,
+    PayStep::payWithWeChat(
+        this, paramer, pendroOrderId,
         [this, payId] {
             QPointer<QVCourtSelectConfirmController> self(this);
             QVHUD::qv_showSuccess(view(), QStringLiteral("支付完成"), 1.0, [self, payId] {
@@ -177,17 +175,14 @@ void QVCourtSelectConfirmController::payWithWxParamer(const QJsonObject &paramer
             });
         },
         [this](const QString &message) { payFailCallbackWithMsg(message); });
-    pay.wxPayWithWxParamer(paramer, QJsonValue(pendroOrderId));
 }
 
 void QVCourtSelectConfirmController::payWithAli(const QString &order, const QString &pendroOrderId,
                                                 const QString &payId)
 {
-    auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler(
-        this, [this, payId] { payFinishCallbackWithPayId(payId); },
+    PayStep::payWithAlipay(
+        this, order, pendroOrderId, [this, payId] { payFinishCallbackWithPayId(payId); },
         [this](const QString &message) { payFailCallbackWithMsg(message); });
-    pay.aliPayWithOrder(order, QJsonValue(pendroOrderId));
 }
 
 void QVCourtSelectConfirmController::payFinishCallbackWithPayId(const QString &payId)

@@ -119,46 +119,6 @@ void QVCourtSelectConfirmHead::reloadConfirmHeadWithStadiumItem(
     setNeedsLayout();
 }
 
-int QVCourtSelectConfirmHead::flowLayoutViewNumberOfRows(TextFlowLayoutView *)
-{
-    return m_stadiumItem ? int(m_stadiumItem->stadiumServiceList().size()) : 0;
-}
-
-QVariantMap QVCourtSelectConfirmHead::buttonConfigForRowAtIndex(TextFlowLayoutView *, int index)
-{
-    QString title;
-    if (m_stadiumItem) {
-        const auto list = m_stadiumItem->stadiumServiceList();
-        if (index >= 0 && index < int(list.size()) && list[size_t(index)])
-            title = list[size_t(index)]->name();
-    }
-    return QVariantMap{{"title", title},
-                       {"fontSize", "10"},
-                       {"itemColor", "#FFFFFF"},
-                       {"titleColor", "#5D77A5"},
-                       {"itemSelectColor", "#FFFFFF"},
-                       {"titleSelectColor", "#FF7800"},
-                       {"itemBorderColor", "#C8D2E1"},
-                       {"selectItemBorderColor", "#FF7800"},
-                       {"itemBorderWidth", "0.5"},
-                       {"itemRadius", "2"}};
-}
-
-double QVCourtSelectConfirmHead::itemHeightFoxIndex(TextFlowLayoutView *, int)
-{
-    return 14;
-}
-
-std::optional<double> QVCourtSelectConfirmHead::minimumLineSpacingFoxIndex(TextFlowLayoutView *, int)
-{
-    return 4;
-}
-
-std::optional<double> QVCourtSelectConfirmHead::minimumInteritemSpacingFoxIndex(TextFlowLayoutView *, int)
-{
-    return 4;
-}
-
 int QVCourtSelectConfirmHead::numberOfItemsInSection(platform::CollectionView *, int)
 {
     return int(m_courtSelectList.size());

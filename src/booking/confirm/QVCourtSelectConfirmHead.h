@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "ui/TextFlowLayoutView.h"
+#include "ui/list/StadiumServiceTags.h"
 
 #include <QPointer>
 #include <memory>
@@ -15,8 +16,7 @@
 // The confirmation page's header: the venue (picture, name, hours and area, facility
 // tags), the day and sport, the chosen slots as chips, their count and the total.
 class QVCourtSelectConfirmHead : public platform::View,
-                                 public TextFlowLayoutViewDataSource,
-                                 public TextFlowLayoutViewDelegate,
+                                 public StadiumServiceTags,
                                  public platform::CollectionViewDataSource,
                                  public platform::CollectionViewDelegate {
     Q_OBJECT
@@ -38,12 +38,6 @@ public:
     platform::CollectionView *dateCollectionView() const { return m_dateCollectionView; }
     platform::Label *priceLabel() const { return m_priceLabel; }
 
-    // Tag flow.
-    int flowLayoutViewNumberOfRows(TextFlowLayoutView *view) override;
-    QVariantMap buttonConfigForRowAtIndex(TextFlowLayoutView *view, int index) override;
-    double itemHeightFoxIndex(TextFlowLayoutView *view, int index) override;
-    std::optional<double> minimumLineSpacingFoxIndex(TextFlowLayoutView *view, int index) override;
-    std::optional<double> minimumInteritemSpacingFoxIndex(TextFlowLayoutView *view, int index) override;
     // Chips.
     int numberOfItemsInSection(platform::CollectionView *cv, int section) override;
     platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,
@@ -52,6 +46,9 @@ public:
                                       const platform::IndexPath &indexPath) override;
 
     void layoutSubviews() override;
+
+protected:
+    std::shared_ptr<QVMapStadiumItem> tagStadium() const override { return m_stadiumItem; }
 
 private:
     std::shared_ptr<QVMapStadiumItem> m_stadiumItem;

@@ -1,5 +1,7 @@
 #include "core/services/PayStep.h"
 
+#include "core/services/QVPayManager.h"
+
 void PayStep::run(int payType, bool weChatReady, const QJsonObject &payInfo, const Branches &branches)
 {
     switch (payType) {
@@ -17,4 +19,20 @@ void PayStep::run(int payType, bool weChatReady, const QJsonObject &payInfo, con
     default:
         branches.other();
     }
+}
+
+void PayStep::payWithWeChat(QObject *context, const QJsonObject &paramer, const QString &pendingOrderId,
+                            std::function<void()> done, std::function<void(const QString &msg)> failed)
+{
+    auto &pay = QVPayManager::sharedPayManager();
+    pay.setPayCompletionHandler(context, std::move(done), std::move(failed));
+    pay.wxPayWithWxParamer(paramer, QJsonValue(pendingOrderId));
+}
+
+void PayStep::payWithAlipay(QObject *context, const QString &order, const QString &pendingOrderId,
+                            std::function<void()> done, std::function<void(const QString &msg)> failed)
+{
+    auto &pay = QVPayManager::sharedPayManager();
+    pay.setPayCompletionHandler(context, std::move(done), std::move(failed));
+    pay.aliPayWithOrder(order, QJsonValue(pendingOrderId));
 }

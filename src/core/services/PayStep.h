@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -19,5 +20,12 @@ struct Branches {
 // payType as the pay list gives it (1 WeChat, 2 Alipay, 3 balance); weChatReady says
 // whether the reply carries WeChat's payment; payInfo holds Alipay's "response".
 void run(int payType, bool weChatReady, const QJsonObject &payInfo, const Branches &branches);
+
+// Hands the payment to WeChat (its paramer) or Alipay (its order text) for the pending order;
+// the outcome comes back once to done or failed, while context lives.
+void payWithWeChat(QObject *context, const QJsonObject &paramer, const QString &pendingOrderId,
+                   std::function<void()> done, std::function<void(const QString &msg)> failed);
+void payWithAlipay(QObject *context, const QString &order, const QString &pendingOrderId,
+                   std::function<void()> done, std::function<void(const QString &msg)> failed);
 
 } // namespace PayStep

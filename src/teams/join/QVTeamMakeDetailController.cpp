@@ -268,11 +268,7 @@ void QVTeamMakeDetailController::openMembers(const TeamPtr &team)
 {
     if (!team || !navigationController())
         return;
-    auto *members = new QVTeamMakeMemberController;
-    members->setDataList(team->membersList());
-    members->setIsLeader(team->imLeader());
-    members->setIsJoined(team->isJoined());
-    navigationController()->pushViewController(members, true);
+    navigationController()->pushViewController(QVTeamMakeMemberController::forTeam(*team), true);
 }
 
 void QVTeamMakeDetailController::openRoute(const TeamPtr &team)

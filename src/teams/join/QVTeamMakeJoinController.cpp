@@ -1,7 +1,6 @@
 #include "teams/join/QVTeamMakeJoinController.h"
 
 #include "core/services/PayStep.h"
-#include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
 #include "orders/QVAllOrderContainerController.h"
@@ -233,9 +232,8 @@ void QVTeamMakeJoinController::handleReply(const QJsonValue &data, const QString
 
 void QVTeamMakeJoinController::payWithWxParamer(const QJsonObject &paramer, const QString &orderId)
 {
-    auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler(
-        this,
+    PayStep::payWithWeChat(
+        this, paramer, orderId,
         [this, orderId] {
             // On the window: the finished page takes this page's place at once.
             platform::Window *window = platform::Window::keyWindow();
@@ -244,16 +242,13 @@ void QVTeamMakeJoinController::payWithWxParamer(const QJsonObject &paramer, cons
             payFinishCallbackWithOrderId(orderId);
         },
         [this](const QString &message) { payFailCallbackWithMsg(message); });
-    pay.wxPayWithWxParamer(paramer, QJsonValue(orderId));
 }
 
 void QVTeamMakeJoinController::payWithAli(const QString &order, const QString &orderId)
 {
-    auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler(
-        this, [this, orderId] { payFinishCallbackWithOrderId(orderId); },
+    PayStep::payWithAlipay(
+        this, order, orderId, [this, orderId] { payFinishCallbackWithOrderId(orderId); },
         [this](const QString &message) { payFailCallbackWithMsg(message); });
-    pay.aliPayWithOrder(order, QJsonValue(orderId));
 }
 
 void QVTeamMakeJoinController::payFinishCallbackWithOrderId(const QString &orderId)

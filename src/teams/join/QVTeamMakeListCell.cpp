@@ -3,17 +3,11 @@
 #include "core/services/QVLocationManager.h"
 #include "model/QVTeamDetailItem.h"
 #include "platform/Screen.h"
-#include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "ui/UIColorTheme.h"
-#include "ui/UIFontCustomFont.h"
-#include "ui/team/QVInfoDisplayHelper.h"
 #include "ui/team/QVTeamCardText.h"
 
 #include <QFontMetrics>
-
-using QVTeamCardText::caption;
-using QVTeamCardText::regular;
 
 namespace {
 
@@ -41,15 +35,15 @@ void QVTeamMakeListCell::commonInit()
 
     m_cardView = QVTeamCardText::makeCardView(contentView());
 
-    auto label = [this](const QString &name, QWidget *parent) {
-        auto *l = new platform::Label(parent ? parent : m_cardView.data());
+    auto label = [this](const QString &name) {
+        auto *l = new platform::Label(m_cardView);
         l->setObjectName(name);
         return l;
     };
-    m_stadiumNameLabel = label(QStringLiteral("stadiumNameLabel"), nullptr);
+    m_stadiumNameLabel = label(QStringLiteral("stadiumNameLabel"));
     m_stadiumNameLabel->setFont(platform::Font::systemFont(13));
     m_stadiumNameLabel->setTextColor(Theme::textBlackColor());
-    m_distanceLabel = label(QStringLiteral("distanceLabel"), nullptr);
+    m_distanceLabel = label(QStringLiteral("distanceLabel"));
     m_distanceLabel->setFont(platform::Font::systemFont(13));
     m_distanceLabel->setTextColor(Theme::textLightGrayColor());
     m_distanceLabel->setTextAlignment(Qt::AlignRight);
@@ -58,53 +52,8 @@ void QVTeamMakeListCell::commonInit()
     m_lineView->setObjectName(QStringLiteral("lineView"));
     m_lineView->setBackgroundColor(Theme::tableViewSeparatorColor());
 
-    m_timeBadge = new platform::View(m_cardView);
-    m_timeBadge->setObjectName(QStringLiteral("timeBadge"));
-    m_timeBadge->setBackgroundColor(Theme::buttonNormalBackgroundColor());
-    m_timeBadge->setCornerRadius(10);
-    m_timeBadge->setClipsToBounds(true);
-    m_timeLabel = label(QStringLiteral("timeLabel"), m_timeBadge);
-    m_timeLabel->setFont(regular(13));
-    m_timeLabel->setTextColor(Qt::white);
-
-    m_titleLabel = label(QStringLiteral("titleLabel"), nullptr);
-    m_titleLabel->setFont(platform::Font::boldSystemFont(16));
-    m_titleLabel->setTextColor(Theme::textBlackColor());
-    m_priceLabel = label(QStringLiteral("priceLabel"), nullptr);
-    m_priceLabel->setAdjustsFontSizeToFitWidth(true);
-    m_numLabel = label(QStringLiteral("numLabel"), nullptr);
-    m_managerLabel = label(QStringLiteral("managerLabel"), nullptr);
-    m_memberLabel = label(QStringLiteral("memberLabel"), nullptr);
-    m_levelLabel = label(QStringLiteral("levelLabel"), nullptr);
-    m_levelLabel->setFont(platform::Font::systemFont(13));
-
-    m_infoView = new QVTeamManagerView(m_cardView);
-    m_infoView->setObjectName(QStringLiteral("infoView"));
-    m_memberView = new QVTeamMemberView(m_cardView);
-    m_memberView->setObjectName(QStringLiteral("memberView"));
-
-    m_detailBtn = new platform::Button(m_cardView);
-    m_detailBtn->setObjectName(QStringLiteral("detailBtn"));
-    m_detailBtn->setTitle(QStringLiteral("详情"));
-    m_detailBtn->setTitleColor(Theme::buttonNormalBackgroundColor());
-    m_detailBtn->setTitleColor(Theme::buttonHighlightedBackgroundColor(),
-                               platform::ControlState::Highlighted);
-    m_detailBtn->setBackgroundColor(Theme::commonBackgroundColor());
-    m_detailBtn->setCornerRadius(14);
-    m_detailBtn->setClipsToBounds(true);
-    m_detailBtn->setTitleFont(platform::Font::systemFont(12));
-    m_detailBtn->setClickedHandler([this] {
-        if (clickDetailBtnBlock)
-            clickDetailBtnBlock(m_item);
-    });
-    m_joinBtn = new QVGradientButton(m_cardView);
-    m_joinBtn->setObjectName(QStringLiteral("joinBtn"));
-    m_joinBtn->setTitle(QStringLiteral("立即加入"));
-    m_joinBtn->setTitleFont(platform::Font::systemFont(12));
-    m_joinBtn->setClickedHandler([this] {
-        if (clickJoinBtnBlock)
-            clickJoinBtnBlock(m_item);
-    });
+    m_team = TeamCardParts::make(m_cardView, clickDetailBtnBlock, clickJoinBtnBlock, m_item);
+    m_team.priceLabel->setAdjustsFontSizeToFitWidth(true);
 }
 
 void QVTeamMakeListCell::configList(const std::shared_ptr<QVTeamDetailItem> &item)
@@ -120,24 +69,8 @@ void QVTeamMakeListCell::configList(const std::shared_ptr<QVTeamDetailItem> &ite
                                                                            item->longitude().toFloat())));
     else
         m_distanceLabel->setText(QString());
-    m_timeLabel->setText(item->displayOpenTime());
-    m_titleLabel->setText(item->teamName());
-    m_priceLabel->setAttributedText(QVInfoDisplayHelper::priceDisplayWithGender(
-        item->genderType(), item->priceBoy(), item->priceGirl(), Theme::textBlackColor(),
-        Theme::textOrangeColor(), platform::Font::systemFont(13), regular(16), true,
-        Theme::textLightGrayColor()));
-    m_numLabel->setAttributedText(QVTeamCardText::signedUp(item->currentNumber(), item->maxNumber()));
-    m_managerLabel->setAttributedText(caption(QStringLiteral("领队")));
-    m_infoView->configInfo(item->leaderItem());
-    m_memberLabel->setAttributedText(caption(QStringLiteral("队员")));
-    m_memberView->reloadView(item->displayMembersList());
-    if (!item->levelName().isEmpty()) {
-        m_levelLabel->setText(QStringLiteral("段位：%1及以上").arg(item->levelName()));
-        m_levelLabel->setTextColor(Theme::textOrangeColor());
-    } else {
-        m_levelLabel->setText(QStringLiteral("段位：无要求"));
-        m_levelLabel->setTextColor(Theme::textLightGrayColor());
-    }
+    m_team.fill(*item, Theme::textBlackColor());
+    m_team.memberView->reloadView(item->displayMembersList());
     layoutSubviews();
 }
 
@@ -162,29 +95,31 @@ void QVTeamMakeListCell::layoutSubviews()
 
     // The badge grows with its text rather than cutting it.
     const double badgeTop = lineTop + kBadgeGap;
-    const double timeW = QFontMetrics(m_timeLabel->font()).horizontalAdvance(m_timeLabel->text()) + 2;
-    m_timeBadge->setFrame(16, badgeTop, timeW + 10, kBadgeHeight);
-    m_timeLabel->setFrame(5, 0, timeW, kBadgeHeight);
+    const double timeW =
+        QFontMetrics(m_team.timeLabel->font()).horizontalAdvance(m_team.timeLabel->text()) + 2;
+    m_team.timeBadge->setFrame(16, badgeTop, timeW + 10, kBadgeHeight);
+    m_team.timeLabel->setFrame(5, 0, timeW, kBadgeHeight);
     const double titleLeft = 16 + timeW + 10 + 6;
-    m_titleLabel->setFrame(titleLeft, badgeTop, std::max(0.0, cw - 16 - titleLeft), kBadgeHeight);
+    m_team.titleLabel->setFrame(titleLeft, badgeTop, std::max(0.0, cw - 16 - titleLeft), kBadgeHeight);
 
     const double priceTop = badgeTop + kBadgeHeight + kPriceGap;
-    m_priceLabel->setFrame(16, priceTop, screenW * 0.5 - 31, kRowHeight);
-    m_numLabel->setFrame(centre + 16, priceTop, screenW * 0.5 - 31, kRowHeight);
+    m_team.priceLabel->setFrame(16, priceTop, screenW * 0.5 - 31, kRowHeight);
+    m_team.numLabel->setFrame(centre + 16, priceTop, screenW * 0.5 - 31, kRowHeight);
 
     const double managerTop = priceTop + kRowHeight + kManagerGap;
-    m_managerLabel->setFrame(16, managerTop, 32, kRowHeight);
+    m_team.managerLabel->setFrame(16, managerTop, 32, kRowHeight);
     const double chipLeft = 16 + 32 + 7;
-    m_infoView->setFrame(chipLeft, managerTop, std::max(0.0, centre - 5 - chipLeft), kRowHeight);
-    m_memberLabel->setFrame(centre + 16, managerTop, 32, kRowHeight);
+    m_team.infoView->setFrame(chipLeft, managerTop, std::max(0.0, centre - 5 - chipLeft), kRowHeight);
+    m_team.memberLabel->setFrame(centre + 16, managerTop, 32, kRowHeight);
     const double stripLeft = centre + 16 + 32 + 7;
-    m_memberView->setFrame(stripLeft, managerTop + (kRowHeight - 22) / 2,
-                           std::min(m_memberView->contentWidth(), std::max(0.0, cw - 10 - stripLeft)), 22);
+    m_team.memberView->setFrame(
+        stripLeft, managerTop + (kRowHeight - 22) / 2,
+        std::min(m_team.memberView->contentWidth(), std::max(0.0, cw - 10 - stripLeft)), 22);
 
     const double levelTop = managerTop + kRowHeight + kLevelGap;
     const double buttonTop = levelTop + kLevelHeight / 2 - 14;
-    m_joinBtn->setFrame(cw - 16 - 69, buttonTop, 69, 28);
-    m_detailBtn->setFrame(cw - 16 - 69 - 7 - 69, buttonTop, 69, 28);
-    m_levelLabel->setFrame(16, levelTop, std::max(0.0, cw - 16 - 69 - 7 - 69 - 10 - 16), kLevelHeight);
+    m_team.joinBtn->setFrame(cw - 16 - 69, buttonTop, 69, 28);
+    m_team.detailBtn->setFrame(cw - 16 - 69 - 7 - 69, buttonTop, 69, 28);
+    m_team.levelLabel->setFrame(16, levelTop, std::max(0.0, cw - 16 - 69 - 7 - 69 - 10 - 16), kLevelHeight);
     Q_UNUSED(kLevelBottom);
 }

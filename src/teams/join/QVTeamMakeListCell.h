@@ -1,11 +1,7 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "ui/QVGradientButton.h"
-#include "ui/team/QVTeamManagerView.h"
-#include "ui/team/QVTeamMemberView.h"
+#include "ui/team/TeamCardParts.h"
 
 #include <QPointer>
 #include <functional>
@@ -34,17 +30,17 @@ public:
     platform::View *cardView() const { return m_cardView; }
     platform::Label *stadiumNameLabel() const { return m_stadiumNameLabel; }
     platform::Label *distanceLabel() const { return m_distanceLabel; }
-    platform::Label *timeLabel() const { return m_timeLabel; }
-    platform::Label *titleLabel() const { return m_titleLabel; }
-    platform::Label *priceLabel() const { return m_priceLabel; }
-    platform::Label *numLabel() const { return m_numLabel; }
-    platform::Label *managerLabel() const { return m_managerLabel; }
-    QVTeamManagerView *infoView() const { return m_infoView; }
-    platform::Label *memberLabel() const { return m_memberLabel; }
-    QVTeamMemberView *memberView() const { return m_memberView; }
-    platform::Label *levelLabel() const { return m_levelLabel; }
-    platform::Button *detailBtn() const { return m_detailBtn; }
-    QVGradientButton *joinBtn() const { return m_joinBtn; }
+    platform::Label *timeLabel() const { return m_team.timeLabel; }
+    platform::Label *titleLabel() const { return m_team.titleLabel; }
+    platform::Label *priceLabel() const { return m_team.priceLabel; }
+    platform::Label *numLabel() const { return m_team.numLabel; }
+    platform::Label *managerLabel() const { return m_team.managerLabel; }
+    QVTeamManagerView *infoView() const { return m_team.infoView; }
+    platform::Label *memberLabel() const { return m_team.memberLabel; }
+    QVTeamMemberView *memberView() const { return m_team.memberView; }
+    platform::Label *levelLabel() const { return m_team.levelLabel; }
+    platform::Button *detailBtn() const { return m_team.detailBtn; }
+    QVGradientButton *joinBtn() const { return m_team.joinBtn; }
 
     double fittingHeight(double width) override;
     void layoutSubviews() override;
@@ -53,11 +49,7 @@ private:
     void commonInit();
 
     std::shared_ptr<QVTeamDetailItem> m_item;
-    QPointer<platform::View> m_cardView, m_lineView, m_timeBadge;
-    QPointer<platform::Label> m_stadiumNameLabel, m_distanceLabel, m_timeLabel, m_titleLabel, m_priceLabel,
-        m_numLabel, m_managerLabel, m_memberLabel, m_levelLabel;
-    QPointer<QVTeamManagerView> m_infoView;
-    QPointer<QVTeamMemberView> m_memberView;
-    QPointer<platform::Button> m_detailBtn;
-    QPointer<QVGradientButton> m_joinBtn;
+    QPointer<platform::View> m_cardView, m_lineView;
+    QPointer<platform::Label> m_stadiumNameLabel, m_distanceLabel;
+    TeamCardParts m_team;
 };

@@ -11,6 +11,15 @@ const QString kCellId = QStringLiteral("QVTeamMakeMemberCell");
 
 QVTeamMakeMemberController::QVTeamMakeMemberController(QObject *parent) : platform::ViewController(parent) {}
 
+QVTeamMakeMemberController *QVTeamMakeMemberController::forTeam(QVTeamDetailItem &team)
+{
+    auto *members = new QVTeamMakeMemberController;
+    members->setDataList(team.membersList());
+    members->setIsLeader(team.imLeader());
+    members->setIsJoined(team.isJoined());
+    return members;
+}
+
 void QVTeamMakeMemberController::viewDidLoad()
 {
     view()->setBackgroundColor(Qt::white);

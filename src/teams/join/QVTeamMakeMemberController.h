@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/QVTeamDetailItem.h"
 #include "model/QVTeamMemberItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -15,6 +16,8 @@ class QVTeamMakeMemberController : public platform::ViewController,
     Q_OBJECT
 public:
     explicit QVTeamMakeMemberController(QObject *parent = nullptr);
+    // The page for team's members, as team's viewer sees them.
+    static QVTeamMakeMemberController *forTeam(QVTeamDetailItem &team);
 
     std::vector<std::shared_ptr<QVTeamMemberItem>> dataList() const { return m_dataList; }
     void setDataList(const std::vector<std::shared_ptr<QVTeamMemberItem>> &v) { m_dataList = v; }

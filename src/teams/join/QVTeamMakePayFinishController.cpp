@@ -16,7 +16,6 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UINavigationControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewQVPlaceholderView.h"
-#include "ui/pay/QVPayFinishPage.h"
 #include "ui/shell/QVControllerPushHelper.h"
 
 #include <QJsonObject>
@@ -24,55 +23,9 @@
 namespace {
 const QString kMethod = QStringLiteral("vm.member.team.orderDetail");
 const QString kCellId = QStringLiteral("QVTeamMakePayFinishListCell");
-constexpr double kFooter = 10, kSmallest = 0.01;
 } // namespace
 
-QVTeamMakePayFinishController::QVTeamMakePayFinishController(QObject *parent)
-    : platform::ViewController(parent)
-{
-}
-
-void QVTeamMakePayFinishController::viewDidLoad()
-{
-    QPointer<QVTeamMakePayFinishController> self(this);
-    QVPayFinishPage::setUpPage(this, [self] {
-        if (self)
-            self->navGoBack();
-    });
-    reqForDetail();
-}
-
-void QVTeamMakePayFinishController::configBar(bool green)
-{
-    // Leaving, the page may already be off its stack: the stack it showed on is kept.
-    if (navigationController())
-        m_nav = navigationController();
-    QVPayFinishPage::colorBar(m_nav.data(), green);
-}
-
-void QVTeamMakePayFinishController::viewWillAppear(bool animated)
-{
-    platform::ViewController::viewWillAppear(animated);
-    configBar(true);
-}
-
-void QVTeamMakePayFinishController::viewDidAppear(bool animated)
-{
-    platform::ViewController::viewDidAppear(animated);
-    configBar(true);
-}
-
-void QVTeamMakePayFinishController::viewWillDisappear(bool animated)
-{
-    platform::ViewController::viewWillDisappear(animated);
-    configBar(false);
-}
-
-void QVTeamMakePayFinishController::navGoBack()
-{
-    if (auto *nav = navigationController())
-        nav->popViewController(true);
-}
+QVTeamMakePayFinishController::QVTeamMakePayFinishController(QObject *parent) : PayFinishScreen(parent) {}
 
 void QVTeamMakePayFinishController::reqForDetail()
 {
@@ -81,7 +34,7 @@ void QVTeamMakePayFinishController::reqForDetail()
     m_requests.send(kMethod, {{"tm_id", m_orderId}},
                     [this](uint status, int, const QString &msg, const QJsonValue &data) {
                         if (status != 0) {
-                            QVPayFinishPage::showRetry(this, msg, [this] { reqForDetail(); });
+                            showRetry(msg);
                             return;
                         }
                         m_orderItem = QVTeamOrderListItem::jsonMapper().fromJson(data);
@@ -90,46 +43,28 @@ void QVTeamMakePayFinishController::reqForDetail()
                         m_stadiumItem =
                             QVMapStadiumItem::jsonMapper().fromJson(data[QStringLiteral("gym_info")]);
                         createUI();
-                        m_listTableView->reloadData();
+                        listTableView()->reloadData();
                         wp_removePlaceholderView(view());
                     });
 }
 
 void QVTeamMakePayFinishController::createUI()
 {
-    if (m_listTableView)
+    if (listTableView())
         return;
-    m_bandView = QVPayFinishPage::makeBand(this);
-
-    auto *title = new platform::Label(view());
-    title->setObjectName(QStringLiteral("titleLabel"));
-    title->setTextAlignment(Qt::AlignCenter);
+    m_titleLabel = buildPage(QStringLiteral("titleLabel"), kCellId,
+                             [] { return new QVTeamMakePayFinishListCell(kCellId); });
     platform::AttributedString text;
     text.appendImage(platform::Image::named(QStringLiteral("icon_commom_status_finish")), QSizeF(26, 26), -4);
     text.append(QStringLiteral(" 支付成功"), {platform::Font::boldSystemFont(26), QColor(Qt::white)});
     text.setAlignment(Qt::AlignCenter);
-    title->setAttributedText(text);
-    m_titleLabel = title;
-
-    m_listTableView = QVPayFinishPage::makeList(this, this, this, kCellId,
-                                                [] { return new QVTeamMakePayFinishListCell(kCellId); });
-    m_payBtn = QVPayFinishPage::makeHomeButton(this, [this] { clickPayBtn(); });
-    QVPayFinishPage::layoutOnResize(this, [this] { layoutPage(); });
-    layoutPage();
-}
-
-void QVTeamMakePayFinishController::layoutPage()
-{
-    if (!m_listTableView)
-        return;
-    QVPayFinishPage::layout(this, m_bandView, m_titleLabel, m_listTableView, m_payBtn);
+    m_titleLabel->setAttributedText(text);
 }
 
 void QVTeamMakePayFinishController::clickPayBtn()
 {
     configBar(false);
-    QVControllerPushHelper::pushControllerWithPushParamer(
-        QJsonObject{{"page", QStringLiteral("vesmar://home/index")}});
+    goHome();
 }
 
 int QVTeamMakePayFinishController::numberOfRowsInSection(platform::TableView *, int)
@@ -152,23 +87,6 @@ std::optional<double> QVTeamMakePayFinishController::heightForRow(platform::Tabl
     return QVTeamMakePayFinishListCell::heightForOrder(m_orderItem);
 }
 
-std::optional<double> QVTeamMakePayFinishController::heightForHeaderInSection(platform::TableView *, int)
-{
-    return kSmallest;
-}
-
-std::optional<double> QVTeamMakePayFinishController::heightForFooterInSection(platform::TableView *, int)
-{
-    return kFooter;
-}
-
-QWidget *QVTeamMakePayFinishController::viewForFooterInSection(platform::TableView *, int)
-{
-    auto *footer = new platform::View;
-    footer->setBackgroundColor(Qt::transparent);
-    return footer;
-}
-
 void QVTeamMakePayFinishController::didSelectRow(platform::TableView *tableView,
                                                  const platform::IndexPath &indexPath)
 {
@@ -177,8 +95,5 @@ void QVTeamMakePayFinishController::didSelectRow(platform::TableView *tableView,
         return;
     auto *detail = new QVTeamOrderDetailController;
     detail->setOrderId(m_orderItem->orderId());
-    if (auto *nav = navigationController())
-        nav->pushViewController(detail, true);
-    else
-        delete detail;
+    push(detail);
 }

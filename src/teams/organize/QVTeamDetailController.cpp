@@ -266,10 +266,7 @@ void QVTeamDetailController::didSelectRow(platform::TableView *tableView,
     tableView->deselectRow(indexPath, true);
     if (m_dataList.value(indexPath.section).value(indexPath.row) != QLatin1String("3") || !m_detailItem)
         return;
-    auto *members = new QVTeamMakeMemberController;
-    members->setDataList(m_detailItem->membersList());
-    members->setIsLeader(m_detailItem->imLeader());
-    members->setIsJoined(m_detailItem->isJoined());
+    auto *members = QVTeamMakeMemberController::forTeam(*m_detailItem);
     if (auto *nav = navigationController())
         nav->pushViewController(members, true);
     else

@@ -124,44 +124,7 @@ void QVStadiumListCell::layoutSubviews()
     m_reserveBtn->setGeometry(w - 12 - 56, 86, 56, 26);
 }
 
-int QVStadiumListCell::flowLayoutViewNumberOfRows(TextFlowLayoutView *)
+QString QVStadiumListCell::tagAccent(int index) const
 {
-    return m_item ? int(m_item->stadiumServiceList().size()) : 0;
-}
-
-QVariantMap QVStadiumListCell::buttonConfigForRowAtIndex(TextFlowLayoutView *, int index)
-{
-    const auto list =
-        m_item ? m_item->stadiumServiceList() : std::vector<std::shared_ptr<QVMapStadiumServiceItem>>{};
-    const QString title = index >= 0 && size_t(index) < list.size() && list[size_t(index)]
-                              ? list[size_t(index)]->name()
-                              : QString();
-    // Free parking, always the first tag, stands out in orange.
-    const bool freeParking = index == 0 && m_item && m_item->parkingFree() == 1;
-    const QString accent = freeParking ? QStringLiteral("#FF9F1F") : QString();
-    return {{"title", title},
-            {"fontSize", "10"},
-            {"itemColor", "#FFFFFF"},
-            {"titleColor", freeParking ? accent : QStringLiteral("#5D77A5")},
-            {"itemSelectColor", "#FFFFFF"},
-            {"titleSelectColor", "#FF7800"},
-            {"itemBorderColor", freeParking ? accent : QStringLiteral("#C8D2E1")},
-            {"selectItemBorderColor", "#FF7800"},
-            {"itemBorderWidth", "0.5"},
-            {"itemRadius", "2"}};
-}
-
-double QVStadiumListCell::itemHeightFoxIndex(TextFlowLayoutView *, int)
-{
-    return 14;
-}
-
-std::optional<double> QVStadiumListCell::minimumLineSpacingFoxIndex(TextFlowLayoutView *, int)
-{
-    return 4;
-}
-
-std::optional<double> QVStadiumListCell::minimumInteritemSpacingFoxIndex(TextFlowLayoutView *, int)
-{
-    return 4;
+    return index == 0 && m_item && m_item->parkingFree() == 1 ? QStringLiteral("#FF9F1F") : QString();
 }

@@ -10,14 +10,13 @@
 #include "platform/ui/Label.h"
 #include "ui/QVGradientButton.h"
 #include "ui/TextFlowLayoutView.h"
+#include "ui/list/StadiumServiceTags.h"
 class QVMapStadiumItem;
 
 // A venue row of the venue lists: picture, name, area and distance, sports, facility
 // tags, the price for the list's sport between "¥" and "起", open teams and "约场地".
 // The row is the data source and delegate of its facility tags.
-class QVStadiumListCell : public platform::TableViewCell,
-                          public TextFlowLayoutViewDataSource,
-                          public TextFlowLayoutViewDelegate {
+class QVStadiumListCell : public platform::TableViewCell, public StadiumServiceTags {
     Q_OBJECT
 public:
     static constexpr double kHeight = 132;
@@ -43,13 +42,10 @@ public:
 
     void layoutSubviews() override;
 
-    // TextFlowLayoutViewDataSource
-    int flowLayoutViewNumberOfRows(TextFlowLayoutView *view) override;
-    QVariantMap buttonConfigForRowAtIndex(TextFlowLayoutView *view, int index) override;
-    // TextFlowLayoutViewDelegate
-    double itemHeightFoxIndex(TextFlowLayoutView *view, int index) override;
-    std::optional<double> minimumLineSpacingFoxIndex(TextFlowLayoutView *view, int index) override;
-    std::optional<double> minimumInteritemSpacingFoxIndex(TextFlowLayoutView *view, int index) override;
+protected:
+    std::shared_ptr<QVMapStadiumItem> tagStadium() const override { return m_item; }
+    // Free parking, always the first tag, stands out in orange.
+    QString tagAccent(int index) const override;
 
 private:
     std::shared_ptr<QVMapStadiumItem> m_item;

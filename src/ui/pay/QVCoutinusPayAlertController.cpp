@@ -1,7 +1,6 @@
 #include "ui/pay/QVCoutinusPayAlertController.h"
 
 #include "core/services/PayStep.h"
-#include "core/services/QVPayManager.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
 #include "platform/ui/Animator.h"
@@ -225,25 +224,21 @@ void QVCoutinusPayAlertController::handleReply(const QJsonValue &data, const QSt
 void QVCoutinusPayAlertController::payWithWxParamer(const QJsonObject &paramer, const QString &pendroOrderId,
                                                     const QString &)
 {
-    auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler(
-        this,
+    PayStep::payWithWeChat(
+        this, paramer, pendroOrderId,
         [this, pendroOrderId] {
             QVHUD::qv_showSuccess(view(), QStringLiteral("支付完成"), 1.0);
             payFinishCallbackWithOrderId(pendroOrderId);
         },
         [this](const QString &message) { payFailCallbackWithMsg(message); });
-    pay.wxPayWithWxParamer(paramer, QJsonValue(pendroOrderId));
 }
 
 void QVCoutinusPayAlertController::payWithAli(const QString &order, const QString &pendroOrderId,
                                               const QString &)
 {
-    auto &pay = QVPayManager::sharedPayManager();
-    pay.setPayCompletionHandler(
-        this, [this, pendroOrderId] { payFinishCallbackWithOrderId(pendroOrderId); },
+    PayStep::payWithAlipay(
+        this, order, pendroOrderId, [this, pendroOrderId] { payFinishCallbackWithOrderId(pendroOrderId); },
         [this](const QString &message) { payFailCallbackWithMsg(message); });
-    pay.aliPayWithOrder(order, QJsonValue(pendroOrderId));
 }
 
 void QVCoutinusPayAlertController::payFinishCallbackWithOrderId(const QString &)

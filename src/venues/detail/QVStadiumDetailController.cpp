@@ -156,11 +156,7 @@ void QVStadiumDetailController::openPhotoBrowser(int index, const QStringList &g
 
 void QVStadiumDetailController::openNavigation(const std::shared_ptr<QVMapStadiumItem> &item)
 {
-    auto *route = new QVMapNavigateController;
-    route->setMapTitle(item ? item->stadiumName() : QString());
-    route->setAddress(item ? item->area() : QString());
-    route->setDestinationCoordinate(LocationCoordinate2DMake(item ? item->latitude().toFloat() : 0.f,
-                                                             item ? item->longitude().toFloat() : 0.f));
+    auto *route = QVMapNavigateController::toStadium(item);
     if (navigationController())
         navigationController()->pushViewController(route, true);
     else

@@ -7,26 +7,19 @@
 #include "venues/detail/QVStadiumInfoCell.h"
 #include "venues/detail/QVStadiumInfoServiceCell.h"
 
-QVStadiumInfoController::QVStadiumInfoController(QObject *parent) : platform::ViewController(parent) {}
+QVStadiumInfoController::QVStadiumInfoController(QObject *parent) : StadiumTabList(parent) {}
 
 QVStadiumInfoController::~QVStadiumInfoController() = default;
 
 void QVStadiumInfoController::viewDidLoad()
 {
-    platform::View *root = view();
-    root->setObjectName(QStringLiteral("QVStadiumInfoController"));
-    root->setBackgroundColor(Qt::white);
-
-    m_listTableView = new platform::TableView(platform::TableView::Style::Plain, root);
-    m_listTableView->setObjectName(QStringLiteral("listTableView"));
-    m_listTableView->setBackgroundColor(Qt::white);
-    m_listTableView->setSeparatorsHidden(true);
-    m_listTableView->setAllowsSelection(false);
-    m_listTableView->setRowHeight(60);
-    m_listTableView->setShowsVerticalScrollIndicator(false);
-    m_listTableView->registerCell(QVStadiumInfoCell::kReuseIdentifier, [] { return new QVStadiumInfoCell; });
-    m_listTableView->registerCell(QVStadiumInfoServiceCell::kReuseIdentifier,
-                                  [] { return new QVStadiumInfoServiceCell; });
+    platform::TableView *table = makeTable(QStringLiteral("QVStadiumInfoController"));
+    table->setSeparatorsHidden(true);
+    table->setAllowsSelection(false);
+    table->setShowsVerticalScrollIndicator(false);
+    table->registerCell(QVStadiumInfoCell::kReuseIdentifier, [] { return new QVStadiumInfoCell; });
+    table->registerCell(QVStadiumInfoServiceCell::kReuseIdentifier,
+                        [] { return new QVStadiumInfoServiceCell; });
 
     auto *header = new platform::View;
     header->setObjectName(QStringLiteral("infoHeaderView"));
@@ -39,25 +32,10 @@ void QVStadiumInfoController::viewDidLoad()
     title->setFont(platform::Font::boldSystemFont(16));
     title->setTextColor(Theme::textBlackColor());
     title->setGeometry(13, 25, 100, 20);
-    m_listTableView->setTableHeaderView(header);
-    m_listTableView->setTableFooterView(new platform::View);
+    table->setTableHeaderView(header);
+    table->setTableFooterView(new platform::View);
 
-    m_listTableView->setDataSource(this);
-    m_listTableView->setDelegate(this);
-    root->setLayoutHandler([this](platform::View *v) { m_listTableView->setGeometry(v->rect()); });
-
-    m_mParamers = {{QStringLiteral("city_code"), QStringLiteral("340100")},
-                   {QStringLiteral("rowCount"), QStringLiteral("20")},
-                   {QStringLiteral("page"), QStringLiteral("1")}};
-    reqForListDataWithParamer(m_mParamers, false);
-}
-
-void QVStadiumInfoController::reqForListDataWithParamer(const Params &, bool) {}
-
-platform::ScrollView *QVStadiumInfoController::listScrollView()
-{
-    view();
-    return m_listTableView;
+    startTable();
 }
 
 std::optional<int> QVStadiumInfoController::numberOfSections(platform::TableView *)
@@ -105,10 +83,4 @@ std::optional<double> QVStadiumInfoController::heightForRow(platform::TableView 
         m_sizingCell = std::make_unique<QVStadiumInfoCell>();
     fill(m_sizingCell.get(), indexPath);
     return m_sizingCell->fittingHeight(width);
-}
-
-void QVStadiumInfoController::scrollViewDidScroll(platform::ScrollView *scrollView)
-{
-    if (m_scrollCallback)
-        m_scrollCallback(scrollView);
 }

@@ -123,46 +123,6 @@ void QVHomePageStadiumListHeadView::reloadHeadView(const std::shared_ptr<QVMapSt
     m_priceLabel->setAttributedText(priceText);
 }
 
-int QVHomePageStadiumListHeadView::flowLayoutViewNumberOfRows(TextFlowLayoutView *)
-{
-    return m_stadiumItem ? int(m_stadiumItem->stadiumServiceList().size()) : 0;
-}
-
-QVariantMap QVHomePageStadiumListHeadView::buttonConfigForRowAtIndex(TextFlowLayoutView *, int index)
-{
-    const auto list = m_stadiumItem ? m_stadiumItem->stadiumServiceList()
-                                    : std::vector<std::shared_ptr<QVMapStadiumServiceItem>>{};
-    const QString title = index >= 0 && size_t(index) < list.size() && list[size_t(index)]
-                              ? list[size_t(index)]->name()
-                              : QString();
-    return {{"title", title},
-            {"fontSize", "10"},
-            {"itemColor", "#FFFFFF"},
-            {"titleColor", "#5D77A5"},
-            {"itemSelectColor", "#FFFFFF"},
-            {"titleSelectColor", "#FF7800"},
-            {"itemBorderColor", "#C8D2E1"},
-            {"selectItemBorderColor", "#FF7800"},
-            {"itemBorderWidth", "0.5"},
-            {"itemRadius", "2"}};
-}
-
-double QVHomePageStadiumListHeadView::itemHeightFoxIndex(TextFlowLayoutView *, int)
-{
-    return 14;
-}
-
-std::optional<double> QVHomePageStadiumListHeadView::minimumLineSpacingFoxIndex(TextFlowLayoutView *, int)
-{
-    return 4;
-}
-
-std::optional<double> QVHomePageStadiumListHeadView::minimumInteritemSpacingFoxIndex(TextFlowLayoutView *,
-                                                                                     int)
-{
-    return 4;
-}
-
 void QVHomePageStadiumListHeadView::clickStadiumHeadView()
 {
     if (clickStadiumInfoView)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/View.h"
 #include "ui/TextFlowLayoutView.h"
+#include "ui/list/StadiumServiceTags.h"
 
 #include <QPointer>
 #include <functional>
@@ -14,9 +15,7 @@ class QVMapStadiumItem;
 
 // The selected venue's card over the map: picture, name, hours and area, distance,
 // facility tags, price and "约场地". 121 high, whatever its tags.
-class QVHomePageStadiumListHeadView : public platform::View,
-                                      public TextFlowLayoutViewDataSource,
-                                      public TextFlowLayoutViewDelegate {
+class QVHomePageStadiumListHeadView : public platform::View, public StadiumServiceTags {
     Q_OBJECT
 public:
     static constexpr double kHeight = 121;
@@ -38,13 +37,11 @@ public:
     QVGradientButton *teamMakeBtn() const { return m_teamMakeBtn; }
 
     // Tag row answers.
-    int flowLayoutViewNumberOfRows(TextFlowLayoutView *view) override;
-    QVariantMap buttonConfigForRowAtIndex(TextFlowLayoutView *view, int index) override;
-    double itemHeightFoxIndex(TextFlowLayoutView *view, int index) override;
-    std::optional<double> minimumLineSpacingFoxIndex(TextFlowLayoutView *view, int index) override;
-    std::optional<double> minimumInteritemSpacingFoxIndex(TextFlowLayoutView *view, int index) override;
 
     void layoutSubviews() override;
+
+protected:
+    std::shared_ptr<QVMapStadiumItem> tagStadium() const override { return m_stadiumItem; }
 
 private:
     void commonInit();

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "platform/ui/TableViewCell.h"
+#include "ui/team/TeamCardParts.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "ui/QVGradientButton.h"
-#include "ui/team/QVTeamManagerView.h"
-#include "ui/team/QVTeamMemberView.h"
 class QVTeamDetailItem;
 
 // One open team under the venue card: time, name, fee, head count, leader, members,
@@ -30,15 +26,15 @@ public:
     std::function<void(const std::shared_ptr<QVTeamDetailItem> &)> clickDetailBtnBlock;
     std::function<void(const std::shared_ptr<QVTeamDetailItem> &)> clickJoinBtnBlock;
 
-    platform::Label *timeLabel() const { return m_timeLabel; }
-    platform::Label *titleLabel() const { return m_titleLabel; }
-    platform::Label *priceLabel() const { return m_priceLabel; }
-    platform::Label *numLabel() const { return m_numLabel; }
-    platform::Label *levelLabel() const { return m_levelLabel; }
-    QVTeamManagerView *infoView() const { return m_infoView; }
-    QVTeamMemberView *memberView() const { return m_memberView; }
-    platform::Button *detailBtn() const { return m_detailBtn; }
-    QVGradientButton *joinBtn() const { return m_joinBtn; }
+    platform::Label *timeLabel() const { return m_team.timeLabel; }
+    platform::Label *titleLabel() const { return m_team.titleLabel; }
+    platform::Label *priceLabel() const { return m_team.priceLabel; }
+    platform::Label *numLabel() const { return m_team.numLabel; }
+    platform::Label *levelLabel() const { return m_team.levelLabel; }
+    QVTeamManagerView *infoView() const { return m_team.infoView; }
+    QVTeamMemberView *memberView() const { return m_team.memberView; }
+    platform::Button *detailBtn() const { return m_team.detailBtn; }
+    QVGradientButton *joinBtn() const { return m_team.joinBtn; }
 
     void layoutSubviews() override;
 
@@ -46,11 +42,6 @@ private:
     void commonInit();
 
     std::shared_ptr<QVTeamDetailItem> m_item;
-    QPointer<platform::View> m_cardView, m_timeBadge;
-    QPointer<platform::Label> m_timeLabel, m_titleLabel, m_priceLabel, m_numLabel, m_managerLabel,
-        m_memberLabel, m_levelLabel;
-    QPointer<QVTeamManagerView> m_infoView;
-    QPointer<QVTeamMemberView> m_memberView;
-    QPointer<platform::Button> m_detailBtn;
-    QPointer<QVGradientButton> m_joinBtn;
+    QPointer<platform::View> m_cardView;
+    TeamCardParts m_team;
 };

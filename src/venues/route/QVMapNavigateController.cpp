@@ -43,6 +43,19 @@ bool hasHomeIndicator()
 
 QVMapNavigateController::QVMapNavigateController(QObject *parent) : platform::ViewController(parent) {}
 
+QVMapNavigateController *QVMapNavigateController::toStadium(const std::shared_ptr<QVMapStadiumItem> &item)
+{
+    auto *route = new QVMapNavigateController;
+    if (!item)
+        return route;
+    route->setMapTitle(item->stadiumName());
+    route->setAddress(item->area());
+    // The coordinate goes through single precision, as the venue record keeps it.
+    route->setDestinationCoordinate(
+        LocationCoordinate2DMake(double(item->latitude().toFloat()), double(item->longitude().toFloat())));
+    return route;
+}
+
 QVMapNavigateController::~QVMapNavigateController()
 {
     if (m_mapView)

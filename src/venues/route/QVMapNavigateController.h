@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/QVMapStadiumItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -13,7 +14,7 @@
 
 namespace platform {
 class AlertController;
-}
+} // namespace platform
 
 // "位置": one destination on the map with a panel naming it, and a sheet that hands the
 // route to the system map app or an installed map app.
@@ -24,6 +25,8 @@ class QVMapNavigateController : public platform::ViewController,
 public:
     explicit QVMapNavigateController(QObject *parent = nullptr);
     ~QVMapNavigateController() override;
+    // The route to item's venue: its name, address and coordinate (all empty without item).
+    static QVMapNavigateController *toStadium(const std::shared_ptr<QVMapStadiumItem> &item);
 
     QString mapTitle() const { return m_mapTitle; }
     void setMapTitle(const QString &t) { m_mapTitle = t; }

@@ -1,0 +1,46 @@
+#include "ui/list/StadiumServiceTags.h"
+
+#include "model/QVMapStadiumItem.h"
+#include "model/QVMapStadiumServiceItem.h"
+
+int StadiumServiceTags::flowLayoutViewNumberOfRows(TextFlowLayoutView *)
+{
+    const auto item = tagStadium();
+    return item ? int(item->stadiumServiceList().size()) : 0;
+}
+
+QVariantMap StadiumServiceTags::buttonConfigForRowAtIndex(TextFlowLayoutView *, int index)
+{
+    const auto item = tagStadium();
+    const auto list =
+        item ? item->stadiumServiceList() : std::vector<std::shared_ptr<QVMapStadiumServiceItem>>{};
+    const QString title = index >= 0 && size_t(index) < list.size() && list[size_t(index)]
+                              ? list[size_t(index)]->name()
+                              : QString();
+    const QString accent = tagAccent(index);
+    return {{"title", title},
+            {"fontSize", "10"},
+            {"itemColor", "#FFFFFF"},
+            {"titleColor", accent.isEmpty() ? QStringLiteral("#5D77A5") : accent},
+            {"itemSelectColor", "#FFFFFF"},
+            {"titleSelectColor", "#FF7800"},
+            {"itemBorderColor", accent.isEmpty() ? QStringLiteral("#C8D2E1") : accent},
+            {"selectItemBorderColor", "#FF7800"},
+            {"itemBorderWidth", "0.5"},
+            {"itemRadius", "2"}};
+}
+
+double StadiumServiceTags::itemHeightFoxIndex(TextFlowLayoutView *, int)
+{
+    return 14;
+}
+
+std::optional<double> StadiumServiceTags::minimumLineSpacingFoxIndex(TextFlowLayoutView *, int)
+{
+    return 4;
+}
+
+std::optional<double> StadiumServiceTags::minimumInteritemSpacingFoxIndex(TextFlowLayoutView *, int)
+{
+    return 4;
+}
