@@ -1,5 +1,6 @@
 #include "platform/Device.h"
 
+#include "platform/Locked.h"
 #include "platform/Sandbox.h"
 
 #include <QFile>
@@ -48,14 +49,12 @@ QString Device::model()
 
 QString Device::machine()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_machine;
+    return lockedCopy(g_lock, g_machine);
 }
 
 void Device::setMachine(const QString &machine)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_machine = machine;
+    lockedSet(g_lock, g_machine, machine);
 }
 
 QString Device::systemName()
@@ -73,14 +72,12 @@ bool Device::isPhone()
 
 QString Device::radioAccessTechnology()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_radio;
+    return lockedCopy(g_lock, g_radio);
 }
 
 void Device::setRadioAccessTechnology(const QString &value)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_radio = value;
+    lockedSet(g_lock, g_radio, value);
 }
 
 } // namespace platform

@@ -147,14 +147,7 @@ void AlipayService::deliver(quint64 paymentId, const QString &scheme, const QStr
     QVariantMap d = resultDic(status, outTradeNo);
     if (!byUrl) {
         // The web cashier runs inside this app: straight to the callback.
-        for (int i = 0; i < m_payments.size(); ++i) {
-            if (m_payments[i].id == paymentId) {
-                CompletionBlock c = m_payments.takeAt(i).completion;
-                if (c)
-                    c(d);
-                return;
-            }
-        }
+        complete(paymentId, d);
         return;
     }
     d.insert(QStringLiteral("paymentId"), QString::number(paymentId));
@@ -163,6 +156,18 @@ void AlipayService::deliver(quint64 paymentId, const QString &scheme, const QStr
     url.setQuery(QStringLiteral("result=") +
                  QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(json))));
     OutsideApps::shared().openInApp(kAppId, url);
+}
+
+void AlipayService::complete(quint64 paymentId, const QVariantMap &result)
+{
+    for (int i = 0; i < m_payments.size(); ++i) {
+        if (m_payments[i].id == paymentId) {
+            CompletionBlock c = m_payments.takeAt(i).completion;
+            if (c)
+                c(result);
+            return;
+        }
+    }
 }
 
 bool AlipayService::processOrderWithPaymentResult(const QUrl &url, const QString &sourceApplication,
@@ -176,14 +181,7 @@ bool AlipayService::processOrderWithPaymentResult(const QUrl &url, const QString
         return false;
     QVariantMap d = doc.object().toVariantMap();
     const quint64 paymentId = d.take(QStringLiteral("paymentId")).toString().toULongLong();
-    for (int i = 0; i < m_payments.size(); ++i) {
-        if (m_payments[i].id == paymentId) {
-            CompletionBlock c = m_payments.takeAt(i).completion;
-            if (c)
-                c(d);
-            break;
-        }
-    }
+    complete(paymentId, d);
     if (standbyCallback)
         standbyCallback(d);
     return true;

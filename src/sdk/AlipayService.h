@@ -42,6 +42,8 @@ public:
 private:
     AlipayService() = default;
     void deliver(quint64 paymentId, const QString &scheme, const QString &outTradeNo, int status, bool byUrl);
+    // The payment's own callback, once; nothing when it is no longer waiting.
+    void complete(quint64 paymentId, const QVariantMap &result);
     struct Payment {
         quint64 id;
         CompletionBlock completion;

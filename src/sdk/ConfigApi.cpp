@@ -1,6 +1,7 @@
 #include "sdk/ConfigApi.h"
 
 #include "platform/Bundle.h"
+#include "platform/Locked.h"
 
 #include <mutex>
 
@@ -43,94 +44,81 @@ QString localImServer()
     return req.left(colon + 1) + QString::number(port + kImPortOffset);
 }
 
+// The override when one is set; else the release host from the bundle, or the local one.
+QString serverOf(QString ConfigValues::*override, const char *releaseKey, QString (*local)())
+{
+    QString env;
+    {
+        std::lock_guard lock(g_mutex);
+        if (!(g_values.*override).isEmpty())
+            return g_values.*override;
+        env = g_values.env;
+    }
+    if (env == QLatin1String("release"))
+        return platform::Bundle::config().value(QString::fromLatin1(releaseKey)).toString();
+    return local();
+}
+
 } // namespace
 
 void ConfigApi::setProject(const QString &project)
 {
-    std::lock_guard lock(g_mutex);
-    g_values.project = project;
+    platform::lockedSet(g_mutex, g_values.project, project);
 }
 
 void ConfigApi::setEnv(const QString &env)
 {
-    std::lock_guard lock(g_mutex);
-    g_values.env = env;
+    platform::lockedSet(g_mutex, g_values.env, env);
 }
 
 void ConfigApi::setCookie(const QString &cookie)
 {
-    std::lock_guard lock(g_mutex);
-    g_values.cookie = cookie;
+    platform::lockedSet(g_mutex, g_values.cookie, cookie);
 }
 
 void ConfigApi::setUserAgent(const QString &userAgent)
 {
-    std::lock_guard lock(g_mutex);
-    g_values.userAgent = userAgent;
+    platform::lockedSet(g_mutex, g_values.userAgent, userAgent);
 }
 
 void ConfigApi::setUid(quint32 uid)
 {
-    std::lock_guard lock(g_mutex);
-    g_values.uid = uid;
+    platform::lockedSet(g_mutex, g_values.uid, uid);
 }
 
 QString ConfigApi::project()
 {
-    std::lock_guard lock(g_mutex);
-    return g_values.project;
+    return platform::lockedCopy(g_mutex, g_values.project);
 }
 
 QString ConfigApi::env()
 {
-    std::lock_guard lock(g_mutex);
-    return g_values.env;
+    return platform::lockedCopy(g_mutex, g_values.env);
 }
 
 QString ConfigApi::cookie()
 {
-    std::lock_guard lock(g_mutex);
-    return g_values.cookie;
+    return platform::lockedCopy(g_mutex, g_values.cookie);
 }
 
 QString ConfigApi::userAgent()
 {
-    std::lock_guard lock(g_mutex);
-    return g_values.userAgent;
+    return platform::lockedCopy(g_mutex, g_values.userAgent);
 }
 
 quint32 ConfigApi::uid()
 {
-    std::lock_guard lock(g_mutex);
-    return g_values.uid;
+    return platform::lockedCopy(g_mutex, g_values.uid);
 }
 
 QString ConfigApi::requestServer()
 {
-    QString env;
-    {
-        std::lock_guard lock(g_mutex);
-        if (!g_values.requestOverride.isEmpty())
-            return g_values.requestOverride;
-        env = g_values.env;
-    }
-    if (env == QLatin1String("release"))
-        return platform::Bundle::config().value(QStringLiteral("releaseServer")).toString();
-    return localRequestServer();
+    return serverOf(&ConfigValues::requestOverride, "releaseServer", localRequestServer);
 }
 
 QString ConfigApi::imServer()
 {
-    QString env;
-    {
-        std::lock_guard lock(g_mutex);
-        if (!g_values.imOverride.isEmpty())
-            return g_values.imOverride;
-        env = g_values.env;
-    }
-    if (env == QLatin1String("release"))
-        return platform::Bundle::config().value(QStringLiteral("releaseImServer")).toString();
-    return localImServer();
+    return serverOf(&ConfigValues::imOverride, "releaseImServer", localImServer);
 }
 
 void ConfigApi::setServerOverride(const QString &requestHostPort, const QString &imHostPort)

@@ -1,5 +1,6 @@
 #include "sdk/CrashReporter.h"
 
+#include "platform/Locked.h"
 #include "platform/Sandbox.h"
 
 #include <QCoreApplication>
@@ -103,32 +104,27 @@ void CrashReporter::startWithAppId(const QString &appId, const Config &config)
 
 bool CrashReporter::isStarted()
 {
-    std::lock_guard<std::mutex> guard(reporter().lock);
-    return reporter().started;
+    return platform::lockedCopy(reporter().lock, reporter().started);
 }
 
 void CrashReporter::setAppVersion(const QString &version)
 {
-    std::lock_guard<std::mutex> guard(reporter().lock);
-    reporter().version = version;
+    platform::lockedSet(reporter().lock, reporter().version, version);
 }
 
 QString CrashReporter::appVersion()
 {
-    std::lock_guard<std::mutex> guard(reporter().lock);
-    return reporter().version;
+    return platform::lockedCopy(reporter().lock, reporter().version);
 }
 
 void CrashReporter::setUserIdentifier(const QString &userId)
 {
-    std::lock_guard<std::mutex> guard(reporter().lock);
-    reporter().userId = userId;
+    platform::lockedSet(reporter().lock, reporter().userId, userId);
 }
 
 QString CrashReporter::userIdentifier()
 {
-    std::lock_guard<std::mutex> guard(reporter().lock);
-    return reporter().userId;
+    return platform::lockedCopy(reporter().lock, reporter().userId);
 }
 
 QString CrashReporter::reportFolder()

@@ -136,22 +136,21 @@ OutsideAppSheet::OutsideAppSheet(const OutsideAppRequest &request, OutsideApps::
     body->setSpacing(10);
     layout->addLayout(body);
 
-    auto *title = new QLabel(request.title, m_panel);
-    title->setObjectName(QStringLiteral("outsideAppTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setAlignment(Qt::AlignCenter);
-    title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("color: #222222; font-size: 16px; font-weight: bold;"));
-    body->addWidget(title);
-    if (!request.detail.isEmpty()) {
-        auto *detail = new QLabel(request.detail, m_panel);
-        detail->setObjectName(QStringLiteral("outsideAppDetail"));
-        detail->setTextFormat(Qt::PlainText);
-        detail->setAlignment(Qt::AlignCenter);
-        detail->setWordWrap(true);
-        detail->setStyleSheet(QStringLiteral("color: #666666; font-size: 13px;"));
-        body->addWidget(detail);
-    }
+    // The request's own words, plain and centred.
+    auto addText = [this, body](const QString &text, const QString &name, const QString &style) {
+        auto *label = new QLabel(text, m_panel);
+        label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setStyleSheet(style);
+        body->addWidget(label);
+    };
+    addText(request.title, QStringLiteral("outsideAppTitle"),
+            QStringLiteral("color: #222222; font-size: 16px; font-weight: bold;"));
+    if (!request.detail.isEmpty())
+        addText(request.detail, QStringLiteral("outsideAppDetail"),
+                QStringLiteral("color: #666666; font-size: 13px;"));
     bool first = true;
     auto shared = std::make_shared<OutsideApps::Decide>(std::move(choose));
     for (const OutsideAppChoice &c : request.choices) {

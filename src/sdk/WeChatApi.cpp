@@ -53,6 +53,15 @@ QString randomHex(int bytes)
     return QString::fromLatin1(b.toHex());
 }
 
+// The request as sent: kept in the log, with a transaction of its own when it came without.
+template <class Req> Req logged(Req req, QList<Req> &log)
+{
+    if (req.transaction.isEmpty())
+        req.transaction = randomHex(8);
+    log.append(req);
+    return req;
+}
+
 QString pathOf(WeChatResp::Kind kind)
 {
     switch (kind) {
@@ -216,10 +225,7 @@ bool WeChatApi::sendReq(const SendMessageToWXReq &reqIn)
 {
     if (!canSend() || !messageFits(reqIn))
         return false;
-    SendMessageToWXReq req = reqIn;
-    if (req.transaction.isEmpty())
-        req.transaction = randomHex(8);
-    state().messages.append(req);
+    const SendMessageToWXReq req = logged(reqIn, state().messages);
     OutsideAppRequest r;
     r.title = req.scene == WXSceneTimeline ? QStringLiteral("分享到朋友圈") : QStringLiteral("发送给朋友");
     r.detail = req.bText ? req.text : req.message.title;
@@ -233,10 +239,7 @@ bool WeChatApi::sendReq(const PayReq &reqIn)
 {
     if (!canSend() || reqIn.prepayId.isEmpty() || reqIn.partnerId.isEmpty() || reqIn.sign.isEmpty())
         return false;
-    PayReq req = reqIn;
-    if (req.transaction.isEmpty())
-        req.transaction = randomHex(8);
-    state().payments.append(req);
+    const PayReq req = logged(reqIn, state().payments);
     OutsideAppRequest r;
     r.title = QStringLiteral("微信支付");
     r.detail = QStringLiteral("向“%1”付款").arg(platform::Bundle::displayName());
@@ -255,10 +258,7 @@ bool WeChatApi::sendAuthReq(const SendAuthReq &reqIn, platform::ViewController *
 {
     if (!canSend() || reqIn.scope.isEmpty())
         return false;
-    SendAuthReq req = reqIn;
-    if (req.transaction.isEmpty())
-        req.transaction = randomHex(8);
-    state().authorisations.append(req);
+    const SendAuthReq req = logged(reqIn, state().authorisations);
     OutsideAppRequest r;
     r.title = QStringLiteral("“%1”申请使用").arg(platform::Bundle::displayName());
     r.detail = QStringLiteral("获得你的公开信息（昵称、头像等）");

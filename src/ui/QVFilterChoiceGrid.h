@@ -20,4 +20,16 @@ double buttonWidth();
 double rebuild(QWidget *row, QList<platform::Button *> &buttons, const QVMapMenuNameList &entries,
                double firstTop, const std::function<void(platform::Button *)> &tapped);
 
+// A single-choice tap: only the tapped button (by tag) and the entry at that index stay
+// selected.
+template <class Entries>
+void selectOnly(const QList<platform::Button *> &buttons, const Entries &entries, int tag)
+{
+    for (platform::Button *b : buttons)
+        b->setSelected(b->tag() == tag);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i])
+            entries[i]->setSelected(int(i) == tag);
+}
+
 } // namespace QVFilterChoiceGrid

@@ -35,11 +35,7 @@ void QVFilterItemCell::itemButtonClick(platform::Button *button)
 {
     const int t = button->tag();
     if (m_dataItem && !m_dataItem->multiple()) {
-        for (platform::Button *b : std::as_const(m_btnList))
-            b->setSelected(b->tag() == t);
-        for (size_t i = 0; i < m_itemList.size(); ++i)
-            if (m_itemList[i])
-                m_itemList[i]->setSelected(int(i) == t);
+        QVFilterChoiceGrid::selectOnly(m_btnList, m_itemList, t);
         return;
     }
     button->setSelected(!button->isSelected());

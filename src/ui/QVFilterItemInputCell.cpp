@@ -87,11 +87,7 @@ void QVFilterItemInputCell::itemButtonClick(platform::Button *button)
     }
     const int t = button->tag();
     if (m_dataItem && !m_dataItem->multiple()) {
-        for (platform::Button *b : std::as_const(m_btnList))
-            b->setSelected(b->tag() == t);
-        for (size_t i = 0; i < m_list.size(); ++i)
-            if (m_list[i])
-                m_list[i]->setSelected(int(i) == t);
+        QVFilterChoiceGrid::selectOnly(m_btnList, m_list, t);
         return;
     }
     button->setSelected(!button->isSelected());

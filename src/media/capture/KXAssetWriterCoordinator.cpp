@@ -1,4 +1,5 @@
 #include "media/capture/KXAssetWriterCoordinator.h"
+#include "platform/Locked.h"
 #include "platform/Logging.h"
 
 #include <QCoreApplication>
@@ -37,40 +38,32 @@ KXAssetWriterCoordinator::~KXAssetWriterCoordinator()
 
 int KXAssetWriterCoordinator::status() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_status;
+    return lockedCopy(m_lock, m_status);
 }
 
 AssetWriterRef KXAssetWriterCoordinator::assetWriter() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_assetWriter;
+    return lockedCopy(m_lock, m_assetWriter);
 }
 
 void KXAssetWriterCoordinator::addVideoTrackWithSourceFormatDescription(const FormatDescriptionRef &format,
                                                                         const QVariantMap &settings)
 {
-    if (!format) {
-        qCWarning(lcMedia) << "NULL format description";
-        return;
-    }
-    std::lock_guard<std::mutex> g(m_lock);
-    if (m_status != Idle) {
-        qCWarning(lcMedia) << "Cannot add tracks while not idle";
-        return;
-    }
-    if (m_videoFormat) {
-        qCWarning(lcMedia) << "Cannot add more than one video track";
-        return;
-    }
-    m_videoFormat = format;
-    m_videoSettings = settings;
-    m_videoSettingsGiven = !settings.isEmpty();
+    addTrack(format, settings, m_videoFormat, m_videoSettings, m_videoSettingsGiven,
+             "Cannot add more than one video track");
 }
 
 void KXAssetWriterCoordinator::addAudioTrackWithSourceFormatDescription(const FormatDescriptionRef &format,
                                                                         const QVariantMap &settings)
 {
+    addTrack(format, settings, m_audioFormat, m_audioSettings, m_audioSettingsGiven,
+             "Cannot add more than one audio track");
+}
+
+void KXAssetWriterCoordinator::addTrack(const FormatDescriptionRef &format, const QVariantMap &settings,
+                                        FormatDescriptionRef &trackFormat, QVariantMap &trackSettings,
+                                        bool &settingsGiven, const char *secondTrackWarning)
+{
     if (!format) {
         qCWarning(lcMedia) << "NULL format description";
         return;
@@ -80,25 +73,23 @@ void KXAssetWriterCoordinator::addAudioTrackWithSourceFormatDescription(const Fo
         qCWarning(lcMedia) << "Cannot add tracks while not idle";
         return;
     }
-    if (m_audioFormat) {
-        qCWarning(lcMedia) << "Cannot add more than one audio track";
+    if (trackFormat) {
+        qCWarning(lcMedia) << secondTrackWarning;
         return;
     }
-    m_audioFormat = format;
-    m_audioSettings = settings;
-    m_audioSettingsGiven = !settings.isEmpty();
+    trackFormat = format;
+    trackSettings = settings;
+    settingsGiven = !settings.isEmpty();
 }
 
 void KXAssetWriterCoordinator::setVideoTrackTransform(const QTransform &t)
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_videoTrackTransform = t;
+    lockedSet(m_lock, m_videoTrackTransform, t);
 }
 
 QTransform KXAssetWriterCoordinator::videoTrackTransform() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_videoTrackTransform;
+    return lockedCopy(m_lock, m_videoTrackTransform);
 }
 
 void KXAssetWriterCoordinator::setDelegate(KXAssetWriterCoordinatorDelegate *delegate, QObject *guard,
@@ -163,18 +154,7 @@ bool KXAssetWriterCoordinator::setupAssetWriterVideoInput(const FormatDescriptio
 {
     const QVariantMap settings =
         given.isEmpty() ? fallbackVideoSettingsForSourceFormatDescription(format) : given;
-    if (m_assetWriter->canApplyOutputSettings(settings, MediaType::Video)) {
-        auto input = std::make_shared<AssetWriterInput>(MediaType::Video, settings, format);
-        input->expectsMediaDataInRealTime = true;
-        input->transform = transform;
-        m_videoInput = input;
-        if (m_assetWriter->canAddInput(input)) {
-            m_assetWriter->addInput(input);
-            return true;
-        }
-    }
-    *error = cannotSetupInputError();
-    return false;
+    return setupInput(MediaType::Video, format, transform, settings, m_videoInput, error);
 }
 
 bool KXAssetWriterCoordinator::setupAssetWriterAudioInput(const FormatDescriptionRef &format,
@@ -182,10 +162,17 @@ bool KXAssetWriterCoordinator::setupAssetWriterAudioInput(const FormatDescriptio
 {
     const QVariantMap settings =
         given.isEmpty() ? QVariantMap{{MediaKeys::FormatID, MediaKeys::FormatMPEG4AAC}} : given;
-    if (m_assetWriter->canApplyOutputSettings(settings, MediaType::Audio)) {
-        auto input = std::make_shared<AssetWriterInput>(MediaType::Audio, settings, format);
+    return setupInput(MediaType::Audio, format, Transforms::identity(), settings, m_audioInput, error);
+}
+
+bool KXAssetWriterCoordinator::setupInput(MediaType type, const FormatDescriptionRef &format,
+                                          const QTransform &transform, const QVariantMap &settings,
+                                          AssetWriterInputRef &input, MediaErrorRef *error)
+{
+    if (m_assetWriter->canApplyOutputSettings(settings, type)) {
+        input = std::make_shared<AssetWriterInput>(type, settings, format);
         input->expectsMediaDataInRealTime = true;
-        m_audioInput = input;
+        input->transform = transform;
         if (m_assetWriter->canAddInput(input)) {
             m_assetWriter->addInput(input);
             return true;

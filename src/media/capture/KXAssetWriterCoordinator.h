@@ -69,6 +69,14 @@ private:
                                     const QVariantMap &settings, platform::MediaErrorRef *error);
     bool setupAssetWriterAudioInput(const platform::FormatDescriptionRef &format, const QVariantMap &settings,
                                     platform::MediaErrorRef *error);
+    // The first track of its kind only, and only while idle.
+    void addTrack(const platform::FormatDescriptionRef &format, const QVariantMap &settings,
+                  platform::FormatDescriptionRef &trackFormat, QVariantMap &trackSettings,
+                  bool &settingsGiven, const char *secondTrackWarning);
+    // The writer's input is kept in `input` even when the writer refuses it.
+    bool setupInput(platform::MediaType type, const platform::FormatDescriptionRef &format,
+                    const QTransform &transform, const QVariantMap &settings,
+                    platform::AssetWriterInputRef &input, platform::MediaErrorRef *error);
 
     mutable std::mutex m_lock; // "the coordinator": status, tracks, delegate
     int m_status = Idle;

@@ -1,5 +1,6 @@
 #include "media/capture/KXCaptureSessionAssetWriterCoordinator.h"
 
+#include "platform/Locked.h"
 #include "platform/Logging.h"
 #include "platform/Screen.h"
 
@@ -97,33 +98,28 @@ void KXCaptureSessionAssetWriterCoordinator::teardownVideoPipeline()
 
 FormatDescriptionRef KXCaptureSessionAssetWriterCoordinator::outputVideoFormatDescription() const
 {
-    std::lock_guard<std::mutex> g(m_formatLock);
-    return m_outputVideoFormatDescription;
+    return lockedCopy(m_formatLock, m_outputVideoFormatDescription);
 }
 
 FormatDescriptionRef KXCaptureSessionAssetWriterCoordinator::outputAudioFormatDescription() const
 {
-    std::lock_guard<std::mutex> g(m_formatLock);
-    return m_outputAudioFormatDescription;
+    return lockedCopy(m_formatLock, m_outputAudioFormatDescription);
 }
 
 int KXCaptureSessionAssetWriterCoordinator::recordingStatus() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_recordingStatus;
+    return lockedCopy(m_lock, m_recordingStatus);
 }
 
 QUrl KXCaptureSessionAssetWriterCoordinator::recordingURL() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_recordingURL;
+    return lockedCopy(m_lock, m_recordingURL);
 }
 
 std::shared_ptr<KXAssetWriterCoordinator>
 KXCaptureSessionAssetWriterCoordinator::assetWriterCoordinator() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_assetWriterCoordinator;
+    return lockedCopy(m_lock, m_assetWriterCoordinator);
 }
 
 void KXCaptureSessionAssetWriterCoordinator::captureOutput(CaptureOutput *output,

@@ -1,9 +1,24 @@
 #include "media/capture/KXCaptureSessionCoordinator.h"
+#include "platform/Locked.h"
 #include "platform/Logging.h"
 
 #include <QDebug>
 
 using namespace platform;
+
+namespace {
+// The default device's input of a kind; null (and a warning naming the device) when it
+// cannot be made.
+CaptureDeviceInputRef defaultInput(MediaType type, const char *device)
+{
+    QString error;
+    auto input = CaptureDeviceInput::make(CaptureDevice::defaultDevice(type), &error);
+    if (!input)
+        qCWarning(lcMedia).noquote()
+            << QStringLiteral("error configuring %1 input: %2").arg(QLatin1String(device), error);
+    return input;
+}
+} // namespace
 
 KXCaptureSessionCoordinator::KXCaptureSessionCoordinator(QObject *parent)
     : QObject(parent), m_sessionQueue(std::make_shared<DispatchQueue>(
@@ -33,8 +48,7 @@ void KXCaptureSessionCoordinator::setDelegate(KXCaptureSessionCoordinatorDelegat
 
 CallbackQueue KXCaptureSessionCoordinator::delegateCallbackQueue() const
 {
-    std::lock_guard<std::mutex> g(m_delegateLock);
-    return m_delegateCallbackQueue;
+    return lockedCopy(m_delegateLock, m_delegateCallbackQueue);
 }
 
 KXCaptureSessionCoordinatorDelegate *KXCaptureSessionCoordinator::delegate() const
@@ -82,12 +96,9 @@ CaptureSession *KXCaptureSessionCoordinator::setupCaptureSession()
 
 bool KXCaptureSessionCoordinator::addDefaultCameraInputToCaptureSession(CaptureSession *session)
 {
-    QString error;
-    auto input = CaptureDeviceInput::make(CaptureDevice::defaultDevice(MediaType::Video), &error);
-    if (!input) {
-        qCWarning(lcMedia).noquote() << QStringLiteral("error configuring camera input: %1").arg(error);
+    auto input = defaultInput(MediaType::Video, "camera");
+    if (!input)
         return false;
-    }
     const bool added = addInput(input, session);
     if (added) {
         auto device = input->device();
@@ -103,13 +114,8 @@ bool KXCaptureSessionCoordinator::addDefaultCameraInputToCaptureSession(CaptureS
 
 bool KXCaptureSessionCoordinator::addDefaultMicInputToCaptureSession(CaptureSession *session)
 {
-    QString error;
-    auto input = CaptureDeviceInput::make(CaptureDevice::defaultDevice(MediaType::Audio), &error);
-    if (!input) {
-        qCWarning(lcMedia).noquote() << QStringLiteral("error configuring mic input: %1").arg(error);
-        return false;
-    }
-    return addInput(input, session);
+    auto input = defaultInput(MediaType::Audio, "mic");
+    return input && addInput(input, session);
 }
 
 bool KXCaptureSessionCoordinator::addCameraAtPosition(CaptureDevicePosition position, CaptureSession *session)

@@ -1,6 +1,7 @@
 #include "media/scanner/WPScanner.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Locked.h"
 #include "platform/Logging.h"
 #include "platform/av/CaptureVideoPreviewLayer.h"
 
@@ -49,19 +50,7 @@ WPScanner::~WPScanner()
 
 QStringList WPScanner::defaultMetaDataObjectTypes()
 {
-    return {AVMetadataObjectTypeQRCode,
-            AVMetadataObjectTypeUPCECode,
-            AVMetadataObjectTypeCode39Code,
-            AVMetadataObjectTypeCode39Mod43Code,
-            AVMetadataObjectTypeEAN13Code,
-            AVMetadataObjectTypeEAN8Code,
-            AVMetadataObjectTypeCode93Code,
-            AVMetadataObjectTypeCode128Code,
-            AVMetadataObjectTypePDF417Code,
-            AVMetadataObjectTypeAztecCode,
-            AVMetadataObjectTypeInterleaved2of5Code,
-            AVMetadataObjectTypeITF14Code,
-            AVMetadataObjectTypeDataMatrixCode};
+    return CaptureMetadataOutput::allCodeTypes();
 }
 
 QStringList WPScanner::metadataObjectTypes()
@@ -95,8 +84,7 @@ void WPScanner::setMetadataObjectTypes(const QStringList &types)
 
 WPScanner::ResultHandler WPScanner::scanSuccessResult() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_result;
+    return lockedCopy(m_lock, m_result);
 }
 
 void WPScanner::setScanSuccessResult(ResultHandler handler)
@@ -107,8 +95,7 @@ void WPScanner::setScanSuccessResult(ResultHandler handler)
 
 QRectF WPScanner::rectOfInterest() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_rect;
+    return lockedCopy(m_lock, m_rect);
 }
 
 void WPScanner::setRectOfInterest(const QRectF &rect)
@@ -131,14 +118,12 @@ void WPScanner::setDelegate(WPScannerDelegate *delegate)
 
 WPScannerDelegate *WPScanner::delegate() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_delegate;
+    return lockedCopy(m_lock, m_delegate);
 }
 
 CaptureDeviceInputRef WPScanner::captureDeviceInput() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_input;
+    return lockedCopy(m_lock, m_input);
 }
 
 CaptureVideoPreviewLayer *WPScanner::previewLayer()
@@ -166,8 +151,7 @@ void WPScanner::sessionAsync(std::function<void()> fn)
 
 void WPScanner::suspendSessionQueue()
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_suspended = true;
+    lockedSet(m_lock, m_suspended, true);
 }
 
 void WPScanner::resumeSessionQueue()
@@ -184,8 +168,7 @@ void WPScanner::resumeSessionQueue()
 
 bool WPScanner::isSessionQueueSuspended() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_suspended;
+    return lockedCopy(m_lock, m_suspended);
 }
 
 void WPScanner::waitForSessionQueue()
@@ -259,33 +242,24 @@ void WPScanner::setupCaptureSession()
     if (status() != WPScannerStatusNotSetup)
         return;
     m_session->beginConfiguration();
-    if (!addDefaultCameraInputToCaptureSession(m_session)) {
-        qCWarning(lcMedia) << "failed to add camera input to capture session";
+    auto failed = [this](const char *what) {
+        qCWarning(lcMedia) << what;
         setStatus(WPScannerStatusSetupFailed);
         m_session->commitConfiguration();
         reportStatusOnMain();
-        return;
-    }
+    };
+    if (!addDefaultCameraInputToCaptureSession(m_session))
+        return failed("failed to add camera input to capture session");
     onMain([this] {
         if (auto *d = delegate())
             d->scannerDidAddDeviceInputSucceed(this);
     });
-    if (!addMetadataOutputToCaptureSession(m_session)) {
-        qCWarning(lcMedia) << "failed to add metadata output to capture session";
-        setStatus(WPScannerStatusSetupFailed);
-        m_session->commitConfiguration();
-        reportStatusOnMain();
-        return;
-    }
+    if (!addMetadataOutputToCaptureSession(m_session))
+        return failed("failed to add metadata output to capture session");
     if (auto *d = delegate())
         d->scannerDidAddMetadataOutputSucceed(this);
-    if (!addVideoDataOutputToCaptureSession(m_session)) {
-        qCWarning(lcMedia) << "failed to add videoData output to capture session";
-        setStatus(WPScannerStatusSetupFailed);
-        m_session->commitConfiguration();
-        reportStatusOnMain();
-        return;
-    }
+    if (!addVideoDataOutputToCaptureSession(m_session))
+        return failed("failed to add videoData output to capture session");
     setStatus(WPScannerStatusReady);
     m_session->commitConfiguration();
     reportStatusOnMain();

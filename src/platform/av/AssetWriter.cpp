@@ -1,5 +1,6 @@
 #include "platform/av/AssetWriter.h"
 
+#include "platform/Locked.h"
 #include "platform/av/MediaBackend.h"
 
 #include <QDeadlineTimer>
@@ -148,8 +149,7 @@ void AssetWriter::addInput(const AssetWriterInputRef &input)
 
 MediaErrorRef AssetWriter::error() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_error;
+    return lockedCopy(m_lock, m_error);
 }
 
 void AssetWriter::fail(const QString &why)
@@ -186,8 +186,7 @@ bool AssetWriter::startWriting()
 
 void AssetWriter::startSessionAtSourceTime(MediaTime t)
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_sessionStart = t;
+    lockedSet(m_lock, m_sessionStart, t);
 }
 
 bool AssetWriter::enqueue(AssetWriterInput *input, const SampleBufferRef &buffer)
@@ -258,20 +257,25 @@ void AssetWriter::cancelWriting()
     m_encodeWake.notify_all();
 }
 
+bool AssetWriter::takeJob(std::condition_variable &wake, std::deque<Job> &queue, Job &job, MediaTime &start)
+{
+    std::unique_lock<std::mutex> g(m_lock);
+    wake.wait(g, [&] { return m_stop || !queue.empty(); });
+    if (m_stop)
+        return false;
+    job = std::move(queue.front());
+    queue.pop_front();
+    start = m_sessionStart;
+    return true;
+}
+
 void AssetWriter::convert()
 {
     while (true) {
         Job job;
         MediaTime start;
-        {
-            std::unique_lock<std::mutex> g(m_lock);
-            m_wake.wait(g, [&] { return m_stop || !m_jobs.empty(); });
-            if (m_stop)
-                return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            start = m_sessionStart;
-        }
+        if (!takeJob(m_wake, m_jobs, job, start))
+            return;
         const bool finish = !job.input;
         const SampleBufferRef &b = job.buffer;
         if (!finish && start.isValid() && b->mediaType == MediaType::Video &&
@@ -304,15 +308,8 @@ void AssetWriter::run()
     while (true) {
         Job job;
         MediaTime start;
-        {
-            std::unique_lock<std::mutex> g(m_lock);
-            m_encodeWake.wait(g, [&] { return m_stop || !m_encodes.empty(); });
-            if (m_stop)
-                break;
-            job = std::move(m_encodes.front());
-            m_encodes.pop_front();
-            start = m_sessionStart;
-        }
+        if (!takeJob(m_encodeWake, m_encodes, job, start))
+            break;
         if (job.input) {
             const SampleBufferRef b = job.buffer;
             const bool failed = !failure.isEmpty();

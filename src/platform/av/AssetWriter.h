@@ -116,6 +116,8 @@ private:
     std::deque<Job> m_jobs;    // to convert, in order
     std::deque<Job> m_encodes; // converted, to encode, in order
     std::condition_variable m_encodeWake;
+    // Waits for the queue's next job and the session's start; false once stopped.
+    bool takeJob(std::condition_variable &wake, std::deque<Job> &queue, Job &job, MediaTime &start);
     bool m_stop = false;
     MediaErrorRef m_error;
     MediaTime m_sessionStart;

@@ -1,6 +1,7 @@
 #include "platform/av/CaptureDevice.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Locked.h"
 
 #include <QMap>
 
@@ -64,20 +65,17 @@ bool CaptureDevice::lockForConfiguration(QString *error)
 
 void CaptureDevice::unlockForConfiguration()
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_locked = false;
+    lockedSet(m_lock, m_locked, false);
 }
 
 bool CaptureDevice::isLocked() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_locked;
+    return lockedCopy(m_lock, m_locked);
 }
 
 QPointF CaptureDevice::focusPointOfInterest() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_focusPoint;
+    return lockedCopy(m_lock, m_focusPoint);
 }
 
 void CaptureDevice::setFocusPointOfInterest(const QPointF &p)
@@ -91,8 +89,7 @@ void CaptureDevice::setFocusPointOfInterest(const QPointF &p)
 
 FocusMode CaptureDevice::focusMode() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_focusMode;
+    return lockedCopy(m_lock, m_focusMode);
 }
 
 void CaptureDevice::setFocusMode(FocusMode m)
@@ -106,8 +103,7 @@ void CaptureDevice::setFocusMode(FocusMode m)
 
 double CaptureDevice::videoZoomFactor() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_zoom;
+    return lockedCopy(m_lock, m_zoom);
 }
 
 void CaptureDevice::rampToVideoZoomFactor(double factor, double rate)
@@ -123,14 +119,12 @@ void CaptureDevice::rampToVideoZoomFactor(double factor, double rate)
 
 double CaptureDevice::lastRampRate() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_rampRate;
+    return lockedCopy(m_lock, m_rampRate);
 }
 
 TorchMode CaptureDevice::torchMode() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_torch;
+    return lockedCopy(m_lock, m_torch);
 }
 
 void CaptureDevice::setTorchMode(TorchMode m)
@@ -144,32 +138,27 @@ void CaptureDevice::setTorchMode(TorchMode m)
 
 int CaptureDevice::configurationChanges() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_changes;
+    return lockedCopy(m_lock, m_changes);
 }
 
 void CaptureDevice::setScene(const QImage &scene)
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_scene = scene;
+    lockedSet(m_lock, m_scene, scene);
 }
 
 QImage CaptureDevice::scene() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_scene;
+    return lockedCopy(m_lock, m_scene);
 }
 
 void CaptureDevice::setSceneBrightness(std::optional<double> value)
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_brightness = value;
+    lockedSet(m_lock, m_brightness, value);
 }
 
 std::optional<double> CaptureDevice::sceneBrightness() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_brightness;
+    return lockedCopy(m_lock, m_brightness);
 }
 
 QList<CaptureDeviceRef> CaptureDevice::devices(MediaType type)
@@ -190,8 +179,7 @@ CaptureDeviceRef CaptureDevice::defaultDevice(MediaType type)
 
 void CaptureDevice::setDevices(const QList<CaptureDeviceRef> &devices)
 {
-    std::lock_guard<std::mutex> g(g_devicesLock);
-    allDevices() = devices;
+    lockedSet(g_devicesLock, allDevices(), devices);
 }
 
 void CaptureDevice::resetDevices()

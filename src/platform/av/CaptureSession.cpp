@@ -1,6 +1,7 @@
 #include "platform/av/CaptureSession.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Locked.h"
 #include "platform/Timer.h"
 #include "platform/av/MetadataOutput.h"
 
@@ -22,8 +23,7 @@ void CaptureDataOutput::setSampleBufferDelegate(CaptureSampleBufferDelegate *del
 
 std::shared_ptr<DispatchQueue> CaptureDataOutput::sampleBufferCallbackQueue() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_queue;
+    return lockedCopy(m_lock, m_queue);
 }
 
 QVariantMap CaptureDataOutput::recommendedAudioSettingsForAssetWriter() const
@@ -158,8 +158,7 @@ void CaptureSession::removeInput(const CaptureDeviceInputRef &input)
 
 QList<CaptureDeviceInputRef> CaptureSession::inputs() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_inputs;
+    return lockedCopy(m_lock, m_inputs);
 }
 
 bool CaptureSession::canAddOutput(const CaptureOutputRef &output) const
@@ -183,8 +182,7 @@ void CaptureSession::addOutput(const CaptureOutputRef &output)
 
 QList<CaptureOutputRef> CaptureSession::outputs() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_outputs;
+    return lockedCopy(m_lock, m_outputs);
 }
 
 void CaptureSession::beginConfiguration()
@@ -243,8 +241,7 @@ CaptureDeviceRef CaptureSession::currentCamera() const
 
 SampleBufferRef CaptureSession::latestVideoFrame() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_latest;
+    return lockedCopy(m_lock, m_latest);
 }
 
 void CaptureSession::addFrameObserver(QObject *owner, std::function<void(const SampleBufferRef &)> fn)

@@ -85,13 +85,6 @@ SwipeGestureRecognizer::SwipeGestureRecognizer(QWidget *view, Handler handler)
 {
 }
 
-bool SwipeGestureRecognizer::press(const QPointF &p)
-{
-    m_start = p;
-    m_tracking = true;
-    return false;
-}
-
 bool SwipeGestureRecognizer::release(const QPointF &p)
 {
     if (!m_tracking)

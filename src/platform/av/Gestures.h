@@ -58,14 +58,11 @@ public:
     void setDirection(int d) { m_direction = d; }
 
 protected:
-    bool press(const QPointF &p) override;
     bool move(const QPointF &) override { return false; }
     bool release(const QPointF &p) override;
 
 private:
     int m_direction = Right;
-    QPointF m_start;
-    bool m_tracking = false;
 };
 
 } // namespace platform

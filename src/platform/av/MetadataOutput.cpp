@@ -1,6 +1,7 @@
 #include "platform/av/MetadataOutput.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Locked.h"
 
 #include "platform/av/MediaBackend.h"
 
@@ -30,8 +31,7 @@ QStringList CaptureMetadataOutput::availableMetadataObjectTypes() const
 
 QStringList CaptureMetadataOutput::metadataObjectTypes() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_types;
+    return lockedCopy(m_lock, m_types);
 }
 
 void CaptureMetadataOutput::setMetadataObjectTypes(const QStringList &types)
@@ -47,14 +47,12 @@ void CaptureMetadataOutput::setMetadataObjectTypes(const QStringList &types)
 
 QRectF CaptureMetadataOutput::rectOfInterest() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_rect;
+    return lockedCopy(m_lock, m_rect);
 }
 
 void CaptureMetadataOutput::setRectOfInterest(const QRectF &rect)
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_rect = rect;
+    lockedSet(m_lock, m_rect, rect);
 }
 
 void CaptureMetadataOutput::setMetadataObjectsDelegate(CaptureMetadataOutputObjectsDelegate *delegate,
@@ -67,8 +65,7 @@ void CaptureMetadataOutput::setMetadataObjectsDelegate(CaptureMetadataOutputObje
 
 std::shared_ptr<DispatchQueue> CaptureMetadataOutput::metadataObjectsCallbackQueue() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_queue;
+    return lockedCopy(m_lock, m_queue);
 }
 
 void CaptureMetadataOutput::deliver(const SampleBufferRef &frame)

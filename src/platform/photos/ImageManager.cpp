@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/ImageLimits.h"
+#include "platform/Locked.h"
 #include "platform/Timer.h"
 #include "platform/photos/MediaFiles.h"
 
@@ -61,6 +62,21 @@ QSize fitSize(QSize full, const QSizeF &target, int contentMode)
         std::min(1.0, contentMode == ContentModeAspectFill ? std::max(sx, sy) : std::min(sx, sy));
     return QSize(std::max(1, int(std::ceil(full.width() * s))),
                  std::max(1, int(std::ceil(full.height() * s))));
+}
+
+QString cacheKey(const Asset &asset, const QSizeF &target, int contentMode)
+{
+    return QStringLiteral("%1@%2x%3/%4")
+        .arg(asset.localIdentifier)
+        .arg(int(target.width()))
+        .arg(int(target.height()))
+        .arg(contentMode);
+}
+
+// The quick degraded picture's size: a quarter of the asked one, at least 8 a side.
+QSizeF quarterOf(const QSizeF &target)
+{
+    return QSizeF(std::max(8.0, target.width() / 4), std::max(8.0, target.height() / 4));
 }
 
 } // namespace
@@ -130,11 +146,7 @@ QByteArray ImageManager::originalData(const Asset &asset, QString *uti)
 QImage ImageManager::cachedOrDecode(const Asset &asset, const QSizeF &target, int contentMode)
 {
     const bool cacheable = target.width() > 0 && target.width() <= 600 && target.height() <= 600;
-    const QString key = QStringLiteral("%1@%2x%3/%4")
-                            .arg(asset.localIdentifier)
-                            .arg(int(target.width()))
-                            .arg(int(target.height()))
-                            .arg(contentMode);
+    const QString key = cacheKey(asset, target, contentMode);
     if (cacheable) {
         std::lock_guard lock(m_mutex);
         if (QImage *hit = m_cache.object(key))
@@ -265,47 +277,33 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
         return id;
     }
     const bool opportunistic = options.deliveryMode == DeliveryModeOpportunistic;
-    auto decodeAndPost = [this, req, asset, targetSize, contentMode, handler,
-                          opportunistic](bool degradedFirst) {
-        m_pool->start([this, req, asset, targetSize, contentMode, handler, degradedFirst] {
+    // A picture to the handler; the final one ends the request.
+    auto postImage = [this, req, handler](const QImage &img, const ImageRequestInfo &info, bool final) {
+        post(
+            req,
+            [handler, img, info] {
+                if (handler)
+                    handler(img, info);
+            },
+            final);
+    };
+    auto decodeAndPost = [this, req, asset, targetSize, contentMode, postImage](bool degradedFirst) {
+        m_pool->start([this, req, asset, targetSize, contentMode, postImage, degradedFirst] {
             if (req->cancelled)
                 return;
             if (degradedFirst) {
-                const QSizeF small(std::max(8.0, targetSize.width() / 4),
-                                   std::max(8.0, targetSize.height() / 4));
-                QImage low = decode(*asset, targetSize.width() > 0 ? small : QSizeF(128, 128), contentMode);
-                ImageRequestInfo info;
-                info.degraded = true;
-                post(
-                    req,
-                    [handler, low, info] {
-                        if (handler)
-                            handler(low, info);
-                    },
-                    false);
+                const QSizeF small = targetSize.width() > 0 ? quarterOf(targetSize) : QSizeF(128, 128);
+                postImage(decode(*asset, small, contentMode), ImageRequestInfo{.degraded = true}, false);
             }
-            QImage img = cachedOrDecode(*asset, targetSize, contentMode);
-            ImageRequestInfo info;
-            info.error = img.isNull();
-            post(
-                req,
-                [handler, img, info] {
-                    if (handler)
-                        handler(img, info);
-                },
-                true);
+            const QImage img = cachedOrDecode(*asset, targetSize, contentMode);
+            postImage(img, ImageRequestInfo{.error = img.isNull()}, true);
         });
-        Q_UNUSED(opportunistic);
     };
     if (local) {
         bool cached = false;
         {
             std::lock_guard lock(m_mutex);
-            cached = m_cache.contains(QStringLiteral("%1@%2x%3/%4")
-                                          .arg(asset->localIdentifier)
-                                          .arg(int(targetSize.width()))
-                                          .arg(int(targetSize.height()))
-                                          .arg(contentMode));
+            cached = m_cache.contains(cacheKey(*asset, targetSize, contentMode));
         }
         // Small thumbnails come straight from a reduced decode; only large pictures are worth
         // a quick degraded answer first.
@@ -315,100 +313,38 @@ ImageRequestID ImageManager::requestImage(const AssetPtr &asset, const QSizeF &t
     }
     if (!options.networkAccessAllowed) {
         // The cloud keeps only a small picture on the device.
-        m_pool->start([this, req, asset, targetSize, contentMode, handler, opportunistic] {
+        m_pool->start([this, req, asset, targetSize, contentMode, postImage, opportunistic] {
             if (req->cancelled)
                 return;
-            if (opportunistic) {
-                QImage low = decode(
-                    *asset,
-                    QSizeF(std::max(8.0, targetSize.width() / 4), std::max(8.0, targetSize.height() / 4)),
-                    contentMode);
-                ImageRequestInfo info;
-                info.degraded = true;
-                info.inCloud = true;
-                post(
-                    req,
-                    [handler, low, info] {
-                        if (handler)
-                            handler(low, info);
-                    },
-                    false);
-            }
-            ImageRequestInfo info;
-            info.inCloud = true;
-            postEmpty(req, info);
+            if (opportunistic)
+                postImage(decode(*asset, quarterOf(targetSize), contentMode),
+                          ImageRequestInfo{.degraded = true, .inCloud = true}, false);
+            postEmpty(req, ImageRequestInfo{.inCloud = true});
         });
         return id;
     }
-    if (auto progress = options.progressHandler)
-        req->progress = [progress](double p) { progress(p, ImageRequestInfo{}); };
-    startDownload(req, asset, [this, req, handler, decodeAndPost, asset] {
-        if (isDownloaded(asset->localIdentifier)) {
-            decodeAndPost(false);
-        } else {
-            ImageRequestInfo info;
-            info.error = true;
-            postEmpty(req, info);
-        }
-    });
+    downloadThen(req, asset, options.progressHandler, [decodeAndPost] { decodeAndPost(false); });
     return id;
 }
 
 ImageRequestID ImageManager::requestImageData(const AssetPtr &asset, const ImageRequestOptions &options,
                                               DataHandler handler)
 {
-    auto req = makeRequest();
-    const ImageRequestID id = req->id;
-    req->answerEmpty = [handler](const ImageRequestInfo &info) {
-        if (handler)
-            handler({}, {}, 0, info);
-    };
-    if (!asset) {
-        ImageRequestInfo info;
-        info.error = true;
-        postEmpty(req, info);
-        return id;
-    }
-    auto readAndPost = [this, req, asset, handler] {
-        m_pool->start([this, req, asset, handler] {
-            if (req->cancelled)
-                return;
+    return requestMedia(
+        asset,
+        MediaRequestOptions{options.deliveryMode, options.networkAccessAllowed, options.progressHandler},
+        [handler](const Asset &a) -> std::function<void()> {
             QString uti;
-            const QByteArray data = originalData(*asset, &uti);
-            ImageRequestInfo info;
-            info.error = data.isEmpty();
-            post(
-                req,
-                [handler, data, uti, info] {
-                    if (handler)
-                        handler(data, uti, 0, info);
-                },
-                true);
+            const QByteArray data = originalData(a, &uti);
+            return [handler, data, uti] {
+                if (handler)
+                    handler(data, uti, 0, ImageRequestInfo{.error = data.isEmpty()});
+            };
+        },
+        [handler](const ImageRequestInfo &info) {
+            if (handler)
+                handler({}, {}, 0, info);
         });
-    };
-    const bool local = !asset->cloudPlaceholder || isDownloaded(asset->localIdentifier);
-    if (local) {
-        readAndPost();
-        return id;
-    }
-    if (!options.networkAccessAllowed) {
-        ImageRequestInfo info;
-        info.inCloud = true;
-        postEmpty(req, info);
-        return id;
-    }
-    if (auto progress = options.progressHandler)
-        req->progress = [progress](double p) { progress(p, ImageRequestInfo{}); };
-    startDownload(req, asset, [this, req, handler, readAndPost, asset] {
-        if (isDownloaded(asset->localIdentifier)) {
-            readAndPost();
-        } else {
-            ImageRequestInfo info;
-            info.error = true;
-            postEmpty(req, info);
-        }
-    });
-    return id;
 }
 
 ImageRequestID ImageManager::requestMedia(const AssetPtr &asset, const MediaRequestOptions &options,
@@ -442,18 +378,44 @@ ImageRequestID ImageManager::requestMedia(const AssetPtr &asset, const MediaRequ
         failWith(info);
         return id;
     }
-    if (auto progress = options.progressHandler)
-        req->progress = [progress](double p) { progress(p, ImageRequestInfo{}); };
-    startDownload(req, asset, [this, asset, run, failWith] {
-        if (isDownloaded(asset->localIdentifier)) {
-            run();
-            return;
-        }
-        ImageRequestInfo info;
-        info.error = true;
-        failWith(info);
-    });
+    downloadThen(req, asset, options.progressHandler, run);
     return id;
+}
+
+void ImageManager::downloadThen(const std::shared_ptr<Request> &req, const AssetPtr &asset,
+                                const ProgressHandler &progress, std::function<void()> run)
+{
+    if (progress)
+        req->progress = [progress](double p) { progress(p, ImageRequestInfo{}); };
+    startDownload(req, asset, [this, req, asset, run = std::move(run)] {
+        if (isDownloaded(asset->localIdentifier))
+            run();
+        else
+            postEmpty(req, ImageRequestInfo{.error = true});
+    });
+}
+
+template <class Made>
+ImageRequestID ImageManager::requestMade(const AssetPtr &asset, const MediaRequestOptions &options,
+                                         std::function<void(const Made &, const ImageRequestInfo &)> handler,
+                                         std::function<Made(const Asset &)> make)
+{
+    auto fail = [handler](const ImageRequestInfo &info) {
+        if (handler)
+            handler(nullptr, info);
+    };
+    return requestMedia(
+        asset, options,
+        [handler, fail, make = std::move(make)](const Asset &a) -> std::function<void()> {
+            Made made = make(a);
+            if (!made)
+                return [fail] { fail(ImageRequestInfo{.error = true}); };
+            return [handler, made] {
+                if (handler)
+                    handler(made, ImageRequestInfo{});
+            };
+        },
+        fail);
 }
 
 ImageRequestID
@@ -461,74 +423,45 @@ ImageManager::requestLivePhoto(const AssetPtr &asset, const QSizeF &targetSize, 
                                const MediaRequestOptions &options,
                                std::function<void(const LivePhotoPtr &, const ImageRequestInfo &)> handler)
 {
-    auto fail = [handler](const ImageRequestInfo &info) {
-        if (handler)
-            handler(nullptr, info);
-    };
-    return requestMedia(
-        asset, options,
-        [handler, targetSize, contentMode, fail](const Asset &a) -> std::function<void()> {
-            auto live = std::make_shared<LivePhoto>();
-            if (!(a.mediaSubtypes & MediaSubtypePhotoLive) || a.livePairPath.isEmpty() ||
-                !QFile::exists(a.livePairPath))
-                return [fail] { fail(ImageRequestInfo{.error = true}); };
-            live->still = decode(a, targetSize, contentMode);
-            live->moviePath = a.livePairPath;
-            live->size = QSize(a.pixelWidth, a.pixelHeight);
-            if (live->still.isNull())
-                return [fail] { fail(ImageRequestInfo{.error = true}); };
-            return [handler, live] {
-                if (handler)
-                    handler(live, ImageRequestInfo{});
-            };
-        },
-        fail);
+    return requestMade<LivePhotoPtr>(asset, options, std::move(handler),
+                                     [targetSize, contentMode](const Asset &a) -> LivePhotoPtr {
+                                         if (!(a.mediaSubtypes & MediaSubtypePhotoLive) ||
+                                             a.livePairPath.isEmpty() || !QFile::exists(a.livePairPath))
+                                             return nullptr;
+                                         auto live = std::make_shared<LivePhoto>();
+                                         live->still = decode(a, targetSize, contentMode);
+                                         live->moviePath = a.livePairPath;
+                                         live->size = QSize(a.pixelWidth, a.pixelHeight);
+                                         if (live->still.isNull())
+                                             return nullptr;
+                                         return live;
+                                     });
 }
 
 ImageRequestID ImageManager::requestAVAssetForVideo(
     const AssetPtr &asset, const MediaRequestOptions &options,
     std::function<void(const AVAssetPtr &, const ImageRequestInfo &)> handler)
 {
-    auto fail = [handler](const ImageRequestInfo &info) {
-        if (handler)
-            handler(nullptr, info);
-    };
-    return requestMedia(
-        asset, options,
-        [handler, fail](const Asset &a) -> std::function<void()> {
-            if (a.mediaType != MediaTypeVideo || a.path.isEmpty())
-                return [fail] { fail(ImageRequestInfo{.error = true}); };
-            auto movie = std::make_shared<platform::Asset>(a.path);
-            if (!movie->isReadable())
-                return [fail] { fail(ImageRequestInfo{.error = true}); };
-            return [handler, movie] {
-                if (handler)
-                    handler(movie, ImageRequestInfo{});
-            };
-        },
-        fail);
+    return requestMade<AVAssetPtr>(asset, options, std::move(handler), [](const Asset &a) -> AVAssetPtr {
+        if (a.mediaType != MediaTypeVideo || a.path.isEmpty())
+            return nullptr;
+        auto movie = std::make_shared<platform::Asset>(a.path);
+        if (!movie->isReadable())
+            return nullptr;
+        return movie;
+    });
 }
 
 ImageRequestID ImageManager::requestExportSessionForVideo(
     const AssetPtr &asset, const MediaRequestOptions &options, const QString &presetName,
     std::function<void(const ExportSessionPtr &, const ImageRequestInfo &)> handler)
 {
-    auto fail = [handler](const ImageRequestInfo &info) {
-        if (handler)
-            handler(nullptr, info);
-    };
-    return requestMedia(
-        asset, options,
-        [handler, fail, presetName](const Asset &a) -> std::function<void()> {
+    return requestMade<ExportSessionPtr>(
+        asset, options, std::move(handler), [presetName](const Asset &a) -> ExportSessionPtr {
             if (a.mediaType != MediaTypeVideo || a.path.isEmpty() || !platform::Asset(a.path).isReadable())
-                return [fail] { fail(ImageRequestInfo{.error = true}); };
-            auto session = std::make_shared<platform::AssetExportSession>(a.path, presetName);
-            return [handler, session] {
-                if (handler)
-                    handler(session, ImageRequestInfo{});
-            };
-        },
-        fail);
+                return nullptr;
+            return std::make_shared<platform::AssetExportSession>(a.path, presetName);
+        });
 }
 
 void ImageManager::cancelImageRequest(ImageRequestID requestID)
@@ -563,8 +496,7 @@ void ImageManager::scriptDownload(const QString &localIdentifier, const Download
 
 void ImageManager::setDefaultDownload(const DownloadScript &script)
 {
-    std::lock_guard lock(m_mutex);
-    m_defaultScript = script;
+    lockedSet(m_mutex, m_defaultScript, script);
 }
 
 bool ImageManager::isDownloaded(const QString &localIdentifier) const

@@ -151,11 +151,20 @@ private:
     void startDownload(const std::shared_ptr<Request> &req, const AssetPtr &asset,
                        std::function<void()> then);
     void finish(ImageRequestID id);
-    // The cloud rules of the movie and live-photo reads: `work` runs on the pool and returns
+    using ProgressHandler = std::function<void(double progress, const ImageRequestInfo &info)>;
+    // Fetches the cloud original, then runs `run`; a failed download answers an error.
+    void downloadThen(const std::shared_ptr<Request> &req, const AssetPtr &asset,
+                      const ProgressHandler &progress, std::function<void()> run);
+    // The cloud rules of the data, movie and live-photo reads: `work` runs on the pool and returns
     // the delivery; `fail` answers errors, cancels and "in cloud".
     ImageRequestID requestMedia(const AssetPtr &asset, const MediaRequestOptions &options,
                                 std::function<std::function<void()>(const Asset &)> work,
                                 std::function<void(const ImageRequestInfo &)> fail);
+    // requestMedia for a result that `make` builds on the pool; null answers an error.
+    template <class Made>
+    ImageRequestID requestMade(const AssetPtr &asset, const MediaRequestOptions &options,
+                               std::function<void(const Made &, const ImageRequestInfo &)> handler,
+                               std::function<Made(const Asset &)> make);
     QImage cachedOrDecode(const Asset &asset, const QSizeF &target, int contentMode);
 
     QThreadPool *m_pool;

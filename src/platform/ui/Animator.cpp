@@ -24,28 +24,7 @@ double Animator::easeInOut(double t)
 void Animator::animate(double duration, QObject *context, std::function<void(double)> step,
                        std::function<void()> completion)
 {
-    if (!willAnimate(true, duration) || !context) {
-        if (step)
-            step(1.0);
-        if (completion)
-            completion();
-        return;
-    }
-    auto *timer = new Timer(context);
-    const double start = Clock::now();
-    if (step)
-        step(0.0);
-    timer->start(1.0 / 60.0, true, [timer, start, duration, step, completion] {
-        const double t = std::clamp((Clock::now() - start) / duration, 0.0, 1.0);
-        if (step)
-            step(easeInOut(t));
-        if (t >= 1.0) {
-            timer->stop();
-            timer->deleteLater();
-            if (completion)
-                completion();
-        }
-    });
+    run(duration, context, easeInOut, std::move(step), std::move(completion));
 }
 
 double Animator::springValue(double t, double damping, double velocity)
@@ -67,6 +46,14 @@ double Animator::springValue(double t, double damping, double velocity)
 void Animator::animateSpring(double duration, double damping, double velocity, QObject *context,
                              std::function<void(double)> step, std::function<void()> completion)
 {
+    run(
+        duration, context, [damping, velocity](double t) { return springValue(t, damping, velocity); },
+        std::move(step), std::move(completion));
+}
+
+void Animator::run(double duration, QObject *context, std::function<double(double)> curve,
+                   std::function<void(double)> step, std::function<void()> completion)
+{
     if (!willAnimate(true, duration) || !context) {
         if (step)
             step(1.0);
@@ -78,10 +65,10 @@ void Animator::animateSpring(double duration, double damping, double velocity, Q
     const double start = Clock::now();
     if (step)
         step(0.0);
-    timer->start(1.0 / 60.0, true, [timer, start, duration, damping, velocity, step, completion] {
+    timer->start(1.0 / 60.0, true, [timer, start, duration, curve, step, completion] {
         const double t = std::clamp((Clock::now() - start) / duration, 0.0, 1.0);
         if (step)
-            step(springValue(t, damping, velocity));
+            step(curve(t));
         if (t >= 1.0) {
             timer->stop();
             timer->deleteLater();

@@ -20,6 +20,11 @@ public:
     static double springValue(double t, double damping, double velocity);
     static bool willAnimate(bool animated, double duration);
     static double easeInOut(double t);
+
+private:
+    // step(curve(t)) each frame for t from 0 to 1 over the duration.
+    static void run(double duration, QObject *context, std::function<double(double)> curve,
+                    std::function<void(double)> step, std::function<void()> completion);
 };
 
 } // namespace platform

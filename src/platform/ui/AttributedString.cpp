@@ -20,20 +20,18 @@ namespace platform {
 AttributedString::Attributes AttributedString::Attributes::merged(const Attributes &over) const
 {
     Attributes a = *this;
-    if (over.font)
-        a.font = over.font;
-    if (over.color)
-        a.color = over.color;
-    if (over.backgroundColor)
-        a.backgroundColor = over.backgroundColor;
-    if (over.underline)
-        a.underline = over.underline;
-    if (over.strikethrough)
-        a.strikethrough = over.strikethrough;
-    if (over.link)
-        a.link = over.link;
-    if (over.baselineOffset)
-        a.baselineOffset = over.baselineOffset;
+    // Each attribute the run over it sets wins; the others stay.
+    auto take = [](auto &mine, const auto &theirs) {
+        if (theirs)
+            mine = theirs;
+    };
+    take(a.font, over.font);
+    take(a.color, over.color);
+    take(a.backgroundColor, over.backgroundColor);
+    take(a.underline, over.underline);
+    take(a.strikethrough, over.strikethrough);
+    take(a.link, over.link);
+    take(a.baselineOffset, over.baselineOffset);
     return a;
 }
 

@@ -43,6 +43,13 @@ void GestureRecognizer::setState(State s)
         m_state = State::Possible;
 }
 
+bool GestureRecognizer::press(const QPointF &p)
+{
+    m_start = p;
+    m_tracking = true;
+    return false;
+}
+
 bool GestureRecognizer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_view || !m_enabled)
@@ -81,13 +88,6 @@ bool GestureRecognizer::eventFilter(QObject *watched, QEvent *event)
 TapGestureRecognizer::TapGestureRecognizer(QWidget *view, Handler handler)
     : GestureRecognizer(view, std::move(handler))
 {
-}
-
-bool TapGestureRecognizer::press(const QPointF &p)
-{
-    m_start = p;
-    m_tracking = true;
-    return false;
 }
 
 bool TapGestureRecognizer::move(const QPointF &p)

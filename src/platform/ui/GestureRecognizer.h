@@ -34,13 +34,16 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    virtual bool press(const QPointF &p) = 0;
+    // Starts tracking from the pressed point; recognisers that need more override it.
+    virtual bool press(const QPointF &p);
     virtual bool move(const QPointF &p) = 0;
     virtual bool release(const QPointF &p) = 0;
     bool canBegin();
     void setState(State s);
     QPointF m_location;
     QPointF m_globalLocation;
+    QPointF m_start; // where the tracked press began
+    bool m_tracking = false;
 
 private:
     bool m_simultaneous = false;
@@ -59,7 +62,6 @@ public:
     void setNumberOfTapsRequired(int n) { m_taps = std::max(1, n); }
 
 protected:
-    bool press(const QPointF &p) override;
     bool move(const QPointF &p) override;
     bool release(const QPointF &p) override;
 
@@ -67,8 +69,6 @@ private:
     int m_taps = 1;
     int m_count = 0;
     double m_lastRelease = 0;
-    QPointF m_start;
-    bool m_tracking = false;
 };
 
 class LongPressGestureRecognizer : public GestureRecognizer {
@@ -86,8 +86,6 @@ protected:
 private:
     double m_duration = 0.5;
     Timer *m_timer;
-    QPointF m_start;
-    bool m_tracking = false;
 };
 
 class PanGestureRecognizer : public GestureRecognizer {
@@ -112,10 +110,9 @@ protected:
     bool release(const QPointF &p) override;
 
 private:
-    QPointF m_start, m_base, m_velocity, m_last;
+    QPointF m_base, m_velocity, m_last;
     QPointF m_globalStart, m_globalBase;
     double m_lastTime = 0;
-    bool m_tracking = false;
 };
 
 } // namespace platform

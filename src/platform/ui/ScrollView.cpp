@@ -14,6 +14,18 @@ namespace platform {
 namespace {
 constexpr double kDragThreshold = 5;
 constexpr double kScrollSeconds = 0.25;
+
+// The one centred muted line of the refresh header and the load-more footer.
+Label *statusLine(View *strip, const QString &name)
+{
+    auto *label = new Label(strip);
+    label->setObjectName(name);
+    label->setFont(Font::systemFont(13));
+    label->setTextColor(palette::textMuted);
+    label->setTextAlignment(Qt::AlignCenter);
+    strip->setLayoutHandler([label](View *s) { label->setGeometry(s->rect()); });
+    return label;
+}
 } // namespace
 
 ScrollView::ScrollView(QWidget *parent) : View(parent)
@@ -319,12 +331,7 @@ void ScrollView::setRefreshHandler(std::function<void()> fn)
     if (!m_refreshHeader) {
         m_refreshHeader = new View(this);
         m_refreshHeader->setObjectName(QStringLiteral("refreshHeader"));
-        m_refreshLabel = new Label(m_refreshHeader);
-        m_refreshLabel->setObjectName(QStringLiteral("refreshHeaderLabel"));
-        m_refreshLabel->setFont(Font::systemFont(13));
-        m_refreshLabel->setTextColor(palette::textMuted);
-        m_refreshLabel->setTextAlignment(Qt::AlignCenter);
-        m_refreshHeader->setLayoutHandler([this](View *h) { m_refreshLabel->setGeometry(h->rect()); });
+        m_refreshLabel = statusLine(m_refreshHeader, QStringLiteral("refreshHeaderLabel"));
     }
     m_refreshHeader->setVisible(bool(m_refresh));
     updateRefreshTexts();
@@ -372,12 +379,7 @@ void ScrollView::setLoadMoreHandler(std::function<void()> fn)
         m_inset.setBottom(m_inset.bottom() + kFooterHeight);
         m_footer = new View(m_content);
         m_footer->setObjectName(QStringLiteral("loadMoreFooter"));
-        m_footerLabel = new Label(m_footer);
-        m_footerLabel->setObjectName(QStringLiteral("loadMoreFooterLabel"));
-        m_footerLabel->setFont(Font::systemFont(13));
-        m_footerLabel->setTextColor(palette::textMuted);
-        m_footerLabel->setTextAlignment(Qt::AlignCenter);
-        m_footer->setLayoutHandler([this](View *f) { m_footerLabel->setGeometry(f->rect()); });
+        m_footerLabel = statusLine(m_footer, QStringLiteral("loadMoreFooterLabel"));
     }
     m_footerLabel->setText(QString());
     applyOffset();

@@ -110,6 +110,26 @@ public:
         }
     }
 
+    // Opens the configured encoder and gives it a stream of the movie: the failure's text,
+    // or empty. A refused encoder is freed.
+    QString openTrack(AVCodecContext *c, const AVCodec *codec, const char *name, AVCodecContext *&track,
+                      AVStream *&stream)
+    {
+        if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
+            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int rc = avcodec_open2(c, codec, nullptr);
+        if (rc < 0) {
+            avcodec_free_context(&c);
+            return QStringLiteral("The %1 encoder refused its settings: ").arg(QLatin1String(name)) +
+                   avErrorText(rc);
+        }
+        track = c;
+        stream = avformat_new_stream(fmt, nullptr);
+        avcodec_parameters_from_context(stream->codecpar, c);
+        stream->time_base = c->time_base;
+        return QString();
+    }
+
     QString addVideo(const QVariantMap &s, const QTransform &transform) override
     {
         const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
@@ -127,20 +147,11 @@ public:
         c->bit_rate = settingInt(props, MediaKeys::AverageBitRate, c->width * c->height * 4);
         c->max_b_frames = 0;
         c->thread_count = 4;
-        if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
-            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         av_opt_set(c->priv_data, "profile", "baseline", 0);
         av_opt_set(c->priv_data, "preset", "veryfast", 0);
         av_opt_set(c->priv_data, "tune", "zerolatency", 0);
-        int rc = avcodec_open2(c, codec, nullptr);
-        if (rc < 0) {
-            avcodec_free_context(&c);
-            return QStringLiteral("The H.264 encoder refused its settings: ") + avErrorText(rc);
-        }
-        video = c;
-        videoStream = avformat_new_stream(fmt, nullptr);
-        avcodec_parameters_from_context(videoStream->codecpar, c);
-        videoStream->time_base = c->time_base;
+        if (QString why = openTrack(c, codec, "H.264", video, videoStream); !why.isEmpty())
+            return why;
         if (!Transforms::same(transform, Transforms::identity())) {
             auto *m = reinterpret_cast<int32_t *>(
                 av_stream_new_side_data(videoStream, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
@@ -162,17 +173,8 @@ public:
         c->sample_fmt = AV_SAMPLE_FMT_FLTP;
         c->bit_rate = settingInt(s, MediaKeys::EncoderBitRate, 64000);
         c->time_base = AVRational{1, c->sample_rate};
-        if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
-            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        int rc = avcodec_open2(c, codec, nullptr);
-        if (rc < 0) {
-            avcodec_free_context(&c);
-            return QStringLiteral("The AAC encoder refused its settings: ") + avErrorText(rc);
-        }
-        audio = c;
-        audioStream = avformat_new_stream(fmt, nullptr);
-        avcodec_parameters_from_context(audioStream->codecpar, c);
-        audioStream->time_base = c->time_base;
+        if (QString why = openTrack(c, codec, "AAC", audio, audioStream); !why.isEmpty())
+            return why;
         audioFrame = av_frame_alloc();
         audioFrame->format = c->sample_fmt;
         audioFrame->nb_samples = c->frame_size;
