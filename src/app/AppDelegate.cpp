@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppRoutePages.h"
+#include "app/FirstFrame.h"
 #include "app/QVTabBarController.h"
 #include "core/account/QVAccountManager.h"
 #include "core/account/QVNotificationNames.h"
@@ -82,6 +83,7 @@ bool AppDelegate::didFinishLaunchingWithOptions()
     m_window = new platform::Window;
     m_window->setObjectName(QStringLiteral("appWindow"));
     m_window->setBackgroundColor(Qt::white);
+    FirstFrame::watch(m_window);
     commonInit();
     const bool repair = QVBootingProtection::factoryOnLaunchNeedToReport(3, 4, 15.0);
     QVUdpFileTaskManager::shared().setupWithProjectType(3, 0);
@@ -114,9 +116,10 @@ void AppDelegate::commonInit()
         [](const QString &uid) { CrashReporter::setUserIdentifier(uid); });
     if (!platform::UserDefaults::standard().boolForKey(QVUserDefaultsOfLaunchGuideDisplayed)) {
         QPointer<AppDelegate> self(this);
+        // Never inside the first frame, even when that comes late.
         platform::Dispatch::after(0.1, this, [self] {
             if (self)
-                self->displayLaunchGuide();
+                FirstFrame::after(self->m_window, self, [self] { self->displayLaunchGuide(); });
         });
     }
 }

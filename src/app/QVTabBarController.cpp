@@ -1,5 +1,6 @@
 #include "app/QVTabBarController.h"
 
+#include "app/FirstFrame.h"
 #include "app/QVPrivacyPolicyAlertController.h"
 #include "app/QVVersionUpdateController.h"
 #include "core/account/QVAccountManager.h"
@@ -132,7 +133,12 @@ void QVTabBarController::viewDidLoad()
 void QVTabBarController::viewDidAppear(bool animated)
 {
     platform::TabBarController::viewDidAppear(animated);
-    showPrivacyAlertIfNeeded();
+    // The consent is no part of the first frame: the tab frame comes up first.
+    m_consentAfterFirstFrame = true;
+    FirstFrame::after(view()->window(), this, [this] {
+        m_consentAfterFirstFrame = false;
+        showPrivacyAlertIfNeeded();
+    });
 }
 
 void QVTabBarController::connectIMClient()
@@ -320,6 +326,9 @@ void QVTabBarController::reqForCheckVersion()
 void QVTabBarController::showAlertControllerWithForceExist(bool forced, const QString &content,
                                                            const QString &version, const QString &jumpUrl)
 {
+    if (m_consentAfterFirstFrame &&
+        !platform::UserDefaults::standard().boolForKey(QVUserDefaultsOfPrivacyGuideAgree))
+        return;
     auto *notice = new QVVersionUpdateController;
     notice->setForceUpdate(forced);
     notice->setTargetVersion(version);

@@ -66,5 +66,7 @@ private:
     QString m_context;
     QPointer<platform::Button> m_centerButton;
     platform::Timer *m_badgeTimer = nullptr;
+    // The consent waits for the first frame; what would have found it shown is refused meanwhile.
+    bool m_consentAfterFirstFrame = false;
     RequestScope m_requests;
 };

@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <functional>
+#include <utility>
 
 using namespace vesmar::test;
 
@@ -114,6 +115,40 @@ TEST_F(AppShellTest, ConsentDeclineExitsWithZeroAndAgreePostsAfterTheDismissal)
     ASSERT_TRUE(pumpUntil([&] { return guidePosts.size() == 1; }));
     EXPECT_EQ(guidePosts, QList<bool>{false}); // posted once the consent had gone
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(QVUserDefaultsOfPrivacyGuideAgree));
+}
+
+// The first frame is the tab frame alone: the consent, and the guide when its tenth of a
+// second runs out first, come on the turn after it.
+TEST_F(AppShellTest, FirstFrameIsTheTabFrameTheConsentAndGuideFollowIt)
+{
+    app = std::make_unique<AppDelegate>();
+    ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+    struct AtFirstPaint : QObject {
+        std::function<void()> record;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && record)
+                std::exchange(record, {})();
+            return QObject::eventFilter(watched, event);
+        }
+    } atFirstPaint;
+    bool painted = false;
+    platform::ViewController *presentedThen = nullptr;
+    LaunchGuideView *guideThen = nullptr;
+    atFirstPaint.record = [&] {
+        painted = true;
+        presentedThen = presented();
+        guideThen = app->introductionView();
+    };
+    qApp->installEventFilter(&atFirstPaint);
+    platform::Clock::advance(0.1);
+    EXPECT_EQ(app->introductionView(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return painted; }));
+    qApp->removeEventFilter(&atFirstPaint);
+    EXPECT_EQ(presentedThen, nullptr);
+    EXPECT_EQ(guideThen, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return presentedRoot<QVPrivacyPolicyAlertController>() != nullptr; }));
+    EXPECT_NE(app->introductionView(), nullptr);
 }
 
 TEST_F(AppShellTest, RestoredSessionLogsInToImOnceAndRefreshesOnce)

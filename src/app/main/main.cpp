@@ -8,41 +8,58 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QPointer>
-#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <utility>
 
 namespace {
 
-// Saves the window once the tab frame has drawn its first frame, then quits (the launch
-// benchmark's end point).
+// Ends the run as soon as the tab frame's first frame is out: the window's first update
+// that paints the tab frame is delivered here, and once its paint and flush are done the
+// window is saved (when asked) and the loop told to quit, before anything the app left for
+// after its first frame (the launch benchmark's end point).
 class FirstFrameGrabber : public QObject {
 public:
     FirstFrameGrabber(QWidget *target, QWidget *window, QString path)
-        : QObject(target), m_window(window), m_path(std::move(path))
+        : QObject(target), m_target(target), m_window(window), m_path(std::move(path))
     {
-        target->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
+    ~FirstFrameGrabber() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QTimer::singleShot(0, qApp, [window = m_window, path = m_path] {
-                if (window && !path.isEmpty() && path != QLatin1String("-"))
-                    window->grab().save(path, "PNG");
-                std::printf("vesmar: first frame\n");
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+        if (m_done || !m_window)
+            return false;
+        if (watched == m_target && event->type() == QEvent::Paint) {
+            m_painted = true;
+            return false;
         }
-        return QObject::eventFilter(watched, event);
+        const bool update = event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest;
+        if (!update || m_delivering || (watched != m_window && watched != m_window->windowHandle()))
+            return false;
+        m_delivering = true;
+        watched->event(event);
+        m_delivering = false;
+        if (m_painted) {
+            m_done = true;
+            qApp->removeEventFilter(this);
+            if (!m_path.isEmpty() && m_path != QLatin1String("-"))
+                m_window->grab().save(m_path, "PNG");
+            std::printf("vesmar: first frame\n");
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }
+        return true;
     }
 
 private:
+    QWidget *m_target;
     QPointer<QWidget> m_window;
     QString m_path;
+    bool m_painted = false;
+    bool m_delivering = false;
     bool m_done = false;
 };
 
