@@ -13,16 +13,14 @@ const QString kCellId = QStringLiteral("QVCourtOrderListCell");
 
 PagedListPage::Look courtLook()
 {
-    PagedListPage::Look look;
-    look.method = QVCourtOrderListController::kListMethod;
-    look.viewName = QStringLiteral("courtOrderListView_%1");
-    look.typeKey = QStringLiteral("state");
-    look.cellId = kCellId;
-    look.cardName = QStringLiteral("orderCard_%1");
-    look.makeCell = [] { return new QVCourtOrderListCell(kCellId); };
-    look.refreshNotification = QVPageRefreshOfRefreshOrderListNoti;
-    look.unlaidByHeight = true;
-    return look;
+    return {.method = QVCourtOrderListController::kListMethod,
+            .viewName = QStringLiteral("courtOrderListView_%1"),
+            .typeKey = QStringLiteral("state"),
+            .cellId = kCellId,
+            .cardName = QStringLiteral("orderCard_%1"),
+            .makeCell = [] { return new QVCourtOrderListCell(kCellId); },
+            .refreshNotification = QVPageRefreshOfRefreshOrderListNoti,
+            .unlaidByHeight = true};
 }
 } // namespace
 

@@ -12,19 +12,17 @@ const QString kCellId = QStringLiteral("QVTeamManagerCell");
 
 PagedListPage::Look managerLook()
 {
-    PagedListPage::Look look;
-    look.method = QVTeamManagerListController::kListMethod;
-    look.viewName = QStringLiteral("teamManagerListView_%1");
-    look.typeKey = QStringLiteral("officer");
-    look.cellId = kCellId;
-    look.cardName = QStringLiteral("teamCard_%1");
-    look.makeCell = [] { return new QVTeamManagerCell(kCellId); };
-    look.refreshNotification = QVPageRefreshOfRefreshTeamManagerListNoti;
-    look.estimatedRowHeight = 100;
-    look.bottomInset = false;
-    look.headerStrip = true;
-    look.rowsBeforeFooter = true;
-    return look;
+    return {.method = QVTeamManagerListController::kListMethod,
+            .viewName = QStringLiteral("teamManagerListView_%1"),
+            .typeKey = QStringLiteral("officer"),
+            .cellId = kCellId,
+            .cardName = QStringLiteral("teamCard_%1"),
+            .makeCell = [] { return new QVTeamManagerCell(kCellId); },
+            .refreshNotification = QVPageRefreshOfRefreshTeamManagerListNoti,
+            .estimatedRowHeight = 100,
+            .bottomInset = false,
+            .headerStrip = true,
+            .rowsBeforeFooter = true};
 }
 } // namespace
 

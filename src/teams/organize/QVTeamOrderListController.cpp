@@ -16,16 +16,14 @@ qint32 count(const QJsonObject &o, const char *key)
 
 PagedListPage::Look teamOrderLook()
 {
-    PagedListPage::Look look;
-    look.method = QVTeamOrderListController::kListMethod;
-    look.viewName = QStringLiteral("teamOrderListView_%1");
-    look.typeKey = QStringLiteral("state");
-    look.cellId = kCellId;
-    look.cardName = QStringLiteral("teamOrderCard_%1");
-    look.makeCell = [] { return new QVTeamOrderListCell(kCellId); };
-    look.refreshNotification = QVPageRefreshOfRefreshOrderListNoti;
-    look.estimatedRowHeight = 60;
-    return look;
+    return {.method = QVTeamOrderListController::kListMethod,
+            .viewName = QStringLiteral("teamOrderListView_%1"),
+            .typeKey = QStringLiteral("state"),
+            .cellId = kCellId,
+            .cardName = QStringLiteral("teamOrderCard_%1"),
+            .makeCell = [] { return new QVTeamOrderListCell(kCellId); },
+            .refreshNotification = QVPageRefreshOfRefreshOrderListNoti,
+            .estimatedRowHeight = 60};
 }
 } // namespace
 
