@@ -178,6 +178,11 @@ TEST_F(CourtOrderListCellTest, CountdownEndsOnceAndReuseDropsIt)
     EXPECT_TRUE(cell.statusLabel()->text().isEmpty());
     EXPECT_EQ(titles(cell), (QStringList{"取消订单", "继续支付"}));
 
+    // A deadline beyond what 32 bits of seconds hold counts down from the longest time, not
+    // from a wrapped-around one.
+    show(order({{"order_state", 1}, {"pay_end_time", QString::number(kNow + 3000000000LL)}}));
+    EXPECT_EQ(cell.statusLabel()->text(), "状态596523:14:07");
+
     show(order({{"order_state", 1}, {"pay_end_time", QString::number(kNow + 100)}}));
     ASSERT_NE(cell.countdownTimer(), nullptr);
     show(order({{"order_state", 5}}));

@@ -1,7 +1,5 @@
 #include "orders/list/QVCourtOrderListCell.h"
 
-#include "platform/Clock.h"
-#include "platform/Screen.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -16,15 +14,12 @@ using QVOrderCard::brandFont;
 using QVOrderCard::nowWhole;
 
 namespace {
-constexpr double kCardTop = 9, kPad = 15, kChipTop = 18, kChipHeight = 26;
-constexpr double kDateHeight = 20, kAddressGap = 4, kAddressHeight = 16;
-constexpr double kBtnGap = 14, kBtnWidth = 69, kBtnHeight = 26, kBtnBottom = 16, kEndNoButtons = 18;
-constexpr double kCodeHeight = 24, kStatusGap = 8, kStatusHeight = 16, kBtnSpacing = 7;
+constexpr double kBtnGap = 14;
 constexpr qint64 kComplaintWindow = 86400;
 
-double dateTop(const QVCourtOrderListCell::OrderPtr &o)
+bool hasPlace(const QVCourtOrderListCell::OrderPtr &o)
 {
-    return kCardTop + (o && !o->placeName().isEmpty() ? kChipTop + kChipHeight + 8 : kChipTop);
+    return o && !o->placeName().isEmpty();
 }
 
 struct ButtonLook {
@@ -121,30 +116,12 @@ QVCourtOrderListCell::Decision QVCourtOrderListCell::decide(const QVCourtOrderLi
 }
 
 QVCourtOrderListCell::QVCourtOrderListCell(const QString &reuseIdentifier, QWidget *parent)
-    : platform::TableViewCell(reuseIdentifier, parent)
+    : OrderCardCellOf(reuseIdentifier, parent)
 {
-    m_bgView = QVOrderCard::setUpCard(this);
-
-    const QVOrderCard::SitePill pill = QVOrderCard::makeSitePill(contentView());
-    m_siteContainerView = pill.container;
-    auto *site = pill.label;
     platform::AttributedString first;
     first.append(QStringLiteral("19"), {brandFont(16), QColor(Qt::white)});
     first.append(QStringLiteral("号场地"), {platform::Font::systemFont(16), QColor(Qt::white)});
-    site->setAttributedText(first);
-    m_siteLabel = site;
-
-    auto *date = QVOrderCard::makeDateLabel(contentView());
-    m_dateLabel = date;
-
-    m_addressLabel = QVOrderCard::makeAddressLabel(contentView());
-
-    const QVOrderCard::CodesBox codes = QVOrderCard::makeCodesBox(contentView());
-    m_numberContainerView = codes.container;
-    auto *number = codes.label;
-    m_numberLabel = number;
-
-    m_statusLabel = QVOrderCard::makeStatusLabel(contentView());
+    m_siteLabel->setAttributedText(first);
 }
 
 QVCourtOrderListCell::~QVCourtOrderListCell() = default;
@@ -155,17 +132,16 @@ platform::Button *QVCourtOrderListCell::factoryBtnWithTitle(const QString &title
     return QVOrderCard::makeActionButton(contentView(), title, [this, action] { (this->*action)(); });
 }
 
-QList<platform::Button *> QVCourtOrderListCell::actionButtons() const
+platform::Button *QVCourtOrderListCell::buttonFor(int code)
 {
-    return QVOrderCard::actionButtons(contentView());
+    const ButtonLook look = lookFor(code);
+    return factoryBtnWithTitle(QString::fromUtf8(look.title), look.action);
 }
 
 void QVCourtOrderListCell::configList(const OrderPtr &item)
 {
     m_orderItem = item;
-    // The previous order's buttons and countdown go.
-    QVOrderCard::removeActionButtons(contentView());
-    m_countdownTimer.reset();
+    clearCard();
     if (!item) {
         m_decision = Decision{};
         return;
@@ -173,35 +149,35 @@ void QVCourtOrderListCell::configList(const OrderPtr &item)
     const qint64 now = nowWhole();
     m_decision = decide(*item, now);
     const bool gray = m_decision.look == Look::Gray;
+    showSite(item->placeName(), gray);
+    showDate(*item, gray);
+    m_addressLabel->setText(QStringLiteral("%1 | %2").arg(item->ballName(), item->stadiumName()));
+    showCodes(m_decision.codes != CodesBox::Hidden && !item->courtCodes().isEmpty(), item->courtCodes(),
+              m_decision.codes == CodesBox::Gray, RZAdd::colorWithHexString(QStringLiteral("#EAEAEA")));
+    showStatus(*item);
+    addButtons(m_decision.left + m_decision.right, Pay);
+    if (m_decision.status == Status::Countdown && item->payEndTime().toLongLong() > now)
+        startCountdown();
+    setNeedsLayout();
+}
 
-    m_siteContainerView->setHidden(item->placeName().isEmpty());
-    m_siteContainerView->setImageNamed(gray ? QStringLiteral("icon_common_num_bg_gray")
-                                            : QStringLiteral("icon_common_num_bg"));
-    m_siteLabel->setText(item->placeName());
-    m_siteLabel->setFont(brandFont(16));
-    m_siteLabel->setTextColor(gray ? Theme::textLightGrayColor() : QColor(Qt::white));
-
+void QVCourtOrderListCell::showDate(QVCourtOrderListItem &item, bool gray)
+{
     const QColor dateColor = gray ? Theme::textLightGrayColor() : Theme::textBlackColor();
     platform::AttributedString date;
-    if (item->orderType() == 2) {
+    if (item.orderType() == 2) {
         date.appendImage(platform::Image::named(QStringLiteral("icon_court_list_transfer")), QSizeF(15, 15),
                          -2);
         date.append(QStringLiteral(" "), {platform::Font::boldSystemFont(15), dateColor});
     }
-    date.append(item->displayTiem(), {platform::Font::boldSystemFont(15), dateColor});
+    date.append(item.displayTiem(), {platform::Font::boldSystemFont(15), dateColor});
     m_dateLabel->setAttributedText(date);
-    m_addressLabel->setText(QStringLiteral("%1 | %2").arg(item->ballName(), item->stadiumName()));
+}
 
-    const bool codes = m_decision.codes != CodesBox::Hidden && !item->courtCodes().isEmpty();
-    m_numberContainerView->setHidden(!codes);
-    m_numberContainerView->setBackgroundColor(RZAdd::colorWithHexString(
-        m_decision.codes == CodesBox::Gray ? QStringLiteral("#EAEAEA") : QStringLiteral("#E6FFF2")));
-    m_numberLabel->setText(item->courtCodes());
-    m_numberLabel->setTextColor(m_decision.codes == CodesBox::Gray ? Theme::textLightGrayColor()
-                                                                   : Theme::textGreenColor());
-
+void QVCourtOrderListCell::showStatus(const QVCourtOrderListItem &item)
+{
     m_statusLabel->setHidden(m_decision.status == Status::Hidden);
-    m_statusLabel->setText(item->orderStateName());
+    m_statusLabel->setText(item.orderStateName());
     switch (m_decision.status) {
     case Status::Orange:
         m_statusLabel->setTextColor(Theme::textOrangeColor());
@@ -217,39 +193,12 @@ void QVCourtOrderListCell::configList(const OrderPtr &item)
         m_statusLabel->setTextColor(Theme::textLightGrayColor());
         break;
     }
-
-    for (int code : m_decision.left + m_decision.right) {
-        const ButtonLook look = lookFor(code);
-        auto *btn = factoryBtnWithTitle(QString::fromUtf8(look.title), look.action);
-        btn->setObjectName(QStringLiteral("operateBtn_%1").arg(code));
-        if (code == Pay) {
-            btn->setTitleColor(Theme::textGreenColor());
-            btn->setBorderColor(Theme::textGreenColor());
-        }
-    }
-
-    if (m_decision.status == Status::Countdown && item->payEndTime().toLongLong() > now) {
-        m_countdownTimer = QVSafeTimer::qv_scheduledTimerWithTimeInterval(
-            1.0, this, &QVCourtOrderListCell::countTime, QVariant(), true, QStringLiteral("common"));
-        countTime();
-    }
-    setNeedsLayout();
 }
 
 void QVCourtOrderListCell::countTime()
 {
-    if (!m_orderItem)
-        return;
-    const qint64 remaining = m_orderItem->payEndTime().toLongLong() - nowWhole();
-    if (remaining < 1) {
-        m_countdownTimer.reset();
-        m_statusLabel->setHidden(true);
-        if (timeCountDoneBlock)
-            timeCountDoneBlock();
-        return;
-    }
-    m_statusLabel->setText(m_orderItem->orderStateName() + countDisplayTime(int(remaining)));
-    setNeedsLayout();
+    if (m_orderItem)
+        tick(m_orderItem->payEndTime().toLongLong(), m_orderItem->orderStateName());
 }
 
 QString QVCourtOrderListCell::countDisplayTime(int s)
@@ -259,67 +208,18 @@ QString QVCourtOrderListCell::countDisplayTime(int s)
 
 double QVCourtOrderListCell::heightForOrder(const OrderPtr &item)
 {
-    const double addressBottom = dateTop(item) + kDateHeight + kAddressGap + kAddressHeight;
     const Decision d = item ? decide(*item, nowWhole()) : Decision{};
-    if (d.left.isEmpty() && d.right.isEmpty())
-        return addressBottom + kEndNoButtons;
-    return addressBottom + kBtnGap + kBtnHeight + kBtnBottom;
-}
-
-void QVCourtOrderListCell::report(int code)
-{
-    if (clickOperateBtnBlock)
-        clickOperateBtnBlock(m_orderItem, code);
+    return cardHeight(addressBottom(hasPlace(item)), !d.left.isEmpty() || !d.right.isEmpty(), kBtnGap);
 }
 
 void QVCourtOrderListCell::layoutSubviews()
 {
     platform::TableViewCell::layoutSubviews();
-    const double w = contentView()->width(), h = contentView()->height();
-    m_bgView->setFrame(0, kCardTop, w, std::max(0.0, h - kCardTop));
-    const double siteW = m_siteLabel->sizeThatFits(QSize(int(w), int(kChipHeight))).width() + 14;
-    m_siteContainerView->setFrame(kPad, kCardTop + kChipTop, siteW, kChipHeight);
-    m_siteLabel->setFrame(7, 0, siteW - 14, kChipHeight);
-    const double top = dateTop(m_orderItem);
+    layoutTop();
+    const double w = contentView()->width();
+    const double top = dateTop(hasPlace(m_orderItem));
     m_dateLabel->setFrame(kPad, top, std::max(0.0, w - 2 * kPad), kDateHeight);
     const double addressTop = top + kDateHeight + kAddressGap;
     m_addressLabel->setFrame(kPad, addressTop, std::max(0.0, w - 2 * kPad), kAddressHeight);
-    const double numberW =
-        std::min(platform::Screen::width() / 2,
-                 m_numberLabel->sizeThatFits(QSize(int(w), int(kCodeHeight))).width() + 24.0);
-    const double codesTop = kCardTop + kChipTop + (kChipHeight - kCodeHeight) / 2;
-    m_numberContainerView->setFrame(w - kPad - numberW, codesTop, numberW, kCodeHeight);
-    m_numberLabel->setFrame(12, 0, std::max(0.0, numberW - 24), kCodeHeight);
-    const double statusW =
-        std::min(w - 2 * kPad, m_statusLabel->sizeThatFits(QSize(int(w), 16)).width() + 2.0);
-    m_statusLabel->setFrame(w - kPad - statusW, codesTop + kCodeHeight + kStatusGap, statusW, kStatusHeight);
-
-    const double btnY = addressTop + kAddressHeight + kBtnGap;
-    const QList<platform::Button *> buttons =
-        contentView()->findChildren<platform::Button *>(Qt::FindDirectChildrenOnly);
-    auto byCode = [&buttons](int code) -> platform::Button * {
-        for (platform::Button *b : buttons)
-            if (b->objectName() == QStringLiteral("operateBtn_%1").arg(code))
-                return b;
-        return nullptr;
-    };
-    double x = kPad;
-    for (int code : m_decision.left)
-        if (auto *b = byCode(code)) {
-            b->setFrame(x, btnY, kBtnWidth, kBtnHeight);
-            x += kBtnWidth + kBtnSpacing;
-        }
-    x = w - kPad;
-    for (auto it = m_decision.right.crbegin(); it != m_decision.right.crend(); ++it)
-        if (auto *b = byCode(*it)) {
-            x -= kBtnWidth;
-            b->setFrame(x, btnY, kBtnWidth, kBtnHeight);
-            x -= kBtnSpacing;
-        }
-}
-
-void QVCourtOrderListCell::prepareForReuse()
-{
-    platform::TableViewCell::prepareForReuse();
-    m_countdownTimer.reset();
+    layoutButtons(addressTop + kAddressHeight + kBtnGap, m_decision.left, m_decision.right);
 }

@@ -1,24 +1,16 @@
 #pragma once
 
-#include "core/util/QVSafeTimer.h"
 #include "model/QVCourtOrderListItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "ui/list/OrderCardCell.h"
 
 #include <QList>
-#include <QPointer>
-#include <functional>
-#include <memory>
 
 // One court order of the orders tab as a white card: courts, day and times, sport and
 // venue, entry codes, a status line (the server's wording or the payment countdown) and
 // the actions its state allows. A tap reports the order and an action code.
-class QVCourtOrderListCell : public platform::TableViewCell {
+class QVCourtOrderListCell : public OrderCardCellOf<QVCourtOrderListItem> {
     Q_OBJECT
 public:
-    using OrderPtr = std::shared_ptr<QVCourtOrderListItem>;
     // Action codes reported by clickOperateBtnBlock.
     enum Action {
         CancelTransfer = 0,
@@ -51,7 +43,7 @@ public:
     ~QVCourtOrderListCell() override;
 
     void configList(const OrderPtr &item);
-    void countTime();
+    void countTime() override;
     static QString countDisplayTime(int seconds);
     platform::Button *factoryBtnWithTitle(const QString &title, void (QVCourtOrderListCell::*action)());
     // The card's height, the 9-point gap above it included.
@@ -68,36 +60,13 @@ public:
     void clickPayBtn() { report(Pay); }
     void clickEvaluateBtn() { report(Evaluate); }
 
-    OrderPtr orderItem() const { return m_orderItem; }
-    std::function<void(const OrderPtr &, int code)> clickOperateBtnBlock;
-    std::function<void()> timeCountDoneBlock;
-    QVSafeTimer *countdownTimer() const { return m_countdownTimer.get(); }
-
-    platform::View *bgView() const { return m_bgView; }
-    platform::ImageView *siteContainerView() const { return m_siteContainerView; }
-    platform::Label *siteLabel() const { return m_siteLabel; }
-    platform::Label *dateLabel() const { return m_dateLabel; }
-    platform::Label *addressLabel() const { return m_addressLabel; }
-    platform::View *numberContainerView() const { return m_numberContainerView; }
-    platform::Label *numberLabel() const { return m_numberLabel; }
-    platform::Label *statusLabel() const { return m_statusLabel; }
-    // The action buttons, left to right as laid out.
-    QList<platform::Button *> actionButtons() const;
-
     void layoutSubviews() override;
-    void prepareForReuse() override;
+
+protected:
+    platform::Button *buttonFor(int code) override;
 
 private:
-    void report(int code);
-    OrderPtr m_orderItem;
-    std::unique_ptr<QVSafeTimer> m_countdownTimer;
-    QPointer<platform::View> m_bgView;
-    QPointer<platform::ImageView> m_siteContainerView;
-    QPointer<platform::Label> m_siteLabel;
-    QPointer<platform::Label> m_dateLabel;
-    QPointer<platform::Label> m_addressLabel;
-    QPointer<platform::View> m_numberContainerView;
-    QPointer<platform::Label> m_numberLabel;
-    QPointer<platform::Label> m_statusLabel;
+    void showDate(QVCourtOrderListItem &item, bool gray);
+    void showStatus(const QVCourtOrderListItem &item);
     Decision m_decision;
 };
