@@ -3,10 +3,16 @@
 #include "sdk/WireStrings.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMap>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
+#include <optional>
 
 // JSON text written straight into bytes, without building a QJsonDocument: byte for byte
 // what QJsonDocument writes for the same object (its escapes, its key order for text keys,
@@ -104,6 +110,64 @@ inline void appendString(QByteArray &out, QStringView s)
     *o++ = '"';
 }
 
+// The same for text already in UTF-8 that QString would give back unchanged (as this
+// file's writers make it: lone surrogates escaped): its bytes as they are, the escapes above.
+inline void appendUtf8String(QByteArray &out, QByteArrayView s)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    auto plain = [](uchar c) { return c >= 0x20 && c != '"' && c != '\\'; };
+    qsizetype length = 2;
+    for (const char c : s) {
+        const uchar u = uchar(c);
+        length += plain(u) ? 1
+                  : (u == '"' || u == '\\' || u == 0x08 || u == 0x0c || u == 0x0a || u == 0x0d || u == 0x09)
+                      ? 2
+                      : 6;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    char *o = out.data() + start;
+    *o++ = '"';
+    for (const char c : s) {
+        const uchar u = uchar(c);
+        if (plain(u)) {
+            *o++ = c;
+            continue;
+        }
+        *o++ = '\\';
+        switch (u) {
+        case '"':
+            *o++ = '"';
+            break;
+        case '\\':
+            *o++ = '\\';
+            break;
+        case 0x08:
+            *o++ = 'b';
+            break;
+        case 0x0c:
+            *o++ = 'f';
+            break;
+        case 0x0a:
+            *o++ = 'n';
+            break;
+        case 0x0d:
+            *o++ = 'r';
+            break;
+        case 0x09:
+            *o++ = 't';
+            break;
+        default:
+            *o++ = 'u';
+            *o++ = '0';
+            *o++ = '0';
+            *o++ = kHex[u >> 4];
+            *o++ = kHex[u & 0xf];
+        }
+    }
+    *o++ = '"';
+}
+
 inline void appendKey(QByteArray &out, const char *key)
 {
     out.append('"');
@@ -138,6 +202,61 @@ inline QByteArray indentedTextObject(const QMap<QString, QString> &values)
 
 namespace jsontext {
 
+// A value as QJsonDocument's compact text writes it (objects in their key order).
+inline void appendCompact(QByteArray &out, const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out.append("null", 4);
+        return;
+    case QJsonValue::Bool:
+        v.toBool() ? out.append("true", 4) : out.append("false", 5);
+        return;
+    case QJsonValue::String:
+        appendString(out, v.toString());
+        return;
+    case QJsonValue::Double: {
+        // Whole numbers are kept as integers; other numbers in the writer's own form.
+        const qint64 n = v.toInteger(0);
+        if (n != 0 || v.toInteger(1) == 0) {
+            out.append(QByteArray::number(n));
+        } else {
+            const QByteArray one = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+            out.append(one.mid(1, one.size() - 2));
+        }
+        return;
+    }
+    case QJsonValue::Array: {
+        out.append('[');
+        bool first = true;
+        for (const QJsonValue &item : v.toArray()) {
+            if (!first)
+                out.append(',');
+            first = false;
+            appendCompact(out, item);
+        }
+        out.append(']');
+        return;
+    }
+    case QJsonValue::Object: {
+        out.append('{');
+        const QJsonObject object = v.toObject();
+        bool first = true;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (!first)
+                out.append(',');
+            first = false;
+            appendString(out, it.key());
+            out.append(':');
+            appendCompact(out, it.value());
+        }
+        out.append('}');
+        return;
+    }
+    }
+}
+
 // The request channel's envelope, compact, in QJsonDocument's key order.
 struct Envelope {
     qint32 id = 0;
@@ -148,12 +267,14 @@ struct Envelope {
     QString cookie;
     QString userAgent;
     qint64 uid = 0;
+    std::optional<QByteArrayView> utf8Data; // UTF-8 written instead of data when set
 };
 
 inline QByteArray requestEnvelope(const Envelope &e)
 {
     QByteArray out;
-    out.reserve(96 + e.data.size() + e.cmd.size() + e.cookie.size() + e.userAgent.size());
+    out.reserve(96 + (e.utf8Data ? e.utf8Data->size() * 9 / 8 : e.data.size()) + e.cmd.size() +
+                e.cookie.size() + e.userAgent.size());
     char separator = '{';
     auto text = [&](const char *key, QStringView value) {
         out.append(separator);
@@ -169,7 +290,13 @@ inline QByteArray requestEnvelope(const Envelope &e)
     };
     text(wire::kCmd, e.cmd);
     text(wire::kCookie, e.cookie);
-    text(wire::kData, e.data);
+    if (e.utf8Data) {
+        out.append(',');
+        appendKey(out, wire::kData);
+        appendUtf8String(out, *e.utf8Data);
+    } else {
+        text(wire::kData, e.data);
+    }
     text(wire::kEnv, e.env);
     number(wire::kId, e.id);
     text(wire::kProject, e.project);
@@ -187,6 +314,21 @@ inline QByteArray replyEnvelope(qint32 id, QStringView body)
     out.append('{');
     appendKey(out, wire::kBody);
     appendString(out, body);
+    out.append(',');
+    appendKey(out, wire::kId);
+    out.append(QByteArray::number(id));
+    out.append('}');
+    return out;
+}
+
+// The same for a body this file's writers made in UTF-8.
+inline QByteArray replyEnvelopeUtf8(qint32 id, QByteArrayView body)
+{
+    QByteArray out;
+    out.reserve(24 + body.size() * 9 / 8);
+    out.append('{');
+    appendKey(out, wire::kBody);
+    appendUtf8String(out, body);
     out.append(',');
     appendKey(out, wire::kId);
     out.append(QByteArray::number(id));

@@ -2,6 +2,7 @@
 #include "devserver/lib/DevServerImpl.h"
 #include "devserver/lib/HttpFiles.h"
 #include "sdk/ConfigApi.h"
+#include "sdk/JsonText.h"
 #include "sdk/ReqClient.h"
 #include "support/DevServerClient.h"
 #include "support/Pump.h"
@@ -391,6 +392,11 @@ TEST(DevServerEnvelope, ReplyBodyIsQJsonDocumentsText)
         QJsonObject{{"b", 1}, {"a", QJsonArray{1, "x", QJsonValue::Null}}},
         QJsonArray{},
         QJsonObject{},
+        QJsonObject{{"x", 1.5},
+                    {"n", -9007199254740993LL},
+                    {"\"键\"\n", QJsonArray{true, false, QJsonValue::Null, 1e-7, -0.0, "文\u0002", 1e300}},
+                    {"o", QJsonObject{{"z", QJsonArray{QJsonArray{}, QJsonObject{{"", ""}}}}}}},
+        QJsonArray{9223372036854775807LL, -9223372036854775807LL - 1, 0.1, 12345678901234567890.0},
     };
     for (const QJsonValue &data : datas) {
         for (const devserver::Reply &reply :
@@ -399,6 +405,7 @@ TEST(DevServerEnvelope, ReplyBodyIsQJsonDocumentsText)
             r.data = data;
             const QJsonObject envelope{{"code", r.code}, {"msg", r.msg}, {"data", r.data}};
             EXPECT_EQ(r.body(), QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact)));
+            EXPECT_EQ(r.wireText(11), jsontext::replyEnvelope(11, r.body()));
         }
     }
 }

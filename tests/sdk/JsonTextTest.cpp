@@ -66,6 +66,22 @@ TEST(JsonText, EnvelopesAreWhatQJsonDocumentWrites)
     }
 }
 
+// Text already in UTF-8 (as the writers make it) gives the envelopes the QString text gives.
+TEST(JsonText, Utf8TextMakesTheSameEnvelopes)
+{
+    for (const QString &t : kTexts) {
+        const QByteArray params = jsontext::indentedTextObject({{QStringLiteral("k"), t}, {t, t}});
+        jsontext::Envelope e{9, "vm.m", QString::fromUtf8(params), "vm", "test", "c", "ua", 5};
+        const QByteArray expected = jsontext::requestEnvelope(e);
+        e.data.clear();
+        e.utf8Data = QByteArrayView(params);
+        EXPECT_EQ(jsontext::requestEnvelope(e), expected) << expected.constData();
+        QByteArray body;
+        jsontext::appendString(body, t);
+        EXPECT_EQ(jsontext::replyEnvelopeUtf8(3, body), jsontext::replyEnvelope(3, QString::fromUtf8(body)));
+    }
+}
+
 } // namespace
 
 #include "sdk/JsonRead.h"
