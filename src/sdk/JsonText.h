@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
+#include <charconv>
 #include <optional>
 
 // JSON text written straight into bytes, without building a QJsonDocument: byte for byte
@@ -270,40 +271,70 @@ struct Envelope {
     std::optional<QByteArrayView> utf8Data; // UTF-8 written instead of data when set
 };
 
-inline QByteArray requestEnvelope(const Envelope &e)
+inline void appendNumber(QByteArray &out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, qsizetype(end - digits));
+}
+
+// What an envelope holds besides its id, method and data: the same from one request to the
+// next while the configuration stays, so it can be written once for many.
+struct EnvelopeParts {
+    QByteArray afterCmd;  // ,"cookie":...,"data":
+    QByteArray afterData; // ,"env":...,"id":
+    QByteArray afterId;   // ,"project":...,"ua":...,"uid":...}
+};
+
+inline EnvelopeParts envelopeParts(const Envelope &e)
+{
+    EnvelopeParts p;
+    p.afterCmd.append(',');
+    appendKey(p.afterCmd, wire::kCookie);
+    appendString(p.afterCmd, e.cookie);
+    p.afterCmd.append(',');
+    appendKey(p.afterCmd, wire::kData);
+    p.afterData.append(',');
+    appendKey(p.afterData, wire::kEnv);
+    appendString(p.afterData, e.env);
+    p.afterData.append(',');
+    appendKey(p.afterData, wire::kId);
+    p.afterId.append(',');
+    appendKey(p.afterId, wire::kProject);
+    appendString(p.afterId, e.project);
+    p.afterId.append(',');
+    appendKey(p.afterId, wire::kUa);
+    appendString(p.afterId, e.userAgent);
+    p.afterId.append(',');
+    appendKey(p.afterId, wire::kUid);
+    appendNumber(p.afterId, e.uid);
+    p.afterId.append('}');
+    return p;
+}
+
+// The envelope of id, cmd and data (e's utf8Data when set) with parts written before.
+inline QByteArray requestEnvelope(const Envelope &e, const EnvelopeParts &parts)
 {
     QByteArray out;
-    out.reserve(96 + (e.utf8Data ? e.utf8Data->size() * 9 / 8 : e.data.size()) + e.cmd.size() +
-                e.cookie.size() + e.userAgent.size());
-    char separator = '{';
-    auto text = [&](const char *key, QStringView value) {
-        out.append(separator);
-        separator = ',';
-        appendKey(out, key);
-        appendString(out, value);
-    };
-    auto number = [&](const char *key, qint64 value) {
-        out.append(separator);
-        separator = ',';
-        appendKey(out, key);
-        out.append(QByteArray::number(value));
-    };
-    text(wire::kCmd, e.cmd);
-    text(wire::kCookie, e.cookie);
-    if (e.utf8Data) {
-        out.append(',');
-        appendKey(out, wire::kData);
+    out.reserve(32 + (e.utf8Data ? e.utf8Data->size() * 9 / 8 : e.data.size() * 5 / 4) + e.cmd.size() +
+                parts.afterCmd.size() + parts.afterData.size() + parts.afterId.size());
+    out.append('{');
+    appendKey(out, wire::kCmd);
+    appendString(out, e.cmd);
+    out.append(parts.afterCmd);
+    if (e.utf8Data)
         appendUtf8String(out, *e.utf8Data);
-    } else {
-        text(wire::kData, e.data);
-    }
-    text(wire::kEnv, e.env);
-    number(wire::kId, e.id);
-    text(wire::kProject, e.project);
-    text(wire::kUa, e.userAgent);
-    number(wire::kUid, e.uid);
-    out.append('}');
+    else
+        appendString(out, e.data);
+    out.append(parts.afterData);
+    appendNumber(out, e.id);
+    out.append(parts.afterId);
     return out;
+}
+
+inline QByteArray requestEnvelope(const Envelope &e)
+{
+    return requestEnvelope(e, envelopeParts(e));
 }
 
 // The server's reply to one request: {"body": <text>, "id": <id>}, compact.

@@ -63,6 +63,28 @@ struct ReqClient::Impl {
 
     std::atomic<ReqClientDelegate *> delegate{nullptr};
 
+    // The configuration's part of the envelope, written again only when it changes.
+    std::mutex partsLock; // "sdk.req.envelope"
+    jsontext::Envelope partsOf;
+    jsontext::EnvelopeParts parts;
+    bool hasParts = false;
+
+    jsontext::EnvelopeParts partsFor(const jsontext::Envelope &e)
+    {
+        std::lock_guard lock(partsLock);
+        if (!hasParts || e.cookie != partsOf.cookie || e.env != partsOf.env || e.project != partsOf.project ||
+            e.userAgent != partsOf.userAgent || e.uid != partsOf.uid) {
+            parts = jsontext::envelopeParts(e);
+            partsOf.cookie = e.cookie;
+            partsOf.env = e.env;
+            partsOf.project = e.project;
+            partsOf.userAgent = e.userAgent;
+            partsOf.uid = e.uid;
+            hasParts = true;
+        }
+        return parts;
+    }
+
     // Under the host lock.
     std::map<qint32, Pending> pending;
     std::set<std::pair<SteadyClock::time_point, qint32>> deadlines; // earliest first
@@ -267,7 +289,7 @@ void ReqClient::send(qint32 reqId, const QString &cmd, const QString &data,
                      std::optional<QByteArrayView> utf8Data)
 {
     // The configuration is read now, so a request carries the values of its own moment.
-    QByteArray packet = jsontext::requestEnvelope({
+    jsontext::Envelope e{
         .id = reqId,
         .cmd = cmd,
         .data = data,
@@ -277,7 +299,8 @@ void ReqClient::send(qint32 reqId, const QString &cmd, const QString &data,
         .userAgent = ConfigApi::userAgent(),
         .uid = qint64(ConfigApi::uid()),
         .utf8Data = utf8Data,
-    });
+    };
+    QByteArray packet = jsontext::requestEnvelope(e, d->partsFor(e));
     const double timeout = timeoutSeconds();
     Impl *impl = d.get();
     impl->now([impl, reqId, packet = std::move(packet), timeout]() mutable {
