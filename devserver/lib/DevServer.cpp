@@ -77,9 +77,28 @@ QByteArray detail::imMessage(const QString &type, QJsonObject fields)
 bool detail::readRequest(const QByteArray &text, Request *r)
 {
     QByteArray data;
+    jsonread::FlatObject flat;
     jsonread::SmallDocument small;
     rapidjson::Document &doc = small.doc();
-    if (jsonread::parseObject(text, &doc)) {
+    if (flat.read(text)) {
+        using Field = jsonread::FlatObject::Field;
+        const Field *cmd = flat.field(wire::kCmd);
+        const Field *id = flat.field(wire::kId);
+        if (!id || !cmd || !cmd->isText)
+            return false;
+        r->id = qint32(jsonread::FlatObject::integer(id));
+        r->method = jsonread::FlatObject::text(cmd);
+        if (const Field *v = flat.field(wire::kData); v && v->isText)
+            data = v->text.toByteArray();
+        r->cookie = jsonread::FlatObject::text(flat.field(wire::kCookie));
+        QJsonValue uid;
+        if (const Field *v = flat.field(wire::kUid))
+            uid = v->isText ? QJsonValue(QString::fromUtf8(v->text)) : QJsonValue(v->number);
+        r->claimedUid = integerOf(uid);
+        r->userAgent = jsonread::FlatObject::text(flat.field(wire::kUa));
+        r->project = jsonread::FlatObject::text(flat.field(wire::kProject));
+        r->env = jsonread::FlatObject::text(flat.field(wire::kEnv));
+    } else if (jsonread::parseObject(text, &doc)) {
         const rapidjson::Value *cmd = jsonread::member(doc, wire::kCmd);
         const rapidjson::Value *id = jsonread::member(doc, wire::kId);
         if (!id || !cmd || !cmd->IsString())

@@ -167,9 +167,19 @@ struct ReqClient::Impl {
     {
         qint32 id = 0;
         QByteArray body;
+        jsonread::FlatObject flat;
         jsonread::SmallDocument small;
         rapidjson::Document &doc = small.doc();
-        if (jsonread::parseObject(text, &doc)) {
+        if (flat.read(text)) {
+            const jsonread::FlatObject::Field *idField = flat.field(wire::kId);
+            if (!idField)
+                return;
+            id = qint32(jsonread::FlatObject::integer(idField));
+            if (const jsonread::FlatObject::Field *bodyField = flat.field(wire::kBody);
+                bodyField && bodyField->isText)
+                body = bodyField->text.isValidUtf8() ? bodyField->text.toByteArray()
+                                                     : QString::fromUtf8(bodyField->text).toUtf8();
+        } else if (jsonread::parseObject(text, &doc)) {
             const rapidjson::Value *idValue = jsonread::member(doc, wire::kId);
             if (!idValue)
                 return;

@@ -352,6 +352,9 @@ TEST(DevServerEnvelope, QuickAndQtReadersAgree)
         R"({"cmd":5,"id":1})",
         R"({"cmd":"vm.noid"})",
         R"([1,2])",
+        " {\"cmd\" : \"vm.\\/\\b\\u00e9\\ud83d\\ude00\" ,\n\"id\":-0, \"uid\":-9223372036854775807}\t",
+        R"({"cmd":"vm.e","id":1234567890123456789,"uid":12345678901234567890})",
+        R"({"cmd":"vm.f","id":7,"data":{"page":"1"}})",
     };
     for (const QByteArray &text : texts) {
         SCOPED_TRACE(text.toStdString());
