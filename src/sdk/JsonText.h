@@ -20,8 +20,57 @@
 // its indentation), so both ends read it as before.
 namespace jsontext {
 
-// A JSON string: quotes, the escapes \" \\ \b \f \n \r \t and \u00xx for other control
-// characters, UTF-8 for the rest; a lone surrogate as \uxxxx.
+// An ASCII code inside a JSON string: as it is, or one of the escapes \" \\ \b \f \n \r \t,
+// or \u00xx for the other control characters.
+constexpr int asciiLength(unsigned u)
+{
+    return (u >= 0x20 && u != '"' && u != '\\')                                                       ? 1
+           : (u == '"' || u == '\\' || u == 0x08 || u == 0x0c || u == 0x0a || u == 0x0d || u == 0x09) ? 2
+                                                                                                      : 6;
+}
+
+inline char *writeAscii(char *o, unsigned u)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (u >= 0x20 && u != '"' && u != '\\') {
+        *o++ = char(u);
+        return o;
+    }
+    *o++ = '\\';
+    switch (u) {
+    case '"':
+        *o++ = '"';
+        break;
+    case '\\':
+        *o++ = '\\';
+        break;
+    case 0x08:
+        *o++ = 'b';
+        break;
+    case 0x0c:
+        *o++ = 'f';
+        break;
+    case 0x0a:
+        *o++ = 'n';
+        break;
+    case 0x0d:
+        *o++ = 'r';
+        break;
+    case 0x09:
+        *o++ = 't';
+        break;
+    default:
+        *o++ = 'u';
+        *o++ = '0';
+        *o++ = '0';
+        *o++ = kHex[u >> 4];
+        *o++ = kHex[u & 0xf];
+    }
+    return o;
+}
+
+// A JSON string: quotes, the escapes above for ASCII, UTF-8 for the rest; a lone surrogate
+// as \uxxxx.
 inline void appendString(QByteArray &out, QStringView s)
 {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -32,11 +81,7 @@ inline void appendString(QByteArray &out, QStringView s)
     for (const char16_t *p = begin; p != end; ++p) {
         const char16_t u = *p;
         if (u < 0x80)
-            length +=
-                (u >= 0x20 && u != '"' && u != '\\') ? 1
-                : (u == '"' || u == '\\' || u == 0x08 || u == 0x0c || u == 0x0a || u == 0x0d || u == 0x09)
-                    ? 2
-                    : 6;
+            length += asciiLength(u);
         else if (u < 0x800)
             length += 2;
         else if (QChar::isHighSurrogate(u) && p + 1 != end && QChar::isLowSurrogate(p[1]))
@@ -54,40 +99,7 @@ inline void appendString(QByteArray &out, QStringView s)
     while (p != end) {
         const char16_t u = *p++;
         if (u < 0x80) {
-            if (u >= 0x20 && u != '"' && u != '\\') {
-                *o++ = char(u);
-                continue;
-            }
-            *o++ = '\\';
-            switch (u) {
-            case '"':
-                *o++ = '"';
-                break;
-            case '\\':
-                *o++ = '\\';
-                break;
-            case 0x08:
-                *o++ = 'b';
-                break;
-            case 0x0c:
-                *o++ = 'f';
-                break;
-            case 0x0a:
-                *o++ = 'n';
-                break;
-            case 0x0d:
-                *o++ = 'r';
-                break;
-            case 0x09:
-                *o++ = 't';
-                break;
-            default:
-                *o++ = 'u';
-                *o++ = '0';
-                *o++ = '0';
-                *o++ = kHex[u >> 4];
-                *o++ = kHex[u & 0xf];
-            }
+            o = writeAscii(o, u);
         } else if (u < 0x800) {
             *o++ = char(0xc0 | (u >> 6));
             *o++ = char(0x80 | (u & 0x3f));
@@ -115,56 +127,18 @@ inline void appendString(QByteArray &out, QStringView s)
 // file's writers make it: lone surrogates escaped): its bytes as they are, the escapes above.
 inline void appendUtf8String(QByteArray &out, QByteArrayView s)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    auto plain = [](uchar c) { return c >= 0x20 && c != '"' && c != '\\'; };
     qsizetype length = 2;
-    for (const char c : s) {
-        const uchar u = uchar(c);
-        length += plain(u) ? 1
-                  : (u == '"' || u == '\\' || u == 0x08 || u == 0x0c || u == 0x0a || u == 0x0d || u == 0x09)
-                      ? 2
-                      : 6;
-    }
+    for (const char c : s)
+        length += uchar(c) < 0x80 ? asciiLength(uchar(c)) : 1;
     const qsizetype start = out.size();
     out.resize(start + length);
     char *o = out.data() + start;
     *o++ = '"';
     for (const char c : s) {
-        const uchar u = uchar(c);
-        if (plain(u)) {
+        if (uchar(c) < 0x80)
+            o = writeAscii(o, uchar(c));
+        else
             *o++ = c;
-            continue;
-        }
-        *o++ = '\\';
-        switch (u) {
-        case '"':
-            *o++ = '"';
-            break;
-        case '\\':
-            *o++ = '\\';
-            break;
-        case 0x08:
-            *o++ = 'b';
-            break;
-        case 0x0c:
-            *o++ = 'f';
-            break;
-        case 0x0a:
-            *o++ = 'n';
-            break;
-        case 0x0d:
-            *o++ = 'r';
-            break;
-        case 0x09:
-            *o++ = 't';
-            break;
-        default:
-            *o++ = 'u';
-            *o++ = '0';
-            *o++ = '0';
-            *o++ = kHex[u >> 4];
-            *o++ = kHex[u & 0xf];
-        }
     }
     *o++ = '"';
 }
