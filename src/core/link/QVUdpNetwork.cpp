@@ -227,17 +227,18 @@ void QVUdpNetwork::onResponceUtf8(quint32 reqId, quint32 code, const QByteArray 
     // Cancelled, already answered, or never issued: nothing is called.
     if (!task || task->cancelled.load())
         return;
-    ReadReply reply = code == kTransportReply ? readReply(data) : ReadReply{};
     if (platform::Dispatch::isMainThread()) {
-        handleReply(task, code, reply);
+        handleReply(task, code, data);
         return;
     }
-    // Replies that come while the main thread is busy go over together.
+    // Replies that come while the main thread is busy go over together; they are read
+    // there, which keeps the channel's thread free for the next datagrams and their
+    // acknowledgements (read here, a burst of replies went through a third slower).
     bool first;
     {
         std::lock_guard<std::mutex> guard(m_inboxLock);
         first = m_inbox.empty();
-        m_inbox.push_back(Incoming{std::move(task), code, std::move(reply)});
+        m_inbox.push_back(Incoming{std::move(task), code, data});
     }
     if (first)
         platform::Dispatch::toMain([this] { handleIncoming(); });
@@ -251,23 +252,23 @@ void QVUdpNetwork::handleIncoming()
         batch.swap(m_inbox);
     }
     for (const Incoming &in : batch)
-        handleReply(in.task, in.code, in.reply);
+        handleReply(in.task, in.code, in.data);
 }
 
 void QVUdpNetwork::handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, quint32 code,
-                               const ReadReply &reply)
+                               const QByteArray &data)
 {
     // Cancelled, already answered, or never issued: nothing is called.
     if (!task || task->cancelled.load() || task->handled.exchange(true))
         return;
     if (code == kTransportReply) {
-        finishReply(
-            reply, [this, task](uint status, int replyCode, const QJsonValue &replyData, const QString &msg) {
-                if (task->completionHandler && isSwallowedCode(replyCode))
-                    outPutLog(kLogSwallowed);
-                else
-                    complete(task, status, replyCode, msg, replyData);
-            });
+        finishReply(readReply(data), [this, task](uint status, int replyCode, const QJsonValue &replyData,
+                                                  const QString &msg) {
+            if (task->completionHandler && isSwallowedCode(replyCode))
+                outPutLog(kLogSwallowed);
+            else
+                complete(task, status, replyCode, msg, replyData);
+        });
     } else if (code == kTransportRefused) {
         complete(task, kStatusFailure, -1, kMsgBadParams, QJsonValue(QJsonValue::Undefined));
     } else {

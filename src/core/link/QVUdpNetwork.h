@@ -42,8 +42,8 @@ public:
     // a completion must not wait for the thread that cancels it).
     void reqCancel(qint32 reqGuid);
 
-    // ReqClientDelegate: on the channel's thread (or any other). The reply's envelope is
-    // read there; the rest of its handling runs on the main thread.
+    // ReqClientDelegate: on the channel's thread (or any other); the reply is read and
+    // handled on the main thread.
     void onResponce(quint32 reqId, quint32 code, const QString &data) override;
     void onResponceUtf8(quint32 reqId, quint32 code, const QByteArray &data) override;
 
@@ -80,7 +80,7 @@ private:
     void commonInit();
     qint32 backReqGuid();
     std::shared_ptr<platform::DispatchQueue> requestQueue();
-    void handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, quint32 code, const ReadReply &reply);
+    void handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, quint32 code, const QByteArray &data);
     void handleIncoming();
     void sendQueued();
     void udpParserData(const QByteArray &data, const FinishParser &finishParser);
@@ -112,7 +112,7 @@ private:
     struct Incoming {
         std::shared_ptr<QVUdpNetworkTask> task;
         quint32 code;
-        ReadReply reply;
+        QByteArray data; // the reply's text in UTF-8
     };
     std::mutex m_inboxLock; // "com.keltor.common.networking.inbox": replies not yet on the main thread
     std::vector<Incoming> m_inbox;
