@@ -312,33 +312,31 @@ inline QByteArray requestEnvelope(const Envelope &e)
 }
 
 // The server's reply to one request: {"body": <text>, "id": <id>}, compact.
-inline QByteArray replyEnvelope(qint32 id, QStringView body)
+template <typename WriteBody>
+QByteArray replyEnvelopeWith(qint32 id, qsizetype bodyBytes, WriteBody writeBody)
 {
     QByteArray out;
-    out.reserve(24 + body.size() * 5 / 4);
+    out.reserve(24 + bodyBytes);
     out.append('{');
     appendKey(out, wire::kBody);
-    appendString(out, body);
+    writeBody(out);
     out.append(',');
     appendKey(out, wire::kId);
-    out.append(QByteArray::number(id));
+    appendNumber(out, id);
     out.append('}');
     return out;
+}
+
+inline QByteArray replyEnvelope(qint32 id, QStringView body)
+{
+    return replyEnvelopeWith(id, body.size() * 5 / 4, [body](QByteArray &out) { appendString(out, body); });
 }
 
 // The same for a body this file's writers made in UTF-8.
 inline QByteArray replyEnvelopeUtf8(qint32 id, QByteArrayView body)
 {
-    QByteArray out;
-    out.reserve(24 + body.size() * 9 / 8);
-    out.append('{');
-    appendKey(out, wire::kBody);
-    appendUtf8String(out, body);
-    out.append(',');
-    appendKey(out, wire::kId);
-    out.append(QByteArray::number(id));
-    out.append('}');
-    return out;
+    return replyEnvelopeWith(id, body.size() * 9 / 8,
+                             [body](QByteArray &out) { appendUtf8String(out, body); });
 }
 
 } // namespace jsontext
