@@ -77,9 +77,28 @@ QByteArray detail::imMessage(const QString &type, QJsonObject fields)
 bool detail::readRequest(const QByteArray &text, Request *r)
 {
     QByteArray data;
+    jsonread::FlatObject flat;
     jsonread::SmallDocument small;
     rapidjson::Document &doc = small.doc();
-    if (jsonread::parseObject(text, &doc)) {
+    if (flat.read(text)) {
+        using Field = jsonread::FlatObject::Field;
+        const Field *cmd = flat.field(wire::kCmd);
+        const Field *id = flat.field(wire::kId);
+        if (!id || !cmd || !cmd->isText)
+            return false;
+        r->id = qint32(jsonread::FlatObject::integer(id));
+        r->method = jsonread::FlatObject::text(cmd);
+        if (const Field *v = flat.field(wire::kData); v && v->isText)
+            data = v->text.toByteArray();
+        r->cookie = jsonread::FlatObject::text(flat.field(wire::kCookie));
+        QJsonValue uid;
+        if (const Field *v = flat.field(wire::kUid))
+            uid = v->isText ? QJsonValue(QString::fromUtf8(v->text)) : QJsonValue(v->number);
+        r->claimedUid = integerOf(uid);
+        r->userAgent = jsonread::FlatObject::text(flat.field(wire::kUa));
+        r->project = jsonread::FlatObject::text(flat.field(wire::kProject));
+        r->env = jsonread::FlatObject::text(flat.field(wire::kEnv));
+    } else if (jsonread::parseObject(text, &doc)) {
         const rapidjson::Value *cmd = jsonread::member(doc, wire::kCmd);
         const rapidjson::Value *id = jsonread::member(doc, wire::kId);
         if (!id || !cmd || !cmd->IsString())
@@ -177,45 +196,32 @@ QString Reply::body() const
 {
     if (rawBody)
         return *rawBody;
+    return QString::fromUtf8(envelopeText());
+}
+
+QByteArray Reply::envelopeText() const
+{
     // QJsonDocument's compact text of {"code","msg","data"}, without building the envelope
     // object: keys in its order, an undefined data left out as it leaves it out.
     QByteArray out;
-    out.reserve(48 + msg.size() * 3);
+    out.reserve(64 + msg.size() * 3);
     out.append("{\"code\":", 8);
     out.append(QByteArray::number(code));
-    switch (data.type()) {
-    case QJsonValue::Undefined:
-        break;
-    case QJsonValue::Null:
-        out.append(",\"data\":null", 12);
-        break;
-    case QJsonValue::Bool:
-        out.append(data.toBool() ? QByteArrayView(",\"data\":true") : QByteArrayView(",\"data\":false"));
-        break;
-    case QJsonValue::String:
+    if (data.type() != QJsonValue::Undefined) {
         out.append(",\"data\":", 8);
-        jsontext::appendString(out, data.toString());
-        break;
-    case QJsonValue::Object:
-        out.append(",\"data\":", 8);
-        out.append(QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact));
-        break;
-    case QJsonValue::Array:
-        out.append(",\"data\":", 8);
-        out.append(QJsonDocument(data.toArray()).toJson(QJsonDocument::Compact));
-        break;
-    case QJsonValue::Double: {
-        // Numbers as QJsonDocument writes them.
-        const QByteArray one = QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact);
-        out.append(",\"data\":", 8);
-        out.append(one.mid(1, one.size() - 2));
-        break;
-    }
+        jsontext::appendCompact(out, data);
     }
     out.append(",\"msg\":", 7);
     jsontext::appendString(out, msg);
     out.append('}');
-    return QString::fromUtf8(out);
+    return out;
+}
+
+QByteArray Reply::wireText(qint32 id) const
+{
+    if (rawBody)
+        return jsontext::replyEnvelope(id, *rawBody);
+    return jsontext::replyEnvelopeUtf8(id, envelopeText());
 }
 
 DevServer::Impl::Impl(DevServer *server, const Options &o) : q(server), options(o)
@@ -258,7 +264,7 @@ void DevServer::Impl::requestReceived(quint64 peerId, const QByteArray &text)
             std::lock_guard lock(mutex);
             ++counts[r.method];
         }
-        transport->send(peerId, jsontext::replyEnvelope(r.id, network(r).body()));
+        transport->send(peerId, network(r).wireText(r.id));
         return;
     }
     bool first;
@@ -696,7 +702,7 @@ void DevServer::handleRequest(quint64 peerId, const Request &received)
                      std::chrono::duration_cast<ServerTransport::SteadyClock::duration>(
                          std::chrono::duration<double>(std::max(0.0, script.delaySeconds)));
     // Sent with the rest of the batch.
-    d->outbox.push_back({peerId, jsontext::replyEnvelope(r.id, reply.body()), due});
+    d->outbox.push_back({peerId, reply.wireText(r.id), due});
 }
 
 } // namespace devserver

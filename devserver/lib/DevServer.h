@@ -83,6 +83,11 @@ struct Reply {
     static Reply error(int code, const QString &msg);
     static Reply raw(const QString &body); // "" = an empty body
     QString body() const;
+    // The reply as it goes out to request id: {"body": body(), "id": id}.
+    QByteArray wireText(qint32 id) const;
+
+private:
+    QByteArray envelopeText() const; // body() in UTF-8, for no raw body
 };
 
 using Handler = std::function<Reply(const Request &)>;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QString>
+#include <QVarLengthArray>
 #include <QtGlobal>
 #include <cmath>
 #include <rapidjson/document.h>
@@ -109,5 +111,254 @@ inline qint64 integer(const rapidjson::Value *v)
         return 0;
     return qint64(d);
 }
+
+// A flat object of texts and whole numbers (the wire's own envelopes), read in one pass
+// without a document: texts that need no unescaping stay where they are. read() is false
+// for anything else (nesting, other values or numbers, a key twice, an escaped key, a lone
+// surrogate, bad syntax): the caller then reads the text the long way, so every answer
+// stays that of the long way.
+class FlatObject {
+public:
+    struct Field {
+        QByteArrayView key;
+        QByteArrayView text;  // UTF-8, unescaped
+        QByteArray unescaped; // holds text when it had escapes
+        qint64 number = 0;
+        bool isText = false;
+    };
+
+    bool read(QByteArrayView json)
+    {
+        m_fields.clear();
+        p = json.data();
+        end = p + json.size();
+        skipSpace();
+        if (!take('{'))
+            return false;
+        skipSpace();
+        if (take('}'))
+            return atEnd();
+        for (;;) {
+            Field f;
+            if (!readPlainKey(&f.key))
+                return false;
+            for (const Field &other : m_fields)
+                if (other.key == f.key)
+                    return false;
+            skipSpace();
+            if (!take(':'))
+                return false;
+            skipSpace();
+            if (p != end && *p == '"') {
+                f.isText = true;
+                if (!readText(&f))
+                    return false;
+            } else if (!readInteger(&f.number)) {
+                return false;
+            }
+            m_fields.push_back(std::move(f));
+            skipSpace();
+            if (take('}'))
+                return atEnd();
+            if (!take(','))
+                return false;
+            skipSpace();
+        }
+    }
+
+    const Field *field(const char *key) const
+    {
+        for (const Field &f : m_fields)
+            if (f.key == QByteArrayView(key))
+                return &f;
+        return nullptr;
+    }
+    static QString text(const Field *f) { return f && f->isText ? QString::fromUtf8(f->text) : QString(); }
+    static qint64 integer(const Field *f) { return f && !f->isText ? f->number : 0; }
+
+private:
+    bool take(char c)
+    {
+        if (p == end || *p != c)
+            return false;
+        ++p;
+        return true;
+    }
+    void skipSpace()
+    {
+        while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
+    }
+    bool atEnd()
+    {
+        skipSpace();
+        return p == end;
+    }
+    bool readPlainKey(QByteArrayView *key)
+    {
+        if (!take('"'))
+            return false;
+        const char *start = p;
+        while (p != end && *p != '"') {
+            if (*p == '\\' || uchar(*p) < 0x20)
+                return false;
+            ++p;
+        }
+        if (p == end)
+            return false;
+        *key = QByteArrayView(start, p - start);
+        ++p;
+        return true;
+    }
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+    bool readHex4(char32_t *out)
+    {
+        if (end - p < 4)
+            return false;
+        char32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int d = hexDigit(p[i]);
+            if (d < 0)
+                return false;
+            v = v << 4 | char32_t(d);
+        }
+        p += 4;
+        *out = v;
+        return true;
+    }
+    bool readText(Field *f)
+    {
+        ++p; // the opening quote
+        const char *start = p;
+        while (p != end && *p != '"' && *p != '\\') {
+            if (uchar(*p) < 0x20)
+                return false;
+            ++p;
+        }
+        if (p == end)
+            return false;
+        if (*p == '"') {
+            f->text = QByteArrayView(start, p - start);
+            ++p;
+            return true;
+        }
+        QByteArray &out = f->unescaped;
+        out.reserve(end - start);
+        out.append(start, p - start);
+        while (p != end && *p != '"') {
+            const char c = *p++;
+            if (uchar(c) < 0x20)
+                return false;
+            if (c != '\\') {
+                out.append(c);
+                continue;
+            }
+            if (p == end)
+                return false;
+            switch (*p++) {
+            case '"':
+                out.append('"');
+                break;
+            case '\\':
+                out.append('\\');
+                break;
+            case '/':
+                out.append('/');
+                break;
+            case 'b':
+                out.append('\b');
+                break;
+            case 'f':
+                out.append('\f');
+                break;
+            case 'n':
+                out.append('\n');
+                break;
+            case 'r':
+                out.append('\r');
+                break;
+            case 't':
+                out.append('\t');
+                break;
+            case 'u': {
+                char32_t u = 0;
+                if (!readHex4(&u))
+                    return false;
+                if (u >= 0xdc00 && u <= 0xdfff)
+                    return false;
+                if (u >= 0xd800 && u <= 0xdbff) {
+                    char32_t low = 0;
+                    if (end - p < 2 || p[0] != '\\' || p[1] != 'u')
+                        return false;
+                    p += 2;
+                    if (!readHex4(&low) || low < 0xdc00 || low > 0xdfff)
+                        return false;
+                    u = 0x10000 + ((u - 0xd800) << 10) + (low - 0xdc00);
+                }
+                appendUtf8(out, u);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        if (p == end)
+            return false;
+        ++p;
+        f->text = QByteArrayView(out);
+        return true;
+    }
+    static void appendUtf8(QByteArray &out, char32_t u)
+    {
+        if (u < 0x80) {
+            out.append(char(u));
+        } else if (u < 0x800) {
+            out.append(char(0xc0 | (u >> 6)));
+            out.append(char(0x80 | (u & 0x3f)));
+        } else if (u < 0x10000) {
+            out.append(char(0xe0 | (u >> 12)));
+            out.append(char(0x80 | ((u >> 6) & 0x3f)));
+            out.append(char(0x80 | (u & 0x3f)));
+        } else {
+            out.append(char(0xf0 | (u >> 18)));
+            out.append(char(0x80 | ((u >> 12) & 0x3f)));
+            out.append(char(0x80 | ((u >> 6) & 0x3f)));
+            out.append(char(0x80 | (u & 0x3f)));
+        }
+    }
+    // -?(0|[1-9][0-9]*) within 64 bits; fractions, exponents and larger numbers go the long way.
+    bool readInteger(qint64 *out)
+    {
+        const bool minus = take('-');
+        if (p == end || *p < '0' || *p > '9')
+            return false;
+        if (*p == '0' && p + 1 != end && p[1] >= '0' && p[1] <= '9')
+            return false;
+        quint64 v = 0;
+        int digits = 0;
+        while (p != end && *p >= '0' && *p <= '9') {
+            if (++digits > 18)
+                return false;
+            v = v * 10 + quint64(*p++ - '0');
+        }
+        if (p != end && (*p == '.' || *p == 'e' || *p == 'E'))
+            return false;
+        *out = minus ? -qint64(v) : qint64(v);
+        return true;
+    }
+
+    QVarLengthArray<Field, 10> m_fields;
+    const char *p = nullptr;
+    const char *end = nullptr;
+};
 
 } // namespace jsonread

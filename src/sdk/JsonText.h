@@ -3,18 +3,74 @@
 #include "sdk/WireStrings.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMap>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
+#include <charconv>
+#include <optional>
 
 // JSON text written straight into bytes, without building a QJsonDocument: byte for byte
 // what QJsonDocument writes for the same object (its escapes, its key order for text keys,
 // its indentation), so both ends read it as before.
 namespace jsontext {
 
-// A JSON string: quotes, the escapes \" \\ \b \f \n \r \t and \u00xx for other control
-// characters, UTF-8 for the rest; a lone surrogate as \uxxxx.
+// An ASCII code inside a JSON string: as it is, or one of the escapes \" \\ \b \f \n \r \t,
+// or \u00xx for the other control characters.
+constexpr int asciiLength(unsigned u)
+{
+    return (u >= 0x20 && u != '"' && u != '\\')                                                       ? 1
+           : (u == '"' || u == '\\' || u == 0x08 || u == 0x0c || u == 0x0a || u == 0x0d || u == 0x09) ? 2
+                                                                                                      : 6;
+}
+
+inline char *writeAscii(char *o, unsigned u)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (u >= 0x20 && u != '"' && u != '\\') {
+        *o++ = char(u);
+        return o;
+    }
+    *o++ = '\\';
+    switch (u) {
+    case '"':
+        *o++ = '"';
+        break;
+    case '\\':
+        *o++ = '\\';
+        break;
+    case 0x08:
+        *o++ = 'b';
+        break;
+    case 0x0c:
+        *o++ = 'f';
+        break;
+    case 0x0a:
+        *o++ = 'n';
+        break;
+    case 0x0d:
+        *o++ = 'r';
+        break;
+    case 0x09:
+        *o++ = 't';
+        break;
+    default:
+        *o++ = 'u';
+        *o++ = '0';
+        *o++ = '0';
+        *o++ = kHex[u >> 4];
+        *o++ = kHex[u & 0xf];
+    }
+    return o;
+}
+
+// A JSON string: quotes, the escapes above for ASCII, UTF-8 for the rest; a lone surrogate
+// as \uxxxx.
 inline void appendString(QByteArray &out, QStringView s)
 {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -25,11 +81,7 @@ inline void appendString(QByteArray &out, QStringView s)
     for (const char16_t *p = begin; p != end; ++p) {
         const char16_t u = *p;
         if (u < 0x80)
-            length +=
-                (u >= 0x20 && u != '"' && u != '\\') ? 1
-                : (u == '"' || u == '\\' || u == 0x08 || u == 0x0c || u == 0x0a || u == 0x0d || u == 0x09)
-                    ? 2
-                    : 6;
+            length += asciiLength(u);
         else if (u < 0x800)
             length += 2;
         else if (QChar::isHighSurrogate(u) && p + 1 != end && QChar::isLowSurrogate(p[1]))
@@ -47,40 +99,7 @@ inline void appendString(QByteArray &out, QStringView s)
     while (p != end) {
         const char16_t u = *p++;
         if (u < 0x80) {
-            if (u >= 0x20 && u != '"' && u != '\\') {
-                *o++ = char(u);
-                continue;
-            }
-            *o++ = '\\';
-            switch (u) {
-            case '"':
-                *o++ = '"';
-                break;
-            case '\\':
-                *o++ = '\\';
-                break;
-            case 0x08:
-                *o++ = 'b';
-                break;
-            case 0x0c:
-                *o++ = 'f';
-                break;
-            case 0x0a:
-                *o++ = 'n';
-                break;
-            case 0x0d:
-                *o++ = 'r';
-                break;
-            case 0x09:
-                *o++ = 't';
-                break;
-            default:
-                *o++ = 'u';
-                *o++ = '0';
-                *o++ = '0';
-                *o++ = kHex[u >> 4];
-                *o++ = kHex[u & 0xf];
-            }
+            o = writeAscii(o, u);
         } else if (u < 0x800) {
             *o++ = char(0xc0 | (u >> 6));
             *o++ = char(0x80 | (u & 0x3f));
@@ -100,6 +119,26 @@ inline void appendString(QByteArray &out, QStringView s)
             *o++ = char(0x80 | ((u >> 6) & 0x3f));
             *o++ = char(0x80 | (u & 0x3f));
         }
+    }
+    *o++ = '"';
+}
+
+// The same for text already in UTF-8 that QString would give back unchanged (as this
+// file's writers make it: lone surrogates escaped): its bytes as they are, the escapes above.
+inline void appendUtf8String(QByteArray &out, QByteArrayView s)
+{
+    qsizetype length = 2;
+    for (const char c : s)
+        length += uchar(c) < 0x80 ? asciiLength(uchar(c)) : 1;
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    char *o = out.data() + start;
+    *o++ = '"';
+    for (const char c : s) {
+        if (uchar(c) < 0x80)
+            o = writeAscii(o, uchar(c));
+        else
+            *o++ = c;
     }
     *o++ = '"';
 }
@@ -138,6 +177,61 @@ inline QByteArray indentedTextObject(const QMap<QString, QString> &values)
 
 namespace jsontext {
 
+// A value as QJsonDocument's compact text writes it (objects in their key order).
+inline void appendCompact(QByteArray &out, const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out.append("null", 4);
+        return;
+    case QJsonValue::Bool:
+        v.toBool() ? out.append("true", 4) : out.append("false", 5);
+        return;
+    case QJsonValue::String:
+        appendString(out, v.toString());
+        return;
+    case QJsonValue::Double: {
+        // Whole numbers are kept as integers; other numbers in the writer's own form.
+        const qint64 n = v.toInteger(0);
+        if (n != 0 || v.toInteger(1) == 0) {
+            out.append(QByteArray::number(n));
+        } else {
+            const QByteArray one = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+            out.append(one.mid(1, one.size() - 2));
+        }
+        return;
+    }
+    case QJsonValue::Array: {
+        out.append('[');
+        bool first = true;
+        for (const QJsonValue &item : v.toArray()) {
+            if (!first)
+                out.append(',');
+            first = false;
+            appendCompact(out, item);
+        }
+        out.append(']');
+        return;
+    }
+    case QJsonValue::Object: {
+        out.append('{');
+        const QJsonObject object = v.toObject();
+        bool first = true;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (!first)
+                out.append(',');
+            first = false;
+            appendString(out, it.key());
+            out.append(':');
+            appendCompact(out, it.value());
+        }
+        out.append('}');
+        return;
+    }
+    }
+}
+
 // The request channel's envelope, compact, in QJsonDocument's key order.
 struct Envelope {
     qint32 id = 0;
@@ -148,50 +242,101 @@ struct Envelope {
     QString cookie;
     QString userAgent;
     qint64 uid = 0;
+    std::optional<QByteArrayView> utf8Data; // UTF-8 written instead of data when set
 };
+
+inline void appendNumber(QByteArray &out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, qsizetype(end - digits));
+}
+
+// What an envelope holds besides its id, method and data: the same from one request to the
+// next while the configuration stays, so it can be written once for many.
+struct EnvelopeParts {
+    QByteArray afterCmd;  // ,"cookie":...,"data":
+    QByteArray afterData; // ,"env":...,"id":
+    QByteArray afterId;   // ,"project":...,"ua":...,"uid":...}
+};
+
+inline EnvelopeParts envelopeParts(const Envelope &e)
+{
+    EnvelopeParts p;
+    p.afterCmd.append(',');
+    appendKey(p.afterCmd, wire::kCookie);
+    appendString(p.afterCmd, e.cookie);
+    p.afterCmd.append(',');
+    appendKey(p.afterCmd, wire::kData);
+    p.afterData.append(',');
+    appendKey(p.afterData, wire::kEnv);
+    appendString(p.afterData, e.env);
+    p.afterData.append(',');
+    appendKey(p.afterData, wire::kId);
+    p.afterId.append(',');
+    appendKey(p.afterId, wire::kProject);
+    appendString(p.afterId, e.project);
+    p.afterId.append(',');
+    appendKey(p.afterId, wire::kUa);
+    appendString(p.afterId, e.userAgent);
+    p.afterId.append(',');
+    appendKey(p.afterId, wire::kUid);
+    appendNumber(p.afterId, e.uid);
+    p.afterId.append('}');
+    return p;
+}
+
+// The envelope of id, cmd and data (e's utf8Data when set) with parts written before.
+inline QByteArray requestEnvelope(const Envelope &e, const EnvelopeParts &parts)
+{
+    QByteArray out;
+    out.reserve(32 + (e.utf8Data ? e.utf8Data->size() * 9 / 8 : e.data.size() * 5 / 4) + e.cmd.size() +
+                parts.afterCmd.size() + parts.afterData.size() + parts.afterId.size());
+    out.append('{');
+    appendKey(out, wire::kCmd);
+    appendString(out, e.cmd);
+    out.append(parts.afterCmd);
+    if (e.utf8Data)
+        appendUtf8String(out, *e.utf8Data);
+    else
+        appendString(out, e.data);
+    out.append(parts.afterData);
+    appendNumber(out, e.id);
+    out.append(parts.afterId);
+    return out;
+}
 
 inline QByteArray requestEnvelope(const Envelope &e)
 {
+    return requestEnvelope(e, envelopeParts(e));
+}
+
+// The server's reply to one request: {"body": <text>, "id": <id>}, compact.
+template <typename WriteBody>
+QByteArray replyEnvelopeWith(qint32 id, qsizetype bodyBytes, WriteBody writeBody)
+{
     QByteArray out;
-    out.reserve(96 + e.data.size() + e.cmd.size() + e.cookie.size() + e.userAgent.size());
-    char separator = '{';
-    auto text = [&](const char *key, QStringView value) {
-        out.append(separator);
-        separator = ',';
-        appendKey(out, key);
-        appendString(out, value);
-    };
-    auto number = [&](const char *key, qint64 value) {
-        out.append(separator);
-        separator = ',';
-        appendKey(out, key);
-        out.append(QByteArray::number(value));
-    };
-    text(wire::kCmd, e.cmd);
-    text(wire::kCookie, e.cookie);
-    text(wire::kData, e.data);
-    text(wire::kEnv, e.env);
-    number(wire::kId, e.id);
-    text(wire::kProject, e.project);
-    text(wire::kUa, e.userAgent);
-    number(wire::kUid, e.uid);
+    out.reserve(24 + bodyBytes);
+    out.append('{');
+    appendKey(out, wire::kBody);
+    writeBody(out);
+    out.append(',');
+    appendKey(out, wire::kId);
+    appendNumber(out, id);
     out.append('}');
     return out;
 }
 
-// The server's reply to one request: {"body": <text>, "id": <id>}, compact.
 inline QByteArray replyEnvelope(qint32 id, QStringView body)
 {
-    QByteArray out;
-    out.reserve(24 + body.size() * 5 / 4);
-    out.append('{');
-    appendKey(out, wire::kBody);
-    appendString(out, body);
-    out.append(',');
-    appendKey(out, wire::kId);
-    out.append(QByteArray::number(id));
-    out.append('}');
-    return out;
+    return replyEnvelopeWith(id, body.size() * 5 / 4, [body](QByteArray &out) { appendString(out, body); });
+}
+
+// The same for a body this file's writers made in UTF-8.
+inline QByteArray replyEnvelopeUtf8(qint32 id, QByteArrayView body)
+{
+    return replyEnvelopeWith(id, body.size() * 9 / 8,
+                             [body](QByteArray &out) { appendUtf8String(out, body); });
 }
 
 } // namespace jsontext

@@ -58,10 +58,32 @@ struct ReqClient::Impl {
     struct Delivery {
         qint32 id;
         quint32 code;
-        QString data;
+        QByteArray data; // UTF-8
     };
 
     std::atomic<ReqClientDelegate *> delegate{nullptr};
+
+    // The configuration's part of the envelope, written again only when it changes.
+    std::mutex partsLock; // "sdk.req.envelope"
+    jsontext::Envelope partsOf;
+    jsontext::EnvelopeParts parts;
+    bool hasParts = false;
+
+    jsontext::EnvelopeParts partsFor(const jsontext::Envelope &e)
+    {
+        std::lock_guard lock(partsLock);
+        if (!hasParts || e.cookie != partsOf.cookie || e.env != partsOf.env || e.project != partsOf.project ||
+            e.userAgent != partsOf.userAgent || e.uid != partsOf.uid) {
+            parts = jsontext::envelopeParts(e);
+            partsOf.cookie = e.cookie;
+            partsOf.env = e.env;
+            partsOf.project = e.project;
+            partsOf.userAgent = e.userAgent;
+            partsOf.uid = e.uid;
+            hasParts = true;
+        }
+        return parts;
+    }
 
     // Under the host lock.
     std::map<qint32, Pending> pending;
@@ -82,7 +104,7 @@ struct ReqClient::Impl {
         [this] { deliverOutbox(); },
     }};
 
-    void deliver(qint32 id, quint32 code, QString data)
+    void deliver(qint32 id, quint32 code, QByteArray data)
     {
         std::lock_guard lock(outboxLock);
         outbox.push_back({id, code, std::move(data)});
@@ -103,7 +125,7 @@ struct ReqClient::Impl {
         ReqClientDelegate *dg = delegate.load();
         for (Delivery &d : batch)
             if (dg)
-                dg->onResponce(quint32(d.id), d.code, d.data);
+                dg->onResponceUtf8(quint32(d.id), d.code, d.data);
     }
 
     void forget(std::map<qint32, Pending>::iterator it)
@@ -126,7 +148,7 @@ struct ReqClient::Impl {
         failed.swap(pending);
         deadlines.clear();
         for (const auto &entry : failed)
-            deliver(entry.first, kCodeNoReply, QString());
+            deliver(entry.first, kCodeNoReply, QByteArray());
     }
 
     // Only the due ones are looked at: the deadlines are kept in order.
@@ -137,29 +159,44 @@ struct ReqClient::Impl {
             const qint32 id = deadlines.begin()->second;
             deadlines.erase(deadlines.begin());
             pending.erase(id);
-            deliver(id, kCodeNoReply, QString());
+            deliver(id, kCodeNoReply, QByteArray());
         }
     }
 
     void received(const QByteArray &text)
     {
         qint32 id = 0;
-        QString body;
+        QByteArray body;
+        jsonread::FlatObject flat;
         jsonread::SmallDocument small;
         rapidjson::Document &doc = small.doc();
-        if (jsonread::parseObject(text, &doc)) {
+        if (flat.read(text)) {
+            const jsonread::FlatObject::Field *idField = flat.field(wire::kId);
+            if (!idField)
+                return;
+            id = qint32(jsonread::FlatObject::integer(idField));
+            if (const jsonread::FlatObject::Field *bodyField = flat.field(wire::kBody);
+                bodyField && bodyField->isText)
+                body = bodyField->text.isValidUtf8() ? bodyField->text.toByteArray()
+                                                     : QString::fromUtf8(bodyField->text).toUtf8();
+        } else if (jsonread::parseObject(text, &doc)) {
             const rapidjson::Value *idValue = jsonread::member(doc, wire::kId);
             if (!idValue)
                 return;
             id = qint32(jsonread::integer(idValue));
-            body = jsonread::text(jsonread::member(doc, wire::kBody));
+            // As text and back: bytes that are no UTF-8 read as QString reads them.
+            const rapidjson::Value *bodyValue = jsonread::member(doc, wire::kBody);
+            if (bodyValue && bodyValue->IsString()) {
+                const QByteArrayView bytes(bodyValue->GetString(), qsizetype(bodyValue->GetStringLength()));
+                body = bytes.isValidUtf8() ? bytes.toByteArray() : QString::fromUtf8(bytes).toUtf8();
+            }
         } else {
             const QJsonObject reply = QJsonDocument::fromJson(text).object();
             const QJsonValue idValue = reply.value(QLatin1String(wire::kId));
             if (idValue.isUndefined())
                 return;
             id = qint32(idValue.toInteger());
-            body = reply.value(QLatin1String(wire::kBody)).toString();
+            body = reply.value(QLatin1String(wire::kBody)).toString().toUtf8();
         }
         auto it = pending.find(id);
         if (it == pending.end())
@@ -176,7 +213,7 @@ struct ReqClient::Impl {
             forget(it);
         const auto link = loop.ensureLink(ConfigApi::requestServer());
         if (link == EnetClientLoop::Link::Failed) {
-            deliver(id, kCodeNoReply, QString());
+            deliver(id, kCodeNoReply, QByteArray());
             return;
         }
         Pending p;
@@ -238,11 +275,31 @@ void ReqClient::setDelegate(ReqClientDelegate *delegate)
 void ReqClient::requestWithId(qint32 reqId, const QString &cmd, const QString &data)
 {
     if (cmd.isEmpty() || !acceptableData(data)) {
-        d->loop.post([impl = d.get(), reqId] { impl->deliver(reqId, kCodeRefused, QString()); });
+        refuse(reqId);
         return;
     }
+    send(reqId, cmd, data, std::nullopt);
+}
+
+void ReqClient::requestWithObjectText(qint32 reqId, const QString &cmd, const QByteArray &utf8Data)
+{
+    if (cmd.isEmpty() || utf8Data.size() > kMaxRequestBytes) {
+        refuse(reqId);
+        return;
+    }
+    send(reqId, cmd, QString(), QByteArrayView(utf8Data));
+}
+
+void ReqClient::refuse(qint32 reqId)
+{
+    d->loop.post([impl = d.get(), reqId] { impl->deliver(reqId, kCodeRefused, QByteArray()); });
+}
+
+void ReqClient::send(qint32 reqId, const QString &cmd, const QString &data,
+                     std::optional<QByteArrayView> utf8Data)
+{
     // The configuration is read now, so a request carries the values of its own moment.
-    QByteArray packet = jsontext::requestEnvelope({
+    jsontext::Envelope e{
         .id = reqId,
         .cmd = cmd,
         .data = data,
@@ -251,7 +308,9 @@ void ReqClient::requestWithId(qint32 reqId, const QString &cmd, const QString &d
         .cookie = ConfigApi::cookie(),
         .userAgent = ConfigApi::userAgent(),
         .uid = qint64(ConfigApi::uid()),
-    });
+        .utf8Data = utf8Data,
+    };
+    QByteArray packet = jsontext::requestEnvelope(e, d->partsFor(e));
     const double timeout = timeoutSeconds();
     Impl *impl = d.get();
     impl->now([impl, reqId, packet = std::move(packet), timeout]() mutable {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The request channel's delegate. onResponce runs on the library's own thread.
 // Transport code 0 = the server replied (data is its body, verbatim); 1 = the channel
@@ -13,6 +16,11 @@ class ReqClientDelegate {
 public:
     virtual ~ReqClientDelegate() = default;
     virtual void onResponce(quint32 reqId, quint32 code, const QString &data) = 0;
+    // The same reply with its text as the UTF-8 it came in; the channel calls this one.
+    virtual void onResponceUtf8(quint32 reqId, quint32 code, const QByteArray &data)
+    {
+        onResponce(reqId, code, QString::fromUtf8(data));
+    }
 };
 
 // Stand-in for the IM client library's request channel: ENet over UDP to the server of
@@ -27,6 +35,8 @@ public:
 
     void setDelegate(ReqClientDelegate *delegate); // not owned; must outlive the client
     void requestWithId(qint32 reqId, const QString &cmd, const QString &data);
+    // The same for data the caller wrote as a JSON object's UTF-8 text (not read again).
+    void requestWithObjectText(qint32 reqId, const QString &cmd, const QByteArray &utf8Data);
     void cancel(qint32 reqId); // no reply, or any reply, may still come
     void keepAlive();
 
@@ -36,6 +46,9 @@ public:
     static constexpr int kMaxRequestBytes = 64 * 1024;
 
 private:
+    void refuse(qint32 reqId);
+    void send(qint32 reqId, const QString &cmd, const QString &data, std::optional<QByteArrayView> utf8Data);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

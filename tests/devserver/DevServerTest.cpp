@@ -2,6 +2,7 @@
 #include "devserver/lib/DevServerImpl.h"
 #include "devserver/lib/HttpFiles.h"
 #include "sdk/ConfigApi.h"
+#include "sdk/JsonText.h"
 #include "sdk/ReqClient.h"
 #include "support/DevServerClient.h"
 #include "support/Pump.h"
@@ -351,6 +352,9 @@ TEST(DevServerEnvelope, QuickAndQtReadersAgree)
         R"({"cmd":5,"id":1})",
         R"({"cmd":"vm.noid"})",
         R"([1,2])",
+        " {\"cmd\" : \"vm.\\/\\b\\u00e9\\ud83d\\ude00\" ,\n\"id\":-0, \"uid\":-9223372036854775807}\t",
+        R"({"cmd":"vm.e","id":1234567890123456789,"uid":12345678901234567890})",
+        R"({"cmd":"vm.f","id":7,"data":{"page":"1"}})",
     };
     for (const QByteArray &text : texts) {
         SCOPED_TRACE(text.toStdString());
@@ -391,6 +395,11 @@ TEST(DevServerEnvelope, ReplyBodyIsQJsonDocumentsText)
         QJsonObject{{"b", 1}, {"a", QJsonArray{1, "x", QJsonValue::Null}}},
         QJsonArray{},
         QJsonObject{},
+        QJsonObject{{"x", 1.5},
+                    {"n", -9007199254740993LL},
+                    {"\"键\"\n", QJsonArray{true, false, QJsonValue::Null, 1e-7, -0.0, "文\u0002", 1e300}},
+                    {"o", QJsonObject{{"z", QJsonArray{QJsonArray{}, QJsonObject{{"", ""}}}}}}},
+        QJsonArray{9223372036854775807LL, -9223372036854775807LL - 1, 0.1, 12345678901234567890.0},
     };
     for (const QJsonValue &data : datas) {
         for (const devserver::Reply &reply :
@@ -399,6 +408,7 @@ TEST(DevServerEnvelope, ReplyBodyIsQJsonDocumentsText)
             r.data = data;
             const QJsonObject envelope{{"code", r.code}, {"msg", r.msg}, {"data", r.data}};
             EXPECT_EQ(r.body(), QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact)));
+            EXPECT_EQ(r.wireText(11), jsontext::replyEnvelope(11, r.body()));
         }
     }
 }

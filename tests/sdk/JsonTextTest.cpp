@@ -66,6 +66,22 @@ TEST(JsonText, EnvelopesAreWhatQJsonDocumentWrites)
     }
 }
 
+// Text already in UTF-8 (as the writers make it) gives the envelopes the QString text gives.
+TEST(JsonText, Utf8TextMakesTheSameEnvelopes)
+{
+    for (const QString &t : kTexts) {
+        const QByteArray params = jsontext::indentedTextObject({{QStringLiteral("k"), t}, {t, t}});
+        jsontext::Envelope e{9, "vm.m", QString::fromUtf8(params), "vm", "test", "c", "ua", 5};
+        const QByteArray expected = jsontext::requestEnvelope(e);
+        e.data.clear();
+        e.utf8Data = QByteArrayView(params);
+        EXPECT_EQ(jsontext::requestEnvelope(e), expected) << expected.constData();
+        QByteArray body;
+        jsontext::appendString(body, t);
+        EXPECT_EQ(jsontext::replyEnvelopeUtf8(3, body), jsontext::replyEnvelope(3, QString::fromUtf8(body)));
+    }
+}
+
 } // namespace
 
 #include "sdk/JsonRead.h"
@@ -110,6 +126,61 @@ TEST(JsonRead, ObjectTextIsJudgedAsQJsonDocumentJudgesIt)
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
         EXPECT_EQ(jsonread::isObjectText(text), error.error == QJsonParseError::NoError && doc.isObject());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What the flat reader reads, it reads as QJsonDocument does; the wire's envelopes it reads.
+TEST(JsonRead, FlatObjectsReadAsQJsonDocumentReadsThem)
+{
+    const std::vector<std::pair<QByteArray, bool>> texts = {
+        {jsontext::requestEnvelope(
+             {-7, "vm.m", "{\n    \"k\": \"引号\\\"\"\n}\n", "vm", "test", "c=1", "UA/1", 42}),
+         true},
+        {jsontext::replyEnvelope(9, QStringLiteral("{\"code\":0,\"msg\":\"好\\u0001😀\"}")), true},
+        {R"( { "a" : "\/\b\f\n\r\t\"\\\u0000\u00e9\u4e2d\ud83d\ude00" , "b" : -0 , "c" : 0 } )", true},
+        {"{}", true},
+        {R"({"big":999999999999999999,"neg":-999999999999999999})", true},
+        {R"({"a":1,"a":2})", false},
+        {R"({"a\u0062":1})", false},
+        {R"({"a":"\ud800"})", false},
+        {R"({"a":"\udc00x"})", false},
+        {R"({"a":1.5})", false},
+        {R"({"a":1e2})", false},
+        {R"({"a":01})", false},
+        {R"({"a":-})", false},
+        {R"({"a":9223372036854775807})", false},
+        {R"({"a":true})", false},
+        {R"({"a":null})", false},
+        {R"({"a":{}})", false},
+        {R"({"a":[1]})", false},
+        {R"({"a":"x",})", false},
+        {R"({"a":"x"} x)", false},
+        {"{\"a\":\"\x01\"}", false},
+        {R"({"a":"\x"})", false},
+        {R"({"a":"unterminated)", false},
+        {"\xEF\xBB\xBF{}", false},
+        {"[]", false},
+        {"", false},
+    };
+    for (const auto &[text, flatOne] : texts) {
+        SCOPED_TRACE(text.toStdString());
+        jsonread::FlatObject flat;
+        ASSERT_EQ(flat.read(text), flatOne);
+        if (!flatOne)
+            continue;
+        const QJsonObject object = QJsonDocument::fromJson(text).object();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            const jsonread::FlatObject::Field *f = flat.field(it.key().toUtf8().constData());
+            ASSERT_NE(f, nullptr) << it.key().toStdString();
+            if (it.value().isString())
+                EXPECT_EQ(jsonread::FlatObject::text(f), it.value().toString());
+            else
+                EXPECT_EQ(jsonread::FlatObject::integer(f), it.value().toInteger());
+        }
     }
 }
 

@@ -130,21 +130,15 @@ QVBatchRequestAgent &QVBatchRequestAgent::sharedAgent()
 
 void QVBatchRequestAgent::addBatchRequest(const std::shared_ptr<QVBatchRequest> &request)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_requestArray.append(request);
+    m_requestArray.add(request);
 }
 
 void QVBatchRequestAgent::removeBatchRequest(const std::shared_ptr<QVBatchRequest> &request)
 {
-    std::shared_ptr<QVBatchRequest> last; // released outside the lock
-    std::lock_guard<std::mutex> guard(m_lock);
-    const qsizetype index = m_requestArray.indexOf(request);
-    if (index >= 0)
-        last = m_requestArray.takeAt(index);
+    m_requestArray.remove(request);
 }
 
 QList<std::shared_ptr<QVBatchRequest>> QVBatchRequestAgent::requestArray() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_requestArray;
+    return m_requestArray.all();
 }

@@ -2,6 +2,7 @@
 
 #include "core/http/QVBaseRequest.h"
 #include "core/http/QVRequestDelegate.h"
+#include "core/http/RequestKeeper.h"
 
 #include <QList>
 #include <functional>
@@ -70,6 +71,5 @@ public:
     QList<std::shared_ptr<QVBatchRequest>> requestArray() const;
 
 private:
-    mutable std::mutex m_lock; // "http.batch.agent"
-    QList<std::shared_ptr<QVBatchRequest>> m_requestArray;
+    RequestKeeper<QVBatchRequest> m_requestArray; // its lock: "http.batch.agent"
 };

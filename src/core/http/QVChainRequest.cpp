@@ -93,21 +93,15 @@ QVChainRequestAgent &QVChainRequestAgent::sharedAgent()
 
 void QVChainRequestAgent::addChainRequest(const std::shared_ptr<QVChainRequest> &request)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_requestArray.append(request);
+    m_requestArray.add(request);
 }
 
 void QVChainRequestAgent::removeChainRequest(const std::shared_ptr<QVChainRequest> &request)
 {
-    std::shared_ptr<QVChainRequest> last; // released outside the lock
-    std::lock_guard<std::mutex> guard(m_lock);
-    const qsizetype index = m_requestArray.indexOf(request);
-    if (index >= 0)
-        last = m_requestArray.takeAt(index);
+    m_requestArray.remove(request);
 }
 
 QList<std::shared_ptr<QVChainRequest>> QVChainRequestAgent::requestArray() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_requestArray;
+    return m_requestArray.all();
 }

@@ -2,6 +2,7 @@
 
 #include "core/http/QVBaseRequest.h"
 #include "core/http/QVRequestDelegate.h"
+#include "core/http/RequestKeeper.h"
 
 #include <QList>
 #include <functional>
@@ -62,6 +63,5 @@ public:
     QList<std::shared_ptr<QVChainRequest>> requestArray() const;
 
 private:
-    mutable std::mutex m_lock; // "http.chain.agent"
-    QList<std::shared_ptr<QVChainRequest>> m_requestArray;
+    RequestKeeper<QVChainRequest> m_requestArray; // its lock: "http.chain.agent"
 };

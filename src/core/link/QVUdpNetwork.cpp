@@ -186,7 +186,8 @@ void QVUdpNetwork::sendQueued()
                 continue; // cancelled before it left
             m_mutableTaskDelegatesKeyedByGuid.insert(out.guid, task);
         }
-        m_reqClient->requestWithId(out.guid, out.method, stringWithDictionary(out.params));
+        // Written once, in UTF-8; the channel takes it as it is.
+        m_reqClient->requestWithObjectText(out.guid, out.method, jsontext::indentedTextObject(out.params));
     }
 }
 
@@ -213,16 +214,26 @@ void QVUdpNetwork::reqCancel(qint32 reqGuid)
 
 void QVUdpNetwork::onResponce(quint32 reqId, quint32 code, const QString &data)
 {
+    onResponceUtf8(reqId, code, data.toUtf8());
+}
+
+void QVUdpNetwork::onResponceUtf8(quint32 reqId, quint32 code, const QByteArray &data)
+{
     std::shared_ptr<QVUdpNetworkTask> task;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         task = m_mutableTaskDelegatesKeyedByGuid.value(qint32(reqId));
     }
+    // Cancelled, already answered, or never issued: nothing is called.
+    if (!task || task->cancelled.load())
+        return;
     if (platform::Dispatch::isMainThread()) {
         handleReply(task, code, data);
         return;
     }
-    // Replies that come while the main thread is busy go over together.
+    // Replies that come while the main thread is busy go over together; they are read
+    // there, which keeps the channel's thread free for the next datagrams and their
+    // acknowledgements (read here, a burst of replies went through a third slower).
     bool first;
     {
         std::lock_guard<std::mutex> guard(m_inboxLock);
@@ -245,13 +256,13 @@ void QVUdpNetwork::handleIncoming()
 }
 
 void QVUdpNetwork::handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, quint32 code,
-                               const QString &data)
+                               const QByteArray &data)
 {
     // Cancelled, already answered, or never issued: nothing is called.
     if (!task || task->cancelled.load() || task->handled.exchange(true))
         return;
     if (code == kTransportReply) {
-        udpParserData(data.toUtf8(), [this, task](uint status, int replyCode, const QJsonValue &replyData,
+        finishReply(readReply(data), [this, task](uint status, int replyCode, const QJsonValue &replyData,
                                                   const QString &msg) {
             if (task->completionHandler && isSwallowedCode(replyCode))
                 outPutLog(kLogSwallowed);
@@ -285,28 +296,46 @@ void QVUdpNetwork::removeTask(const std::shared_ptr<QVUdpNetworkTask> &task)
 
 void QVUdpNetwork::udpParserData(const QByteArray &data, const FinishParser &finishParser)
 {
+    finishReply(readReply(data), finishParser);
+}
+
+QVUdpNetwork::ReadReply QVUdpNetwork::readReply(const QByteArray &data)
+{
+    ReadReply r;
+    r.status = kStatusFailure;
+    r.data = QJsonValue(QJsonValue::Undefined);
     if (data.isEmpty()) {
-        finishParser(kStatusFailure, -1, QJsonValue(QJsonValue::Undefined), kMsgFailed);
-        return;
+        r.code = -1;
+        r.msg = kMsgFailed;
+        return r;
     }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
     // Valid JSON that is not an object is as unreadable as broken JSON.
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        finishParser(kStatusFailure, -2, QJsonValue(QJsonValue::Undefined), kMsgBadJson);
-        return;
+        r.code = -2;
+        r.msg = kMsgBadJson;
+        return r;
     }
     const QJsonObject reply = doc.object();
-    const QString codeText = Foundation::formatValue(reply.value(QLatin1String("code")));
-    const QString msg = replyMsg(reply.value(QLatin1String("msg")));
-    const QJsonValue replyData = reply.value(QLatin1String("data"));
-    if (codeText == QLatin1String("0")) {
-        finishParser(kStatusSuccess, Foundation::intValue(codeText), replyData, msg);
-        return;
+    r.codeText = Foundation::formatValue(reply.value(QLatin1String("code")));
+    r.msg = replyMsg(reply.value(QLatin1String("msg")));
+    r.data = reply.value(QLatin1String("data"));
+    r.code = Foundation::intValue(r.codeText);
+    if (r.codeText == QLatin1String("0"))
+        r.status = kStatusSuccess;
+    else
+        r.reportCode = true;
+    return r;
+}
+
+void QVUdpNetwork::finishReply(const ReadReply &reply, const FinishParser &finishParser)
+{
+    if (reply.reportCode) {
+        if (QVUdpNetworkCallbackDelegate *delegate = callbackDelegate())
+            delegate->udpNetworkCommonReqErrorCallback(reply.codeText);
     }
-    if (QVUdpNetworkCallbackDelegate *delegate = callbackDelegate())
-        delegate->udpNetworkCommonReqErrorCallback(codeText);
-    finishParser(kStatusFailure, Foundation::intValue(codeText), replyData, msg);
+    finishParser(reply.status, reply.code, reply.data, reply.msg);
 }
 
 void QVUdpNetwork::outPutLog(const QString &line)

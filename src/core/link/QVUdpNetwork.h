@@ -42,8 +42,10 @@ public:
     // a completion must not wait for the thread that cancels it).
     void reqCancel(qint32 reqGuid);
 
-    // ReqClientDelegate: on the channel's thread.
+    // ReqClientDelegate: on the channel's thread (or any other); the reply is read and
+    // handled on the main thread.
     void onResponce(quint32 reqId, quint32 code, const QString &data) override;
+    void onResponceUtf8(quint32 reqId, quint32 code, const QByteArray &data) override;
 
     // Trims line breaks at both ends and hands the line to the delegate.
     void outPutLog(const QString &line);
@@ -64,15 +66,26 @@ public:
 private:
     using FinishParser =
         std::function<void(uint status, int code, const QJsonValue &data, const QString &msg)>;
+    // A reply's envelope as read, before its finish.
+    struct ReadReply {
+        uint status = 0;
+        int code = 0;
+        QJsonValue data;
+        QString msg;
+        QString codeText;        // for the delegate
+        bool reportCode = false; // a code other than "0"
+    };
 
     QVUdpNetwork();
     void commonInit();
     qint32 backReqGuid();
     std::shared_ptr<platform::DispatchQueue> requestQueue();
-    void handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, quint32 code, const QString &data);
+    void handleReply(const std::shared_ptr<QVUdpNetworkTask> &task, quint32 code, const QByteArray &data);
     void handleIncoming();
     void sendQueued();
     void udpParserData(const QByteArray &data, const FinishParser &finishParser);
+    static ReadReply readReply(const QByteArray &data); // any thread
+    void finishReply(const ReadReply &reply, const FinishParser &finishParser);
     void complete(const std::shared_ptr<QVUdpNetworkTask> &task, uint status, int code, const QString &msg,
                   const QJsonValue &data);
     void removeTask(const std::shared_ptr<QVUdpNetworkTask> &task);
@@ -99,7 +112,7 @@ private:
     struct Incoming {
         std::shared_ptr<QVUdpNetworkTask> task;
         quint32 code;
-        QString data;
+        QByteArray data; // the reply's text in UTF-8
     };
     std::mutex m_inboxLock; // "com.keltor.common.networking.inbox": replies not yet on the main thread
     std::vector<Incoming> m_inbox;
