@@ -86,11 +86,11 @@ QWidget *CollectionView::supplementaryView(const QString &kind, int section) con
 void CollectionView::reloadData()
 {
     m_loaded = true;
-    m_cells.recycleIf([this](const IndexPath &ip, CollectionViewCell *cell) {
-        if (cell && m_delegate)
-            m_delegate->didEndDisplayingCell(this, cell, ip);
-        return true;
-    });
+    if (m_delegate)
+        for (const IndexPath &ip : m_cells.visibleIndexPaths())
+            if (CollectionViewCell *cell = m_cells.visibleCell(ip))
+                m_delegate->didEndDisplayingCell(this, cell, ip);
+    m_cells.parkVisible();
     for (Section &s : m_sections) {
         if (s.headerView)
             s.headerView->deleteLater();
@@ -117,6 +117,7 @@ void CollectionView::reloadData()
         m_selected.reset();
     rebuildGeometry();
     updateVisible();
+    m_cells.releaseParked();
 }
 
 void CollectionView::rebuildGeometry()
@@ -205,13 +206,14 @@ void CollectionView::updateVisible()
             m_delegate->didEndDisplayingCell(this, cell, ip);
         return leave;
     });
+    m_cells.releaseParkedIf([&wanted](const IndexPath &ip) { return !wanted.contains(ip); });
     for (const IndexPath &ip : wanted) {
         CollectionViewCell *cell = m_cells.visibleCell(ip);
         const QRectF f = frameForItem(ip);
         const QRect r(int(std::round(f.x())), int(std::round(f.y())), int(std::round(f.width())),
                       int(std::round(f.height())));
         if (!cell) {
-            cell = m_dataSource->cellForItem(this, ip);
+            cell = m_cells.askFor(ip, [&] { return m_dataSource->cellForItem(this, ip); });
             if (!cell)
                 cell = new CollectionViewCell;
             m_cells.adopt(ip, cell, contentView());
@@ -233,13 +235,13 @@ void CollectionView::reloadItems(const QList<IndexPath> &indexPaths)
         reloadData();
         return;
     }
-    for (const IndexPath &ip : indexPaths) {
+    for (const IndexPath &ip : indexPaths)
         if (CollectionViewCell *cell = m_cells.visibleCell(ip); cell && m_delegate)
             m_delegate->didEndDisplayingCell(this, cell, ip);
-        m_cells.recycle(ip);
-    }
+    m_cells.parkIf([&indexPaths](const IndexPath &ip) { return indexPaths.contains(ip); });
     rebuildGeometry();
     updateVisible();
+    m_cells.releaseParked();
 }
 
 void CollectionView::selectItem(const IndexPath &ip)

@@ -68,6 +68,9 @@ Label::~Label() = default;
 
 void Label::setText(const QString &text)
 {
+    // A cell configured again with what it shows: no relayout, no repaint.
+    if (!m_isAttributed && text == m_plain)
+        return;
     m_plain = text;
     m_isAttributed = false;
     dropCache();
@@ -123,6 +126,8 @@ double Label::fontScaleToFit() const
 
 void Label::setAttributedText(const AttributedString &text)
 {
+    if (m_isAttributed && text == m_attributed)
+        return;
     m_attributed = text;
     m_isAttributed = true;
     dropCache();
