@@ -132,13 +132,23 @@ void Label::setAttributedText(const AttributedString &text)
     m_isAttributed = true;
     dropCache();
     m_plain.clear();
-    QLabel::setTextFormat(Qt::RichText);
     bool hasLinks = false;
     for (const auto &run : text.runs())
         hasLinks = hasLinks || run.attributes.link.has_value();
-    setTextInteractionFlags(hasLinks ? Qt::LinksAccessibleByMouse : Qt::NoTextInteraction);
-    QLabel::setText(renderedHtml());
+    if (hasLinks) {
+        // Links are tapped through QLabel's own rich text: it holds the markup (runs escaped).
+        QLabel::setTextFormat(Qt::RichText);
+        setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        QLabel::setText(renderedHtml());
+    } else {
+        // The label draws styled text from its own document, laid out once; QLabel only
+        // keeps the plain string (building its rich text costs as much again on every set).
+        QLabel::setTextFormat(Qt::PlainText);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        QLabel::setText(text.string());
+    }
     updateGeometry();
+    update();
 }
 
 QColor Label::textColor() const
@@ -153,7 +163,8 @@ void Label::setTextColor(const QColor &c)
     p.setColor(QPalette::Text, c);
     setPalette(p);
     dropCache();
-    if (m_isAttributed)
+    // Only linked text is QLabel's rich text (plain and other styled text are PlainText).
+    if (textFormat() == Qt::RichText)
         QLabel::setText(renderedHtml());
 }
 
@@ -327,8 +338,30 @@ void Label::paintEvent(QPaintEvent *e)
         return;
     }
     const bool cut = m_isAttributed && m_numberOfLines == 1 && attributedOverflows(contentsRect().width());
-    if (m_isAttributed &&
-        (cut || m_attributed.needsDocument() || (m_wrapsAnywhere && m_numberOfLines != 1))) {
+    const bool ownDrawing = cut || m_attributed.needsDocument() || (m_wrapsAnywhere && m_numberOfLines != 1);
+    if (m_isAttributed && !ownDrawing && textFormat() != Qt::RichText) {
+        // Styled text that fits, drawn from the label's document as QLabel lays rich text out:
+        // across the whole width (the runs' own alignment places them), and on whole points
+        // from the top by the label's vertical alignment.
+        paintBackground();
+        const QRect r = contentsRect();
+        QTextDocument &doc = document();
+        setTextWidth(doc, r.width());
+        const double h = doc.size().height();
+        double y = 0;
+        if (alignment() & Qt::AlignVCenter)
+            y = std::max((r.height() - h) / 2.0, 0.0);
+        else if (alignment() & Qt::AlignBottom)
+            y = std::max(r.height() - h, 0.0);
+        QPainter p(this);
+        p.setClipRect(r);
+        p.translate(r.x(), std::floor(r.y() + y));
+        doc.drawContents(&p);
+        p.end();
+        paintBorder();
+        return;
+    }
+    if (m_isAttributed && ownDrawing) {
         // Baseline offsets, pictures, wrapping at any character (QLabel's rich text wraps at
         // words only) and a line cut with an ellipsis: the label draws the document itself.
         paintBackground();

@@ -190,9 +190,10 @@ TEST_F(TableViewTest, AReloadShowsExactlyTheSourcesRowsKeepingTheCellsInView)
             EXPECT_EQ(cell->geometry(), table.rectForRow(ip).toRect());
             EXPECT_EQ(cell->textLabel()->text(),
                       QStringLiteral("%1 %2").arg(c.prefix[ip.section]).arg(ip.row));
-            if (before.contains(ip))
+            if (before.contains(ip)) {
                 EXPECT_EQ(cell, before.value(ip))
                     << "row " << ip.section << "/" << ip.row << " kept its cell";
+            }
         }
         const auto cells = table.findChildren<TableViewCell *>();
         EXPECT_EQ(std::count_if(cells.begin(), cells.end(),
@@ -350,8 +351,9 @@ TEST(CollectionViewTest, AReloadKeepsTheCellsOfItemsStillInView)
         const QList<IndexPath> shown = cv.indexPathsForVisibleItems();
         EXPECT_EQ(shown.size(), std::min(count, 15));
         for (const IndexPath &ip : shown)
-            if (before.contains(ip))
+            if (before.contains(ip)) {
                 EXPECT_EQ(cv.cellForItem(ip), before.value(ip));
+            }
         const auto cells = cv.findChildren<CollectionViewCell *>();
         EXPECT_EQ(
             std::count_if(cells.begin(), cells.end(), [&cv](auto *cell) { return cell->isVisibleTo(&cv); }),
