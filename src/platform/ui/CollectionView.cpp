@@ -19,8 +19,21 @@ CollectionView::CollectionView(const CollectionViewFlowLayout &layout, QWidget *
     setObjectName(QStringLiteral("collectionView"));
 }
 
+namespace {
+bool sameLayout(const CollectionViewFlowLayout &a, const CollectionViewFlowLayout &b)
+{
+    return a.scrollDirection == b.scrollDirection && a.itemSize == b.itemSize &&
+           a.minimumLineSpacing == b.minimumLineSpacing &&
+           a.minimumInteritemSpacing == b.minimumInteritemSpacing && a.sectionInset == b.sectionInset &&
+           a.headerReferenceSize == b.headerReferenceSize && a.footerReferenceSize == b.footerReferenceSize;
+}
+} // namespace
+
 void CollectionView::setLayout(const CollectionViewFlowLayout &layout)
 {
+    // A cell configured again with its list's layout: nothing moves.
+    if (sameLayout(layout, m_layout))
+        return;
     m_layout = layout;
     if (m_loaded) {
         rebuildGeometry();

@@ -414,7 +414,8 @@ void Label::paintEvent(QPaintEvent *e)
             c.line = fm.elidedText(m_plain, Qt::ElideRight, r.width());
         } else {
             const int flags = wrapFlag() | int(alignment() & Qt::AlignHorizontal_Mask);
-            int h = fm.boundingRect(QRect(0, 0, r.width(), QWIDGETSIZE_MAX), flags, m_plain).height();
+            const QRect whole = fm.boundingRect(QRect(0, 0, r.width(), QWIDGETSIZE_MAX), flags, m_plain);
+            int h = whole.height();
             if (m_numberOfLines > 1)
                 h = std::min(h, fm.lineSpacing() * m_numberOfLines);
             QRect box(r.x(), r.y(), r.width(), std::min(h, r.height()));
@@ -426,7 +427,11 @@ void Label::paintEvent(QPaintEvent *e)
             // Wrapped lines only matter when some text is left over: then the last that fits
             // ends in an ellipsis.
             c.room = linesThatFit(fm, box.height());
-            c.lines = wrappedLines(drawn, box.width(), c.room);
+            // Text whose lines all stay within the width and that ends above the room's last
+            // line fits whole: no second layout for it.
+            const bool fitsWhole = whole.width() <= box.width() &&
+                                   whole.height() <= (c.room - 1) * fm.lineSpacing() + fm.height();
+            c.lines = fitsWhole ? QStringList() : wrappedLines(drawn, box.width(), c.room);
             if (c.lines.size() > c.room) {
                 c.lines[c.room - 1] =
                     fm.elidedText(c.lines.mid(c.room - 1).join(QString()), Qt::ElideRight, box.width());
