@@ -43,11 +43,6 @@ void QVCourtSingleListCell::configSingleList(const std::vector<std::shared_ptr<Q
     m_mCollectionView->reloadData();
 }
 
-void QVCourtSingleListCell::prepareForReuse()
-{
-    m_dataList.clear();
-}
-
 void QVCourtSingleListCell::layoutSubviews()
 {
     platform::CollectionViewCell::layoutSubviews();

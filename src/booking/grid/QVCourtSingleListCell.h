@@ -43,7 +43,6 @@ public:
     std::function<void(const platform::IndexPath &, qint64)> listSelectBlock;
 
     void layoutSubviews() override;
-    void prepareForReuse() override;
 
     int numberOfItemsInSection(platform::CollectionView *cv, int section) override;
     platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,

@@ -27,6 +27,7 @@ public:
         std::optional<double> baselineOffset;
         // Later attributes win where they are set.
         Attributes merged(const Attributes &over) const;
+        bool operator==(const Attributes &other) const = default;
     };
     struct Run {
         QString text;
@@ -36,6 +37,11 @@ public:
         QPixmap image;
         QSizeF imageSize;
         bool isImage() const { return !imageSize.isEmpty(); }
+        bool operator==(const Run &other) const
+        {
+            return text == other.text && attributes == other.attributes && imageSize == other.imageSize &&
+                   image.cacheKey() == other.image.cacheKey();
+        }
     };
     static constexpr QChar kAttachmentCharacter = QChar(0xFFFC);
 
@@ -59,6 +65,11 @@ public:
     int length() const;
     bool isEmpty() const { return length() == 0; }
     const QList<Run> &runs() const { return m_runs; }
+    bool operator==(const AttributedString &other) const
+    {
+        return m_lineSpacing == other.m_lineSpacing && m_alignment == other.m_alignment &&
+               m_runs == other.m_runs;
+    }
 
     // Qt rich text for a label; base font and colour apply where a run sets none.
     // Baseline offsets and pictures have no rich-text form: see needsDocument.

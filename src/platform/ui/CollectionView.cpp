@@ -19,8 +19,21 @@ CollectionView::CollectionView(const CollectionViewFlowLayout &layout, QWidget *
     setObjectName(QStringLiteral("collectionView"));
 }
 
+namespace {
+bool sameLayout(const CollectionViewFlowLayout &a, const CollectionViewFlowLayout &b)
+{
+    return a.scrollDirection == b.scrollDirection && a.itemSize == b.itemSize &&
+           a.minimumLineSpacing == b.minimumLineSpacing &&
+           a.minimumInteritemSpacing == b.minimumInteritemSpacing && a.sectionInset == b.sectionInset &&
+           a.headerReferenceSize == b.headerReferenceSize && a.footerReferenceSize == b.footerReferenceSize;
+}
+} // namespace
+
 void CollectionView::setLayout(const CollectionViewFlowLayout &layout)
 {
+    // A cell configured again with its list's layout: nothing moves.
+    if (sameLayout(layout, m_layout))
+        return;
     m_layout = layout;
     if (m_loaded) {
         rebuildGeometry();
@@ -86,11 +99,11 @@ QWidget *CollectionView::supplementaryView(const QString &kind, int section) con
 void CollectionView::reloadData()
 {
     m_loaded = true;
-    m_cells.recycleIf([this](const IndexPath &ip, CollectionViewCell *cell) {
-        if (cell && m_delegate)
-            m_delegate->didEndDisplayingCell(this, cell, ip);
-        return true;
-    });
+    if (m_delegate)
+        for (const IndexPath &ip : m_cells.visibleIndexPaths())
+            if (CollectionViewCell *cell = m_cells.visibleCell(ip))
+                m_delegate->didEndDisplayingCell(this, cell, ip);
+    m_cells.parkVisible();
     for (Section &s : m_sections) {
         if (s.headerView)
             s.headerView->deleteLater();
@@ -117,6 +130,7 @@ void CollectionView::reloadData()
         m_selected.reset();
     rebuildGeometry();
     updateVisible();
+    m_cells.releaseParked();
 }
 
 void CollectionView::rebuildGeometry()
@@ -205,13 +219,14 @@ void CollectionView::updateVisible()
             m_delegate->didEndDisplayingCell(this, cell, ip);
         return leave;
     });
+    m_cells.releaseParkedIf([&wanted](const IndexPath &ip) { return !wanted.contains(ip); });
     for (const IndexPath &ip : wanted) {
         CollectionViewCell *cell = m_cells.visibleCell(ip);
         const QRectF f = frameForItem(ip);
         const QRect r(int(std::round(f.x())), int(std::round(f.y())), int(std::round(f.width())),
                       int(std::round(f.height())));
         if (!cell) {
-            cell = m_dataSource->cellForItem(this, ip);
+            cell = m_cells.askFor(ip, [&] { return m_dataSource->cellForItem(this, ip); });
             if (!cell)
                 cell = new CollectionViewCell;
             m_cells.adopt(ip, cell, contentView());
@@ -233,13 +248,13 @@ void CollectionView::reloadItems(const QList<IndexPath> &indexPaths)
         reloadData();
         return;
     }
-    for (const IndexPath &ip : indexPaths) {
+    for (const IndexPath &ip : indexPaths)
         if (CollectionViewCell *cell = m_cells.visibleCell(ip); cell && m_delegate)
             m_delegate->didEndDisplayingCell(this, cell, ip);
-        m_cells.recycle(ip);
-    }
+    m_cells.parkIf([&indexPaths](const IndexPath &ip) { return indexPaths.contains(ip); });
     rebuildGeometry();
     updateVisible();
+    m_cells.releaseParked();
 }
 
 void CollectionView::selectItem(const IndexPath &ip)

@@ -39,9 +39,14 @@ void ImageView::stopMovie()
 
 void ImageView::setImage(const QPixmap &image)
 {
+    // The same picture again (a cell configured with what it shows) changes nothing.
+    if (image.cacheKey() == m_image.cacheKey() && m_name.isEmpty() && !m_missing && m_url.isEmpty() &&
+        !m_movie && !m_loadToken)
+        return;
     ImageLoader::shared().cancel(m_loadToken);
     m_loadToken = 0;
     m_url = QUrl();
+    m_showsURL = false;
     stopMovie();
     m_image = image;
     m_name.clear();
@@ -52,6 +57,8 @@ void ImageView::setImage(const QPixmap &image)
 
 void ImageView::setImageNamed(const QString &name)
 {
+    if (!name.isEmpty() && name == m_name && m_url.isEmpty() && !m_movie && !m_loadToken)
+        return;
     QPixmap pm = name.isEmpty() ? QPixmap() : Image::named(name);
     setImage(pm);
     m_name = name;
@@ -60,6 +67,9 @@ void ImageView::setImageNamed(const QString &name)
 
 void ImageView::setImageWithURL(const QUrl &url, const QString &placeholderName)
 {
+    // The picture of that address already shown stays (no placeholder flash, no decode).
+    if (m_showsURL && !url.isEmpty() && url == m_url)
+        return;
     if (placeholderName.isEmpty())
         setImage(QPixmap());
     else
@@ -108,12 +118,14 @@ void ImageView::cancelCurrentImageLoad()
     ImageLoader::shared().cancel(m_loadToken);
     m_loadToken = 0;
     m_url = QUrl();
+    m_showsURL = false;
 }
 
 void ImageView::showLoaded(const QImage &image, const QByteArray &data, bool animated)
 {
     stopMovie();
     m_image = QPixmap::fromImage(image);
+    m_showsURL = true;
     m_missing = false;
     m_name.clear();
     if (animated) {

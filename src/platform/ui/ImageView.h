@@ -70,6 +70,8 @@ private:
     QString m_name;
     bool m_missing = false;
     QUrl m_url;
+    // m_image is the picture loaded from m_url.
+    bool m_showsURL = false;
     quint64 m_loadToken = 0;
     ContentMode m_mode = ContentMode::ScaleToFill;
     QMovie *m_movie = nullptr;

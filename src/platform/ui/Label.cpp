@@ -68,6 +68,9 @@ Label::~Label() = default;
 
 void Label::setText(const QString &text)
 {
+    // A cell configured again with what it shows: no relayout, no repaint.
+    if (!m_isAttributed && text == m_plain)
+        return;
     m_plain = text;
     m_isAttributed = false;
     dropCache();
@@ -123,17 +126,29 @@ double Label::fontScaleToFit() const
 
 void Label::setAttributedText(const AttributedString &text)
 {
+    if (m_isAttributed && text == m_attributed)
+        return;
     m_attributed = text;
     m_isAttributed = true;
     dropCache();
     m_plain.clear();
-    QLabel::setTextFormat(Qt::RichText);
     bool hasLinks = false;
     for (const auto &run : text.runs())
         hasLinks = hasLinks || run.attributes.link.has_value();
-    setTextInteractionFlags(hasLinks ? Qt::LinksAccessibleByMouse : Qt::NoTextInteraction);
-    QLabel::setText(renderedHtml());
+    if (hasLinks) {
+        // Links are tapped through QLabel's own rich text: it holds the markup (runs escaped).
+        QLabel::setTextFormat(Qt::RichText);
+        setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        QLabel::setText(renderedHtml());
+    } else {
+        // The label draws styled text from its own document, laid out once; QLabel only
+        // keeps the plain string (building its rich text costs as much again on every set).
+        QLabel::setTextFormat(Qt::PlainText);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        QLabel::setText(text.string());
+    }
     updateGeometry();
+    update();
 }
 
 QColor Label::textColor() const
@@ -148,7 +163,8 @@ void Label::setTextColor(const QColor &c)
     p.setColor(QPalette::Text, c);
     setPalette(p);
     dropCache();
-    if (m_isAttributed)
+    // Only linked text is QLabel's rich text (plain and other styled text are PlainText).
+    if (textFormat() == Qt::RichText)
         QLabel::setText(renderedHtml());
 }
 
@@ -322,8 +338,30 @@ void Label::paintEvent(QPaintEvent *e)
         return;
     }
     const bool cut = m_isAttributed && m_numberOfLines == 1 && attributedOverflows(contentsRect().width());
-    if (m_isAttributed &&
-        (cut || m_attributed.needsDocument() || (m_wrapsAnywhere && m_numberOfLines != 1))) {
+    const bool ownDrawing = cut || m_attributed.needsDocument() || (m_wrapsAnywhere && m_numberOfLines != 1);
+    if (m_isAttributed && !ownDrawing && textFormat() != Qt::RichText) {
+        // Styled text that fits, drawn from the label's document as QLabel lays rich text out:
+        // across the whole width (the runs' own alignment places them), and on whole points
+        // from the top by the label's vertical alignment.
+        paintBackground();
+        const QRect r = contentsRect();
+        QTextDocument &doc = document();
+        setTextWidth(doc, r.width());
+        const double h = doc.size().height();
+        double y = 0;
+        if (alignment() & Qt::AlignVCenter)
+            y = std::max((r.height() - h) / 2.0, 0.0);
+        else if (alignment() & Qt::AlignBottom)
+            y = std::max(r.height() - h, 0.0);
+        QPainter p(this);
+        p.setClipRect(r);
+        p.translate(r.x(), std::floor(r.y() + y));
+        doc.drawContents(&p);
+        p.end();
+        paintBorder();
+        return;
+    }
+    if (m_isAttributed && ownDrawing) {
         // Baseline offsets, pictures, wrapping at any character (QLabel's rich text wraps at
         // words only) and a line cut with an ellipsis: the label draws the document itself.
         paintBackground();
@@ -376,7 +414,8 @@ void Label::paintEvent(QPaintEvent *e)
             c.line = fm.elidedText(m_plain, Qt::ElideRight, r.width());
         } else {
             const int flags = wrapFlag() | int(alignment() & Qt::AlignHorizontal_Mask);
-            int h = fm.boundingRect(QRect(0, 0, r.width(), QWIDGETSIZE_MAX), flags, m_plain).height();
+            const QRect whole = fm.boundingRect(QRect(0, 0, r.width(), QWIDGETSIZE_MAX), flags, m_plain);
+            int h = whole.height();
             if (m_numberOfLines > 1)
                 h = std::min(h, fm.lineSpacing() * m_numberOfLines);
             QRect box(r.x(), r.y(), r.width(), std::min(h, r.height()));
@@ -388,7 +427,11 @@ void Label::paintEvent(QPaintEvent *e)
             // Wrapped lines only matter when some text is left over: then the last that fits
             // ends in an ellipsis.
             c.room = linesThatFit(fm, box.height());
-            c.lines = wrappedLines(drawn, box.width(), c.room);
+            // Text whose lines all stay within the width and that ends above the room's last
+            // line fits whole: no second layout for it.
+            const bool fitsWhole = whole.width() <= box.width() &&
+                                   whole.height() <= (c.room - 1) * fm.lineSpacing() + fm.height();
+            c.lines = fitsWhole ? QStringList() : wrappedLines(drawn, box.width(), c.room);
             if (c.lines.size() > c.room) {
                 c.lines[c.room - 1] =
                     fm.elidedText(c.lines.mid(c.room - 1).join(QString()), Qt::ElideRight, box.width());

@@ -148,7 +148,7 @@ QWidget *TableView::makeTitleHeader(const QString &title)
 void TableView::reloadData()
 {
     m_loaded = true;
-    m_cells.recycleAll();
+    m_cells.parkVisible();
     for (Section &s : m_sections) {
         if (s.header)
             s.header->deleteLater();
@@ -171,6 +171,7 @@ void TableView::reloadData()
         m_selected.reset();
     rebuildGeometry();
     updateVisible();
+    m_cells.releaseParked();
 }
 
 void TableView::rebuildGeometry()
@@ -285,6 +286,7 @@ void TableView::updateVisible()
     // Cells that left the view go to the pool before new ones are asked for.
     m_cells.recycleIf(
         [&wanted](const IndexPath &ip, TableViewCell *cell) { return !cell || !wanted.contains(ip); });
+    m_cells.releaseParkedIf([&wanted](const IndexPath &ip) { return !wanted.contains(ip); });
     QList<IndexPath> ordered(wanted.begin(), wanted.end());
     std::sort(ordered.begin(), ordered.end());
     for (const IndexPath &ip : ordered) {
@@ -313,7 +315,7 @@ void TableView::updateVisible()
 
 TableViewCell *TableView::makeVisibleCell(const IndexPath &ip)
 {
-    TableViewCell *cell = m_dataSource->cellForRow(this, ip);
+    TableViewCell *cell = m_cells.askFor(ip, [&] { return m_dataSource->cellForRow(this, ip); });
     if (!cell)
         cell = new TableViewCell;
     m_cells.adopt(ip, cell, contentView());
@@ -345,10 +347,10 @@ void TableView::reloadRows(const QList<IndexPath> &indexPaths)
         reloadData();
         return;
     }
-    for (const IndexPath &ip : indexPaths)
-        m_cells.recycle(ip);
+    m_cells.parkIf([&indexPaths](const IndexPath &ip) { return indexPaths.contains(ip); });
     rebuildGeometry();
     updateVisible();
+    m_cells.releaseParked();
 }
 
 void TableView::endUpdates()
@@ -370,7 +372,7 @@ void TableView::reloadSections(const QList<int> &sections)
     for (int si : sections) {
         if (si < 0 || si >= m_sections.size())
             continue;
-        m_cells.recycleIf([si](const IndexPath &ip, TableViewCell *) { return ip.section == si; });
+        m_cells.parkIf([si](const IndexPath &ip) { return ip.section == si; });
         Section &s = m_sections[si];
         if (s.header)
             s.header->deleteLater();
@@ -384,6 +386,7 @@ void TableView::reloadSections(const QList<int> &sections)
     // Rows below a changed section move; their cells are placed again.
     rebuildGeometry();
     updateVisible();
+    m_cells.releaseParked();
 }
 
 void TableView::selectRow(const IndexPath &ip, bool animated, ScrollPosition position)

@@ -188,7 +188,8 @@ public:
     QRectF rectForHeaderInSection(int section) const;
     std::optional<IndexPath> indexPathForRowAtPoint(const QPointF &contentPoint) const;
 
-    // Asks the data source again; visible cells go back to the pool first.
+    // Asks the data source again. Rows still in view get their own cells back to be
+    // configured in place; the cells no row takes go to the pool.
     void reloadData();
     // Re-asks only these rows' cells (heights are re-read for all).
     void reloadRows(const QList<IndexPath> &indexPaths);

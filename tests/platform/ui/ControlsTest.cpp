@@ -173,6 +173,75 @@ TEST(ImageViewTest, MissingNameShowsThePlaceholderAndOnlyWebAddressesLoad)
     EXPECT_EQ(answers, 4) << "refused at once";
 }
 
+// A green picture of that size in the loader's disk cache for url, as if loaded before.
+bool cacheGreenPicture(const QUrl &url, const QSize &size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    picture.save(&buf, "PNG");
+    return Sandbox::ensureDir(ImageLoader::shared().diskCachePath()) &&
+           Sandbox::writeFile(ImageLoader::shared().diskCacheFile(url), png);
+}
+
+// A cell configured again gives its views what they show: that changes nothing, and any
+// other picture after it still shows.
+TEST(ImageViewTest, ThePictureGivenAgainStaysAndAnyOtherStillShows)
+{
+    const QString backName = QStringLiteral("icon_nav_back");
+    const QPixmap back = Image::named(backName);
+    const QUrl url(QStringLiteral("http://127.0.0.1:9/again.png"));
+    ASSERT_TRUE(cacheGreenPicture(url, QSize(8, 8)));
+    const QUrl refused(QStringLiteral("ftp://127.0.0.1/again.png"));
+
+    ImageView view;
+    enum class Shows { Back, Loaded, Nothing };
+    struct Step {
+        const char *what;
+        std::function<void()> set;
+        Shows shows;
+        QString name;
+    };
+    const Step steps[] = {
+        {"a name", [&] { view.setImageNamed(backName); }, Shows::Back, backName},
+        {"the same picture without its name", [&] { view.setImage(back); }, Shows::Back, QString()},
+        {"the name again", [&] { view.setImageNamed(backName); }, Shows::Back, backName},
+        {"an address", [&] { view.setImageWithURL(url); }, Shows::Loaded, QString()},
+        {"the address again", [&] { view.setImageWithURL(url, backName); }, Shows::Loaded, QString()},
+        {"a refused address", [&] { view.setImageWithURL(refused, backName); }, Shows::Back, backName},
+        {"the refused address again", [&] { view.setImageWithURL(refused); }, Shows::Nothing, QString()},
+        {"the first address again", [&] { view.setImageWithURL(url); }, Shows::Loaded, QString()},
+        {"no picture", [&] { view.setImage(QPixmap()); }, Shows::Nothing, QString()},
+        {"the address after it", [&] { view.setImageWithURL(url); }, Shows::Loaded, QString()},
+        {"the address after a cancel",
+         [&] {
+             view.cancelCurrentImageLoad();
+             view.setImageWithURL(url);
+         },
+         Shows::Loaded, QString()},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.set();
+        switch (step.shows) {
+        case Shows::Back:
+            EXPECT_EQ(view.image().cacheKey(), back.cacheKey());
+            break;
+        case Shows::Loaded:
+            EXPECT_TRUE(vesmar::test::pumpUntil([&view] {
+                return !view.image().isNull() && view.image().toImage().pixelColor(4, 4) == Qt::green;
+            }));
+            break;
+        case Shows::Nothing:
+            EXPECT_TRUE(view.image().isNull());
+            break;
+        }
+        EXPECT_EQ(view.imageName(), step.name);
+    }
+}
+
 TEST(ImageTest, DrawnRendersADrawingAtTheShownSizeAndAPictureAsNamed)
 {
     // The guide's drawing is 375 x 812 points; shown in 100 x 200 at 3x it is 300 x 600 pixels.
@@ -190,14 +259,7 @@ TEST(ImageTest, DrawnRendersADrawingAtTheShownSizeAndAPictureAsNamed)
 TEST(ImageLoaderTest, DiskCacheAnswersWithoutTheNetworkAndBigPicturesAreScaledDown)
 {
     const QUrl url(QStringLiteral("http://127.0.0.1:9/pic.png"));
-    QImage big(5000, 100, QImage::Format_RGB32);
-    big.fill(Qt::green);
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    big.save(&buf, "PNG");
-    ASSERT_TRUE(Sandbox::ensureDir(ImageLoader::shared().diskCachePath()));
-    ASSERT_TRUE(Sandbox::writeFile(ImageLoader::shared().diskCacheFile(url), png));
+    ASSERT_TRUE(cacheGreenPicture(url, QSize(5000, 100)));
     ImageLoader::shared().clearMemory();
 
     QImage got;

@@ -60,6 +60,11 @@ TEST(LabelDrawing, FollowsEveryChangeAfterAPaint)
         {"attributed runs' attributes",
          [](Label &l) { l.setAttributedText(styled(QStringLiteral("40.00"), Qt::red)); },
          [](Label &l) { l.setAttributedText(styled(QStringLiteral("40.00"), Qt::darkGreen)); }},
+        {"plain text after the same text styled",
+         [](Label &l) { l.setAttributedText(styled(QStringLiteral("40.00"), Qt::red)); },
+         [](Label &l) { l.setText(QStringLiteral("¥40.00")); }},
+        {"styled text after the same text plain", [](Label &l) { l.setText(QStringLiteral("¥40.00")); },
+         [](Label &l) { l.setAttributedText(styled(QStringLiteral("40.00"), Qt::red)); }},
         {"attributed document, font",
          [](Label &l) {
              // Runs without a font of their own take the label's.

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -141,6 +142,68 @@ TEST_F(TableViewTest, TapSelectsTheRowUnderTheFingerAndDeselectsThePrevious)
     EXPECT_EQ(rows.selected.size(), 2);
 }
 
+// Whatever a reload finds, the table shows exactly the source's rows in view, and a row
+// still in view keeps the cell it had (configured again in place); cells left over hide.
+TEST_F(TableViewTest, AReloadShowsExactlyTheSourcesRowsKeepingTheCellsInView)
+{
+    struct Case {
+        const char *name;
+        QList<int> counts;
+        QStringList prefix;
+        double offset = 0;
+    };
+    const QStringList first{QStringLiteral("场馆"), QStringLiteral("组队"), QStringLiteral("订单")};
+    const QStringList renamed{QStringLiteral("新馆"), QStringLiteral("新队"), QStringLiteral("新单")};
+    const Case cases[] = {
+        {"unchanged", {30, 30, 30}, first},
+        {"the rows' data changed", {30, 30, 30}, renamed},
+        {"rows removed", {3, 0, 2}, renamed},
+        {"rows inserted", {30, 30, 30}, first},
+        {"unchanged, scrolled", {30, 30, 30}, first, 700},
+        {"rows inserted above, scrolled", {45, 30, 30}, renamed, 700},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        table.setContentOffset(QPointF(0, c.offset));
+        QMap<IndexPath, TableViewCell *> before;
+        for (const IndexPath &ip : table.indexPathsForVisibleRows())
+            before.insert(ip, table.cellForRow(ip));
+        const int made = table.createdCellCount();
+        rows.counts = c.counts;
+        rows.prefix = c.prefix;
+        table.reloadData();
+
+        const double top = table.contentOffset().y(), bottom = top + table.height();
+        QList<IndexPath> inView;
+        for (int s = 0; s < table.numberOfSections(); ++s)
+            for (int r = 0; r < table.numberOfRowsInSection(s); ++r) {
+                const QRectF rect = table.rectForRow({s, r});
+                if (rect.bottom() > top && rect.top() < bottom)
+                    inView.append({s, r});
+            }
+        QList<IndexPath> shown = table.indexPathsForVisibleRows();
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, inView);
+        for (const IndexPath &ip : shown) {
+            TableViewCell *cell = table.cellForRow(ip);
+            EXPECT_TRUE(cell->isVisibleTo(&table));
+            EXPECT_EQ(cell->geometry(), table.rectForRow(ip).toRect());
+            EXPECT_EQ(cell->textLabel()->text(),
+                      QStringLiteral("%1 %2").arg(c.prefix[ip.section]).arg(ip.row));
+            if (before.contains(ip)) {
+                EXPECT_EQ(cell, before.value(ip))
+                    << "row " << ip.section << "/" << ip.row << " kept its cell";
+            }
+        }
+        const auto cells = table.findChildren<TableViewCell *>();
+        EXPECT_EQ(std::count_if(cells.begin(), cells.end(),
+                                [this](TableViewCell *cell) { return cell->isVisibleTo(&table); }),
+                  shown.size())
+            << "no cell of another row still shows";
+        EXPECT_EQ(table.createdCellCount(), made);
+    }
+}
+
 TEST(ScrollViewTest, PullDownRefreshAndLoadMoreRunOnceUntilEnded)
 {
     Rows rows;
@@ -255,6 +318,49 @@ TEST(CollectionViewTest, FlowLayoutWrapsLinesInBothDirections)
     EXPECT_EQ(cv.frameForItem({0, 4}), QRectF(135, 5, 100, 60));
     EXPECT_TRUE(cv.scrollsHorizontally());
     EXPECT_FALSE(cv.allowsBackSwipe());
+}
+
+// A reload keeps the cells of items still in view, each told it ends and starts being
+// displayed again; the cells of items gone hide.
+TEST(CollectionViewTest, AReloadKeepsTheCellsOfItemsStillInView)
+{
+    struct Counting : Grid, CollectionViewDelegate {
+        int shown = 0;
+        void willDisplayCell(CollectionView *, CollectionViewCell *, const IndexPath &) override { ++shown; }
+        void didEndDisplayingCell(CollectionView *, CollectionViewCell *, const IndexPath &) override
+        {
+            --shown;
+        }
+    } grid;
+    CollectionViewFlowLayout layout;
+    layout.itemSize = QSizeF(100, 60);
+    CollectionView cv(layout);
+    cv.setDataSource(&grid);
+    cv.setDelegate(&grid);
+    cv.resize(375, 300);
+    cv.show();
+    cv.layoutIfNeeded();
+    for (const int count : {40, 7, 0, 40}) {
+        SCOPED_TRACE(count);
+        QMap<IndexPath, CollectionViewCell *> before;
+        for (const IndexPath &ip : cv.indexPathsForVisibleItems())
+            before.insert(ip, cv.cellForItem(ip));
+        const int made = cv.createdCellCount();
+        grid.count = count;
+        cv.reloadData();
+        const QList<IndexPath> shown = cv.indexPathsForVisibleItems();
+        EXPECT_EQ(shown.size(), std::min(count, 15));
+        for (const IndexPath &ip : shown)
+            if (before.contains(ip)) {
+                EXPECT_EQ(cv.cellForItem(ip), before.value(ip));
+            }
+        const auto cells = cv.findChildren<CollectionViewCell *>();
+        EXPECT_EQ(
+            std::count_if(cells.begin(), cells.end(), [&cv](auto *cell) { return cell->isVisibleTo(&cv); }),
+            shown.size());
+        EXPECT_EQ(grid.shown, shown.size()) << "every cell shown is displayed once";
+        EXPECT_EQ(cv.createdCellCount(), made);
+    }
 }
 
 TEST(ScreenshotTest, WindowWithNavigationAndTable)
