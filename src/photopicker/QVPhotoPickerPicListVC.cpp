@@ -251,11 +251,11 @@ void QVPhotoPickerPicListVC::getAlbumItemListWithFirstLoad(bool isFirst)
                         album, [self, album](const QList<PhotoItemPtr> &all, const QList<PhotoItemPtr> &,
                                              const QList<PhotoItemPtr> &, const QList<PhotoItemPtr> &,
                                              const PhotoItemPtr &first) {
-                            platform::Dispatch::toMain([self, album, all, first] {
+                            platform::Dispatch::toMain([self, album, all, first]() mutable {
                                 if (!self)
                                     return;
                                 self->m_albumItem = album;
-                                self->showList(all, first);
+                                self->showList(std::move(all), first);
                                 self->getAlbumItemListWithFirstLoad(false);
                             });
                         });
@@ -271,16 +271,24 @@ void QVPhotoPickerPicListVC::getPhotoList()
                                      [self](const QList<PhotoItemPtr> &all, const QList<PhotoItemPtr> &,
                                             const QList<PhotoItemPtr> &, const QList<PhotoItemPtr> &,
                                             const PhotoItemPtr &first) {
-                                         platform::Dispatch::toMain([self, all, first] {
+                                         platform::Dispatch::toMain([self, all, first]() mutable {
                                              if (self)
-                                                 self->showList(all, first);
+                                                 self->showList(std::move(all), first);
                                          });
                                      });
 }
 
-void QVPhotoPickerPicListVC::showList(const QList<PhotoItemPtr> &all, const PhotoItemPtr &firstSelected)
+void QVPhotoPickerPicListVC::showList(QList<PhotoItemPtr> all, const PhotoItemPtr &firstSelected)
 {
-    m_allArray = all;
+    m_allArray.swap(all);
+    // The album's former records (ten thousand in a large one) are freed on a worker:
+    // here they would cost the frame in which the new list lands.
+    if (!all.isEmpty()) {
+        auto former = std::make_shared<QList<PhotoItemPtr>>(std::move(all));
+        platform::DispatchQueue::concurrent(QStringLiteral("com.vesmar.photopicker.albums"))->async([former] {
+            former->clear();
+        });
+    }
     QVHUD::qv_hideHUD(view());
     m_photoListView->reloadData();
     m_photoListView->setAlpha(0.3);
