@@ -17,6 +17,18 @@ using namespace vesmar::test;
 
 namespace {
 
+// Marker views as large as the venue list's (160 x 57), counted as they are made.
+struct WideMarkers : MapViewDelegate {
+    int made = 0;
+    MapAnnotationView *viewForAnnotation(MapView *, const std::shared_ptr<MapAnnotation> &a) override
+    {
+        ++made;
+        auto *v = new MapAnnotationView(a, QString());
+        v->resize(160, 57);
+        return v;
+    }
+};
+
 TEST(MapViewTest, RegionZoomAndProjection)
 {
     MapView map;
@@ -66,14 +78,7 @@ TEST(MapViewTest, PinsStandOnTheirPointAndTheUserGetsTheDefaultView)
 // view, not just its point, ends inside the padding.
 TEST(MapViewTest, FittingKeepsWholeMarkerViewsInside)
 {
-    struct Wide : MapViewDelegate {
-        MapAnnotationView *viewForAnnotation(MapView *, const std::shared_ptr<MapAnnotation> &a) override
-        {
-            auto *v = new MapAnnotationView(a, QString());
-            v->resize(160, 57);
-            return v;
-        }
-    } wide;
+    WideMarkers wide;
     MapView map;
     map.resize(375, 500);
     map.show();
@@ -100,16 +105,7 @@ TEST(MapViewTest, FittingKeepsWholeMarkerViewsInside)
 // selected one over the rest.
 TEST(MapViewTest, MarkerViewsWaitForTheHiddenMapAndStackInTheirOrder)
 {
-    struct Counting : MapViewDelegate {
-        int made = 0;
-        MapAnnotationView *viewForAnnotation(MapView *, const std::shared_ptr<MapAnnotation> &a) override
-        {
-            ++made;
-            auto *v = new MapAnnotationView(a, QString());
-            v->resize(160, 57);
-            return v;
-        }
-    } counting;
+    WideMarkers counting;
     QWidget page;
     page.resize(375, 500);
     auto *map = new MapView(&page);
