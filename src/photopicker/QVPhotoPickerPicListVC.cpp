@@ -1,13 +1,12 @@
 #include "photopicker/QVPhotoPickerPicListVC.h"
 
 #include "core/util/QVFileManagerHelper.h"
-#include "core/util/QVImageHelper.h"
 #include "model/QVPhotoPickerHelper.h"
+#include "photopicker/PickedPictures.h"
 #include "photopicker/QVPhotoPickerConstants.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
-#include "platform/ImageLimits.h"
 #include "platform/Screen.h"
 #include "platform/UserDefaults.h"
 #include "platform/photos/MediaFiles.h"
@@ -49,13 +48,6 @@ void registerSettingsApp()
                                             QStringLiteral("com.apple.Preferences"),
                                             {QStringLiteral("app-settings")},
                                             true});
-}
-
-QImage imageFromData(const QByteArray &data)
-{
-    if (QVPhotoPickerHelper::contentTypeForImageData(data) == QLatin1String("HEIC"))
-        return platform::photos::decodeHeif(data);
-    return platform::ImageLimits::decode(data);
 }
 
 } // namespace
@@ -251,11 +243,11 @@ void QVPhotoPickerPicListVC::getAlbumItemListWithFirstLoad(bool isFirst)
                         album, [self, album](const QList<PhotoItemPtr> &all, const QList<PhotoItemPtr> &,
                                              const QList<PhotoItemPtr> &, const QList<PhotoItemPtr> &,
                                              const PhotoItemPtr &first) {
-                            platform::Dispatch::toMain([self, album, all, first] {
+                            platform::Dispatch::toMain([self, album, all, first]() mutable {
                                 if (!self)
                                     return;
                                 self->m_albumItem = album;
-                                self->showList(all, first);
+                                self->showList(std::move(all), first);
                                 self->getAlbumItemListWithFirstLoad(false);
                             });
                         });
@@ -271,16 +263,24 @@ void QVPhotoPickerPicListVC::getPhotoList()
                                      [self](const QList<PhotoItemPtr> &all, const QList<PhotoItemPtr> &,
                                             const QList<PhotoItemPtr> &, const QList<PhotoItemPtr> &,
                                             const PhotoItemPtr &first) {
-                                         platform::Dispatch::toMain([self, all, first] {
+                                         platform::Dispatch::toMain([self, all, first]() mutable {
                                              if (self)
-                                                 self->showList(all, first);
+                                                 self->showList(std::move(all), first);
                                          });
                                      });
 }
 
-void QVPhotoPickerPicListVC::showList(const QList<PhotoItemPtr> &all, const PhotoItemPtr &firstSelected)
+void QVPhotoPickerPicListVC::showList(QList<PhotoItemPtr> all, const PhotoItemPtr &firstSelected)
 {
-    m_allArray = all;
+    m_allArray.swap(all);
+    // The album's former records (ten thousand in a large one) are freed on a worker:
+    // here they would cost the frame in which the new list lands.
+    if (!all.isEmpty()) {
+        auto former = std::make_shared<QList<PhotoItemPtr>>(std::move(all));
+        platform::DispatchQueue::concurrent(QStringLiteral("com.vesmar.photopicker.albums"))->async([former] {
+            former->clear();
+        });
+    }
     QVHUD::qv_hideHUD(view());
     m_photoListView->reloadData();
     m_photoListView->setAlpha(0.3);
@@ -632,39 +632,10 @@ void QVPhotoPickerPicListVC::finishNormally()
         QVPhotoPickerHelper::getImageDataWithModel(
             item, nullptr, nullptr,
             [run, i, original, leave](const PhotoItemPtr &it, const QByteArray &data, int) {
-                const QImage image = imageFromData(data);
-                if (image.isNull()) {
-                    run->refused = true; // unreadable, or declares more than can be used
-                    leave();
-                    return;
-                }
-                const qint64 length = data.size();
-                QByteArray small;
-                if (length > 153600)
-                    small = QVImageHelper::qv_compressImage(image, 150);
-                QByteArray main;
-                if (original) {
-                    main = data;
-                } else {
-                    const int limit = length > 153600 ? 150 : int(double(length >> 10) * 0.8);
-                    main = QVImageHelper::qv_compressImage(image, limit);
-                }
-                if (QVPhotoPickerHelper::contentTypeForImageData(main) == QLatin1String("HEIC"))
-                    main = QVImageHelper::jpegData(imageFromData(main), 0.83);
-                const QString type = QVPhotoPickerHelper::contentTypeForImageData(main);
-                const QString name =
-                    QVPhotoPickerHelper::createHashName(QStringLiteral("%1.%2").arg(i).arg(type));
-                const QString path = QVPhotoPickerHelper::saveImageData(main, name);
-                if (path.isEmpty() || main.isEmpty()) {
-                    leave(); // nothing on disk: the item is left out rather than handed on
-                    return;
-                }
-                if (!small.isEmpty())
-                    QVPhotoPickerHelper::saveSmallImageData(small, name);
-                it->setFilename(name);
-                it->setFilesize(main.size());
-                it->setFilepath(path);
-                run->outcome[i] = it;
+                const pickedpictures::Saved saved = pickedpictures::savePicture(it, data, i, original);
+                if (saved == pickedpictures::Saved::Yes)
+                    run->outcome[i] = it;
+                run->refused = run->refused || saved == pickedpictures::Saved::Unreadable;
                 leave();
             },
             [leave](const PhotoItemPtr &, const platform::photos::ImageRequestInfo &) { leave(); });

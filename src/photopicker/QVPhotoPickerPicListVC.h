@@ -117,8 +117,7 @@ public:
 
 private:
     void showAccessRefused();
-    void showList(const QList<std::shared_ptr<QVPhotoItem>> &all,
-                  const std::shared_ptr<QVPhotoItem> &firstSelected);
+    void showList(QList<std::shared_ptr<QVPhotoItem>> all, const std::shared_ptr<QVPhotoItem> &firstSelected);
     void tapItem(const platform::IndexPath &ip);
     void showLimitAlert(const QString &title);
     void reloadVisibleItems();

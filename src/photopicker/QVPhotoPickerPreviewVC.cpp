@@ -1,14 +1,12 @@
 #include "photopicker/QVPhotoPickerPreviewVC.h"
 
-#include "core/util/QVImageHelper.h"
-#include "media/paint/KXPaintMainController.h"
 #include "model/QVPhotoPickerHelper.h"
+#include "photopicker/PickedPictures.h"
 #include "photopicker/QVPhotoPickerConstants.h"
 #include "photopicker/QVPhotoPickerManager.h"
 #include "photopicker/QVPhotoPickerPreviewCell.h"
 #include "photopicker/QVPhotoPreviewPager.h"
 #include "platform/Dispatch.h"
-#include "platform/ImageLimits.h"
 #include "platform/Screen.h"
 #include "platform/photos/MediaFiles.h"
 #include "platform/ui/Animator.h"
@@ -31,12 +29,6 @@ bool notched()
     return platform::Screen::hasNotch();
 }
 
-QImage imageFromData(const QByteArray &data)
-{
-    if (QVPhotoPickerHelper::contentTypeForImageData(data) == QLatin1String("HEIC"))
-        return platform::photos::decodeHeif(data);
-    return platform::ImageLimits::decode(data);
-}
 } // namespace
 
 QVPhotoPickerPreviewVC::QVPhotoPickerPreviewVC(QObject *parent) : platform::ViewController(parent) {}
@@ -341,36 +333,23 @@ void QVPhotoPickerPreviewVC::bottomBarDidClickEditBtn()
     if (!item)
         return;
     QPointer<QVPhotoPickerPreviewVC> self(this);
-    QVPhotoPickerHelper::getPhotoOriginalImage(item, [self](const QImage &image, const ItemPtr &) {
-        if (!self || image.isNull())
-            return;
+    pickedpictures::editPicture(this, item, [self](const QImage &painted) {
         platform::NavigationController *nav = self->navigationController();
-        if (!nav)
-            return;
-        auto *editor = new KXPaintMainController;
-        editor->setEditImage(image);
-        nav->pushViewController(editor, true);
-        editor->didClickSendPaintedImageBlock = [self](const QImage &painted) {
-            if (!self)
-                return;
-            platform::NavigationController *nav = self->navigationController();
-            if (self->m_isTopPhotoPreview) {
-                if (self->didTopPhotoPreviewSendEditPhotoBlock)
-                    self->didTopPhotoPreviewSendEditPhotoBlock(
-                        QVEditPhotoItem::factoryEditImageModel(painted));
-                // Back to the host's own screen below the preview.
-                if (nav) {
-                    const auto stack = nav->viewControllers();
-                    const int at = int(stack.indexOf(self.data()));
-                    if (at > 0)
-                        nav->popToViewController(stack[at - 1], true);
-                }
-                return;
+        if (self->m_isTopPhotoPreview) {
+            if (self->didTopPhotoPreviewSendEditPhotoBlock)
+                self->didTopPhotoPreviewSendEditPhotoBlock(QVEditPhotoItem::factoryEditImageModel(painted));
+            // Back to the host's own screen below the preview.
+            if (nav) {
+                const auto stack = nav->viewControllers();
+                const int at = int(stack.indexOf(self.data()));
+                if (at > 0)
+                    nav->popToViewController(stack[at - 1], true);
             }
-            if (self->m_delegate)
-                self->m_delegate->photoPickerPreviewDidSendEdit(painted);
-            self->dismissViewController(true); // the whole picker closes
-        };
+            return;
+        }
+        if (self->m_delegate)
+            self->m_delegate->photoPickerPreviewDidSendEdit(painted);
+        self->dismissViewController(true); // the whole picker closes
     });
 }
 
@@ -438,40 +417,10 @@ void QVPhotoPickerPreviewVC::finishDirectly()
         QVPhotoPickerHelper::getImageDataWithModel(
             item, nullptr, nullptr,
             [run, i, original, leave](const ItemPtr &it, const QByteArray &data, int) {
-                const QImage image = imageFromData(data);
-                if (image.isNull()) {
-                    run->refused = true; // unreadable, or declares more than can be used
-                    leave();
-                    return;
-                }
-                const qint64 length = data.size();
-                QByteArray small;
-                if (length > 153600)
-                    small = QVImageHelper::qv_compressImage(image, 150);
-                QByteArray main;
-                if (original) {
-                    main = QVPhotoPickerHelper::contentTypeForImageData(data) == QLatin1String("HEIC")
-                               ? QVImageHelper::jpegData(image, 0.83)
-                               : data;
-                } else {
-                    const int limit = length > 153600 ? 150 : int(double(length / 1024) * 0.8);
-                    main = QVImageHelper::qv_compressImage(image, limit);
-                }
-                const QString type = QVPhotoPickerHelper::contentTypeForImageData(main);
-                const QString name =
-                    QVPhotoPickerHelper::createHashName(QStringLiteral("%1.%2").arg(i).arg(type));
-                const QString path =
-                    main.isEmpty() ? QString() : QVPhotoPickerHelper::saveImageData(main, name);
-                if (path.isEmpty()) {
-                    leave(); // nothing on disk: left out rather than handed on
-                    return;
-                }
-                if (!small.isEmpty())
-                    QVPhotoPickerHelper::saveSmallImageData(small, name);
-                it->setFilename(name);
-                it->setFilesize(main.size());
-                it->setFilepath(path);
-                run->outcome[i] = it;
+                const pickedpictures::Saved saved = pickedpictures::savePicture(it, data, i, original);
+                if (saved == pickedpictures::Saved::Yes)
+                    run->outcome[i] = it;
+                run->refused = run->refused || saved == pickedpictures::Saved::Unreadable;
                 leave();
             },
             [leave](const ItemPtr &, const platform::photos::ImageRequestInfo &) { leave(); });

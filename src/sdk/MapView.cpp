@@ -131,7 +131,22 @@ void MapView::panByUser(const QPointF &delta)
 }
 
 void MapView::showAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations,
-                              const QMarginsF &given, bool animated)
+                              const QMarginsF &padding, bool animated)
+{
+    // The fit needs the views' sizes; on a hidden map it is made when the views are.
+    const bool waits =
+        viewsWait() && std::any_of(annotations.begin(), annotations.end(), [this](const auto &a) {
+            return a && !m_views.contains(a.get()) && m_annotations.contains(a);
+        });
+    if (waits) {
+        m_waitingFit = WaitingFit{annotations, padding, animated};
+        return;
+    }
+    fit(annotations, padding, animated);
+}
+
+void MapView::fit(const QList<std::shared_ptr<MapAnnotation>> &annotations, const QMarginsF &given,
+                  bool animated)
 {
     QList<LocationCoordinate2D> points;
     // The padding keeps the markers' views inside, not just their points: a view stands on
@@ -188,6 +203,11 @@ void MapView::selectAnnotation(const std::shared_ptr<MapAnnotation> &annotation,
     if (!annotation || annotation == m_selected)
         return;
     MapAnnotationView *view = viewForAnnotation(annotation.get());
+    if (!view && m_annotations.contains(annotation) && !m_views.contains(annotation.get())) {
+        view = makeView(annotation); // selected while its view waits: it is wanted now
+        m_views.insert(annotation.get(), view);
+        placeViews();
+    }
     if (!view)
         return;
     if (m_selected)
@@ -278,6 +298,7 @@ void MapView::regionChanged(bool animated, bool byUser)
 {
     m_lastAnimated = animated;
     m_lastByUser = byUser;
+    m_waitingFit.reset(); // a later change wins over a fit still waiting
     placeViews();
     update();
     if (m_delegate) {
@@ -318,7 +339,8 @@ void MapView::addAnnotation(const std::shared_ptr<MapAnnotation> &annotation)
     if (!annotation || m_annotations.contains(annotation))
         return;
     m_annotations.append(annotation);
-    m_views.insert(annotation.get(), makeView(annotation));
+    if (!viewsWait())
+        m_views.insert(annotation.get(), makeView(annotation));
     placeViews();
 }
 
@@ -330,7 +352,8 @@ void MapView::addAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annota
         if (!a || m_annotations.contains(a))
             continue;
         m_annotations.append(a);
-        m_views.insert(a.get(), makeView(a));
+        if (!viewsWait())
+            m_views.insert(a.get(), makeView(a));
         if (!added && m_showsUser && m_userLocation.m_known && !m_userView)
             m_userView = makeView(m_userAnnotation); // where the first placing made it
         added = true;
@@ -440,9 +463,19 @@ void MapView::placeViews()
         m_userView->setVisible(m_showsUser && m_userLocation.m_known);
         place(m_userView, m_userLocation.m_coordinate);
     }
-    // Annotation views stay under the map's own controls (buttons added later).
-    for (const auto &v : std::as_const(m_views))
-        if (v)
+    stackViews();
+}
+
+// Markers stack in the order they were added, the selected one over the rest; all stay
+// over the user's dot and under the map's own controls (buttons added later).
+void MapView::stackViews()
+{
+    MapAnnotationView *selected = m_selected ? m_views.value(m_selected.get()).data() : nullptr;
+    // lower() puts a view under all the others: the top one goes first.
+    if (selected)
+        selected->lower();
+    for (auto it = m_annotations.crbegin(); it != m_annotations.crend(); ++it)
+        if (MapAnnotationView *v = m_views.value(it->get()); v && v != selected)
             v->lower();
     if (m_userView)
         m_userView->lower();
@@ -451,6 +484,34 @@ void MapView::placeViews()
 void MapView::layoutSubviews()
 {
     placeViews();
+}
+
+bool MapView::viewsWait() const
+{
+    return isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+void MapView::setVisible(bool visible)
+{
+    platform::View::setVisible(visible);
+    if (visible)
+        makeWaitingViews();
+}
+
+void MapView::makeWaitingViews()
+{
+    bool made = false;
+    // A copy: the delegate making a view may change the annotations.
+    const QList<std::shared_ptr<MapAnnotation>> all = m_annotations;
+    for (const auto &a : all)
+        if (m_annotations.contains(a) && !m_views.contains(a.get())) {
+            m_views.insert(a.get(), makeView(a));
+            made = true;
+        }
+    if (std::optional<WaitingFit> f = std::exchange(m_waitingFit, std::nullopt))
+        fit(f->annotations, f->padding, f->animated); // places the views
+    else if (made)
+        placeViews();
 }
 
 void MapView::paintEvent(QPaintEvent *e)

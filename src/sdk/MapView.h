@@ -195,11 +195,13 @@ public:
     void removeAnnotation(const std::shared_ptr<MapAnnotation> &annotation);
     void removeAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations);
     QList<std::shared_ptr<MapAnnotation>> annotations() const { return m_annotations; }
+    // nullptr too while the view waits for the hidden map to show.
     MapAnnotationView *viewForAnnotation(const MapAnnotation *annotation) const;
     // A view that left the map, kept for its identifier; nullptr when none waits.
     MapAnnotationView *dequeueReusableAnnotationView(const QString &identifier);
 
-    // Centre and zoom so every given annotation lies at least padding inside the edges.
+    // Centre and zoom so every given annotation lies at least padding inside the edges. On a
+    // hidden map whose views wait, the fit waits with them (a later region change drops it).
     void showAnnotations(const QList<std::shared_ptr<MapAnnotation>> &annotations, const QMarginsF &padding,
                          bool animated);
 
@@ -214,6 +216,9 @@ public:
     double degreesPerPoint() const;
 
     void layoutSubviews() override;
+    // A map its owner hides (setHidden(true)) makes no annotation views: they, and a fit that
+    // needs their sizes, are made when it is shown again.
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -228,6 +233,11 @@ private:
     MapAnnotationView *makeView(const std::shared_ptr<MapAnnotation> &annotation);
     void recycle(MapAnnotationView *view);
     void placeViews();
+    void stackViews();
+    bool viewsWait() const;
+    void makeWaitingViews();
+    void fit(const QList<std::shared_ptr<MapAnnotation>> &annotations, const QMarginsF &padding,
+             bool animated);
     void regionChanged(bool animated, bool byUser = false);
 
     MapViewDelegate *m_delegate = nullptr;
@@ -251,4 +261,10 @@ private:
     QList<std::shared_ptr<MapAnnotation>> m_annotations;
     QHash<const MapAnnotation *, QPointer<MapAnnotationView>> m_views;
     QHash<QString, QList<QPointer<MapAnnotationView>>> m_reuse;
+    struct WaitingFit {
+        QList<std::shared_ptr<MapAnnotation>> annotations;
+        QMarginsF padding;
+        bool animated = false;
+    };
+    std::optional<WaitingFit> m_waitingFit;
 };

@@ -8,6 +8,7 @@
 #include "sdk/OutsideApps.h"
 #include "support/Pump.h"
 
+#include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -15,6 +16,18 @@
 using namespace vesmar::test;
 
 namespace {
+
+// Marker views as large as the venue list's (160 x 57), counted as they are made.
+struct WideMarkers : MapViewDelegate {
+    int made = 0;
+    MapAnnotationView *viewForAnnotation(MapView *, const std::shared_ptr<MapAnnotation> &a) override
+    {
+        ++made;
+        auto *v = new MapAnnotationView(a, QString());
+        v->resize(160, 57);
+        return v;
+    }
+};
 
 TEST(MapViewTest, RegionZoomAndProjection)
 {
@@ -65,14 +78,7 @@ TEST(MapViewTest, PinsStandOnTheirPointAndTheUserGetsTheDefaultView)
 // view, not just its point, ends inside the padding.
 TEST(MapViewTest, FittingKeepsWholeMarkerViewsInside)
 {
-    struct Wide : MapViewDelegate {
-        MapAnnotationView *viewForAnnotation(MapView *, const std::shared_ptr<MapAnnotation> &a) override
-        {
-            auto *v = new MapAnnotationView(a, QString());
-            v->resize(160, 57);
-            return v;
-        }
-    } wide;
+    WideMarkers wide;
     MapView map;
     map.resize(375, 500);
     map.show();
@@ -92,6 +98,65 @@ TEST(MapViewTest, FittingKeepsWholeMarkerViewsInside)
         EXPECT_TRUE(inside.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     }
     map.setDelegate(nullptr);
+}
+
+// A map its owner keeps hidden makes no marker views until it is shown, and then fits them
+// whole; later only new markers get views. Views stack in the order they were added, the
+// selected one over the rest.
+TEST(MapViewTest, MarkerViewsWaitForTheHiddenMapAndStackInTheirOrder)
+{
+    WideMarkers counting;
+    QWidget page;
+    page.resize(375, 500);
+    auto *map = new MapView(&page);
+    map->resize(375, 500);
+    map->setDelegate(&counting);
+    map->setHidden(true);
+    page.show();
+    auto markers = [](int from, int n) {
+        QList<std::shared_ptr<MapAnnotation>> out;
+        for (int i = from; i < from + n; ++i) {
+            auto pin = std::make_shared<MapPointAnnotation>();
+            pin->setCoordinate({31.80 + (i % 5) * 0.01, 117.20 + (i / 5) * 0.012});
+            out.append(pin);
+        }
+        return out;
+    };
+    const auto first = markers(0, 20);
+    map->addAnnotations(first);
+    map->showAnnotations(map->annotations(), QMarginsF(20, 20, 20, 20), false);
+    EXPECT_EQ(counting.made, 0);
+    EXPECT_EQ(map->viewForAnnotation(first[0].get()), nullptr);
+
+    map->setHidden(false);
+    EXPECT_EQ(counting.made, 20);
+    const QRect inside = map->rect().adjusted(19, 19, -19, -19);
+    for (const auto &m : first) {
+        const QRect r = map->viewForAnnotation(m.get())->geometry();
+        EXPECT_TRUE(inside.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    map->addAnnotations(markers(20, 5));
+    EXPECT_EQ(counting.made, 25) << "only the new markers";
+    map->setHidden(true);
+    map->setHidden(false);
+    EXPECT_EQ(counting.made, 25);
+
+    auto stacked = [&] {
+        QList<const MapAnnotation *> order;
+        for (QObject *child : map->children())
+            if (auto *v = qobject_cast<MapAnnotationView *>(child); v && v->annotation())
+                order.append(v->annotation().get());
+        return order;
+    };
+    QList<const MapAnnotation *> added;
+    for (const auto &a : map->annotations())
+        added.append(a.get());
+    EXPECT_EQ(stacked(), added);
+    map->selectAnnotation(first[3], false);
+    map->setCenterCoordinate({31.82, 117.23}); // placed and stacked again
+    added.move(3, added.size() - 1);
+    EXPECT_EQ(stacked(), added) << "the selected one on top";
+    map->setDelegate(nullptr);
 }
 
 TEST(MapViewTest, CoordinatesOutsideTheEarthAreNoPlace)

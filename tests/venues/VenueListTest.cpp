@@ -124,6 +124,8 @@ TEST_F(VenueListTest, PagesOfTwentyThenFiveWithTheFooterAndMarkers)
     ASSERT_NE(footer(page), nullptr);
     EXPECT_EQ(footer(page)->state(), QVRefreshAutoFooter::State::Idle);
     EXPECT_EQ(page->mapView()->annotations().size(), 20);
+    auto markerViews = [page] { return page->mapView()->findChildren<QVStadiumAnnotationView *>().size(); };
+    EXPECT_EQ(markerViews(), 0) << "no marker views for the hidden map";
 
     footer(page)->beginRefreshing();
     ASSERT_TRUE(loaded(page, 25));
@@ -132,6 +134,8 @@ TEST_F(VenueListTest, PagesOfTwentyThenFiveWithTheFooterAndMarkers)
     EXPECT_EQ(page->listTableView()->numberOfRowsInSection(0), 25);
     EXPECT_EQ(page->mapView()->annotations().size(), 25) << "markers for the whole list";
     saveScreenshot(&window, QStringLiteral("venue-list-loaded"));
+    showMap(page);
+    EXPECT_EQ(markerViews(), 25);
 }
 
 TEST_F(VenueListTest, ShortFirstPagesShowNoFooterOrTheNoMoreFooter)
