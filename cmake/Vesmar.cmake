@@ -85,14 +85,47 @@ endfunction()
 
 # A feature folder: its own library over the floors (vesmar_ui and all below it). OPENS
 # names the features whose entry screens it opens (their libraries are linked); ENTRY the
-# headers (class names) other features may include.
+# headers (class names) other features may include. A feature opens only features declared
+# before it, so they never open each other round in a loop; one that must open a screen
+# above it does so through the makers in ui/shell/Screens.h, which the app wires.
 function(vesmar_feature name)
   cmake_parse_arguments(PARSE_ARGV 1 _f "" "" "ENTRY;OPENS")
+  get_property(_declared GLOBAL PROPERTY VESMAR_FEATURES)
+  foreach(_o ${_f_OPENS})
+    list(FIND _declared ${_o} _isDeclared)
+    if(_isDeclared EQUAL -1)
+      message(FATAL_ERROR "Feature ${name} opens ${_o}, which is not declared before it")
+    endif()
+  endforeach()
   list(TRANSFORM _f_OPENS PREPEND vesmar_feature_ OUTPUT_VARIABLE _libs)
   vesmar_library(vesmar_feature_${name} src/${name} vesmar_ui ${_libs})
+  vesmar_link_check(${name})
   set_property(GLOBAL APPEND PROPERTY VESMAR_FEATURES ${name})
   set_property(GLOBAL PROPERTY VESMAR_ENTRY_${name} ${_f_ENTRY})
   set_property(GLOBAL PROPERTY VESMAR_OPENS_${name} ${_f_OPENS})
+endfunction()
+
+# Static libraries leave missing symbols to the program's link, where every feature is
+# present. So each feature is also linked alone, whole, into a program of its own over
+# only what it links (the floors and the features it opens, with theirs): a call into a
+# feature it does not open is an undefined reference and fails the build.
+function(vesmar_link_check name)
+  if(NOT TARGET vesmar_link_check_main)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/link-check/main.cpp CONTENT "int main() { return 0; }\n")
+    add_library(vesmar_link_check_main OBJECT ${CMAKE_BINARY_DIR}/link-check/main.cpp)
+    set_target_properties(vesmar_link_check_main PROPERTIES AUTOMOC OFF)
+  endif()
+  get_target_property(_type vesmar_feature_${name} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  add_executable(vesmar_link_check_${name} $<TARGET_OBJECTS:vesmar_link_check_main>)
+  target_link_libraries(vesmar_link_check_${name} PRIVATE
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,vesmar_feature_${name}>")
+  # Only the symbols matter: no debug sections are written.
+  target_link_options(vesmar_link_check_${name} PRIVATE -Wl,--strip-debug)
+  set_target_properties(vesmar_link_check_${name} PROPERTIES AUTOMOC OFF
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-check)
 endfunction()
 
 # Fails the configure step when a feature includes another feature's header that is not

@@ -7,8 +7,7 @@
 #include "ui/UIViewQVHUD.h"
 #include "ui/list/QVCourtOrderDetailCourtCell.h"
 #include "ui/list/QVCourtOrderDetailInfoCell.h"
-#include "venues/detail/QVStadiumDetailController.h"
-#include "venues/route/QVMapNavigateController.h"
+#include "ui/shell/Screens.h"
 
 #include <QJsonObject>
 
@@ -61,7 +60,7 @@ uint QVCourtOrderDetailController::stadiumTeamType() const
 
 void QVCourtOrderDetailController::openRoute()
 {
-    push(QVMapNavigateController::toStadium(stadiumItem()));
+    push(Screens::venueRoute(stadiumItem()));
 }
 
 void QVCourtOrderDetailController::openPicture(const QString &, int index)
@@ -77,7 +76,5 @@ void QVCourtOrderDetailController::openPicture(const QString &, int index)
 
 void QVCourtOrderDetailController::openStadium()
 {
-    auto *detail = new QVStadiumDetailController;
-    detail->setStadiumId(stadiumItem()->stadiumId());
-    push(detail);
+    push(Screens::venueDetail(stadiumItem()->stadiumId()));
 }

@@ -22,7 +22,7 @@
 #include "ui/UIViewQVPlaceholderView.h"
 #include "ui/list/QVOrderDetailPage.h"
 #include "ui/shell/QVControllerPushHelper.h"
-#include "venues/route/QVMapNavigateController.h"
+#include "ui/shell/Screens.h"
 
 #include <QJsonArray>
 
@@ -275,13 +275,11 @@ void QVTeamMakeDetailController::openRoute(const TeamPtr &team)
 {
     if (!team || !navigationController())
         return;
-    auto *route = new QVMapNavigateController;
-    route->setMapTitle(team->stadiumName());
-    route->setAddress(team->address());
     // The coordinate goes through single precision, as the venue record keeps it.
-    route->setDestinationCoordinate(
-        {double(team->latitude().toFloat()), double(team->longitude().toFloat())});
-    navigationController()->pushViewController(route, true);
+    navigationController()->pushViewController(
+        Screens::venueRoute(team->stadiumName(), team->address(),
+                            {double(team->latitude().toFloat()), double(team->longitude().toFloat())}),
+        true);
 }
 
 void QVTeamMakeDetailController::openTeam(const TeamPtr &team)

@@ -3,7 +3,6 @@
 #include "core/services/PayStep.h"
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
-#include "orders/QVAllOrderContainerController.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -17,6 +16,7 @@
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
 #include "ui/pay/QVTeamMakeJoinPayCell.h"
+#include "ui/shell/Screens.h"
 
 namespace {
 const QString kPayCfgMethod = QStringLiteral("vm.basic.payCfg");
@@ -263,9 +263,7 @@ void QVTeamMakeJoinController::payFailCallbackWithMsg(const QString &msg)
     // On the window: the orders page takes this page's place at once.
     platform::Window *window = platform::Window::keyWindow();
     QVHUD::qv_showError(window ? static_cast<QWidget *>(window) : view(), msg, 2.0);
-    auto *orders = new QVAllOrderContainerController;
-    orders->setDefalutSelectIndex(1);
-    platform::NavigationController::replaceViewController(this, orders);
+    platform::NavigationController::replaceViewController(this, Screens::allOrders(1));
 }
 
 std::optional<int> QVTeamMakeJoinController::numberOfSections(platform::TableView *)

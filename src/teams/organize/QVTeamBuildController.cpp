@@ -6,7 +6,6 @@
 #include "core/util/Foundation.h"
 #include "core/util/QVCalculateHelper.h"
 #include "core/util/QVDateHelper.h"
-#include "home/QVHomePageSearchController.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
@@ -30,6 +29,7 @@
 #include "ui/UIViewControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/shell/Screens.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -602,15 +602,14 @@ void QVTeamBuildController::showDurationSheet()
 
 void QVTeamBuildController::showVenuePicker()
 {
-    auto *search = new QVHomePageSearchController;
-    search->setCurrentBallItem(m_selectBallItem);
     QPointer<QVTeamBuildController> self(this);
-    search->setSelectStadiumBlock([self](const std::shared_ptr<QVMapStadiumItem> &venue) {
-        if (!self)
-            return;
-        self->m_selectedStadiumItem = venue;
-        self->reloadAndCheck();
-    });
+    auto *search =
+        Screens::venueSearch(m_selectBallItem, {}, [self](const std::shared_ptr<QVMapStadiumItem> &venue) {
+            if (!self)
+                return;
+            self->m_selectedStadiumItem = venue;
+            self->reloadAndCheck();
+        });
     if (auto *nav = navigationController())
         nav->pushViewController(search, true);
     else

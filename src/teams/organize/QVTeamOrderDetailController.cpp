@@ -6,8 +6,7 @@
 #include "teams/organize/QVTeamOrderDetailInfoCell.h"
 #include "ui/list/QVCourtOrderDetailCourtCell.h"
 #include "ui/shell/QVControllerPushHelper.h"
-#include "venues/detail/QVStadiumDetailController.h"
-#include "venues/route/QVMapNavigateController.h"
+#include "ui/shell/Screens.h"
 
 namespace {
 constexpr uint kPlatformTeam = 2;
@@ -70,7 +69,7 @@ uint QVTeamOrderDetailController::stadiumTeamType() const
 
 void QVTeamOrderDetailController::openRoute()
 {
-    push(QVMapNavigateController::toStadium(stadiumItem()));
+    push(Screens::venueRoute(stadiumItem()));
 }
 
 void QVTeamOrderDetailController::openPicture(const QString &url, int)
@@ -86,7 +85,5 @@ bool QVTeamOrderDetailController::opensStadium() const
 
 void QVTeamOrderDetailController::openStadium()
 {
-    auto *detail = new QVStadiumDetailController;
-    detail->setStadiumId(stadiumItem()->stadiumId());
-    push(detail);
+    push(Screens::venueDetail(stadiumItem()->stadiumId()));
 }

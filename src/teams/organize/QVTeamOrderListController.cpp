@@ -1,8 +1,8 @@
 #include "teams/organize/QVTeamOrderListController.h"
 
 #include "core/account/QVNotificationNames.h"
-#include "orders/QVComplainController.h"
 #include "teams/organize/QVTeamOrderDetailController.h"
+#include "ui/shell/Screens.h"
 
 #include <QJsonObject>
 
@@ -79,10 +79,7 @@ void QVTeamOrderListController::handleAction(const OrderPtr &order, int code)
         break;
     case QVTeamOrderListCell::Evaluate: {
         // A team complaint names the team, not the order.
-        auto *complain = new QVComplainController;
-        complain->setOrderId(order->teamId());
-        complain->setComplainType(0);
-        push(complain);
+        push(Screens::complaint(order->teamId(), 0));
         break;
     }
     case QVTeamOrderListCell::QrCode:

@@ -4,7 +4,6 @@
 #include "core/account/QVAccountManager.h"
 #include "core/link/ReplyData.h"
 #include "core/services/QVLocationManager.h"
-#include "home/QVHomePageSearchController.h"
 #include "platform/Device.h"
 #include "platform/Screen.h"
 #include "platform/ui/Font.h"
@@ -18,6 +17,7 @@
 #include "ui/UIViewQVPlaceholderView.h"
 #include "ui/list/QVStadiumListCell.h"
 #include "ui/shell/QVControllerPushHelper.h"
+#include "ui/shell/Screens.h"
 #include "venues/detail/QVStadiumDetailController.h"
 #include "venues/detail/QVStadiumDetailHead.h"
 #include "venues/list/QVHomePageStadiumListHeadView.h"
@@ -188,10 +188,8 @@ void QVHomePageStadiumController::createUI()
     m_navView->clickSearchBtnBlock = [self] {
         if (!self || !self->navigationController())
             return;
-        auto *search = new QVHomePageSearchController;
-        search->setCurrentBallItem(self->m_currentBallItem);
-        search->setCurrentAreaId(self->m_currentAreaId);
-        self->navigationController()->pushViewController(search, true);
+        self->navigationController()->pushViewController(
+            Screens::venueSearch(self->m_currentBallItem, self->m_currentAreaId), true);
     };
 
     m_menuView = new QVFilterMenuView(QRectF(0, 0, w, kMenuHeight), h - 88, view());
