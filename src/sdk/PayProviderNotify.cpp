@@ -1,11 +1,13 @@
 #include "sdk/PayProviderNotify.h"
 
+#include "platform/AppNetwork.h"
 #include "platform/Dispatch.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrlQuery>
 
 namespace sdk {
@@ -25,10 +27,12 @@ State &state()
     return s;
 }
 
-QNetworkAccessManager &network()
+QNetworkAccessManager *network()
 {
-    static auto *n = new QNetworkAccessManager;
-    return *n;
+    static QPointer<QNetworkAccessManager> n;
+    if (!n)
+        n = platform::createAppNetworkManager();
+    return n;
 }
 
 } // namespace
@@ -56,7 +60,8 @@ bool PayProviderNotify::isLoopback(const QUrl &url)
 void PayProviderNotify::post(const Form &form, std::function<void()> done, const QUrl &url)
 {
     const QUrl target = url.isEmpty() ? state().url : url;
-    if (!isLoopback(target)) {
+    QNetworkAccessManager *manager = isLoopback(target) ? network() : nullptr;
+    if (!manager) {
         platform::Dispatch::toMain([done] {
             if (done)
                 done();
@@ -71,7 +76,7 @@ void PayProviderNotify::post(const Form &form, std::function<void()> done, const
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(kTimeoutMs);
     ++state().posted;
-    QNetworkReply *reply = network().post(request, body.query(QUrl::FullyEncoded).toUtf8());
+    QNetworkReply *reply = manager->post(request, body.query(QUrl::FullyEncoded).toUtf8());
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         reply->deleteLater();
         if (done)

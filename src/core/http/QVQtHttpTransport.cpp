@@ -1,5 +1,6 @@
 #include "core/http/QVQtHttpTransport.h"
 
+#include "platform/AppNetwork.h"
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
@@ -415,15 +416,9 @@ QNetworkAccessManager *QVQtHttpTransport::accessManager()
     if (!m_manager && QCoreApplication::instance()) {
         // Load the TLS backend here: Qt's own first load from its HTTP thread warns.
         QSslSocket::supportsSsl();
-        m_manager = new QNetworkAccessManager(QCoreApplication::instance());
         // Deleted before the application object goes, so Qt's HTTP thread never
         // outlives it (it would reload the TLS backend against a dead application).
-        qAddPostRoutine([] {
-            if (QCoreApplication *app = QCoreApplication::instance())
-                qDeleteAll(app->findChildren<QNetworkAccessManager *>(QStringLiteral("vesmar.http.manager"),
-                                                                      Qt::FindDirectChildrenOnly));
-        });
-        m_manager->setObjectName(QStringLiteral("vesmar.http.manager"));
+        m_manager = platform::createAppNetworkManager();
         // Redirects are followed, never from https down to http.
         m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/ImageLoader.h"
 
+#include "platform/AppNetwork.h"
 #include "platform/Dispatch.h"
 #include "platform/ImageLimits.h"
 #include "platform/Sandbox.h"
@@ -32,8 +33,9 @@ ImageLoader::ImageLoader() : QObject(nullptr)
 QNetworkAccessManager *ImageLoader::network()
 {
     if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        m_network = createAppNetworkManager();
+        if (m_network)
+            m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
     return m_network;
 }
@@ -157,9 +159,12 @@ void ImageLoader::start(const QUrl &url)
                 self->finish(key, r);
                 return;
             }
+            QNetworkAccessManager *network = self->network();
+            if (!network)
+                return;
             QNetworkRequest request(url);
             request.setTransferTimeout(20000);
-            QNetworkReply *reply = self->network()->get(request);
+            QNetworkReply *reply = network->get(request);
             auto *selfPtr = self.data();
             connect(reply, &QNetworkReply::downloadProgress, reply,
                     [selfPtr, reply, key](qint64 received, qint64 total) {

@@ -68,7 +68,7 @@ private:
     void report(const QString &key, qint64 received, qint64 expected);
     QNetworkAccessManager *network();
 
-    QNetworkAccessManager *m_network = nullptr;
+    QPointer<QNetworkAccessManager> m_network;
     QHash<QString, QList<Waiter>> m_waiting;
     QHash<quint64, QString> m_tokenKeys; // the address each waiting load is for
     QCache<QString, Result> m_memory;

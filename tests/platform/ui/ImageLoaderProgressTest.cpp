@@ -4,10 +4,15 @@
 #include "support/Pump.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using platform::ImageLoader;
@@ -137,6 +142,48 @@ TEST(ImageLoaderProgress, ReportsReceivedAndExpectedAndNothingAfterACancel)
     }
     ImageLoader::shared().clearMemory();
     ImageLoader::shared().clearDisk();
+}
+
+// Qt's HTTP thread left running while the process's globals are torn down crashes now and
+// then at exit: the loader's network must stop with the application object. The case runs
+// itself again in a child process that ends with a download in flight and looks, after the
+// application object has gone, for the thread.
+const char *const kAtExitChild = "VESMAR_IMAGE_LOADER_AT_EXIT_CHILD";
+
+void failIfANetworkThreadOutlivesTheApplication()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccess")) {
+            std::fputs("a network thread outlived the application\n", stderr);
+            std::_Exit(3);
+        }
+    }
+}
+
+TEST(ImageLoaderAtExit, ADownloadInFlightStopsWithTheApplication)
+{
+    if (qEnvironmentVariableIsSet(kAtExitChild)) {
+        HalvedPicture server(pngOfNoise(64, 64), true);
+        Listener listener;
+        listen(server.url(), nullptr, listener);
+        ASSERT_TRUE(vesmar::test::pumpUntil([&] { return server.answered(); }));
+        std::atexit(failIfANetworkThreadOutlivesTheApplication);
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kAtExitChild), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=ImageLoaderAtExit.ADownloadInFlightStopsWithTheApplication")});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.constData();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
 }
 
 } // namespace
