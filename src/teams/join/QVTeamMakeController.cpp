@@ -198,12 +198,8 @@ void QVTeamMakeController::reqForListDataWithParamer(const Params &paramer, bool
                 });
             return;
         }
-        auto list = QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-        const bool hasMore = list.size() >= size_t(QVPagedListLoader::kPageSize);
-        if (isAdd)
-            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
-        else
-            m_dataList = std::move(list);
+        const bool hasMore = QVPagedListLoader::takePage(
+            m_dataList, QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]), isAdd);
         isShowTableViewFooterView(hasMore);
         if (m_dataList.empty())
             QVPagedListLoader::showPlaceholder(m_listTableView, false, QString(), [this] {

@@ -35,7 +35,12 @@ constexpr double kLeast = 0.01;
 constexpr double kToast = 2.0;
 } // namespace
 
-QVTeamMakeDetailController::QVTeamMakeDetailController(QObject *parent) : platform::ViewController(parent) {}
+QVTeamMakeDetailController::QVTeamMakeDetailController(QObject *parent)
+    : platform::ViewController(parent), m_pager(kListMethod)
+{
+    m_pager.setRequest(
+        [this](const Params &paramer, bool isAdd) { reqForListDataWithParamer(paramer, isAdd); });
+}
 
 void QVTeamMakeDetailController::viewDidLoad()
 {
@@ -45,11 +50,11 @@ void QVTeamMakeDetailController::viewDidLoad()
     setTitle(QStringLiteral("羽毛球组队"));
     view()->setLayoutHandler([this](platform::View *) { layoutPage(); });
     reqForDetail();
-    m_moreParamer = {{QStringLiteral("limit"), QString::number(QVTeamListParams::kPageSize)},
-                     {QStringLiteral("page"), QStringLiteral("1")},
-                     {QStringLiteral("date"), m_reqDate.value_or(QVTeamListParams::today())},
-                     {QStringLiteral("ball_id"), QStringLiteral("1")}};
-    QVTeamListParams::addLocationKeys(m_moreParamer);
+    m_pager.setParams({{QStringLiteral("limit"), QString::number(QVTeamListParams::kPageSize)},
+                       {QStringLiteral("page"), QStringLiteral("1")},
+                       {QStringLiteral("date"), m_reqDate.value_or(QVTeamListParams::today())},
+                       {QStringLiteral("ball_id"), QStringLiteral("1")}});
+    QVTeamListParams::addLocationKeys(m_pager.params());
 }
 
 void QVTeamMakeDetailController::reqForDetail()
@@ -73,8 +78,8 @@ void QVTeamMakeDetailController::reqForDetail()
             m_menuView->configMenuView(m_detailItem);
             P::wp_removePlaceholderView(view());
             m_moreList.clear();
-            m_moreParamer[QStringLiteral("page")] = QStringLiteral("1");
-            reqForListDataWithParamer(m_moreParamer, false);
+            m_pager.rewind();
+            reqForListDataWithParamer(m_pager.params(), false);
             std::vector<std::shared_ptr<QVPayTypeItem>> open;
             for (const auto &kind : QVPayTypeItem::jsonMapper().listFromJson(data[QStringLiteral("pay_cfg")]))
                 if (kind->isOpen())
@@ -136,65 +141,29 @@ void QVTeamMakeDetailController::layoutPage()
 
 void QVTeamMakeDetailController::reqForListDataWithParamer(const Params &paramer, bool isAdd)
 {
-    if (!isAdd)
-        ++m_generation;
-    const quint64 generation = m_generation;
-    m_requests.send(kListMethod, paramer,
-                    [this, isAdd, generation](uint status, int, const QString &, const QJsonValue &data) {
-                        if (generation != m_generation) {
-                            ++m_dropped;
-                            return;
-                        }
-                        if (status != 0) {
-                            m_listTableView->endLoadingMore();
-                            m_listTableView->endRefreshing();
-                            m_listTableView->reloadData();
-                            return;
-                        }
-                        auto list = QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-                        const bool hasMore = list.size() >= size_t(QVTeamListParams::kPageSize);
-                        if (isAdd)
-                            m_moreList.insert(m_moreList.end(), list.begin(), list.end());
-                        else
-                            m_moreList = std::move(list);
-                        isShowTableViewFooterView(hasMore);
-                        // This page's own team is not among the more teams.
-                        for (auto it = m_moreList.begin(); it != m_moreList.end(); ++it) {
-                            if ((*it)->teamId() == m_teamId) {
-                                m_moreList.erase(it);
-                                break;
-                            }
-                        }
-                        m_listTableView->reloadData();
-                    });
+    m_pager.send(paramer, isAdd, [this, isAdd](uint status, const QString &, const QJsonValue &data) {
+        if (status != 0) {
+            QVPagedListLoader::endLoading(m_listTableView);
+            m_listTableView->reloadData();
+            return;
+        }
+        const bool hasMore = QVPagedListLoader::takePage(
+            m_moreList, QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]), isAdd);
+        isShowTableViewFooterView(hasMore);
+        // This page's own team is not among the more teams.
+        for (auto it = m_moreList.begin(); it != m_moreList.end(); ++it) {
+            if ((*it)->teamId() == m_teamId) {
+                m_moreList.erase(it);
+                break;
+            }
+        }
+        m_listTableView->reloadData();
+    });
 }
 
 void QVTeamMakeDetailController::isShowTableViewFooterView(bool hasMore)
 {
-    platform::TableView *t = m_listTableView;
-    t->endRefreshing();
-    auto install = [this, t] {
-        if (!m_footer) {
-            t->setLoadMoreHandler([this] { reqForListDataWithParamer(m_moreParamer, true); });
-            t->setLoadMoreFooterHidden(false);
-            m_footer = true;
-        }
-    };
-    if (hasMore) {
-        // The next page is named before the footer goes in: a footer already in view asks at once.
-        m_moreParamer[QStringLiteral("page")] = QString::number(m_moreParamer.value("page").toInt() + 1);
-        t->setNoMoreData(false);
-        t->endLoadingMore();
-        install();
-    } else if (m_moreList.size() >= size_t(QVTeamListParams::kFooterRows)) {
-        install();
-        t->setNoMoreData(true);
-    } else {
-        t->endLoadingMore();
-        t->setNoMoreData(false);
-        t->setLoadMoreFooterHidden(true);
-        m_footer = false;
-    }
+    m_pager.updateFooter(m_listTableView, hasMore, m_moreList.size());
 }
 
 void QVTeamMakeDetailController::joinFromBar()
