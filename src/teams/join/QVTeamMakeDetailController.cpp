@@ -15,6 +15,7 @@
 #include "teams/join/QVTeamMakeDetailTextCell.h"
 #include "teams/join/QVTeamMakeJoinController.h"
 #include "teams/join/QVTeamMakeListCell.h"
+#include "teams/join/TeamCardRow.h"
 #include "teams/join/QVTeamMakeMemberController.h"
 #include "teams/join/QVTeamMakeMenuView.h"
 #include "ui/UIColorTheme.h"
@@ -263,11 +264,7 @@ void QVTeamMakeDetailController::openTeam(const TeamPtr &team)
 
 void QVTeamMakeDetailController::joinTeam(const TeamPtr &team)
 {
-    if (!team || !QVControllerPushHelper::presentLoginController(navigationController()))
-        return;
-    auto *join = new QVTeamMakeJoinController;
-    join->setDetailItem(team);
-    navigationController()->pushViewController(join, true);
+    TeamCardRow::join(this, team);
 }
 
 std::optional<int> QVTeamMakeDetailController::numberOfSections(platform::TableView *)
@@ -315,20 +312,8 @@ platform::TableViewCell *QVTeamMakeDetailController::cellForRow(platform::TableV
         };
         return cell;
     }
-    auto *cell = static_cast<QVTeamMakeListCell *>(
-        tableView->dequeueReusableCell(QVTeamMakeListCell::kReuseIdentifier));
-    cell->setObjectName(QStringLiteral("moreTeamCell_%1").arg(ip.row));
-    if (ip.row >= 0 && ip.row < int(m_moreList.size()))
-        cell->configList(m_moreList[size_t(ip.row)]);
-    cell->clickDetailBtnBlock = [self](const TeamPtr &team) {
-        if (self)
-            self->openTeam(team);
-    };
-    cell->clickJoinBtnBlock = [self](const TeamPtr &team) {
-        if (self)
-            self->joinTeam(team);
-    };
-    return cell;
+    return TeamCardRow::dequeue(tableView, ip, QStringLiteral("moreTeamCell_%1").arg(ip.row), m_moreList, this,
+                                &QVTeamMakeDetailController::openTeam, &QVTeamMakeDetailController::joinTeam);
 }
 
 std::optional<double> QVTeamMakeDetailController::heightForHeaderInSection(platform::TableView *, int section)
