@@ -8,6 +8,7 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
 #include "ui/team/QVInfoDisplayHelper.h"
+#include "ui/list/QVOrderDetailPage.h"
 
 namespace {
 constexpr double kPad = 15, kRow = 19, kGap = 20;
@@ -38,12 +39,8 @@ QVTeamOrderDetailInfoCell::QVTeamOrderDetailInfoCell(QWidget *parent)
 {
     setSelectionStyle(SelectionStyle::None);
     setSeparatorHidden(true);
-    setBackgroundColor(Theme::commonBackgroundColor());
+    QVOrderDetailPage::showAsBlock(this);
     platform::View *content = contentView();
-    content->setBackgroundColor(Qt::white);
-    content->setCornerRadius(10);
-    content->setClipsToBounds(true);
-    content->setBorderColor(Qt::transparent);
 
     auto label = [content](const QString &name) {
         auto *l = new platform::Label(content);

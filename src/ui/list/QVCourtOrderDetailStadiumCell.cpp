@@ -6,6 +6,7 @@
 #include "ui/UIButtonKXEdgeInsets.h"
 #include "ui/UIColorTheme.h"
 #include "ui/list/QVCourtOrderDetailPicItemCell.h"
+#include "ui/list/QVOrderDetailPage.h"
 
 namespace {
 constexpr double kSide = 15;
@@ -76,12 +77,7 @@ QVCourtOrderDetailStadiumCell::QVCourtOrderDetailStadiumCell(QWidget *parent)
 
 void QVCourtOrderDetailStadiumCell::configList(const std::shared_ptr<QVMapStadiumItem> &item, uint teamTyp)
 {
-    setBackgroundColor(Theme::commonBackgroundColor());
-    platform::View *content = contentView();
-    content->setBackgroundColor(Qt::white);
-    content->setCornerRadius(10);
-    content->setClipsToBounds(true);
-    content->setBorderColor(Qt::transparent);
+    QVOrderDetailPage::showAsBlock(this);
     QVMapStadiumItem empty;
     const QVMapStadiumItem &v = item ? *item : empty;
     m_nameLabel->setText(v.stadiumName());
