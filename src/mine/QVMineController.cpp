@@ -13,8 +13,8 @@
 #include "teams/organize/QVTeamManagerController.h"
 #include "ui/UIColorTheme.h"
 #include "ui/shell/QVInterfaceConfig.h"
-#include "ui/shell/SignedInPush.h"
 #include "ui/shell/QVWebViewController.h"
+#include "ui/shell/SignedInPush.h"
 
 QVMineController::QVMineController(QObject *parent) : platform::ViewController(parent)
 {

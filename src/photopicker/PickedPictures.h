@@ -27,7 +27,8 @@ Saved savePicture(const std::shared_ptr<QVPhotoItem> &item, const QByteArray &da
 
 using ItemPtr = std::shared_ptr<QVPhotoItem>;
 // Writes a video item's file; done gets the item, or null when nothing was written.
-using VideoExport = std::function<void(const ItemPtr &item, int index, std::function<void(const ItemPtr &)> done)>;
+using VideoExport =
+    std::function<void(const ItemPtr &item, int index, std::function<void(const ItemPtr &)> done)>;
 
 // Gives each selected item its file: one it has is kept, a picture is saved (savePicture),
 // a video goes through exportVideo when there is one; an item with neither file nor asset

@@ -31,7 +31,6 @@
 using platform::IndexPath;
 using PhotoItemPtr = std::shared_ptr<QVPhotoItem>;
 
-
 QVPhotoPickerPicListVC::QVPhotoPickerPicListVC(QObject *parent) : platform::ViewController(parent)
 {
     setObjectName(QStringLiteral("QVPhotoPickerPicListVC"));
@@ -200,8 +199,9 @@ void QVPhotoPickerPicListVC::showAccessRefused()
         QStringLiteral("无法访问相册"), QStringLiteral("请在设置-隐私-相册中允许访问相册"),
         platform::AlertController::Style::Alert);
     alert->setObjectName(QStringLiteral("accessAlert"));
-    alert->addAction(platform::AlertAction::actionWithTitle(
-        QStringLiteral("确定"), platform::AlertAction::Style::Default, [](platform::AlertAction *) { SystemSettings::open(); }));
+    alert->addAction(
+        platform::AlertAction::actionWithTitle(QStringLiteral("确定"), platform::AlertAction::Style::Default,
+                                               [](platform::AlertAction *) { SystemSettings::open(); }));
     presentViewController(alert, true);
 }
 

@@ -17,7 +17,6 @@
 
 using namespace platform;
 
-
 WPScanController::WPScanController(QObject *parent) : ViewController(parent)
 {
     setObjectName(QStringLiteral("WPScanController"));

@@ -15,9 +15,9 @@
 #include "teams/join/QVTeamMakeDetailTextCell.h"
 #include "teams/join/QVTeamMakeJoinController.h"
 #include "teams/join/QVTeamMakeListCell.h"
-#include "teams/join/TeamCardRow.h"
 #include "teams/join/QVTeamMakeMemberController.h"
 #include "teams/join/QVTeamMakeMenuView.h"
+#include "teams/join/TeamCardRow.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
@@ -312,8 +312,9 @@ platform::TableViewCell *QVTeamMakeDetailController::cellForRow(platform::TableV
         };
         return cell;
     }
-    return TeamCardRow::dequeue(tableView, ip, QStringLiteral("moreTeamCell_%1").arg(ip.row), m_moreList, this,
-                                &QVTeamMakeDetailController::openTeam, &QVTeamMakeDetailController::joinTeam);
+    return TeamCardRow::dequeue(tableView, ip, QStringLiteral("moreTeamCell_%1").arg(ip.row), m_moreList,
+                                this, &QVTeamMakeDetailController::openTeam,
+                                &QVTeamMakeDetailController::joinTeam);
 }
 
 std::optional<double> QVTeamMakeDetailController::heightForHeaderInSection(platform::TableView *, int section)

@@ -21,10 +21,11 @@ using TeamPtr = std::shared_ptr<QVTeamDetailItem>;
 // reach the page while it lives.
 template <class Page>
 QVTeamMakeListCell *dequeue(platform::TableView *table, const platform::IndexPath &ip, const QString &name,
-                            const std::vector<TeamPtr> &teams, Page *page, void (Page::*detail)(const TeamPtr &),
-                            void (Page::*join)(const TeamPtr &))
+                            const std::vector<TeamPtr> &teams, Page *page,
+                            void (Page::*detail)(const TeamPtr &), void (Page::*join)(const TeamPtr &))
 {
-    auto *cell = static_cast<QVTeamMakeListCell *>(table->dequeueReusableCell(QVTeamMakeListCell::kReuseIdentifier));
+    auto *cell =
+        static_cast<QVTeamMakeListCell *>(table->dequeueReusableCell(QVTeamMakeListCell::kReuseIdentifier));
     cell->setObjectName(name);
     if (ip.row >= 0 && ip.row < int(teams.size()))
         cell->configList(teams[size_t(ip.row)]);

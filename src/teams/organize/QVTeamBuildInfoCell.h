@@ -4,8 +4,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "teams/organize/TeamBuildRow.h"
 #include "platform/ui/TextView.h"
+#include "teams/organize/TeamBuildRow.h"
 
 #include <QPointer>
 

@@ -7,8 +7,8 @@
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
-#include "ui/team/QVInfoDisplayHelper.h"
 #include "ui/list/QVOrderDetailPage.h"
+#include "ui/team/QVInfoDisplayHelper.h"
 
 namespace {
 constexpr double kPad = 15, kRow = 19, kGap = 20;

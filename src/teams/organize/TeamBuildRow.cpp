@@ -19,6 +19,7 @@ TeamBuildRow::TeamBuildRow(const QString &reuseIdentifier, QWidget *parent)
 
 void TeamBuildRow::layoutTitle()
 {
-    const double width = std::ceil(QFontMetricsF(m_titleLabel->font()).horizontalAdvance(m_titleLabel->text()));
+    const double width =
+        std::ceil(QFontMetricsF(m_titleLabel->font()).horizontalAdvance(m_titleLabel->text()));
     m_titleLabel->setGeometry(int(kTitleLeft), int(kTitleTop), int(width), int(kTitleHeight));
 }

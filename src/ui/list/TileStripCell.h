@@ -16,7 +16,8 @@ public:
     QStringList dataList() const { return m_dataList; }
 
     int numberOfItemsInSection(platform::CollectionView *, int) override { return int(m_dataList.size()); }
-    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv, const platform::IndexPath &ip) override
+    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,
+                                              const platform::IndexPath &ip) override
     {
         auto *tile = static_cast<Tile *>(cv->dequeueReusableCell(Tile::kReuseIdentifier));
         if (holds(ip))
@@ -56,5 +57,8 @@ protected:
     QStringList m_dataList;
 
 private:
-    bool holds(const platform::IndexPath &ip) const { return ip.item() >= 0 && ip.item() < m_dataList.size(); }
+    bool holds(const platform::IndexPath &ip) const
+    {
+        return ip.item() >= 0 && ip.item() < m_dataList.size();
+    }
 };
