@@ -18,7 +18,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "teams/organize/QVTeamBuildController.h"
 #include "ui/UIColorTheme.h"
-#include "ui/shell/QVControllerPushHelper.h"
+#include "ui/shell/SignedInPush.h"
 #include "venues/list/QVHomePageStadiumController.h"
 #include "venues/picker/QVLocationSearchController.h"
 
@@ -329,12 +329,9 @@ void QVHomePageController::setupOrderReadInfo(bool placeUnread, bool teamUnread)
 
 void QVHomePageController::openTeamBuild()
 {
-    if (!QVControllerPushHelper::presentLoginController(this))
-        return;
-    auto *build = new QVTeamBuildController;
-    build->setBuildType(0);
-    if (navigationController())
-        navigationController()->pushViewController(build, true);
-    else
-        delete build;
+    SignedInPush::push(this, [] {
+        auto *build = new QVTeamBuildController;
+        build->setBuildType(0);
+        return build;
+    });
 }

@@ -12,9 +12,9 @@
 #include "teams/organize/QVTeamBuildController.h"
 #include "teams/organize/QVTeamManagerController.h"
 #include "ui/UIColorTheme.h"
-#include "ui/shell/QVControllerPushHelper.h"
 #include "ui/shell/QVInterfaceConfig.h"
 #include "ui/shell/QVWebViewController.h"
+#include "ui/shell/SignedInPush.h"
 
 QVMineController::QVMineController(QObject *parent) : platform::ViewController(parent)
 {
@@ -134,20 +134,14 @@ void QVMineController::openWebPage(const QString &url)
 
 void QVMineController::openTeamBuild()
 {
-    if (!QVControllerPushHelper::presentLoginController(this))
-        return;
-    auto *build = new QVTeamBuildController;
-    build->setBuildType(0);
-    if (navigationController())
-        navigationController()->pushViewController(build, true);
-    else
-        delete build;
+    SignedInPush::push(this, [] {
+        auto *build = new QVTeamBuildController;
+        build->setBuildType(0);
+        return build;
+    });
 }
 
 void QVMineController::openTeamManager()
 {
-    if (!QVControllerPushHelper::presentLoginController(this))
-        return;
-    if (navigationController())
-        navigationController()->pushViewController(new QVTeamManagerController, true);
+    SignedInPush::push(this, [] { return new QVTeamManagerController; });
 }

@@ -10,7 +10,6 @@
 #include "orders/QVComplainInputCell.h"
 #include "photopicker/QVPhotoPickerConfig.h"
 #include "photopicker/QVPhotoPreviewChooseController.h"
-#include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -24,11 +23,11 @@
 #include "ui/UIViewControllerInterfaceOrientationsConfig.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/shell/QVNavigationController.h"
+#include "ui/shell/SystemSettings.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QRegularExpression>
-#include <QUrl>
 #include <cmath>
 
 namespace {
@@ -37,7 +36,6 @@ constexpr double kButtonHeight = 44;
 constexpr double kBottomWithInset = 44;
 constexpr double kBottomWithoutInset = 10;
 constexpr double kAboveKeyboard = 10;
-const QString kSettingsUrl = QStringLiteral("app-settings:");
 
 // A unique name for a camera picture; only letters and digits survive as its extension.
 QString cameraPictureName()
@@ -229,18 +227,17 @@ void QVComplainController::presentSheetView()
 
 void QVComplainController::showCameraAlert(const QString &title, const QString &message, bool openSettings)
 {
+    if (openSettings)
+        SystemSettings::registerApp();
     auto *alert = platform::AlertController::alertControllerWithTitle(
         title, message, platform::AlertController::Style::Alert);
     alert->setObjectName(QStringLiteral("cameraAlert"));
-    alert->addAction(platform::AlertAction::actionWithTitle(
-        QStringLiteral("确定"), platform::AlertAction::Style::Default,
-        [openSettings](platform::AlertAction *) {
-            if (!openSettings)
-                return;
-            platform::Application &app = platform::Application::shared();
-            if (app.canOpenURL(QUrl(kSettingsUrl)))
-                app.openURL(QUrl(kSettingsUrl));
-        }));
+    alert->addAction(platform::AlertAction::actionWithTitle(QStringLiteral("确定"),
+                                                            platform::AlertAction::Style::Default,
+                                                            [openSettings](platform::AlertAction *) {
+                                                                if (openSettings)
+                                                                    SystemSettings::open();
+                                                            }));
     presentViewController(alert, true);
 }
 

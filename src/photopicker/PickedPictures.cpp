@@ -4,10 +4,14 @@
 #include "media/paint/KXPaintMainController.h"
 #include "model/QVPhotoItem.h"
 #include "model/QVPhotoPickerHelper.h"
+#include "photopicker/QVPhotoPickerConstants.h"
+#include "platform/Dispatch.h"
 #include "platform/ImageLimits.h"
 #include "platform/photos/MediaFiles.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "ui/UIViewQVHUD.h"
 
 #include <QPointer>
 
@@ -49,6 +53,67 @@ Saved savePicture(const std::shared_ptr<QVPhotoItem> &item, const QByteArray &da
     item->setFilesize(main.size());
     item->setFilepath(path);
     return Saved::Yes;
+}
+
+void saveAll(QObject *context, const QList<ItemPtr> &selection, bool original, VideoExport exportVideo,
+             std::function<void(const QList<ItemPtr> &)> done)
+{
+    // One slot per item, so the result keeps the selection order whatever order the items
+    // finish in; a failed item leaves its slot empty. The run holds one count of its own
+    // until every item has started, so it ends once even when all finish at once.
+    struct Run {
+        QList<ItemPtr> outcome;
+        int pending = 0;
+        bool refused = false;
+    };
+    auto run = std::make_shared<Run>();
+    run->outcome.resize(selection.size());
+    run->pending = int(selection.size()) + 1;
+    QPointer<QObject> guard(context);
+    auto leave = [guard, run, done = std::move(done)] {
+        if (--run->pending > 0 || !guard)
+            return;
+        platform::Dispatch::toMain(guard.data(), [run, done] {
+            QVHUD::qv_hideHUD(platform::Window::keyWindow());
+            if (run->refused)
+                QVHUD::qv_showError(platform::Window::keyWindow(), QVPhotoPickerUnreadablePictureText, 2.0);
+            QList<ItemPtr> result;
+            for (const ItemPtr &item : run->outcome)
+                if (item)
+                    result.append(item);
+            done(result);
+        });
+    };
+    for (int i = 0; i < selection.size(); ++i) {
+        const ItemPtr item = selection[i];
+        if (!item->filepath().isEmpty()) {
+            run->outcome[i] = item;
+            leave();
+            continue;
+        }
+        if (!item->asset()) {
+            leave();
+            continue;
+        }
+        if (exportVideo && item->type() == QVPhotoItem::kTypeVideo) {
+            exportVideo(item, i, [run, i, leave](const ItemPtr &exported) {
+                run->outcome[i] = exported;
+                leave();
+            });
+            continue;
+        }
+        QVPhotoPickerHelper::getImageDataWithModel(
+            item, nullptr, nullptr,
+            [run, i, original, leave](const ItemPtr &it, const QByteArray &data, int) {
+                const Saved saved = savePicture(it, data, i, original);
+                if (saved == Saved::Yes)
+                    run->outcome[i] = it;
+                run->refused = run->refused || saved == Saved::Unreadable;
+                leave();
+            },
+            [leave](const ItemPtr &, const platform::photos::ImageRequestInfo &) { leave(); });
+    }
+    leave();
 }
 
 void editPicture(platform::ViewController *from, const std::shared_ptr<QVPhotoItem> &item,

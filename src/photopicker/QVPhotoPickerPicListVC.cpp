@@ -5,7 +5,6 @@
 #include "photopicker/PickedPictures.h"
 #include "photopicker/QVPhotoPickerConstants.h"
 #include "photopicker/QVPhotoPickerManager.h"
-#include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/Screen.h"
 #include "platform/UserDefaults.h"
@@ -18,9 +17,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
-#include "sdk/OutsideApps.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
+#include "ui/shell/SystemSettings.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -31,26 +30,6 @@
 
 using platform::IndexPath;
 using PhotoItemPtr = std::shared_ptr<QVPhotoItem>;
-
-namespace {
-
-// The system settings page, played by an outside app.
-const QString UIApplicationOpenSettingsURLString = QStringLiteral("app-settings:");
-
-void registerSettingsApp()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    sdk::OutsideApps::shared().registerApp({QStringLiteral("settings"),
-                                            QStringLiteral("设置"),
-                                            QStringLiteral("com.apple.Preferences"),
-                                            {QStringLiteral("app-settings")},
-                                            true});
-}
-
-} // namespace
 
 QVPhotoPickerPicListVC::QVPhotoPickerPicListVC(QObject *parent) : platform::ViewController(parent)
 {
@@ -215,15 +194,14 @@ void QVPhotoPickerPicListVC::showAccessRefused()
     UIViewQVPlaceholderView::wp_showPlaceholderViewWithType(
         view(), QVPlaceholderTypeNoData, QStringLiteral("无法访问相册 请在设置-隐私-相册中允许访问相册"),
         nullptr);
-    registerSettingsApp();
+    SystemSettings::registerApp();
     auto *alert = platform::AlertController::alertControllerWithTitle(
         QStringLiteral("无法访问相册"), QStringLiteral("请在设置-隐私-相册中允许访问相册"),
         platform::AlertController::Style::Alert);
     alert->setObjectName(QStringLiteral("accessAlert"));
-    alert->addAction(platform::AlertAction::actionWithTitle(
-        QStringLiteral("确定"), platform::AlertAction::Style::Default, [](platform::AlertAction *) {
-            platform::Application::shared().openURL(QUrl(UIApplicationOpenSettingsURLString));
-        }));
+    alert->addAction(
+        platform::AlertAction::actionWithTitle(QStringLiteral("确定"), platform::AlertAction::Style::Default,
+                                               [](platform::AlertAction *) { SystemSettings::open(); }));
     presentViewController(alert, true);
 }
 
@@ -574,72 +552,23 @@ void QVPhotoPickerPicListVC::bottomBarDidClickDoneBtn()
 
 void QVPhotoPickerPicListVC::finishNormally()
 {
-    const QList<PhotoItemPtr> selection = m_manager->selectedArray();
-    // One slot per selected item, so the result keeps the selection order whatever order
-    // the items finish in; a failed item leaves its slot empty.
-    struct Run {
-        QList<PhotoItemPtr> outcome;
-        int pending = 0;
-        bool refused = false;
-    };
-    auto run = std::make_shared<Run>();
-    run->outcome.resize(selection.size());
-    run->pending = int(selection.size());
     QPointer<QVPhotoPickerPicListVC> self(this);
-    auto leave = [self, run] {
-        if (--run->pending > 0)
-            return;
-        platform::Dispatch::toMain([self, run] {
+    pickedpictures::saveAll(
+        this, m_manager->selectedArray(), m_manager->isOriginal(),
+        [self](const PhotoItemPtr &item, int index, std::function<void(const PhotoItemPtr &)> done) {
+            if (self)
+                self->exportVideo(item, index, std::move(done));
+            else
+                done(nullptr);
+        },
+        [self](const QList<PhotoItemPtr> &result) {
             if (!self)
                 return;
-            QList<PhotoItemPtr> result;
-            for (const PhotoItemPtr &item : run->outcome)
-                if (item)
-                    result.append(item);
-            QVHUD::qv_hideHUD(platform::Window::keyWindow());
-            if (run->refused)
-                QVHUD::qv_showError(platform::Window::keyWindow(), QVPhotoPickerUnreadablePictureText, 2.0);
             if (auto *d = self->delegate())
                 d->photoPickerFinishSelectPhotos(result);
             self->m_finishing = false;
             self->close();
         });
-    };
-    if (selection.isEmpty()) {
-        run->pending = 1;
-        leave();
-        return;
-    }
-    const bool original = m_manager->isOriginal();
-    for (int i = 0; i < selection.size(); ++i) {
-        const PhotoItemPtr item = selection[i];
-        if (!item->filepath().isEmpty()) {
-            run->outcome[i] = item;
-            leave();
-            continue;
-        }
-        if (!item->asset()) {
-            leave();
-            continue;
-        }
-        if (item->type() == QVPhotoItem::kTypeVideo) {
-            exportVideo(item, i, [run, i, leave](const PhotoItemPtr &done) {
-                run->outcome[i] = done; // null when the export failed: only this item is dropped
-                leave();
-            });
-            continue;
-        }
-        QVPhotoPickerHelper::getImageDataWithModel(
-            item, nullptr, nullptr,
-            [run, i, original, leave](const PhotoItemPtr &it, const QByteArray &data, int) {
-                const pickedpictures::Saved saved = pickedpictures::savePicture(it, data, i, original);
-                if (saved == pickedpictures::Saved::Yes)
-                    run->outcome[i] = it;
-                run->refused = run->refused || saved == pickedpictures::Saved::Unreadable;
-                leave();
-            },
-            [leave](const PhotoItemPtr &, const platform::photos::ImageRequestInfo &) { leave(); });
-    }
 }
 
 void QVPhotoPickerPicListVC::exportVideo(const PhotoItemPtr &item, int index,

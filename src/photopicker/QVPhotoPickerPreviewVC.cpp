@@ -371,59 +371,16 @@ void QVPhotoPickerPreviewVC::bottomBarDidClickDoneBtn()
 void QVPhotoPickerPreviewVC::finishDirectly()
 {
     QVHUD::qv_showActivityMessage(platform::Window::keyWindow(), QStringLiteral("正在处理..."));
-    const QList<ItemPtr> selection = m_manager->selectedArray();
-    const bool original = m_manager->isOriginal();
-    // One slot per item: the result keeps the selection order whatever order data arrives.
-    struct Run {
-        QList<ItemPtr> outcome;
-        int pending = 0;
-        bool refused = false;
-    };
-    auto run = std::make_shared<Run>();
-    run->outcome.resize(selection.size());
-    run->pending = int(selection.size()) + 1;
     QPointer<QVPhotoPickerPreviewVC> self(this);
-    auto leave = [self, run] {
-        if (--run->pending > 0)
-            return;
-        platform::Dispatch::toMain(self.data(), [self, run] {
-            if (!self)
-                return;
-            QVHUD::qv_hideHUD(platform::Window::keyWindow());
-            if (run->refused)
-                QVHUD::qv_showError(platform::Window::keyWindow(), QVPhotoPickerUnreadablePictureText, 2.0);
-            QList<ItemPtr> result;
-            for (const ItemPtr &item : run->outcome)
-                if (item)
-                    result.append(item);
-            self->m_processing = false;
-            if (self->didTopPhotoPreviewSendPhotoBlock)
-                self->didTopPhotoPreviewSendPhotoBlock(result);
-            if (platform::NavigationController *nav = self->navigationController())
-                nav->popViewController(true);
-        });
-    };
-    for (int i = 0; i < selection.size(); ++i) {
-        const ItemPtr item = selection[i];
-        if (!item->filepath().isEmpty()) {
-            run->outcome[i] = item;
-            leave();
-            continue;
-        }
-        if (!item->asset()) {
-            leave();
-            continue;
-        }
-        QVPhotoPickerHelper::getImageDataWithModel(
-            item, nullptr, nullptr,
-            [run, i, original, leave](const ItemPtr &it, const QByteArray &data, int) {
-                const pickedpictures::Saved saved = pickedpictures::savePicture(it, data, i, original);
-                if (saved == pickedpictures::Saved::Yes)
-                    run->outcome[i] = it;
-                run->refused = run->refused || saved == pickedpictures::Saved::Unreadable;
-                leave();
-            },
-            [leave](const ItemPtr &, const platform::photos::ImageRequestInfo &) { leave(); });
-    }
-    leave(); // the group's own hold, so an all-at-once run still ends once
+    // Every item goes as its picture: there is no video export here.
+    pickedpictures::saveAll(this, m_manager->selectedArray(), m_manager->isOriginal(), {},
+                            [self](const QList<ItemPtr> &result) {
+                                if (!self)
+                                    return;
+                                self->m_processing = false;
+                                if (self->didTopPhotoPreviewSendPhotoBlock)
+                                    self->didTopPhotoPreviewSendPhotoBlock(result);
+                                if (platform::NavigationController *nav = self->navigationController())
+                                    nav->popViewController(true);
+                            });
 }

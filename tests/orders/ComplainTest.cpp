@@ -256,8 +256,12 @@ TEST_F(ComplainTest, CameraCancelledUnavailableOrDeniedKeepsTheForm)
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title(), QStringLiteral("相机被禁用"));
         EXPECT_TRUE(alert->message().startsWith(QStringLiteral("请在iPhone的\"设置-隐私-相机\"中允许")));
+        const auto opened = sdk::OutsideApps::shared().openedUrls().size();
         alert->tapAction(0);
         pumpEvents();
+        // "确定" opens the settings page, also when no other screen has shown it before.
+        ASSERT_EQ(sdk::OutsideApps::shared().openedUrls().size(), opened + 1);
+        EXPECT_EQ(sdk::OutsideApps::shared().openedUrls().last(), QUrl("app-settings:"));
     }
     EXPECT_TRUE(sdk::OutsideApps::shared().pendingRequests().isEmpty());
 }

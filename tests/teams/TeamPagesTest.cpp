@@ -263,6 +263,12 @@ TEST_F(TeamPagesTest, JoinAndShareNeedALoginAndOnlyTheBarPassesThePayKinds)
     EXPECT_EQ(join->detailItem(), page->moreList().front());
     EXPECT_TRUE(join->payTypeList().empty()) << "a card's join lets the join page fetch them";
     nav->popViewController(false);
+    // Signed in, a page on no stack has nowhere to push the join page and leaves it.
+    QVTeamMakeDetailController loose;
+    const auto before = nav->viewControllers().size();
+    loose.joinTeam(page->moreList().front());
+    EXPECT_EQ(nav->viewControllers().size(), before);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
 TEST_F(TeamPagesTest, ShareOutcomesEndInTheirToasts)

@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
+#include "ui/list/OrderCardCell.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,7 +14,7 @@
 
 // One paid court order as a white card: court names, time, sport and venue, the entry
 // codes, and "发起组队" / "转让" when the order has codes.
-class QVCourtPayFinishListCell : public platform::TableViewCell {
+class QVCourtPayFinishListCell : public OrderCardBase {
     Q_OBJECT
 public:
     using OrderPtr = std::shared_ptr<QVCourtOrderListItem>;
@@ -33,13 +34,6 @@ public:
     std::function<void(const OrderPtr &)> clickBuildTeamBtnBlock;
     std::function<void(const OrderPtr &)> clickShareBtnBlock;
 
-    platform::View *bgView() const { return m_bgView; }
-    platform::ImageView *siteContainerView() const { return m_siteContainerView; }
-    platform::Label *siteLabel() const { return m_siteLabel; }
-    platform::Label *dateLabel() const { return m_dateLabel; }
-    platform::Label *addressLabel() const { return m_addressLabel; }
-    platform::View *numberContainerView() const { return m_numberContainerView; }
-    platform::Label *numberLabel() const { return m_numberLabel; }
     platform::Button *teamBuildBtn() const { return m_teamBuildBtn; }
     platform::Button *shareBtn() const { return m_shareBtn; }
 
@@ -48,13 +42,6 @@ public:
 
 private:
     OrderPtr m_orderItem;
-    QPointer<platform::View> m_bgView;
-    QPointer<platform::ImageView> m_siteContainerView;
-    QPointer<platform::Label> m_siteLabel;
-    QPointer<platform::Label> m_dateLabel;
-    QPointer<platform::Label> m_addressLabel;
-    QPointer<platform::View> m_numberContainerView;
-    QPointer<platform::Label> m_numberLabel;
     QPointer<platform::Button> m_teamBuildBtn;
     QPointer<platform::Button> m_shareBtn;
 };

@@ -11,32 +11,11 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "sdk/OutsideApps.h"
+#include "ui/shell/SystemSettings.h"
 
 #include <QDebug>
-#include <QUrl>
 
 using namespace platform;
-
-namespace {
-
-// The system settings page, played by an outside app.
-const QString kOpenSettingsURLString = QStringLiteral("app-settings:");
-
-void registerSettingsApp()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    sdk::OutsideApps::shared().registerApp({QStringLiteral("settings"),
-                                            QStringLiteral("设置"),
-                                            QStringLiteral("com.apple.Preferences"),
-                                            {QStringLiteral("app-settings")},
-                                            true});
-}
-
-} // namespace
 
 WPScanController::WPScanController(QObject *parent) : ViewController(parent)
 {
@@ -214,19 +193,14 @@ void WPScanController::presentCameraAlert(WPScannerStatus status)
 {
     AlertController *alert;
     if (status == WPScannerStatusNotAuthorized) {
-        registerSettingsApp();
+        SystemSettings::registerApp();
         alert = AlertController::alertControllerWithTitle(
             QStringLiteral("相机被禁用"),
             QStringLiteral("请在iPhone的\"设置-隐私-相机\"中允许%1访问你的相机").arg(Bundle::displayName()),
             AlertController::Style::Alert);
         alert->setObjectName(QStringLiteral("cameraDisabledAlert"));
         alert->addAction(AlertAction::actionWithTitle(QStringLiteral("确定"), AlertAction::Style::Default,
-                                                      [](AlertAction *) {
-                                                          auto &app = Application::shared();
-                                                          const QUrl url(kOpenSettingsURLString);
-                                                          if (app.canOpenURL(url))
-                                                              app.openURL(url);
-                                                      }));
+                                                      [](AlertAction *) { SystemSettings::open(); }));
     } else {
         alert = AlertController::alertControllerWithTitle(QStringLiteral("无法捕获图像"), QString(),
                                                           AlertController::Style::Alert);

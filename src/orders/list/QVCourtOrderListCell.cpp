@@ -216,10 +216,5 @@ void QVCourtOrderListCell::layoutSubviews()
 {
     platform::TableViewCell::layoutSubviews();
     layoutTop();
-    const double w = contentView()->width();
-    const double top = dateTop(hasPlace(m_orderItem));
-    m_dateLabel->setFrame(kPad, top, std::max(0.0, w - 2 * kPad), kDateHeight);
-    const double addressTop = top + kDateHeight + kAddressGap;
-    m_addressLabel->setFrame(kPad, addressTop, std::max(0.0, w - 2 * kPad), kAddressHeight);
-    layoutButtons(addressTop + kAddressHeight + kBtnGap, m_decision.left, m_decision.right);
+    layoutButtons(layoutLines(hasPlace(m_orderItem)) + kBtnGap, m_decision.left, m_decision.right);
 }

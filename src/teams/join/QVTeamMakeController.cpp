@@ -10,12 +10,11 @@
 #include "teams/join/QVTeamListParams.h"
 #include "teams/join/QVTeamMakeDetailController.h"
 #include "teams/join/QVTeamMakeHeader.h"
-#include "teams/join/QVTeamMakeJoinController.h"
 #include "teams/join/QVTeamMakeListCell.h"
+#include "teams/join/TeamCardRow.h"
 #include "ui/QVCommonDateView.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
-#include "ui/shell/QVControllerPushHelper.h"
 
 #include <QJsonObject>
 
@@ -198,12 +197,8 @@ void QVTeamMakeController::reqForListDataWithParamer(const Params &paramer, bool
                 });
             return;
         }
-        auto list = QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-        const bool hasMore = list.size() >= size_t(QVPagedListLoader::kPageSize);
-        if (isAdd)
-            m_dataList.insert(m_dataList.end(), list.begin(), list.end());
-        else
-            m_dataList = std::move(list);
+        const bool hasMore = QVPagedListLoader::takePage(
+            m_dataList, QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]), isAdd);
         isShowTableViewFooterView(hasMore);
         if (m_dataList.empty())
             QVPagedListLoader::showPlaceholder(m_listTableView, false, QString(), [this] {
@@ -257,12 +252,7 @@ void QVTeamMakeController::openDetail(const TeamPtr &team)
 
 void QVTeamMakeController::joinTeam(const TeamPtr &team)
 {
-    if (!team || !navigationController() ||
-        !QVControllerPushHelper::presentLoginController(navigationController()))
-        return;
-    auto *join = new QVTeamMakeJoinController;
-    join->setDetailItem(team);
-    navigationController()->pushViewController(join, true);
+    TeamCardRow::join(this, team);
 }
 
 int QVTeamMakeController::numberOfRowsInSection(platform::TableView *, int)
@@ -273,19 +263,6 @@ int QVTeamMakeController::numberOfRowsInSection(platform::TableView *, int)
 platform::TableViewCell *QVTeamMakeController::cellForRow(platform::TableView *tableView,
                                                           const platform::IndexPath &ip)
 {
-    auto *cell = static_cast<QVTeamMakeListCell *>(
-        tableView->dequeueReusableCell(QVTeamMakeListCell::kReuseIdentifier));
-    cell->setObjectName(QStringLiteral("teamCard_%1").arg(ip.row));
-    if (ip.row >= 0 && ip.row < int(m_dataList.size()))
-        cell->configList(m_dataList[size_t(ip.row)]);
-    QPointer<QVTeamMakeController> self(this);
-    cell->clickDetailBtnBlock = [self](const TeamPtr &team) {
-        if (self)
-            self->openDetail(team);
-    };
-    cell->clickJoinBtnBlock = [self](const TeamPtr &team) {
-        if (self)
-            self->joinTeam(team);
-    };
-    return cell;
+    return TeamCardRow::dequeue(tableView, ip, QStringLiteral("teamCard_%1").arg(ip.row), m_dataList, this,
+                                &QVTeamMakeController::openDetail, &QVTeamMakeController::joinTeam);
 }

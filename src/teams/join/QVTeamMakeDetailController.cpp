@@ -17,6 +17,7 @@
 #include "teams/join/QVTeamMakeListCell.h"
 #include "teams/join/QVTeamMakeMemberController.h"
 #include "teams/join/QVTeamMakeMenuView.h"
+#include "teams/join/TeamCardRow.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 #include "ui/UIViewQVPlaceholderView.h"
@@ -35,7 +36,12 @@ constexpr double kLeast = 0.01;
 constexpr double kToast = 2.0;
 } // namespace
 
-QVTeamMakeDetailController::QVTeamMakeDetailController(QObject *parent) : platform::ViewController(parent) {}
+QVTeamMakeDetailController::QVTeamMakeDetailController(QObject *parent)
+    : platform::ViewController(parent), m_pager(kListMethod)
+{
+    m_pager.setRequest(
+        [this](const Params &paramer, bool isAdd) { reqForListDataWithParamer(paramer, isAdd); });
+}
 
 void QVTeamMakeDetailController::viewDidLoad()
 {
@@ -45,11 +51,11 @@ void QVTeamMakeDetailController::viewDidLoad()
     setTitle(QStringLiteral("羽毛球组队"));
     view()->setLayoutHandler([this](platform::View *) { layoutPage(); });
     reqForDetail();
-    m_moreParamer = {{QStringLiteral("limit"), QString::number(QVTeamListParams::kPageSize)},
-                     {QStringLiteral("page"), QStringLiteral("1")},
-                     {QStringLiteral("date"), m_reqDate.value_or(QVTeamListParams::today())},
-                     {QStringLiteral("ball_id"), QStringLiteral("1")}};
-    QVTeamListParams::addLocationKeys(m_moreParamer);
+    m_pager.setParams({{QStringLiteral("limit"), QString::number(QVTeamListParams::kPageSize)},
+                       {QStringLiteral("page"), QStringLiteral("1")},
+                       {QStringLiteral("date"), m_reqDate.value_or(QVTeamListParams::today())},
+                       {QStringLiteral("ball_id"), QStringLiteral("1")}});
+    QVTeamListParams::addLocationKeys(m_pager.params());
 }
 
 void QVTeamMakeDetailController::reqForDetail()
@@ -73,8 +79,8 @@ void QVTeamMakeDetailController::reqForDetail()
             m_menuView->configMenuView(m_detailItem);
             P::wp_removePlaceholderView(view());
             m_moreList.clear();
-            m_moreParamer[QStringLiteral("page")] = QStringLiteral("1");
-            reqForListDataWithParamer(m_moreParamer, false);
+            m_pager.rewind();
+            reqForListDataWithParamer(m_pager.params(), false);
             std::vector<std::shared_ptr<QVPayTypeItem>> open;
             for (const auto &kind : QVPayTypeItem::jsonMapper().listFromJson(data[QStringLiteral("pay_cfg")]))
                 if (kind->isOpen())
@@ -136,65 +142,29 @@ void QVTeamMakeDetailController::layoutPage()
 
 void QVTeamMakeDetailController::reqForListDataWithParamer(const Params &paramer, bool isAdd)
 {
-    if (!isAdd)
-        ++m_generation;
-    const quint64 generation = m_generation;
-    m_requests.send(kListMethod, paramer,
-                    [this, isAdd, generation](uint status, int, const QString &, const QJsonValue &data) {
-                        if (generation != m_generation) {
-                            ++m_dropped;
-                            return;
-                        }
-                        if (status != 0) {
-                            m_listTableView->endLoadingMore();
-                            m_listTableView->endRefreshing();
-                            m_listTableView->reloadData();
-                            return;
-                        }
-                        auto list = QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]);
-                        const bool hasMore = list.size() >= size_t(QVTeamListParams::kPageSize);
-                        if (isAdd)
-                            m_moreList.insert(m_moreList.end(), list.begin(), list.end());
-                        else
-                            m_moreList = std::move(list);
-                        isShowTableViewFooterView(hasMore);
-                        // This page's own team is not among the more teams.
-                        for (auto it = m_moreList.begin(); it != m_moreList.end(); ++it) {
-                            if ((*it)->teamId() == m_teamId) {
-                                m_moreList.erase(it);
-                                break;
-                            }
-                        }
-                        m_listTableView->reloadData();
-                    });
+    m_pager.send(paramer, isAdd, [this, isAdd](uint status, const QString &, const QJsonValue &data) {
+        if (status != 0) {
+            QVPagedListLoader::endLoading(m_listTableView);
+            m_listTableView->reloadData();
+            return;
+        }
+        const bool hasMore = QVPagedListLoader::takePage(
+            m_moreList, QVTeamDetailItem::jsonMapper().listFromJson(data[QStringLiteral("list")]), isAdd);
+        isShowTableViewFooterView(hasMore);
+        // This page's own team is not among the more teams.
+        for (auto it = m_moreList.begin(); it != m_moreList.end(); ++it) {
+            if ((*it)->teamId() == m_teamId) {
+                m_moreList.erase(it);
+                break;
+            }
+        }
+        m_listTableView->reloadData();
+    });
 }
 
 void QVTeamMakeDetailController::isShowTableViewFooterView(bool hasMore)
 {
-    platform::TableView *t = m_listTableView;
-    t->endRefreshing();
-    auto install = [this, t] {
-        if (!m_footer) {
-            t->setLoadMoreHandler([this] { reqForListDataWithParamer(m_moreParamer, true); });
-            t->setLoadMoreFooterHidden(false);
-            m_footer = true;
-        }
-    };
-    if (hasMore) {
-        // The next page is named before the footer goes in: a footer already in view asks at once.
-        m_moreParamer[QStringLiteral("page")] = QString::number(m_moreParamer.value("page").toInt() + 1);
-        t->setNoMoreData(false);
-        t->endLoadingMore();
-        install();
-    } else if (m_moreList.size() >= size_t(QVTeamListParams::kFooterRows)) {
-        install();
-        t->setNoMoreData(true);
-    } else {
-        t->endLoadingMore();
-        t->setNoMoreData(false);
-        t->setLoadMoreFooterHidden(true);
-        m_footer = false;
-    }
+    m_pager.updateFooter(m_listTableView, hasMore, m_moreList.size());
 }
 
 void QVTeamMakeDetailController::joinFromBar()
@@ -294,11 +264,7 @@ void QVTeamMakeDetailController::openTeam(const TeamPtr &team)
 
 void QVTeamMakeDetailController::joinTeam(const TeamPtr &team)
 {
-    if (!team || !QVControllerPushHelper::presentLoginController(navigationController()))
-        return;
-    auto *join = new QVTeamMakeJoinController;
-    join->setDetailItem(team);
-    navigationController()->pushViewController(join, true);
+    TeamCardRow::join(this, team);
 }
 
 std::optional<int> QVTeamMakeDetailController::numberOfSections(platform::TableView *)
@@ -346,20 +312,9 @@ platform::TableViewCell *QVTeamMakeDetailController::cellForRow(platform::TableV
         };
         return cell;
     }
-    auto *cell = static_cast<QVTeamMakeListCell *>(
-        tableView->dequeueReusableCell(QVTeamMakeListCell::kReuseIdentifier));
-    cell->setObjectName(QStringLiteral("moreTeamCell_%1").arg(ip.row));
-    if (ip.row >= 0 && ip.row < int(m_moreList.size()))
-        cell->configList(m_moreList[size_t(ip.row)]);
-    cell->clickDetailBtnBlock = [self](const TeamPtr &team) {
-        if (self)
-            self->openTeam(team);
-    };
-    cell->clickJoinBtnBlock = [self](const TeamPtr &team) {
-        if (self)
-            self->joinTeam(team);
-    };
-    return cell;
+    return TeamCardRow::dequeue(tableView, ip, QStringLiteral("moreTeamCell_%1").arg(ip.row), m_moreList,
+                                this, &QVTeamMakeDetailController::openTeam,
+                                &QVTeamMakeDetailController::joinTeam);
 }
 
 std::optional<double> QVTeamMakeDetailController::heightForHeaderInSection(platform::TableView *, int section)

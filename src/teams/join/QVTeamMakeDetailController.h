@@ -7,6 +7,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "teams/join/QVTeamMakeMenuView.h"
+#include "ui/list/QVPagedListLoader.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -32,12 +33,12 @@ public:
 
     TeamPtr detailItem() const { return m_detailItem; }
     const std::vector<TeamPtr> &moreList() const { return m_moreList; }
-    Params moreParamer() const { return m_moreParamer; }
+    Params moreParamer() const { return m_pager.params(); }
     std::vector<std::shared_ptr<QVPayTypeItem>> payTypeList() const { return m_payTypeList; }
     platform::TableView *listTableView() const { return m_listTableView; }
     QVTeamMakeMenuView *menuView() const { return m_menuView; }
-    bool footerInstalled() const { return m_footer; }
-    int droppedReplies() const { return m_dropped; }
+    bool footerInstalled() const { return m_pager.footerInstalled(); }
+    int droppedReplies() const { return m_pager.droppedReplies(); }
 
     void viewDidLoad() override;
     void reqForDetail();
@@ -69,15 +70,12 @@ private:
     QString m_teamId;
     std::optional<QString> m_reqDate;
     TeamPtr m_detailItem;
-    Params m_moreParamer;
     std::vector<TeamPtr> m_moreList;
     std::vector<std::shared_ptr<QVPayTypeItem>> m_payTypeList;
     QPointer<platform::TableView> m_listTableView;
     QPointer<QVTeamMakeMenuView> m_menuView;
     RequestScope m_requests;
     qint32 m_detailReq = 0;
-    // A reload makes the replies of older more-teams loads stale.
-    quint64 m_generation = 0;
-    bool m_footer = false;
-    int m_dropped = 0;
+    // The more teams' paging; a reload makes the replies of older loads stale.
+    QVPagedListLoader m_pager;
 };

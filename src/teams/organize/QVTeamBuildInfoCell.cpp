@@ -5,11 +5,10 @@
 #include "platform/ui/Label.h"
 #include "ui/UIColorTheme.h"
 
-#include <QFontMetricsF>
 #include <cmath>
 
 namespace {
-constexpr double kTop = 20, kLeft = 15, kLineHeight = 18, kContentRight = 25;
+constexpr double kTop = 20, kLineHeight = 18, kContentRight = 25;
 constexpr double kArrowWidth = 7, kArrowHeight = 12, kArrowRight = 15;
 
 struct Kind {
@@ -27,14 +26,8 @@ constexpr Kind kKinds[] = {
 };
 } // namespace
 
-QVTeamBuildInfoCell::QVTeamBuildInfoCell(QWidget *parent) : platform::TableViewCell(kReuseIdentifier, parent)
+QVTeamBuildInfoCell::QVTeamBuildInfoCell(QWidget *parent) : TeamBuildRow(kReuseIdentifier, parent)
 {
-    setObjectName(kReuseIdentifier);
-    setSelectionStyle(SelectionStyle::None);
-    m_titleLabel = new platform::Label(contentView());
-    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    m_titleLabel->setFont(platform::Font::systemFont(15));
-    m_titleLabel->setTextColor(Theme::textBlackColor());
     m_contentLabel = new platform::Label(contentView());
     m_contentLabel->setObjectName(QStringLiteral("contentLabel"));
     m_contentLabel->setFont(platform::Font::systemFont(15));
@@ -48,10 +41,7 @@ QVTeamBuildInfoCell::QVTeamBuildInfoCell(QWidget *parent) : platform::TableViewC
 void QVTeamBuildInfoCell::configCell(uint kind, const QString &content, bool isEditTeam, bool canChangeRefund,
                                      uint teamBuildType)
 {
-    const Kind *k = nullptr;
-    for (const Kind &entry : kKinds)
-        if (entry.kind == kind)
-            k = &entry;
+    const Kind *k = kindOf(kKinds, kind);
     if (!k)
         return;
     m_contentLeft = k->left;
@@ -89,9 +79,7 @@ void QVTeamBuildInfoCell::layoutSubviews()
 {
     platform::TableViewCell::layoutSubviews();
     const double w = contentView()->width(), h = contentView()->height();
-    const double titleWidth =
-        std::ceil(QFontMetricsF(m_titleLabel->font()).horizontalAdvance(m_titleLabel->text()));
-    m_titleLabel->setGeometry(int(kLeft), int(kTop), int(titleWidth), int(kLineHeight));
+    layoutTitle();
     m_contentLabel->setGeometry(int(m_contentLeft), int(kTop),
                                 int(std::max(0.0, w - kContentRight - m_contentLeft)),
                                 int(std::max(kLineHeight, h - 2 * kTop)));

@@ -5,18 +5,18 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextView.h"
+#include "teams/organize/TeamBuildRow.h"
 
 #include <QPointer>
 
 // A picked value of the team form (start, duration, venue, sport, level, deadline, refund):
 // title, value or prompt, arrow. The value turns light grey on the rows the form ignores.
-class QVTeamBuildInfoCell : public platform::TableViewCell {
+class QVTeamBuildInfoCell : public TeamBuildRow {
     Q_OBJECT
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("QVTeamBuildInfoCell");
     explicit QVTeamBuildInfoCell(QWidget *parent = nullptr);
 
-    platform::Label *titleLabel() const { return m_titleLabel; }
     platform::Label *contentLabel() const { return m_contentLabel; }
     double contentLeft() const { return m_contentLeft; }
 
@@ -28,7 +28,6 @@ public:
     void layoutSubviews() override;
 
 private:
-    QPointer<platform::Label> m_titleLabel;
     QPointer<platform::Label> m_contentLabel;
     platform::ImageView *m_arrow = nullptr;
     double m_contentLeft = 60;

@@ -9,12 +9,10 @@
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
 
-#include <QFontMetricsF>
 #include <QTextEdit>
 #include <cmath>
 
 namespace {
-constexpr double kTitleTop = 20, kTitleLeft = 15, kTitleHeight = 18;
 constexpr double kTextTop = 11, kTextRight = 25, kTextBottom = 11, kMinTextHeight = 36;
 
 struct Kind {
@@ -29,23 +27,10 @@ constexpr Kind kKinds[] = {
     {5, "活动名称:", "输入名称", 94, 109},
     {12, "活动描述:", "输入描述", 94, 109},
 };
-const Kind *kindOf(uint kind)
-{
-    for (const Kind &k : kKinds)
-        if (k.kind == kind)
-            return &k;
-    return nullptr;
-}
 } // namespace
 
-QVTeamBuildTextCell::QVTeamBuildTextCell(QWidget *parent) : platform::TableViewCell(kReuseIdentifier, parent)
+QVTeamBuildTextCell::QVTeamBuildTextCell(QWidget *parent) : TeamBuildRow(kReuseIdentifier, parent)
 {
-    setObjectName(kReuseIdentifier);
-    setSelectionStyle(SelectionStyle::None);
-    m_titleLabel = new platform::Label(contentView());
-    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    m_titleLabel->setFont(platform::Font::systemFont(15));
-    m_titleLabel->setTextColor(Theme::textBlackColor());
     m_textView = new platform::TextView(contentView());
     m_textView->setObjectName(QStringLiteral("textView"));
     m_textView->setPlaceholder(QStringLiteral("输入内容"));
@@ -72,7 +57,7 @@ void QVTeamBuildTextCell::configCell(uint cellType, const QString &content, bool
     m_textView->setEditable(true);
     m_textView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_textView->setTextColor(Theme::textBlackColor());
-    if (const Kind *k = kindOf(cellType)) {
+    if (const Kind *k = kindOf(kKinds, cellType)) {
         m_textLeft = k->left;
         m_titleLabel->setText(QString::fromUtf8(k->title));
         m_textView->setPlaceholder(QString::fromUtf8(k->placeholder));
@@ -92,7 +77,7 @@ void QVTeamBuildTextCell::configCell(uint cellType, const QString &content, bool
 
 void QVTeamBuildTextCell::updateHeight()
 {
-    const Kind *k = kindOf(m_cellType);
+    const Kind *k = kindOf(kKinds, m_cellType);
     const double w = platform::Screen::width() - (k ? k->measureLoss : 109);
     const double h =
         QVCalculateHelper::calculateTextSize(m_textView->text(), QSizeF(w, 400), 15).height() + 1;
@@ -138,10 +123,7 @@ void QVTeamBuildTextCell::layoutSubviews()
 {
     platform::TableViewCell::layoutSubviews();
     const double w = contentView()->width();
-    m_titleLabel->setGeometry(
-        int(kTitleLeft), int(kTitleTop),
-        int(std::ceil(QFontMetricsF(m_titleLabel->font()).horizontalAdvance(m_titleLabel->text()))),
-        int(kTitleHeight));
+    layoutTitle();
     m_textView->setGeometry(int(m_textLeft), int(kTextTop), int(std::max(0.0, w - kTextRight - m_textLeft)),
                             int(m_textHeight));
 }

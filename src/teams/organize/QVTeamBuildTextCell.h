@@ -5,13 +5,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextView.h"
+#include "teams/organize/TeamBuildRow.h"
 
 #include <QPointer>
 #include <functional>
 
 // A free-text row of the team form: court (3), activity name (5), description (12). The
 // text view grows with its text up to 200 points, then scrolls.
-class QVTeamBuildTextCell : public platform::TableViewCell {
+class QVTeamBuildTextCell : public TeamBuildRow {
     Q_OBJECT
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("QVTeamBuildTextCell");
@@ -23,7 +24,6 @@ public:
     uint cellType() const { return m_cellType; }
     int maxLength() const { return m_maxLength; }
     void setMaxLength(int n);
-    platform::Label *titleLabel() const { return m_titleLabel; }
     platform::TextView *textView() const { return m_textView; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
     double textViewHeight() const { return m_textHeight; }
@@ -42,7 +42,6 @@ private:
     void textChanged();
     // Measures the text and caps the view at 200 points (scrolling from then on).
     void updateHeight();
-    QPointer<platform::Label> m_titleLabel;
     QPointer<platform::TextView> m_textView;
     uint m_cellType = 0;
     int m_maxLength = kMaxLength;

@@ -23,17 +23,8 @@ platform::AttributedString run(const QString &text, const QColor &color, bool sp
 } // namespace
 
 QVTeamDetailCell::QVTeamDetailCell(const QString &reuseIdentifier, QWidget *parent)
-    : platform::TableViewCell(reuseIdentifier, parent)
+    : TeamDetailRow(QString(), reuseIdentifier, parent)
 {
-    auto *title = new platform::Label(contentView());
-    title->setObjectName(QStringLiteral("titleLabel"));
-    title->setFont(platform::Font::systemFont(15));
-    title->setTextColor(Theme::textDarkGrayColor());
-    m_titleLabel = title;
-    auto *info = new platform::Label(contentView());
-    info->setObjectName(QStringLiteral("infoLabel"));
-    info->setNumberOfLines(0);
-    m_infoLabel = info;
 }
 
 void QVTeamDetailCell::configList(const std::shared_ptr<QVTeamDetailItem> &item,

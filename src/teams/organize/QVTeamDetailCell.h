@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "teams/organize/TeamDetailRow.h"
 
 #include <QPointer>
 #include <memory>
@@ -11,7 +10,7 @@ class QVMapStadiumItem;
 
 // A one-fact row of the organiser's team detail: fee (0), time (1), place (2), level (4),
 // refund rule (5) or sign-up deadline (6), a title on the left and the fact beside it.
-class QVTeamDetailCell : public platform::TableViewCell {
+class QVTeamDetailCell : public TeamDetailRow {
     Q_OBJECT
 public:
     explicit QVTeamDetailCell(const QString &reuseIdentifier = QStringLiteral("QVTeamDetailCell"),
@@ -19,14 +18,10 @@ public:
 
     void configList(const std::shared_ptr<QVTeamDetailItem> &item,
                     const std::shared_ptr<QVMapStadiumItem> &stadiumItem, uint cellType);
-    platform::Label *titleLabel() const { return m_titleLabel; }
-    platform::Label *infoLabel() const { return m_infoLabel; }
 
     double fittingHeight(double width) override;
     void layoutSubviews() override;
 
 private:
     double infoWidth(double width) const;
-    QPointer<platform::Label> m_titleLabel;
-    QPointer<platform::Label> m_infoLabel;
 };

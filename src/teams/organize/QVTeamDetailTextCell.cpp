@@ -10,17 +10,8 @@ constexpr double kInfoTop = 20 + 18 + 12, kBottom = 16;
 }
 
 QVTeamDetailTextCell::QVTeamDetailTextCell(const QString &reuseIdentifier, QWidget *parent)
-    : platform::TableViewCell(reuseIdentifier, parent)
+    : TeamDetailRow(QStringLiteral("活动描述："), reuseIdentifier, parent)
 {
-    auto *title = new platform::Label(QStringLiteral("活动描述："), contentView());
-    title->setObjectName(QStringLiteral("titleLabel"));
-    title->setFont(platform::Font::systemFont(15));
-    title->setTextColor(Theme::textDarkGrayColor());
-    m_titleLabel = title;
-    auto *info = new platform::Label(contentView());
-    info->setObjectName(QStringLiteral("infoLabel"));
-    info->setNumberOfLines(0);
-    m_infoLabel = info;
 }
 
 void QVTeamDetailTextCell::configList(const std::shared_ptr<QVTeamDetailItem> &item)

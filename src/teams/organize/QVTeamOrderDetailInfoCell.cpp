@@ -7,6 +7,7 @@
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/list/QVOrderDetailPage.h"
 #include "ui/team/QVInfoDisplayHelper.h"
 
 namespace {
@@ -38,12 +39,8 @@ QVTeamOrderDetailInfoCell::QVTeamOrderDetailInfoCell(QWidget *parent)
 {
     setSelectionStyle(SelectionStyle::None);
     setSeparatorHidden(true);
-    setBackgroundColor(Theme::commonBackgroundColor());
+    QVOrderDetailPage::showAsBlock(this);
     platform::View *content = contentView();
-    content->setBackgroundColor(Qt::white);
-    content->setCornerRadius(10);
-    content->setClipsToBounds(true);
-    content->setBorderColor(Qt::transparent);
 
     auto label = [content](const QString &name) {
         auto *l = new platform::Label(content);

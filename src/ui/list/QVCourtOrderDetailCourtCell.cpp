@@ -7,7 +7,6 @@
 #include "platform/ui/Image.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
-#include "ui/list/QVCourtOrderDetailCourtItemCell.h"
 
 #include <QPainterPath>
 #include <QRegion>
@@ -38,7 +37,7 @@ QRegion bottomRoundedMask(double width)
 } // namespace
 
 QVCourtOrderDetailCourtCell::QVCourtOrderDetailCourtCell(QWidget *parent)
-    : platform::TableViewCell(kReuseIdentifier, parent)
+    : TileStripCell(kReuseIdentifier, parent)
 {
     setObjectName(kReuseIdentifier);
     setSelectionStyle(SelectionStyle::None);
@@ -70,20 +69,7 @@ QVCourtOrderDetailCourtCell::QVCourtOrderDetailCourtCell(QWidget *parent)
     m_dateLabel = new platform::Label(content);
     m_dateLabel->setObjectName(QStringLiteral("dateLabel"));
 
-    platform::CollectionViewFlowLayout layout;
-    layout.scrollDirection = platform::CollectionViewFlowLayout::ScrollDirection::Horizontal;
-    layout.minimumInteritemSpacing = 0;
-    layout.minimumLineSpacing = 0;
-    layout.itemSize =
-        QSizeF(QVCourtOrderDetailCourtItemCell::kWidth, QVCourtOrderDetailCourtItemCell::kHeight);
-    m_codeCollectionView = new platform::CollectionView(layout, content);
-    m_codeCollectionView->setObjectName(QStringLiteral("codeCollectionView"));
-    m_codeCollectionView->setShowsHorizontalScrollIndicator(false);
-    m_codeCollectionView->setBackgroundColor(Qt::white);
-    m_codeCollectionView->registerCell(QVCourtOrderDetailCourtItemCell::kReuseIdentifier,
-                                       [] { return new QVCourtOrderDetailCourtItemCell; });
-    m_codeCollectionView->setDataSource(this);
-    m_codeCollectionView->setDelegate(this);
+    m_codeCollectionView = makeStrip(content, QStringLiteral("codeCollectionView"), 0);
 }
 
 QStringList QVCourtOrderDetailCourtCell::splitCodes(const QString &codes)
@@ -214,23 +200,13 @@ void QVCourtOrderDetailCourtCell::layoutSubviews()
                                       int(hasCodes ? kGridHeight : gridHeight));
 }
 
-int QVCourtOrderDetailCourtCell::numberOfItemsInSection(platform::CollectionView *, int)
+void QVCourtOrderDetailCourtCell::configureTile(QVCourtOrderDetailCourtItemCell *tile, const QString &code)
 {
-    return int(m_dataList.size());
+    tile->configCode(code);
 }
 
-platform::CollectionViewCell *QVCourtOrderDetailCourtCell::cellForItem(platform::CollectionView *cv,
-                                                                       const platform::IndexPath &ip)
+void QVCourtOrderDetailCourtCell::tileTapped(const QString &code, int)
 {
-    auto *cell = static_cast<QVCourtOrderDetailCourtItemCell *>(
-        cv->dequeueReusableCell(QVCourtOrderDetailCourtItemCell::kReuseIdentifier));
-    if (ip.item() >= 0 && ip.item() < m_dataList.size())
-        cell->configCode(m_dataList[ip.item()]);
-    return cell;
-}
-
-void QVCourtOrderDetailCourtCell::didSelectItem(platform::CollectionView *, const platform::IndexPath &ip)
-{
-    if (ip.item() >= 0 && ip.item() < m_dataList.size() && clickCodeBlock)
-        clickCodeBlock(m_dataList[ip.item()]);
+    if (clickCodeBlock)
+        clickCodeBlock(code);
 }

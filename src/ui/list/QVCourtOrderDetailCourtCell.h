@@ -6,6 +6,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
+#include "ui/list/QVCourtOrderDetailCourtItemCell.h"
+#include "ui/list/TileStripCell.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -14,9 +16,7 @@
 
 // The top block of an order's detail: sport, courts on a green pill, status, booked time
 // and a sideways row of entry-code tiles. Reports a tapped code through clickCodeBlock.
-class QVCourtOrderDetailCourtCell : public platform::TableViewCell,
-                                    public platform::CollectionViewDataSource,
-                                    public platform::CollectionViewDelegate {
+class QVCourtOrderDetailCourtCell : public TileStripCell<QVCourtOrderDetailCourtItemCell> {
     Q_OBJECT
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("QVCourtOrderDetailCourtCell");
@@ -33,7 +33,6 @@ public:
 
     std::function<void(const QString &code)> clickCodeBlock;
 
-    QStringList dataList() const { return m_dataList; }
     platform::Label *ballNameLabel() const { return m_ballNameLabel; }
     platform::ImageView *courtContainerView() const { return m_courtContainerView; }
     platform::Label *courtNameLabel() const { return m_courtNameLabel; }
@@ -44,12 +43,9 @@ public:
     double fittingHeight(double width) override;
     void layoutSubviews() override;
 
-    int numberOfItemsInSection(platform::CollectionView *cv, int section) override;
-    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,
-                                              const platform::IndexPath &ip) override;
-    void didSelectItem(platform::CollectionView *cv, const platform::IndexPath &ip) override;
-
 private:
+    void configureTile(QVCourtOrderDetailCourtItemCell *tile, const QString &code) override;
+    void tileTapped(const QString &code, int index) override;
     void configStatus(const QVCourtOrderListItem &item);
     void reloadCodes(const QString &codes);
 
@@ -59,5 +55,4 @@ private:
     QPointer<platform::Label> m_statusLabel;
     QPointer<platform::Label> m_dateLabel;
     QPointer<platform::CollectionView> m_codeCollectionView;
-    QStringList m_dataList;
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/Font.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/list/QVOrderDetailPage.h"
 
 namespace {
 constexpr double kSide = 15;
@@ -32,12 +33,7 @@ QVCourtOrderDetailInfoCell::QVCourtOrderDetailInfoCell(QWidget *parent)
 
 void QVCourtOrderDetailInfoCell::configList(const std::shared_ptr<QVCourtOrderListItem> &item)
 {
-    setBackgroundColor(Theme::commonBackgroundColor());
-    platform::View *content = contentView();
-    content->setBackgroundColor(Qt::white);
-    content->setCornerRadius(10);
-    content->setClipsToBounds(true);
-    content->setBorderColor(Qt::transparent);
+    QVOrderDetailPage::showAsBlock(this);
     QVCourtOrderListItem empty;
     const QVCourtOrderListItem &o = item ? *item : empty;
     const platform::AttributedString::Attributes caption{platform::Font::systemFont(15),

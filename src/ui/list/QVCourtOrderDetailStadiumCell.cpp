@@ -5,7 +5,7 @@
 #include "platform/ui/Font.h"
 #include "ui/UIButtonKXEdgeInsets.h"
 #include "ui/UIColorTheme.h"
-#include "ui/list/QVCourtOrderDetailPicItemCell.h"
+#include "ui/list/QVOrderDetailPage.h"
 
 namespace {
 constexpr double kSide = 15;
@@ -33,7 +33,7 @@ platform::Button *makeButton(QWidget *parent, const QString &name, const QString
 } // namespace
 
 QVCourtOrderDetailStadiumCell::QVCourtOrderDetailStadiumCell(QWidget *parent)
-    : platform::TableViewCell(kReuseIdentifier, parent)
+    : TileStripCell(kReuseIdentifier, parent)
 {
     setObjectName(kReuseIdentifier);
     setSelectionStyle(SelectionStyle::None);
@@ -45,19 +45,7 @@ QVCourtOrderDetailStadiumCell::QVCourtOrderDetailStadiumCell(QWidget *parent)
     m_arrowView = new platform::ImageView(QStringLiteral("icon_common_gray_indicator"), content);
     m_arrowView->setObjectName(QStringLiteral("arrowView"));
 
-    platform::CollectionViewFlowLayout layout;
-    layout.scrollDirection = platform::CollectionViewFlowLayout::ScrollDirection::Horizontal;
-    layout.minimumInteritemSpacing = 7;
-    layout.minimumLineSpacing = 7;
-    layout.itemSize = QSizeF(QVCourtOrderDetailPicItemCell::kWidth, QVCourtOrderDetailPicItemCell::kHeight);
-    m_picCollectionView = new platform::CollectionView(layout, content);
-    m_picCollectionView->setObjectName(QStringLiteral("picCollectionView"));
-    m_picCollectionView->setShowsHorizontalScrollIndicator(false);
-    m_picCollectionView->setBackgroundColor(Qt::white);
-    m_picCollectionView->registerCell(QVCourtOrderDetailPicItemCell::kReuseIdentifier,
-                                      [] { return new QVCourtOrderDetailPicItemCell; });
-    m_picCollectionView->setDataSource(this);
-    m_picCollectionView->setDelegate(this);
+    m_picCollectionView = makeStrip(content, QStringLiteral("picCollectionView"), 7);
 
     m_callBtn = makeButton(content, QStringLiteral("callBtn"), QStringLiteral("icon_stadium_detail_call"),
                            QStringLiteral("电话"));
@@ -76,12 +64,7 @@ QVCourtOrderDetailStadiumCell::QVCourtOrderDetailStadiumCell(QWidget *parent)
 
 void QVCourtOrderDetailStadiumCell::configList(const std::shared_ptr<QVMapStadiumItem> &item, uint teamTyp)
 {
-    setBackgroundColor(Theme::commonBackgroundColor());
-    platform::View *content = contentView();
-    content->setBackgroundColor(Qt::white);
-    content->setCornerRadius(10);
-    content->setClipsToBounds(true);
-    content->setBorderColor(Qt::transparent);
+    QVOrderDetailPage::showAsBlock(this);
     QVMapStadiumItem empty;
     const QVMapStadiumItem &v = item ? *item : empty;
     m_nameLabel->setText(v.stadiumName());
@@ -143,23 +126,13 @@ void QVCourtOrderDetailStadiumCell::layoutSubviews()
     m_infoLabel->setGeometry(int(kSide), int(buttonTop), infoWidth, infoHeight);
 }
 
-int QVCourtOrderDetailStadiumCell::numberOfItemsInSection(platform::CollectionView *, int)
+void QVCourtOrderDetailStadiumCell::configureTile(QVCourtOrderDetailPicItemCell *tile, const QString &url)
 {
-    return int(m_dataList.size());
+    tile->configCell(url);
 }
 
-platform::CollectionViewCell *QVCourtOrderDetailStadiumCell::cellForItem(platform::CollectionView *cv,
-                                                                         const platform::IndexPath &ip)
+void QVCourtOrderDetailStadiumCell::tileTapped(const QString &url, int index)
 {
-    auto *cell = static_cast<QVCourtOrderDetailPicItemCell *>(
-        cv->dequeueReusableCell(QVCourtOrderDetailPicItemCell::kReuseIdentifier));
-    if (ip.item() >= 0 && ip.item() < m_dataList.size())
-        cell->configCell(m_dataList[ip.item()]);
-    return cell;
-}
-
-void QVCourtOrderDetailStadiumCell::didSelectItem(platform::CollectionView *, const platform::IndexPath &ip)
-{
-    if (ip.item() >= 0 && ip.item() < m_dataList.size() && clickImageBlock)
-        clickImageBlock(m_dataList[ip.item()], ip.item());
+    if (clickImageBlock)
+        clickImageBlock(url, index);
 }

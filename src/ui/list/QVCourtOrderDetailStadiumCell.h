@@ -6,6 +6,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
+#include "ui/list/QVCourtOrderDetailPicItemCell.h"
+#include "ui/list/TileStripCell.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -14,9 +16,7 @@
 
 // The venue block of an order: name, a sideways picture strip, the address with the
 // distance, and "电话" / "地图". It only reports taps; the page acts on them.
-class QVCourtOrderDetailStadiumCell : public platform::TableViewCell,
-                                      public platform::CollectionViewDataSource,
-                                      public platform::CollectionViewDelegate {
+class QVCourtOrderDetailStadiumCell : public TileStripCell<QVCourtOrderDetailPicItemCell> {
     Q_OBJECT
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("QVCourtOrderDetailStadiumCell");
@@ -35,7 +35,6 @@ public:
     void clickCallBtn();
     void clickMapBtn();
 
-    QStringList dataList() const { return m_dataList; }
     platform::Label *nameLabel() const { return m_nameLabel; }
     platform::CollectionView *picCollectionView() const { return m_picCollectionView; }
     platform::Button *callBtn() const { return m_callBtn; }
@@ -45,17 +44,14 @@ public:
     double fittingHeight(double width) override;
     void layoutSubviews() override;
 
-    int numberOfItemsInSection(platform::CollectionView *cv, int section) override;
-    platform::CollectionViewCell *cellForItem(platform::CollectionView *cv,
-                                              const platform::IndexPath &ip) override;
-    void didSelectItem(platform::CollectionView *cv, const platform::IndexPath &ip) override;
-
 private:
+    void configureTile(QVCourtOrderDetailPicItemCell *tile, const QString &url) override;
+    void tileTapped(const QString &url, int index) override;
+
     QPointer<platform::Label> m_nameLabel;
     QPointer<platform::ImageView> m_arrowView;
     QPointer<platform::CollectionView> m_picCollectionView;
     QPointer<platform::Button> m_callBtn;
     QPointer<platform::Button> m_mapBtn;
     QPointer<platform::Label> m_infoLabel;
-    QStringList m_dataList;
 };

@@ -38,6 +38,16 @@ void placeTable(platform::View *root, platform::TableView *table)
     table->lower();
 }
 
+void showAsBlock(platform::TableViewCell *cell)
+{
+    cell->setBackgroundColor(Theme::commonBackgroundColor());
+    platform::View *content = cell->contentView();
+    content->setBackgroundColor(Qt::white);
+    content->setCornerRadius(10);
+    content->setClipsToBounds(true);
+    content->setBorderColor(Qt::transparent);
+}
+
 void showRetry(platform::View *root, const QString &msg, std::function<void()> retry)
 {
     // The message as the placeholder's title; an empty one keeps "暂无网络".

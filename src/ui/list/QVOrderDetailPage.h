@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/View.h"
 
 #include <QString>
@@ -17,6 +18,9 @@ platform::TableView *makeTable(platform::View *root, platform::TableView::Style 
 
 // Fills root with the table as root changes size, shown and under anything shown later.
 void placeTable(platform::View *root, platform::TableView *table);
+
+// A row shown as a white block with rounded corners on the page's grey.
+void showAsBlock(platform::TableViewCell *cell);
 
 // The no-network placeholder with msg as its title; a tap takes it away and calls retry.
 void showRetry(platform::View *root, const QString &msg, std::function<void()> retry);

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 namespace platform {
@@ -48,6 +49,17 @@ public:
     // page) or while rows >= kFooterRows (saying there is no more), else it goes.
     // "page" is raised before the footer goes in: a footer already in view asks at once.
     void updateFooter(platform::TableView *table, bool hasMore, size_t rows);
+    // A reply's page goes into rows: after them on a load-more, in their place on a fresh
+    // load. Answers whether the page was full, so there may be more.
+    template <class Row> static bool takePage(std::vector<Row> &rows, std::vector<Row> page, bool isAdd)
+    {
+        const bool full = page.size() >= size_t(kPageSize);
+        if (isAdd)
+            rows.insert(rows.end(), page.begin(), page.end());
+        else
+            rows = std::move(page);
+        return full;
+    }
     // A failed reply stops both spinners.
     static void endLoading(platform::TableView *table);
     // The failed placeholder names the reply's message; either one's button runs retry.
