@@ -269,6 +269,15 @@ TEST_F(TeamPagesTest, JoinAndShareNeedALoginAndOnlyTheBarPassesThePayKinds)
     loose.joinTeam(page->moreList().front());
     EXPECT_EQ(nav->viewControllers().size(), before);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
+    // Nor does its bar's join.
+    QVTeamMakeDetailController bar;
+    bar.setTeamId(QStringLiteral("5001"));
+    bar.view()->resize(375, 812);
+    bar.view()->show();
+    ASSERT_TRUE(pumpUntil([&] { return bar.detailItem() && bar.menuView() && bar.menuView()->isVisible(); }));
+    ASSERT_TRUE(tap(bar.menuView()->joinBtn()));
+    pumpEvents();
+    EXPECT_EQ(nav->viewControllers().size(), before);
 }
 
 TEST_F(TeamPagesTest, ShareOutcomesEndInTheirToasts)

@@ -169,12 +169,14 @@ void QVTeamMakeDetailController::isShowTableViewFooterView(bool hasMore)
 
 void QVTeamMakeDetailController::joinFromBar()
 {
-    if (!m_detailItem || !QVControllerPushHelper::presentLoginController(navigationController()))
+    // A page on no stack has nowhere to push the join page.
+    platform::NavigationController *nav = navigationController();
+    if (!m_detailItem || !nav || !QVControllerPushHelper::presentLoginController(nav))
         return;
     auto *join = new QVTeamMakeJoinController;
     join->setDetailItem(m_detailItem);
     join->setPayTypeList(m_payTypeList);
-    navigationController()->pushViewController(join, true);
+    nav->pushViewController(join, true);
 }
 
 void QVTeamMakeDetailController::shareFromBar()
