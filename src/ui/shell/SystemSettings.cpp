@@ -9,10 +9,9 @@ namespace SystemSettings {
 
 void registerApp()
 {
-    static bool done = false;
-    if (done)
+    // Asked of the outside apps, not remembered here: their list can be reset.
+    if (sdk::OutsideApps::shared().app(QStringLiteral("settings")))
         return;
-    done = true;
     sdk::OutsideApps::shared().registerApp({QStringLiteral("settings"),
                                             QStringLiteral("设置"),
                                             QStringLiteral("com.apple.Preferences"),
