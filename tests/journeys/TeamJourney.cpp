@@ -23,6 +23,8 @@
 #include "teams/organize/QVTeamManagerController.h"
 #include "teams/organize/QVTeamOrderDetailController.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QLabel>
 #include <QTextEdit>
@@ -244,26 +246,39 @@ TEST(Journeys, TeamJoining)
          }},
         {"a team open to anyone, with a fee: its detail",
          [&](Journey &j) {
-             // Tomorrow's teams are open for sign-up: the first card a woman may join and pay for.
-             j.tapText("明天");
-             j.wait(800);
-             j.waitForVisible("teamCard_0");
+             // The first card a woman may join and pay for, on the first day from tomorrow that
+             // shows one: the seeded teams play on their weekdays, so which day depends on today.
              const QJsonArray teams = listOf(j.serverReply(
                  "vm.team.list", {{"ball_id", "1"}, {"page", "1"}, {"limit", "100"}, {"date", ""}}));
-             QString card;
-             for (int i = 0; i < 4 && card.isEmpty(); ++i) {
-                 const QString name = QStringLiteral("teamCard_%1").arg(i);
-                 const QString title = textInside(j, name, "titleLabel");
+             auto joinableOn = [&](const QDate &day, const QString &title) {
                  for (const QJsonValue &v : teams) {
                      const QJsonObject t = v.toObject();
-                     if (t.value("team_name").toString() == title && t.value("sex").toInt() != 1 &&
-                         t.value("can_join").toInt() == 1 &&
+                     const QDate plays =
+                         QDateTime::fromSecsSinceEpoch(t.value("s_time").toString().toLongLong()).date();
+                     if (plays == day && t.value("team_name").toString() == title &&
+                         t.value("sex").toInt() != 1 && t.value("can_join").toInt() == 1 &&
                          t.value("price_girl").toString().toDouble() > 0 &&
-                         t.value("create_uid").toString() != "10001" && !t.contains("my_apply")) {
-                         card = name;
-                         teamId = t.value("team_id").toString();
-                         teamName = title;
-                         break;
+                         t.value("create_uid").toString() != "10001" && !t.contains("my_apply"))
+                         return t;
+                 }
+                 return QJsonObject();
+             };
+             QString card;
+             for (int ahead = 1; ahead < 4 && card.isEmpty(); ++ahead) {
+                 const QDate day = QDate::currentDate().addDays(ahead);
+                 j.tapText(QStringLiteral("%1月%2日").arg(day.month()).arg(day.day()));
+                 // The day's cards replace the last day's when its reply lands.
+                 for (int waited = 0; waited < 5000 && card.isEmpty(); waited += 200) {
+                     j.wait(200);
+                     for (int i = 0; i < 4 && card.isEmpty(); ++i) {
+                         const QString name = QStringLiteral("teamCard_%1").arg(i);
+                         const QString title = textInside(j, name, "titleLabel");
+                         const QJsonObject t = joinableOn(day, title);
+                         if (!t.isEmpty()) {
+                             card = name;
+                             teamId = t.value("team_id").toString();
+                             teamName = title;
+                         }
                      }
                  }
              }
