@@ -41,16 +41,6 @@ QString sourceDir(const char *sub)
     return platform::Bundle::sharedDataPath() + QStringLiteral("/devserver/") + QLatin1String(sub);
 }
 
-QString sessionFromCookie(const QString &cookie)
-{
-    for (const QString &part : cookie.split(QLatin1Char(';'))) {
-        const QString item = part.trimmed();
-        if (item.startsWith(QLatin1String("session_id=")))
-            return item.mid(int(qstrlen("session_id=")));
-    }
-    return QString();
-}
-
 } // namespace
 
 // Numbers past 64 bits clamp to its ends; what is no finite number is 0.
@@ -76,7 +66,7 @@ QByteArray detail::imMessage(const QString &type, QJsonObject fields)
 // The envelope of one request; false when it has no id or no method name.
 bool detail::readRequest(const QByteArray &text, Request *r)
 {
-    QByteArray data;
+    QByteArray data; // the parameters' text, also as a view of the flat reader's
     jsonread::FlatObject flat;
     jsonread::SmallDocument small;
     rapidjson::Document &doc = small.doc();
@@ -89,12 +79,13 @@ bool detail::readRequest(const QByteArray &text, Request *r)
         r->id = qint32(jsonread::FlatObject::integer(id));
         r->method = jsonread::FlatObject::text(cmd);
         if (const Field *v = flat.field(wire::kData); v && v->isText)
-            data = v->text.toByteArray();
+            data = QByteArray::fromRawData(v->text.data(), v->text.size());
         r->cookie = jsonread::FlatObject::text(flat.field(wire::kCookie));
-        QJsonValue uid;
-        if (const Field *v = flat.field(wire::kUid))
-            uid = v->isText ? QJsonValue(QString::fromUtf8(v->text)) : QJsonValue(v->number);
-        r->claimedUid = integerOf(uid);
+        // The flat reader's whole numbers are within 64 bits already.
+        const Field *uid = flat.field(wire::kUid);
+        r->claimedUid = !uid          ? 0
+                        : uid->isText ? integerOf(QJsonValue(QString::fromUtf8(uid->text)))
+                                      : uid->number;
         r->userAgent = jsonread::FlatObject::text(flat.field(wire::kUa));
         r->project = jsonread::FlatObject::text(flat.field(wire::kProject));
         r->env = jsonread::FlatObject::text(flat.field(wire::kEnv));
@@ -137,7 +128,7 @@ bool detail::readRequest(const QByteArray &text, Request *r)
     }
     r->data = QString::fromUtf8(data);
     r->params = data.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(data).object();
-    r->sessionId = sessionFromCookie(r->cookie);
+    r->sessionId = UploadServer::sessionFromCookie(r->cookie);
     return true;
 }
 

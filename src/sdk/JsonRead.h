@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 #include <QtGlobal>
 #include <cmath>
+#include <cstring>
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
 
@@ -251,43 +252,52 @@ private:
             ++p;
             return true;
         }
+        // Unescaped text is never longer than its escaped form: written into place, the
+        // runs between escapes copied whole.
         QByteArray &out = f->unescaped;
-        out.reserve(end - start);
-        out.append(start, p - start);
+        out.resize(end - start);
+        char *const first = out.data();
+        char *o = first;
+        std::memcpy(o, start, size_t(p - start));
+        o += p - start;
         while (p != end && *p != '"') {
-            const char c = *p++;
-            if (uchar(c) < 0x20)
-                return false;
-            if (c != '\\') {
-                out.append(c);
+            if (*p != '\\') {
+                const char *run = p;
+                while (p != end && *p != '"' && *p != '\\') {
+                    if (uchar(*p) < 0x20)
+                        return false;
+                    ++p;
+                }
+                std::memcpy(o, run, size_t(p - run));
+                o += p - run;
                 continue;
             }
-            if (p == end)
+            if (++p == end)
                 return false;
             switch (*p++) {
             case '"':
-                out.append('"');
+                *o++ = '"';
                 break;
             case '\\':
-                out.append('\\');
+                *o++ = '\\';
                 break;
             case '/':
-                out.append('/');
+                *o++ = '/';
                 break;
             case 'b':
-                out.append('\b');
+                *o++ = '\b';
                 break;
             case 'f':
-                out.append('\f');
+                *o++ = '\f';
                 break;
             case 'n':
-                out.append('\n');
+                *o++ = '\n';
                 break;
             case 'r':
-                out.append('\r');
+                *o++ = '\r';
                 break;
             case 't':
-                out.append('\t');
+                *o++ = '\t';
                 break;
             case 'u': {
                 char32_t u = 0;
@@ -304,7 +314,7 @@ private:
                         return false;
                     u = 0x10000 + ((u - 0xd800) << 10) + (low - 0xdc00);
                 }
-                appendUtf8(out, u);
+                o = writeUtf8(o, u);
                 break;
             }
             default:
@@ -314,26 +324,29 @@ private:
         if (p == end)
             return false;
         ++p;
+        out.truncate(o - first);
         f->text = QByteArrayView(out);
         return true;
     }
-    static void appendUtf8(QByteArray &out, char32_t u)
+    // An escape \uXXXX (six bytes, twelve for a pair) is longer than the UTF-8 it stands for.
+    static char *writeUtf8(char *o, char32_t u)
     {
         if (u < 0x80) {
-            out.append(char(u));
+            *o++ = char(u);
         } else if (u < 0x800) {
-            out.append(char(0xc0 | (u >> 6)));
-            out.append(char(0x80 | (u & 0x3f)));
+            *o++ = char(0xc0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3f));
         } else if (u < 0x10000) {
-            out.append(char(0xe0 | (u >> 12)));
-            out.append(char(0x80 | ((u >> 6) & 0x3f)));
-            out.append(char(0x80 | (u & 0x3f)));
+            *o++ = char(0xe0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
         } else {
-            out.append(char(0xf0 | (u >> 18)));
-            out.append(char(0x80 | ((u >> 12) & 0x3f)));
-            out.append(char(0x80 | ((u >> 6) & 0x3f)));
-            out.append(char(0x80 | (u & 0x3f)));
+            *o++ = char(0xf0 | (u >> 18));
+            *o++ = char(0x80 | ((u >> 12) & 0x3f));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
         }
+        return o;
     }
     // -?(0|[1-9][0-9]*) within 64 bits; fractions, exponents and larger numbers go the long way.
     bool readInteger(qint64 *out)

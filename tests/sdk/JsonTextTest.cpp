@@ -143,6 +143,7 @@ TEST(JsonRead, FlatObjectsReadAsQJsonDocumentReadsThem)
         {jsontext::replyEnvelope(9, QStringLiteral("{\"code\":0,\"msg\":\"好\\u0001😀\"}")), true},
         {R"( { "a" : "\/\b\f\n\r\t\"\\\u0000\u00e9\u4e2d\ud83d\ude00" , "b" : -0 , "c" : 0 } )", true},
         {"{}", true},
+        {R"({"a":"前\n中间\"后 x","b":"\\","c":"x\u00e9"})", true},
         {R"({"big":999999999999999999,"neg":-999999999999999999})", true},
         {R"({"a":1,"a":2})", false},
         {R"({"a\u0062":1})", false},
