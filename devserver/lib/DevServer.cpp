@@ -190,21 +190,32 @@ QString Reply::body() const
     return QString::fromUtf8(envelopeText());
 }
 
+// QJsonDocument's compact text of {"code","msg","data"}, without building the envelope
+// object: keys in its order, an undefined data left out as it leaves it out.
+void Reply::writeEnvelope(jsontext::CompactWriter &w) const
+{
+    w.plain('{');
+    w.key("code");
+    w.number(code);
+    if (data.type() != QJsonValue::Undefined) {
+        w.plain(',');
+        w.key("data");
+        w.value(data);
+    }
+    w.plain(',');
+    w.key("msg");
+    w.string(msg);
+    w.plain('}');
+}
+
 QByteArray Reply::envelopeText() const
 {
-    // QJsonDocument's compact text of {"code","msg","data"}, without building the envelope
-    // object: keys in its order, an undefined data left out as it leaves it out.
     QByteArray out;
     out.reserve(64 + msg.size() * 3);
-    out.append("{\"code\":", 8);
-    out.append(QByteArray::number(code));
-    if (data.type() != QJsonValue::Undefined) {
-        out.append(",\"data\":", 8);
-        jsontext::appendCompact(out, data);
+    {
+        jsontext::CompactWriter w(out, false);
+        writeEnvelope(w);
     }
-    out.append(",\"msg\":", 7);
-    jsontext::appendString(out, msg);
-    out.append('}');
     return out;
 }
 
@@ -212,7 +223,15 @@ QByteArray Reply::wireText(qint32 id) const
 {
     if (rawBody)
         return jsontext::replyEnvelope(id, *rawBody);
-    return jsontext::replyEnvelopeUtf8(id, envelopeText());
+    // The body escaped as it is written, not written and then escaped.
+    return jsontext::replyEnvelopeWith(id, 96 + msg.size() * 4, [this](QByteArray &out) {
+        out.append('"');
+        {
+            jsontext::CompactWriter w(out, true);
+            writeEnvelope(w);
+        }
+        out.append('"');
+    });
 }
 
 DevServer::Impl::Impl(DevServer *server, const Options &o) : q(server), options(o)
