@@ -71,114 +71,6 @@ inline char *writeAscii(char *o, unsigned u)
     return o;
 }
 
-// A JSON string: quotes, the escapes above for ASCII, UTF-8 for the rest; a lone surrogate
-// as \uxxxx.
-inline void appendString(QByteArray &out, QStringView s)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    const char16_t *const begin = s.utf16();
-    const char16_t *const end = begin + s.size();
-    // Exact length first, so the text is written into place in one pass.
-    qsizetype length = 2;
-    for (const char16_t *p = begin; p != end; ++p) {
-        const char16_t u = *p;
-        if (u < 0x80)
-            length += asciiLength(u);
-        else if (u < 0x800)
-            length += 2;
-        else if (QChar::isHighSurrogate(u) && p + 1 != end && QChar::isLowSurrogate(p[1]))
-            length += 4, ++p;
-        else if (QChar::isSurrogate(u))
-            length += 6;
-        else
-            length += 3;
-    }
-    const qsizetype start = out.size();
-    out.resize(start + length);
-    char *o = out.data() + start;
-    *o++ = '"';
-    const char16_t *p = begin;
-    while (p != end) {
-        const char16_t u = *p++;
-        if (u < 0x80) {
-            o = writeAscii(o, u);
-        } else if (u < 0x800) {
-            *o++ = char(0xc0 | (u >> 6));
-            *o++ = char(0x80 | (u & 0x3f));
-        } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
-            const char32_t c = QChar::surrogateToUcs4(u, *p++);
-            *o++ = char(0xf0 | (c >> 18));
-            *o++ = char(0x80 | ((c >> 12) & 0x3f));
-            *o++ = char(0x80 | ((c >> 6) & 0x3f));
-            *o++ = char(0x80 | (c & 0x3f));
-        } else if (QChar::isSurrogate(u)) {
-            *o++ = '\\';
-            *o++ = 'u';
-            for (int shift = 12; shift >= 0; shift -= 4)
-                *o++ = kHex[(u >> shift) & 0xf];
-        } else {
-            *o++ = char(0xe0 | (u >> 12));
-            *o++ = char(0x80 | ((u >> 6) & 0x3f));
-            *o++ = char(0x80 | (u & 0x3f));
-        }
-    }
-    *o++ = '"';
-}
-
-// The same for text already in UTF-8 that QString would give back unchanged (as this
-// file's writers make it: lone surrogates escaped): its bytes as they are, the escapes above.
-inline void appendUtf8String(QByteArray &out, QByteArrayView s)
-{
-    qsizetype length = 2;
-    for (const char c : s)
-        length += uchar(c) < 0x80 ? asciiLength(uchar(c)) : 1;
-    const qsizetype start = out.size();
-    out.resize(start + length);
-    char *o = out.data() + start;
-    *o++ = '"';
-    for (const char c : s) {
-        if (uchar(c) < 0x80)
-            o = writeAscii(o, uchar(c));
-        else
-            *o++ = c;
-    }
-    *o++ = '"';
-}
-
-inline void appendKey(QByteArray &out, const char *key)
-{
-    out.append('"');
-    out.append(key);
-    out.append("\":", 2);
-}
-
-// An object of text values as QJsonDocument's indented form ("" for none): one entry a
-// line, four spaces in, a line break at the end.
-inline QByteArray indentedTextObject(const QMap<QString, QString> &values)
-{
-    if (values.isEmpty())
-        return QByteArray();
-    QByteArray out;
-    out.reserve(16 + values.size() * 32);
-    out.append("{\n", 2);
-    bool first = true;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!first)
-            out.append(",\n", 2);
-        first = false;
-        out.append("    ", 4);
-        appendString(out, it.key());
-        out.append(": ", 2);
-        appendString(out, it.value());
-    }
-    out.append("\n}\n", 3);
-    return out;
-}
-
-} // namespace jsontext
-
-namespace jsontext {
-
 // Compact JSON written straight into the spare room of a byte array (grown as needed, cut
 // to what was written when the writer goes), as QJsonDocument's compact text writes it:
 // objects in their key order. Quoted, the text goes in as the content of a JSON string (its
@@ -202,6 +94,8 @@ public:
         *room(1) = c;
         ++m_used;
     }
+    // Bytes as they are: for text already written as JSON, into a writer that is not quoted.
+    void raw(QByteArrayView bytes) { plain(bytes.data(), bytes.size()); }
     void key(const char *plainKey)
     {
         quote();
@@ -248,6 +142,24 @@ public:
                 *o++ = char(0xe0 | (u >> 12));
                 *o++ = char(0x80 | ((u >> 6) & 0x3f));
                 *o++ = char(0x80 | (u & 0x3f));
+            }
+        }
+        o = quoteAt(o);
+        m_used += o - start;
+    }
+    // Text already in UTF-8 that QString would give back unchanged (as these writers make
+    // it: lone surrogates escaped): its bytes as they are, ASCII escaped as above.
+    void utf8String(QByteArrayView s)
+    {
+        char *const start = room(7 * s.size() + 4);
+        char *o = quoteAt(start);
+        for (const char c : s) {
+            const uchar u = uchar(c);
+            if (u >= 0x80 || (u >= 0x20 && u != '"' && u != '\\')) {
+                *o++ = c;
+            } else {
+                char escape[6];
+                o = escaped(o, escape, writeAscii(escape, u));
             }
         }
         o = quoteAt(o);
@@ -342,6 +254,57 @@ private:
     bool m_quoted;
 };
 
+// A JSON string: quotes, the escapes above for ASCII, UTF-8 for the rest; a lone surrogate
+// as \uxxxx.
+inline void appendString(QByteArray &out, QStringView s)
+{
+    CompactWriter(out, false).string(s);
+}
+
+// The same for text already in UTF-8 that QString would give back unchanged (as this
+// file's writers make it: lone surrogates escaped): its bytes as they are, the escapes above.
+inline void appendUtf8String(QByteArray &out, QByteArrayView s)
+{
+    CompactWriter(out, false).utf8String(s);
+}
+
+inline void appendKey(QByteArray &out, const char *key)
+{
+    out.append('"');
+    out.append(key);
+    out.append("\":", 2);
+}
+
+// An object of text values as QJsonDocument's indented form ("" for none): one entry a
+// line, four spaces in, a line break at the end.
+inline QByteArray indentedTextObject(const QMap<QString, QString> &values)
+{
+    if (values.isEmpty())
+        return QByteArray();
+    QByteArray out;
+    out.reserve(16 + values.size() * 32);
+    {
+        CompactWriter w(out, false); // cuts out to length as it goes
+        w.plain("{\n", 2);
+        bool first = true;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (!first)
+                w.plain(",\n", 2);
+            first = false;
+            w.plain("    ", 4);
+            w.string(it.key());
+            w.plain(": ", 2);
+            w.string(it.value());
+        }
+        w.plain("\n}\n", 3);
+    }
+    return out;
+}
+
+} // namespace jsontext
+
+namespace jsontext {
+
 // A value as QJsonDocument's compact text writes it (objects in their key order).
 inline void appendCompact(QByteArray &out, const QJsonValue &v)
 {
@@ -408,17 +371,23 @@ inline QByteArray requestEnvelope(const Envelope &e, const EnvelopeParts &parts)
     QByteArray out;
     out.reserve(32 + (e.utf8Data ? e.utf8Data->size() * 9 / 8 : e.data.size() * 5 / 4) + e.cmd.size() +
                 parts.afterCmd.size() + parts.afterData.size() + parts.afterId.size());
-    out.append('{');
-    appendKey(out, wire::kCmd);
-    appendString(out, e.cmd);
-    out.append(parts.afterCmd);
-    if (e.utf8Data)
-        appendUtf8String(out, *e.utf8Data);
-    else
-        appendString(out, e.data);
-    out.append(parts.afterData);
-    appendNumber(out, e.id);
-    out.append(parts.afterId);
+    {
+        CompactWriter w(out, false);
+        w.plain('{');
+        w.key(wire::kCmd);
+        w.string(e.cmd);
+        w.raw(parts.afterCmd);
+        if (e.utf8Data)
+            w.utf8String(*e.utf8Data);
+        else
+            w.string(e.data);
+        w.raw(parts.afterData);
+        w.number(e.id);
+        w.raw(parts.afterId);
+    }
+    // The packet waits for its reply: not with the room its longest escapes might have needed.
+    if (out.capacity() > 2 * out.size() + 256)
+        out.squeeze();
     return out;
 }
 
