@@ -41,16 +41,6 @@ QString sourceDir(const char *sub)
     return platform::Bundle::sharedDataPath() + QStringLiteral("/devserver/") + QLatin1String(sub);
 }
 
-QString sessionFromCookie(const QString &cookie)
-{
-    for (const QString &part : cookie.split(QLatin1Char(';'))) {
-        const QString item = part.trimmed();
-        if (item.startsWith(QLatin1String("session_id=")))
-            return item.mid(int(qstrlen("session_id=")));
-    }
-    return QString();
-}
-
 } // namespace
 
 // Numbers past 64 bits clamp to its ends; what is no finite number is 0.
@@ -76,7 +66,7 @@ QByteArray detail::imMessage(const QString &type, QJsonObject fields)
 // The envelope of one request; false when it has no id or no method name.
 bool detail::readRequest(const QByteArray &text, Request *r)
 {
-    QByteArray data;
+    QByteArray data; // the parameters' text, also as a view of the flat reader's
     jsonread::FlatObject flat;
     jsonread::SmallDocument small;
     rapidjson::Document &doc = small.doc();
@@ -89,12 +79,13 @@ bool detail::readRequest(const QByteArray &text, Request *r)
         r->id = qint32(jsonread::FlatObject::integer(id));
         r->method = jsonread::FlatObject::text(cmd);
         if (const Field *v = flat.field(wire::kData); v && v->isText)
-            data = v->text.toByteArray();
+            data = QByteArray::fromRawData(v->text.data(), v->text.size());
         r->cookie = jsonread::FlatObject::text(flat.field(wire::kCookie));
-        QJsonValue uid;
-        if (const Field *v = flat.field(wire::kUid))
-            uid = v->isText ? QJsonValue(QString::fromUtf8(v->text)) : QJsonValue(v->number);
-        r->claimedUid = integerOf(uid);
+        // The flat reader's whole numbers are within 64 bits already.
+        const Field *uid = flat.field(wire::kUid);
+        r->claimedUid = !uid          ? 0
+                        : uid->isText ? integerOf(QJsonValue(QString::fromUtf8(uid->text)))
+                                      : uid->number;
         r->userAgent = jsonread::FlatObject::text(flat.field(wire::kUa));
         r->project = jsonread::FlatObject::text(flat.field(wire::kProject));
         r->env = jsonread::FlatObject::text(flat.field(wire::kEnv));
@@ -137,7 +128,7 @@ bool detail::readRequest(const QByteArray &text, Request *r)
     }
     r->data = QString::fromUtf8(data);
     r->params = data.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(data).object();
-    r->sessionId = sessionFromCookie(r->cookie);
+    r->sessionId = UploadServer::sessionFromCookie(r->cookie);
     return true;
 }
 
@@ -199,21 +190,32 @@ QString Reply::body() const
     return QString::fromUtf8(envelopeText());
 }
 
+// QJsonDocument's compact text of {"code","msg","data"}, without building the envelope
+// object: keys in its order, an undefined data left out as it leaves it out.
+void Reply::writeEnvelope(jsontext::CompactWriter &w) const
+{
+    w.plain('{');
+    w.key("code");
+    w.number(code);
+    if (data.type() != QJsonValue::Undefined) {
+        w.plain(',');
+        w.key("data");
+        w.value(data);
+    }
+    w.plain(',');
+    w.key("msg");
+    w.string(msg);
+    w.plain('}');
+}
+
 QByteArray Reply::envelopeText() const
 {
-    // QJsonDocument's compact text of {"code","msg","data"}, without building the envelope
-    // object: keys in its order, an undefined data left out as it leaves it out.
     QByteArray out;
     out.reserve(64 + msg.size() * 3);
-    out.append("{\"code\":", 8);
-    out.append(QByteArray::number(code));
-    if (data.type() != QJsonValue::Undefined) {
-        out.append(",\"data\":", 8);
-        jsontext::appendCompact(out, data);
+    {
+        jsontext::CompactWriter w(out, false);
+        writeEnvelope(w);
     }
-    out.append(",\"msg\":", 7);
-    jsontext::appendString(out, msg);
-    out.append('}');
     return out;
 }
 
@@ -221,7 +223,15 @@ QByteArray Reply::wireText(qint32 id) const
 {
     if (rawBody)
         return jsontext::replyEnvelope(id, *rawBody);
-    return jsontext::replyEnvelopeUtf8(id, envelopeText());
+    // The body escaped as it is written, not written and then escaped.
+    return jsontext::replyEnvelopeWith(id, 96 + msg.size() * 4, [this](QByteArray &out) {
+        out.append('"');
+        {
+            jsontext::CompactWriter w(out, true);
+            writeEnvelope(w);
+        }
+        out.append('"');
+    });
 }
 
 DevServer::Impl::Impl(DevServer *server, const Options &o) : q(server), options(o)

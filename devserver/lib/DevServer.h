@@ -22,6 +22,10 @@
 // so a test must pump events (vesmar::test::pumpUntil) while it waits for a reply.
 // IM traffic is answered on the server's own thread. Every public method may be called
 // from the DevServer's thread; the observation getters from any thread.
+namespace jsontext {
+class CompactWriter;
+}
+
 namespace devserver {
 
 class UploadServer;
@@ -88,6 +92,7 @@ struct Reply {
 
 private:
     QByteArray envelopeText() const; // body() in UTF-8, for no raw body
+    void writeEnvelope(jsontext::CompactWriter &w) const;
 };
 
 using Handler = std::function<Reply(const Request &)>;

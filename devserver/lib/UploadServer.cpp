@@ -98,10 +98,11 @@ QString UploadServer::storedName(const QString &clientName)
 
 QString UploadServer::sessionFromCookie(const QString &cookie)
 {
-    for (const QString &part : cookie.split(QLatin1Char(';'))) {
-        const QString item = part.trimmed();
+    // Read in place: every request's cookie goes through here.
+    for (const QStringView part : QStringView(cookie).tokenize(QLatin1Char(';'))) {
+        const QStringView item = part.trimmed();
         if (item.startsWith(QLatin1String("session_id=")))
-            return item.mid(int(qstrlen("session_id=")));
+            return item.mid(qsizetype(qstrlen("session_id="))).toString();
     }
     return QString();
 }

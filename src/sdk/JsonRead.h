@@ -2,12 +2,16 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
+#include <QJsonValue>
 #include <QString>
 #include <QVarLengthArray>
 #include <QtGlobal>
 #include <cmath>
+#include <cstring>
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
 
@@ -125,9 +129,12 @@ public:
         QByteArray unescaped; // holds text when it had escapes
         qint64 number = 0;
         bool isText = false;
+        QByteArrayView raw; // rawKey's object, array or null, as it stands in the text
     };
 
-    bool read(QByteArrayView json)
+    // With rawKey, that key may also hold an object, an array or null, taken whole and
+    // unread (the caller reads it).
+    bool read(QByteArrayView json, const char *rawKey = nullptr)
     {
         m_fields.clear();
         p = json.data();
@@ -153,6 +160,10 @@ public:
                 f.isText = true;
                 if (!readText(&f))
                     return false;
+            } else if (rawKey && p != end && (*p == '{' || *p == '[' || *p == 'n') &&
+                       f.key == QByteArrayView(rawKey)) {
+                if (!readRaw(&f.raw))
+                    return false;
             } else if (!readInteger(&f.number)) {
                 return false;
             }
@@ -174,6 +185,7 @@ public:
         return nullptr;
     }
     static QString text(const Field *f) { return f && f->isText ? QString::fromUtf8(f->text) : QString(); }
+    qsizetype size() const { return m_fields.size(); }
     static qint64 integer(const Field *f) { return f && !f->isText ? f->number : 0; }
 
 private:
@@ -251,43 +263,52 @@ private:
             ++p;
             return true;
         }
+        // Unescaped text is never longer than its escaped form: written into place, the
+        // runs between escapes copied whole.
         QByteArray &out = f->unescaped;
-        out.reserve(end - start);
-        out.append(start, p - start);
+        out.resize(end - start);
+        char *const first = out.data();
+        char *o = first;
+        std::memcpy(o, start, size_t(p - start));
+        o += p - start;
         while (p != end && *p != '"') {
-            const char c = *p++;
-            if (uchar(c) < 0x20)
-                return false;
-            if (c != '\\') {
-                out.append(c);
+            if (*p != '\\') {
+                const char *run = p;
+                while (p != end && *p != '"' && *p != '\\') {
+                    if (uchar(*p) < 0x20)
+                        return false;
+                    ++p;
+                }
+                std::memcpy(o, run, size_t(p - run));
+                o += p - run;
                 continue;
             }
-            if (p == end)
+            if (++p == end)
                 return false;
             switch (*p++) {
             case '"':
-                out.append('"');
+                *o++ = '"';
                 break;
             case '\\':
-                out.append('\\');
+                *o++ = '\\';
                 break;
             case '/':
-                out.append('/');
+                *o++ = '/';
                 break;
             case 'b':
-                out.append('\b');
+                *o++ = '\b';
                 break;
             case 'f':
-                out.append('\f');
+                *o++ = '\f';
                 break;
             case 'n':
-                out.append('\n');
+                *o++ = '\n';
                 break;
             case 'r':
-                out.append('\r');
+                *o++ = '\r';
                 break;
             case 't':
-                out.append('\t');
+                *o++ = '\t';
                 break;
             case 'u': {
                 char32_t u = 0;
@@ -304,7 +325,7 @@ private:
                         return false;
                     u = 0x10000 + ((u - 0xd800) << 10) + (low - 0xdc00);
                 }
-                appendUtf8(out, u);
+                o = writeUtf8(o, u);
                 break;
             }
             default:
@@ -314,26 +335,65 @@ private:
         if (p == end)
             return false;
         ++p;
+        out.truncate(o - first);
         f->text = QByteArrayView(out);
         return true;
     }
-    static void appendUtf8(QByteArray &out, char32_t u)
+    // An escape \uXXXX (six bytes, twelve for a pair) is longer than the UTF-8 it stands for.
+    static char *writeUtf8(char *o, char32_t u)
     {
         if (u < 0x80) {
-            out.append(char(u));
+            *o++ = char(u);
         } else if (u < 0x800) {
-            out.append(char(0xc0 | (u >> 6)));
-            out.append(char(0x80 | (u & 0x3f)));
+            *o++ = char(0xc0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3f));
         } else if (u < 0x10000) {
-            out.append(char(0xe0 | (u >> 12)));
-            out.append(char(0x80 | ((u >> 6) & 0x3f)));
-            out.append(char(0x80 | (u & 0x3f)));
+            *o++ = char(0xe0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
         } else {
-            out.append(char(0xf0 | (u >> 18)));
-            out.append(char(0x80 | ((u >> 12) & 0x3f)));
-            out.append(char(0x80 | ((u >> 6) & 0x3f)));
-            out.append(char(0x80 | (u & 0x3f)));
+            *o++ = char(0xf0 | (u >> 18));
+            *o++ = char(0x80 | ((u >> 12) & 0x3f));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
         }
+        return o;
+    }
+    // null, or an object or array up to its matching bracket (strings skipped whole); its
+    // syntax is left to its reader. Nesting near Qt's limit is refused: nested here one
+    // deeper, Qt would refuse the whole text.
+    bool readRaw(QByteArrayView *raw)
+    {
+        constexpr int kMaxRawDepth = kMaxDepth - 24;
+        const char *const start = p;
+        if (*p == 'n') {
+            if (end - p < 4 || std::memcmp(p, "null", 4) != 0)
+                return false;
+            p += 4;
+            *raw = QByteArrayView(start, p - start);
+            return true;
+        }
+        int depth = 0;
+        while (p != end) {
+            const char c = *p++;
+            if (c == '"') {
+                while (p != end && *p != '"') {
+                    if (*p == '\\' && ++p == end)
+                        return false;
+                    ++p;
+                }
+                if (p == end)
+                    return false;
+                ++p;
+            } else if (c == '{' || c == '[') {
+                if (++depth > kMaxRawDepth)
+                    return false;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                *raw = QByteArrayView(start, p - start);
+                return true;
+            }
+        }
+        return false;
     }
     // -?(0|[1-9][0-9]*) within 64 bits; fractions, exponents and larger numbers go the long way.
     bool readInteger(qint64 *out)
@@ -360,5 +420,56 @@ private:
     const char *p = nullptr;
     const char *end = nullptr;
 };
+
+// A reply's body {"code", "data", "msg"} (each may be missing) read without a document for
+// the envelope itself: code and msg as the flat reader reads them, data as text, a number,
+// null, or an object or array read by QJsonDocument alone. Values missing are undefined,
+// as QJsonObject::value gives them. False for anything else (another key, a key twice,
+// text that is no UTF-8, bad syntax ...): the caller then reads the text with
+// QJsonDocument, so every answer stays its answer.
+struct ReplyEnvelope {
+    QJsonValue code{QJsonValue::Undefined};
+    QJsonValue data{QJsonValue::Undefined};
+    QJsonValue msg{QJsonValue::Undefined};
+};
+
+inline bool readReplyEnvelope(const QByteArray &text, ReplyEnvelope *out)
+{
+    FlatObject flat;
+    if (!flat.read(text, "data"))
+        return false;
+    auto scalar = [](const FlatObject::Field *f, QJsonValue *v) {
+        if (!f)
+            return true;
+        if (f->isText) {
+            if (!f->text.isValidUtf8())
+                return false;
+            *v = QString::fromUtf8(f->text);
+        } else {
+            *v = f->number;
+        }
+        return true;
+    };
+    const FlatObject::Field *code = flat.field("code");
+    const FlatObject::Field *data = flat.field("data");
+    const FlatObject::Field *msg = flat.field("msg");
+    if (flat.size() != (code != nullptr) + (data != nullptr) + (msg != nullptr))
+        return false;
+    if (!scalar(code, &out->code) || !scalar(msg, &out->msg))
+        return false;
+    if (!data || data->raw.isNull())
+        return scalar(data, &out->data);
+    if (data->raw == QByteArrayView("null")) {
+        out->data = QJsonValue::Null;
+        return true;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray::fromRawData(data->raw.data(), data->raw.size()), &error);
+    if (error.error != QJsonParseError::NoError)
+        return false;
+    out->data = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    return true;
+}
 
 } // namespace jsonread

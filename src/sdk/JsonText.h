@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 // JSON text written straight into bytes, without building a QJsonDocument: byte for byte
@@ -69,78 +71,201 @@ inline char *writeAscii(char *o, unsigned u)
     return o;
 }
 
+// Compact JSON written straight into the spare room of a byte array (grown as needed, cut
+// to what was written when the writer goes), as QJsonDocument's compact text writes it:
+// objects in their key order. Quoted, the text goes in as the content of a JSON string (its
+// quotes and backslashes escaped), as a reply's body sits in the reply: one pass instead of
+// the text and then its escaped copy.
+class CompactWriter {
+public:
+    CompactWriter(QByteArray &out, bool quoted) : m_out(out), m_used(out.size()), m_quoted(quoted) {}
+    ~CompactWriter() { m_out.resize(m_used); }
+    CompactWriter(const CompactWriter &) = delete;
+    CompactWriter &operator=(const CompactWriter &) = delete;
+
+    // ASCII without quotes or backslashes (punctuation, literals, digits): the same either way.
+    void plain(const char *s, qsizetype n)
+    {
+        std::memcpy(room(n), s, size_t(n));
+        m_used += n;
+    }
+    void plain(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+    }
+    // Bytes as they are: for text already written as JSON, into a writer that is not quoted.
+    void raw(QByteArrayView bytes) { plain(bytes.data(), bytes.size()); }
+    void key(const char *plainKey)
+    {
+        quote();
+        plain(plainKey, qsizetype(qstrlen(plainKey)));
+        quote();
+        plain(':');
+    }
+    void number(qint64 n)
+    {
+        char *const o = room(24);
+        m_used += std::to_chars(o, o + 24, n).ptr - o;
+    }
+    void string(QStringView s)
+    {
+        // At most seven bytes a code unit: a control character's \u00xx, escaped again when quoted.
+        char *const start = room(7 * s.size() + 4);
+        char *o = quoteAt(start);
+        const char16_t *p = s.utf16();
+        const char16_t *const end = p + s.size();
+        while (p != end) {
+            const char16_t u = *p++;
+            if (u < 0x80) {
+                if (u >= 0x20 && u != '"' && u != '\\') {
+                    *o++ = char(u);
+                } else {
+                    char escape[6];
+                    o = escaped(o, escape, writeAscii(escape, u));
+                }
+            } else if (u < 0x800) {
+                *o++ = char(0xc0 | (u >> 6));
+                *o++ = char(0x80 | (u & 0x3f));
+            } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
+                const char32_t c = QChar::surrogateToUcs4(u, *p++);
+                *o++ = char(0xf0 | (c >> 18));
+                *o++ = char(0x80 | ((c >> 12) & 0x3f));
+                *o++ = char(0x80 | ((c >> 6) & 0x3f));
+                *o++ = char(0x80 | (c & 0x3f));
+            } else if (QChar::isSurrogate(u)) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                char escape[6] = {
+                    '\\', 'u', kHex[u >> 12], kHex[(u >> 8) & 0xf], kHex[(u >> 4) & 0xf], kHex[u & 0xf]};
+                o = escaped(o, escape, escape + 6);
+            } else {
+                *o++ = char(0xe0 | (u >> 12));
+                *o++ = char(0x80 | ((u >> 6) & 0x3f));
+                *o++ = char(0x80 | (u & 0x3f));
+            }
+        }
+        o = quoteAt(o);
+        m_used += o - start;
+    }
+    // Text already in UTF-8 that QString would give back unchanged (as these writers make
+    // it: lone surrogates escaped): its bytes as they are, ASCII escaped as above.
+    void utf8String(QByteArrayView s)
+    {
+        char *const start = room(7 * s.size() + 4);
+        char *o = quoteAt(start);
+        for (const char c : s) {
+            const uchar u = uchar(c);
+            if (u >= 0x80 || (u >= 0x20 && u != '"' && u != '\\')) {
+                *o++ = c;
+            } else {
+                char escape[6];
+                o = escaped(o, escape, writeAscii(escape, u));
+            }
+        }
+        o = quoteAt(o);
+        m_used += o - start;
+    }
+    void value(const QJsonValue &v)
+    {
+        switch (v.type()) {
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            plain("null", 4);
+            return;
+        case QJsonValue::Bool:
+            v.toBool() ? plain("true", 4) : plain("false", 5);
+            return;
+        case QJsonValue::String:
+            string(v.toString());
+            return;
+        case QJsonValue::Double: {
+            // Whole numbers are kept as integers; other numbers in the writer's own form.
+            const qint64 n = v.toInteger(0);
+            if (n != 0 || v.toInteger(1) == 0) {
+                number(n);
+            } else {
+                const QByteArray one = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+                plain(one.constData() + 1, one.size() - 2);
+            }
+            return;
+        }
+        case QJsonValue::Array: {
+            plain('[');
+            bool first = true;
+            for (const QJsonValue &item : v.toArray()) {
+                if (!first)
+                    plain(',');
+                first = false;
+                value(item);
+            }
+            plain(']');
+            return;
+        }
+        case QJsonValue::Object: {
+            plain('{');
+            const QJsonObject object = v.toObject();
+            bool first = true;
+            for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+                if (!first)
+                    plain(',');
+                first = false;
+                string(it.key());
+                plain(':');
+                // A text member read in place, without a QJsonValue of its own.
+                if (const QJsonValueConstRef member = it.value(); member.isString())
+                    string(member.toString());
+                else
+                    value(member);
+            }
+            plain('}');
+            return;
+        }
+        }
+    }
+
+private:
+    char *room(qsizetype n)
+    {
+        if (m_out.size() - m_used < n)
+            m_out.resize(std::max(m_used + n, m_out.size() * 2 + 64));
+        return m_out.data() + m_used;
+    }
+    void quote() { m_quoted ? plain("\\\"", 2) : plain('"'); }
+    char *quoteAt(char *o) const
+    {
+        if (m_quoted)
+            *o++ = '\\';
+        *o++ = '"';
+        return o;
+    }
+    // An escape as it is, or with its backslash and quote escaped again when quoted.
+    char *escaped(char *o, const char *from, const char *to) const
+    {
+        for (; from != to; ++from) {
+            if (m_quoted && (*from == '"' || *from == '\\'))
+                *o++ = '\\';
+            *o++ = *from;
+        }
+        return o;
+    }
+
+    QByteArray &m_out;
+    qsizetype m_used;
+    bool m_quoted;
+};
+
 // A JSON string: quotes, the escapes above for ASCII, UTF-8 for the rest; a lone surrogate
 // as \uxxxx.
 inline void appendString(QByteArray &out, QStringView s)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    const char16_t *const begin = s.utf16();
-    const char16_t *const end = begin + s.size();
-    // Exact length first, so the text is written into place in one pass.
-    qsizetype length = 2;
-    for (const char16_t *p = begin; p != end; ++p) {
-        const char16_t u = *p;
-        if (u < 0x80)
-            length += asciiLength(u);
-        else if (u < 0x800)
-            length += 2;
-        else if (QChar::isHighSurrogate(u) && p + 1 != end && QChar::isLowSurrogate(p[1]))
-            length += 4, ++p;
-        else if (QChar::isSurrogate(u))
-            length += 6;
-        else
-            length += 3;
-    }
-    const qsizetype start = out.size();
-    out.resize(start + length);
-    char *o = out.data() + start;
-    *o++ = '"';
-    const char16_t *p = begin;
-    while (p != end) {
-        const char16_t u = *p++;
-        if (u < 0x80) {
-            o = writeAscii(o, u);
-        } else if (u < 0x800) {
-            *o++ = char(0xc0 | (u >> 6));
-            *o++ = char(0x80 | (u & 0x3f));
-        } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
-            const char32_t c = QChar::surrogateToUcs4(u, *p++);
-            *o++ = char(0xf0 | (c >> 18));
-            *o++ = char(0x80 | ((c >> 12) & 0x3f));
-            *o++ = char(0x80 | ((c >> 6) & 0x3f));
-            *o++ = char(0x80 | (c & 0x3f));
-        } else if (QChar::isSurrogate(u)) {
-            *o++ = '\\';
-            *o++ = 'u';
-            for (int shift = 12; shift >= 0; shift -= 4)
-                *o++ = kHex[(u >> shift) & 0xf];
-        } else {
-            *o++ = char(0xe0 | (u >> 12));
-            *o++ = char(0x80 | ((u >> 6) & 0x3f));
-            *o++ = char(0x80 | (u & 0x3f));
-        }
-    }
-    *o++ = '"';
+    CompactWriter(out, false).string(s);
 }
 
 // The same for text already in UTF-8 that QString would give back unchanged (as this
 // file's writers make it: lone surrogates escaped): its bytes as they are, the escapes above.
 inline void appendUtf8String(QByteArray &out, QByteArrayView s)
 {
-    qsizetype length = 2;
-    for (const char c : s)
-        length += uchar(c) < 0x80 ? asciiLength(uchar(c)) : 1;
-    const qsizetype start = out.size();
-    out.resize(start + length);
-    char *o = out.data() + start;
-    *o++ = '"';
-    for (const char c : s) {
-        if (uchar(c) < 0x80)
-            o = writeAscii(o, uchar(c));
-        else
-            *o++ = c;
-    }
-    *o++ = '"';
+    CompactWriter(out, false).utf8String(s);
 }
 
 inline void appendKey(QByteArray &out, const char *key)
@@ -158,18 +283,21 @@ inline QByteArray indentedTextObject(const QMap<QString, QString> &values)
         return QByteArray();
     QByteArray out;
     out.reserve(16 + values.size() * 32);
-    out.append("{\n", 2);
-    bool first = true;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!first)
-            out.append(",\n", 2);
-        first = false;
-        out.append("    ", 4);
-        appendString(out, it.key());
-        out.append(": ", 2);
-        appendString(out, it.value());
+    {
+        CompactWriter w(out, false); // cuts out to length as it goes
+        w.plain("{\n", 2);
+        bool first = true;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (!first)
+                w.plain(",\n", 2);
+            first = false;
+            w.plain("    ", 4);
+            w.string(it.key());
+            w.plain(": ", 2);
+            w.string(it.value());
+        }
+        w.plain("\n}\n", 3);
     }
-    out.append("\n}\n", 3);
     return out;
 }
 
@@ -180,56 +308,7 @@ namespace jsontext {
 // A value as QJsonDocument's compact text writes it (objects in their key order).
 inline void appendCompact(QByteArray &out, const QJsonValue &v)
 {
-    switch (v.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        out.append("null", 4);
-        return;
-    case QJsonValue::Bool:
-        v.toBool() ? out.append("true", 4) : out.append("false", 5);
-        return;
-    case QJsonValue::String:
-        appendString(out, v.toString());
-        return;
-    case QJsonValue::Double: {
-        // Whole numbers are kept as integers; other numbers in the writer's own form.
-        const qint64 n = v.toInteger(0);
-        if (n != 0 || v.toInteger(1) == 0) {
-            out.append(QByteArray::number(n));
-        } else {
-            const QByteArray one = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-            out.append(one.mid(1, one.size() - 2));
-        }
-        return;
-    }
-    case QJsonValue::Array: {
-        out.append('[');
-        bool first = true;
-        for (const QJsonValue &item : v.toArray()) {
-            if (!first)
-                out.append(',');
-            first = false;
-            appendCompact(out, item);
-        }
-        out.append(']');
-        return;
-    }
-    case QJsonValue::Object: {
-        out.append('{');
-        const QJsonObject object = v.toObject();
-        bool first = true;
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            if (!first)
-                out.append(',');
-            first = false;
-            appendString(out, it.key());
-            out.append(':');
-            appendCompact(out, it.value());
-        }
-        out.append('}');
-        return;
-    }
-    }
+    CompactWriter(out, false).value(v);
 }
 
 // The request channel's envelope, compact, in QJsonDocument's key order.
@@ -292,17 +371,23 @@ inline QByteArray requestEnvelope(const Envelope &e, const EnvelopeParts &parts)
     QByteArray out;
     out.reserve(32 + (e.utf8Data ? e.utf8Data->size() * 9 / 8 : e.data.size() * 5 / 4) + e.cmd.size() +
                 parts.afterCmd.size() + parts.afterData.size() + parts.afterId.size());
-    out.append('{');
-    appendKey(out, wire::kCmd);
-    appendString(out, e.cmd);
-    out.append(parts.afterCmd);
-    if (e.utf8Data)
-        appendUtf8String(out, *e.utf8Data);
-    else
-        appendString(out, e.data);
-    out.append(parts.afterData);
-    appendNumber(out, e.id);
-    out.append(parts.afterId);
+    {
+        CompactWriter w(out, false);
+        w.plain('{');
+        w.key(wire::kCmd);
+        w.string(e.cmd);
+        w.raw(parts.afterCmd);
+        if (e.utf8Data)
+            w.utf8String(*e.utf8Data);
+        else
+            w.string(e.data);
+        w.raw(parts.afterData);
+        w.number(e.id);
+        w.raw(parts.afterId);
+    }
+    // The packet waits for its reply: not with the room its longest escapes might have needed.
+    if (out.capacity() > 2 * out.size() + 256)
+        out.squeeze();
     return out;
 }
 

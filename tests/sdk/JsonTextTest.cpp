@@ -143,6 +143,7 @@ TEST(JsonRead, FlatObjectsReadAsQJsonDocumentReadsThem)
         {jsontext::replyEnvelope(9, QStringLiteral("{\"code\":0,\"msg\":\"好\\u0001😀\"}")), true},
         {R"( { "a" : "\/\b\f\n\r\t\"\\\u0000\u00e9\u4e2d\ud83d\ude00" , "b" : -0 , "c" : 0 } )", true},
         {"{}", true},
+        {R"({"a":"前\n中间\"后 x","b":"\\","c":"x\u00e9"})", true},
         {R"({"big":999999999999999999,"neg":-999999999999999999})", true},
         {R"({"a":1,"a":2})", false},
         {R"({"a\u0062":1})", false},
@@ -181,6 +182,61 @@ TEST(JsonRead, FlatObjectsReadAsQJsonDocumentReadsThem)
             else
                 EXPECT_EQ(jsonread::FlatObject::integer(f), it.value().toInteger());
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A reply's body read in one pass gives what QJsonDocument gives; what it cannot read so,
+// it leaves to QJsonDocument.
+TEST(JsonRead, ReplyEnvelopesReadAsQJsonDocumentReadsThem)
+{
+    auto nested = [](int depth) {
+        return QByteArray("{\"code\":0,\"data\":") + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+    };
+    const std::vector<std::pair<QByteArray, bool>> texts = {
+        {R"({"code":0,"data":{"city_id":"340100","page":"1"},"msg":""})", true},
+        {R"( { "msg" : "好\n\"x\"" , "code" : -7 , "data" : [ 1, "a", null, {"b":[]} ] } )", true},
+        {R"({"code":"0","data":null,"msg":"ok"})", true},
+        {R"({"code":0,"data":"text","msg":""})", true},
+        {R"({"code":0,"data":12,"msg":3})", true},
+        {R"({"code":0})", true},
+        {"{}", true},
+        {R"({"code":0,"data":{"a":"}]\"\\[{","b":{"c":"\u00e9"}},"msg":""})", true},
+        {R"({"data":{"x":[{"y":{}}]},"code":1})", true},
+        {nested(900), true},
+        {nested(1023), false},
+        {nested(1024), false},
+        {R"({"code":0,"other":1})", false},
+        {R"({"code":0,"code":1})", false},
+        {R"({"code":0,"data":{"a":}})", false},
+        {R"({"code":0,"data":{"a":1,"a":2}})", true},
+        {R"({"code":0,"data":{}x})", false},
+        {R"({"code":0,"data":nullx})", false},
+        {R"({"code":0,"data":true})", false},
+        {R"({"code":0,"data":{"a":"\ud800"}})", true},
+        {R"({"code":0,"data":{"a":1})", false},
+        {"{\"code\":0,\"msg\":\"\xff\"}", false},
+        {"{\"code\":0,\"data\":{\"a\":\"\xff\"}}", false},
+        {R"({"code":1.5})", false},
+        {R"([{"code":0}])", false},
+        {"", false},
+    };
+    for (const auto &[text, quick] : texts) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        jsonread::ReplyEnvelope reply;
+        ASSERT_EQ(jsonread::readReplyEnvelope(text, &reply), quick);
+        if (!quick)
+            continue;
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(text, &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError);
+        EXPECT_EQ(reply.code, object.value("code"));
+        EXPECT_EQ(reply.msg, object.value("msg"));
+        EXPECT_EQ(reply.data, object.value("data"));
+        EXPECT_EQ(reply.data.type(), object.value("data").type());
     }
 }
 

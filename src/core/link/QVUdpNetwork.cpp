@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "sdk/JsonRead.h"
 #include "sdk/JsonText.h"
 
 #include <QCoreApplication>
@@ -309,18 +310,25 @@ QVUdpNetwork::ReadReply QVUdpNetwork::readReply(const QByteArray &data)
         r.msg = kMsgFailed;
         return r;
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    // Valid JSON that is not an object is as unreadable as broken JSON.
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        r.code = -2;
-        r.msg = kMsgBadJson;
-        return r;
+    // The envelope read in one pass, only its data by QJsonDocument; anything else the long way.
+    jsonread::ReplyEnvelope reply;
+    if (!jsonread::readReplyEnvelope(data, &reply)) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+        // Valid JSON that is not an object is as unreadable as broken JSON.
+        if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+            r.code = -2;
+            r.msg = kMsgBadJson;
+            return r;
+        }
+        const QJsonObject object = doc.object();
+        reply.code = object.value(QLatin1String("code"));
+        reply.msg = object.value(QLatin1String("msg"));
+        reply.data = object.value(QLatin1String("data"));
     }
-    const QJsonObject reply = doc.object();
-    r.codeText = Foundation::formatValue(reply.value(QLatin1String("code")));
-    r.msg = replyMsg(reply.value(QLatin1String("msg")));
-    r.data = reply.value(QLatin1String("data"));
+    r.codeText = Foundation::formatValue(reply.code);
+    r.msg = replyMsg(reply.msg);
+    r.data = std::move(reply.data);
     r.code = Foundation::intValue(r.codeText);
     if (r.codeText == QLatin1String("0"))
         r.status = kStatusSuccess;
