@@ -105,22 +105,26 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
     for (int i = 0; i < n; ++i) {
         const QVariantMap config = configAt(i);
         const QString title = config.value(K::title).toString();
-        QFont font = m_font;
-        if (config.contains(K::fontSize))
-            font = platform::Font::systemFont(config.value(K::fontSize).toDouble());
+        const QFont font = fontFor(config);
         platform::Button *button = nullptr;
         if (!pool.isEmpty()) {
             button = pool.takeFirst();
-            if (!isStyledWith(button, config, title, font)) {
+            switch (styleLeftOn(button, config, title, font)) {
+            case Styled::Same:
+                break;
+            case Styled::OtherTitle:
+                button->setTitle(title);
+                break;
+            case Styled::Other:
                 resetTag(button);
                 styleTag(button, config, title, font);
+                break;
             }
         } else {
             button = makeTag();
             styleTag(button, config, title, font);
         }
-        m_styledWith.remove(button);
-        const QString name = QStringLiteral("tag%1").arg(i);
+        const QString &name = tagName(i);
         if (button->objectName() != name)
             button->setObjectName(name);
         button->setTag(kTagBase + i);
@@ -160,7 +164,9 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
             selects = true;
             setMultiSelectBtn(button);
         }
-        if (!selects)
+        if (selects)
+            m_styledWith.remove(button);
+        else
             m_styledWith.insert(button, config);
         button->show();
     }
@@ -255,15 +261,46 @@ void TextFlowLayoutView::styleTag(platform::Button *button, const QVariantMap &c
         button->setImageNamed(config.value(K::image).toString());
 }
 
-bool TextFlowLayoutView::isStyledWith(platform::Button *button, const QVariantMap &config,
-                                      const QString &title, const QFont &font) const
+TextFlowLayoutView::Styled TextFlowLayoutView::styleLeftOn(platform::Button *button, const QVariantMap &config,
+                                                            const QString &title, const QFont &font) const
 {
     // What the view's setters, a selection or a drag leave on a tag makes it styled anew.
     const auto it = m_styledWith.constFind(button);
-    return it != m_styledWith.constEnd() && *it == config && !button->isSelected() &&
-           button->alpha() == 1.0 && !button->backgroundColor().isValid() &&
-           !button->property(kShakeProperty).isValid() && button->title() == title &&
-           button->titleFont() == font;
+    if (it == m_styledWith.constEnd() || button->isSelected() || button->alpha() != 1.0 ||
+        button->backgroundColor().isValid() || button->property(kShakeProperty).isValid() ||
+        button->titleFont() != font)
+        return Styled::Other;
+    if (button->title() == title)
+        return *it == config ? Styled::Same : Styled::Other;
+    // Rows showing other records: most tags differ from the last ones in their title alone.
+    if (it->size() != config.size() || config.contains(K::image))
+        return Styled::Other;
+    for (auto a = it->constBegin(), b = config.constBegin(); a != it->constEnd(); ++a, ++b) {
+        if (a.key() != b.key())
+            return Styled::Other;
+        if (a.key() != K::title && a.value() != b.value())
+            return Styled::Other;
+    }
+    return Styled::OtherTitle;
+}
+
+QFont TextFlowLayoutView::fontFor(const QVariantMap &config)
+{
+    const auto it = config.constFind(K::fontSize);
+    if (it == config.constEnd())
+        return m_font;
+    // Every tag of a view usually gives the same size: its font is made once.
+    if (!m_sizedFont || m_sizedFont->first != *it)
+        m_sizedFont.emplace(*it, platform::Font::systemFont(it->toDouble()));
+    return m_sizedFont->second;
+}
+
+const QString &TextFlowLayoutView::tagName(int index)
+{
+    static QStringList names;
+    while (names.size() <= index)
+        names.append(QStringLiteral("tag%1").arg(names.size()));
+    return names[index];
 }
 
 void TextFlowLayoutView::setSelectIndex(int index)

@@ -39,8 +39,10 @@ void QVStadiumAnnotationView::refreshAnnotationView(const std::shared_ptr<QVMapS
     m_roundBgView->setImageNamed(selected ? QStringLiteral("icon_search_map_stadium_anno_selected")
                                           : QStringLiteral("icon_search_map_stadium_anno"));
     m_titleLabel->setText(item ? item->stadiumName() : QString());
-    m_titleLabel->setTextColor(selected ? QColor(Qt::white) : Theme::textBlackColor());
     const QColor text = selected ? QColor(Qt::white) : Theme::textBlackColor();
+    // A new palette costs the label a style pass: set only when the selection changed it.
+    if (m_titleLabel->textColor() != text)
+        m_titleLabel->setTextColor(text);
     const QColor number =
         selected ? RZAdd::colorWithHexString(QStringLiteral("#FFEA00")) : Theme::textGreenColor();
     const QFont font = platform::Font::systemFont(10);
