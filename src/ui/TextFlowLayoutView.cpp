@@ -261,8 +261,9 @@ void TextFlowLayoutView::styleTag(platform::Button *button, const QVariantMap &c
         button->setImageNamed(config.value(K::image).toString());
 }
 
-TextFlowLayoutView::Styled TextFlowLayoutView::styleLeftOn(platform::Button *button, const QVariantMap &config,
-                                                            const QString &title, const QFont &font) const
+TextFlowLayoutView::Styled TextFlowLayoutView::styleLeftOn(platform::Button *button,
+                                                           const QVariantMap &config, const QString &title,
+                                                           const QFont &font) const
 {
     // What the view's setters, a selection or a drag leave on a tag makes it styled anew.
     const auto it = m_styledWith.constFind(button);

@@ -12,6 +12,7 @@
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/list/DecimalText.h"
 #include "ui/team/QVTeamCardText.h"
 
 QVStadiumListCell::QVStadiumListCell(const QString &reuseIdentifier, QWidget *parent)
@@ -75,8 +76,8 @@ void QVStadiumListCell::configList(const std::shared_ptr<QVMapStadiumItem> &item
     if (item && QVLocationManager::shared().enableDistance()) {
         m_distanceLabel->setHidden(false);
         m_distanceLabel->setText(QVLocationManager::calculateDistanceDisplay(
-            QVLocationManager::calculateDistanceFromMyLocationWithLatitude(item->latitude().toFloat(),
-                                                                           item->longitude().toFloat())));
+            QVLocationManager::calculateDistanceFromMyLocationWithLatitude(
+                decimalToFloat(item->latitude()), decimalToFloat(item->longitude()))));
     } else {
         m_distanceLabel->setHidden(true);
     }
@@ -92,7 +93,7 @@ void QVStadiumListCell::configList(const std::shared_ptr<QVMapStadiumItem> &item
     const QString priceText = !item                   ? QString()
                               : ballTypeKey.isEmpty() ? item->lowestBallPrice()
                                                       : item->ballPriceForBallId(ballTypeKey);
-    const QString price = QVCalculateHelper::formatFloat(priceText.toFloat());
+    const QString price = QVCalculateHelper::formatFloat(decimalToFloat(priceText));
     platform::AttributedString p(
         QStringLiteral("¥"),
         {CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)), Theme::textOrangeColor()});
