@@ -109,16 +109,9 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         platform::Button *button = nullptr;
         if (!pool.isEmpty()) {
             button = pool.takeFirst();
-            switch (styleLeftOn(button, config, title, font)) {
-            case Styled::Same:
-                break;
-            case Styled::OtherTitle:
-                button->setTitle(title);
-                break;
-            case Styled::Other:
+            if (!restyleKept(button, config, title, font)) {
                 resetTag(button);
                 styleTag(button, config, title, font);
-                break;
             }
         } else {
             button = makeTag();
@@ -261,28 +254,46 @@ void TextFlowLayoutView::styleTag(platform::Button *button, const QVariantMap &c
         button->setImageNamed(config.value(K::image).toString());
 }
 
-TextFlowLayoutView::Styled TextFlowLayoutView::styleLeftOn(platform::Button *button,
-                                                           const QVariantMap &config, const QString &title,
-                                                           const QFont &font) const
+bool TextFlowLayoutView::restyleKept(platform::Button *button, const QVariantMap &config,
+                                     const QString &title, const QFont &font)
 {
-    // What the view's setters, a selection or a drag leave on a tag makes it styled anew.
+    // What the view's setters, a selection or a drag leave on a tag makes it styled anew (a
+    // drag's shake drops the tag's entry too).
     const auto it = m_styledWith.constFind(button);
     if (it == m_styledWith.constEnd() || button->isSelected() || button->alpha() != 1.0 ||
-        button->backgroundColor().isValid() || button->property(kShakeProperty).isValid() ||
-        button->titleFont() != font)
-        return Styled::Other;
-    if (button->title() == title)
-        return *it == config ? Styled::Same : Styled::Other;
-    // Rows showing other records: most tags differ from the last ones in their title alone.
+        button->backgroundColor().isValid() || button->titleFont() != font)
+        return false;
+    if (button->title() == title && *it == config)
+        return true;
+    // Rows showing other records: most tags differ from the last ones in their title and
+    // colours alone, and only those are set.
     if (it->size() != config.size() || config.contains(K::image))
-        return Styled::Other;
+        return false;
+    bool titleDiffers = false, colorDiffers = false, borderDiffers = false;
     for (auto a = it->constBegin(), b = config.constBegin(); a != it->constEnd(); ++a, ++b) {
         if (a.key() != b.key())
-            return Styled::Other;
-        if (a.key() != K::title && a.value() != b.value())
-            return Styled::Other;
+            return false;
+        if (a.value() == b.value())
+            continue;
+        if (a.key() == K::title)
+            titleDiffers = true;
+        else if (a.key() == K::titleColor)
+            colorDiffers = true;
+        else if (a.key() == K::itemBorderColor)
+            borderDiffers = true;
+        else
+            return false;
     }
-    return Styled::OtherTitle;
+    if (titleDiffers || button->title() != title)
+        button->setTitle(title);
+    // A colour text that does not parse leaves a new tag's colour.
+    if (colorDiffers &&
+        !applyColor(config, K::titleColor, [button](const QColor &c) { button->setTitleColor(c); }))
+        button->setTitleColor(Qt::black);
+    if (borderDiffers &&
+        !applyColor(config, K::itemBorderColor, [button](const QColor &c) { button->setBorderColor(c); }))
+        button->setBorderColor(Qt::black);
+    return true;
 }
 
 QFont TextFlowLayoutView::fontFor(const QVariantMap &config)

@@ -13,7 +13,8 @@ namespace {
     const float ours = decimalToFloat(text), qt = text.toFloat();
     if (std::memcmp(&ours, &qt, sizeof ours) == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << '"' << text.toStdString() << "\": " << ours << " against Qt's " << qt;
+    return ::testing::AssertionFailure()
+           << '"' << text.toStdString() << "\": " << ours << " against Qt's " << qt;
 }
 
 } // namespace
@@ -21,12 +22,50 @@ namespace {
 // Coordinates and prices read the way QString::toFloat reads them, whatever the text.
 TEST(DecimalText, ReadsAsQtDoes)
 {
-    const QStringList table{
-        "0", "-0", "7", "007", "-007.50", "22.543099", "114.057868", "-33.8688", "0.1", "0.30000001",
-        "16777217", "999999999999999", "123456789012345.123456789012345", "0.000000000000001",
-        "3.4028235e38", "1e5", "1E-3", "", "-", ".", ".5", "5.", "-.5", "+5", " 5", "5 ", "1,5",
-        "1.2.3", "--1", "5-", "abc", "nan", "inf", "-inf", "0x10", "１２", "٣", "1234567890123456",
-        "0.1234567890123456", "ı2", "1ı", "-ı", "12345678901234567890123456789012345", "99999999999999999999999999999999999999999"};
+    const QStringList table{"0",
+                            "-0",
+                            "7",
+                            "007",
+                            "-007.50",
+                            "22.543099",
+                            "114.057868",
+                            "-33.8688",
+                            "0.1",
+                            "0.30000001",
+                            "16777217",
+                            "999999999999999",
+                            "123456789012345.123456789012345",
+                            "0.000000000000001",
+                            "3.4028235e38",
+                            "1e5",
+                            "1E-3",
+                            "",
+                            "-",
+                            ".",
+                            ".5",
+                            "5.",
+                            "-.5",
+                            "+5",
+                            " 5",
+                            "5 ",
+                            "1,5",
+                            "1.2.3",
+                            "--1",
+                            "5-",
+                            "abc",
+                            "nan",
+                            "inf",
+                            "-inf",
+                            "0x10",
+                            "１２",
+                            "٣",
+                            "1234567890123456",
+                            "0.1234567890123456",
+                            "ı2",
+                            "1ı",
+                            "-ı",
+                            "12345678901234567890123456789012345",
+                            "99999999999999999999999999999999999999999"};
     for (const QString &text : table)
         EXPECT_TRUE(sameAsQt(text));
 

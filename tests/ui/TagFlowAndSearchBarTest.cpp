@@ -255,7 +255,8 @@ TEST(TextFlowLayoutView, KeepsItsTagsAcrossConfigures)
     EXPECT_FALSE(view.buttonArray()[2]->isSelected());
 }
 
-// Rows showing other records re-title most of their tags: each looks as a new tag would.
+// Rows showing other records re-title and re-colour most of their tags: each looks as a new
+// tag would.
 TEST(TextFlowLayoutView, TagsShownAgainLookAsNewOnes)
 {
     struct Case {
@@ -271,7 +272,14 @@ TEST(TextFlowLayoutView, TagsShownAgainLookAsNewOnes)
         {"a colour gone", {{{K::titleColor, "#FF0000"}}}, {{{K::title, "新"}}}},
         {"a colour that does not parse",
          {{{K::titleColor, "#FF0000"}}},
-         {{{K::title, "新"}, {K::titleColor, "red?"}}}},
+         {{{K::title, "新"}, {K::titleColor, "#12345"}}}},
+        {"a border colour",
+         {{{K::itemBorderWidth, 2}, {K::itemBorderColor, "#0000FF"}}},
+         {{{K::itemBorderWidth, 2}, {K::itemBorderColor, "#FF0000"}}}},
+        {"a border colour that does not parse",
+         {{{K::itemBorderWidth, 2}, {K::itemBorderColor, "#0000FF"}}},
+         {{{K::title, "新"}, {K::itemBorderWidth, 2}, {K::itemBorderColor, "#12345"}}}},
+        {"a border width", {{{K::itemBorderWidth, 2}}}, {{{K::title, "新"}, {K::itemBorderWidth, 3}}}},
         {"another size", {{{K::fontSize, 12}}}, {{{K::title, "新"}, {K::fontSize, 16}}}},
     };
     for (const Case &c : cases) {
