@@ -15,6 +15,8 @@
 #include "ui/list/DecimalText.h"
 #include "ui/team/QVTeamCardText.h"
 
+#include <array>
+
 QVStadiumListCell::QVStadiumListCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(reuseIdentifier, parent)
 {
@@ -94,12 +96,18 @@ void QVStadiumListCell::configList(const std::shared_ptr<QVMapStadiumItem> &item
                               : ballTypeKey.isEmpty() ? item->lowestBallPrice()
                                                       : item->ballPriceForBallId(ballTypeKey);
     const QString price = QVCalculateHelper::formatFloat(decimalToFloat(priceText));
-    platform::AttributedString p(
-        QStringLiteral("¥"),
-        {CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)), Theme::textOrangeColor()});
-    p.append(price, {CustomFont::kvRegularOfSize(20).value_or(platform::Font::systemFont(20)),
-                     Theme::textOrangeColor()});
-    p.append(QStringLiteral("起"), {platform::Font::systemFont(11), Theme::textOrangeColor()});
+    // The price's styles are the same on every row: made once, and kept for the process's
+    // life so no font outlives the application object's teardown.
+    using Attributes = platform::AttributedString::Attributes;
+    static const auto *styles = new std::array<Attributes, 3>{
+        Attributes{CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)),
+                   Theme::textOrangeColor()},
+        Attributes{CustomFont::kvRegularOfSize(20).value_or(platform::Font::systemFont(20)),
+                   Theme::textOrangeColor()},
+        Attributes{platform::Font::systemFont(11), Theme::textOrangeColor()}};
+    platform::AttributedString p(QStringLiteral("¥"), (*styles)[0]);
+    p.append(price, (*styles)[1]);
+    p.append(QStringLiteral("起"), (*styles)[2]);
     m_priceLabel->setAttributedText(p);
     m_teamLabel->setText(item && item->teamCount() > 0 ? QStringLiteral("%1个组队").arg(item->teamCount())
                                                        : QString());
