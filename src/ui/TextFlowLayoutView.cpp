@@ -109,7 +109,7 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
         platform::Button *button = nullptr;
         if (!pool.isEmpty()) {
             button = pool.takeFirst();
-            if (!restyleKept(button, config, title, font)) {
+            if (!isStyledWith(button, config, title, font)) {
                 resetTag(button);
                 styleTag(button, config, title, font);
             }
@@ -254,46 +254,16 @@ void TextFlowLayoutView::styleTag(platform::Button *button, const QVariantMap &c
         button->setImageNamed(config.value(K::image).toString());
 }
 
-bool TextFlowLayoutView::restyleKept(platform::Button *button, const QVariantMap &config,
-                                     const QString &title, const QFont &font)
+bool TextFlowLayoutView::isStyledWith(platform::Button *button, const QVariantMap &config,
+                                      const QString &title, const QFont &font) const
 {
     // What the view's setters, a selection or a drag leave on a tag makes it styled anew (a
-    // drag's shake drops the tag's entry too).
+    // drag's shake drops the tag's entry too). The title first: most kept tags of a row
+    // showing another record differ there, and the configurations need no comparing.
     const auto it = m_styledWith.constFind(button);
-    if (it == m_styledWith.constEnd() || button->isSelected() || button->alpha() != 1.0 ||
-        button->backgroundColor().isValid() || button->titleFont() != font)
-        return false;
-    if (button->title() == title && *it == config)
-        return true;
-    // Rows showing other records: most tags differ from the last ones in their title and
-    // colours alone, and only those are set.
-    if (it->size() != config.size() || config.contains(K::image))
-        return false;
-    bool titleDiffers = false, colorDiffers = false, borderDiffers = false;
-    for (auto a = it->constBegin(), b = config.constBegin(); a != it->constEnd(); ++a, ++b) {
-        if (a.key() != b.key())
-            return false;
-        if (a.value() == b.value())
-            continue;
-        if (a.key() == K::title)
-            titleDiffers = true;
-        else if (a.key() == K::titleColor)
-            colorDiffers = true;
-        else if (a.key() == K::itemBorderColor)
-            borderDiffers = true;
-        else
-            return false;
-    }
-    if (titleDiffers || button->title() != title)
-        button->setTitle(title);
-    // A colour text that does not parse leaves a new tag's colour.
-    if (colorDiffers &&
-        !applyColor(config, K::titleColor, [button](const QColor &c) { button->setTitleColor(c); }))
-        button->setTitleColor(Qt::black);
-    if (borderDiffers &&
-        !applyColor(config, K::itemBorderColor, [button](const QColor &c) { button->setBorderColor(c); }))
-        button->setBorderColor(Qt::black);
-    return true;
+    return it != m_styledWith.constEnd() && !button->isSelected() && button->alpha() == 1.0 &&
+           !button->backgroundColor().isValid() && button->titleFont() == font && button->title() == title &&
+           *it == config;
 }
 
 QFont TextFlowLayoutView::fontFor(const QVariantMap &config)

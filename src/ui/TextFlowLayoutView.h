@@ -156,10 +156,8 @@ private:
     static void resetTag(platform::Button *button);
     void styleTag(platform::Button *button, const QVariantMap &config, const QString &title,
                   const QFont &font);
-    // Brings a kept tag to config when it was styled with one that differs at most in the
-    // title and colours; false when the tag is to be styled anew.
-    bool restyleKept(platform::Button *button, const QVariantMap &config, const QString &title,
-                     const QFont &font);
+    bool isStyledWith(platform::Button *button, const QVariantMap &config, const QString &title,
+                      const QFont &font) const;
     // The tag's font: the view's, or the system font of the configuration's size.
     QFont fontFor(const QVariantMap &config);
     static const QString &tagName(int index);
