@@ -105,9 +105,7 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
     for (int i = 0; i < n; ++i) {
         const QVariantMap config = configAt(i);
         const QString title = config.value(K::title).toString();
-        QFont font = m_font;
-        if (config.contains(K::fontSize))
-            font = platform::Font::systemFont(config.value(K::fontSize).toDouble());
+        const QFont font = fontFor(config);
         platform::Button *button = nullptr;
         if (!pool.isEmpty()) {
             button = pool.takeFirst();
@@ -119,8 +117,7 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
             button = makeTag();
             styleTag(button, config, title, font);
         }
-        m_styledWith.remove(button);
-        const QString name = QStringLiteral("tag%1").arg(i);
+        const QString &name = tagName(i);
         if (button->objectName() != name)
             button->setObjectName(name);
         button->setTag(kTagBase + i);
@@ -160,7 +157,9 @@ void TextFlowLayoutView::setupUIWithFrame(const QRectF &frame)
             selects = true;
             setMultiSelectBtn(button);
         }
-        if (!selects)
+        if (selects)
+            m_styledWith.remove(button);
+        else
             m_styledWith.insert(button, config);
         button->show();
     }
@@ -258,12 +257,32 @@ void TextFlowLayoutView::styleTag(platform::Button *button, const QVariantMap &c
 bool TextFlowLayoutView::isStyledWith(platform::Button *button, const QVariantMap &config,
                                       const QString &title, const QFont &font) const
 {
-    // What the view's setters, a selection or a drag leave on a tag makes it styled anew.
+    // What the view's setters, a selection or a drag leave on a tag makes it styled anew (a
+    // drag's shake drops the tag's entry too). The title first: most kept tags of a row
+    // showing another record differ there, and the configurations need no comparing.
     const auto it = m_styledWith.constFind(button);
-    return it != m_styledWith.constEnd() && *it == config && !button->isSelected() &&
-           button->alpha() == 1.0 && !button->backgroundColor().isValid() &&
-           !button->property(kShakeProperty).isValid() && button->title() == title &&
-           button->titleFont() == font;
+    return it != m_styledWith.constEnd() && !button->isSelected() && button->alpha() == 1.0 &&
+           !button->backgroundColor().isValid() && button->titleFont() == font && button->title() == title &&
+           *it == config;
+}
+
+QFont TextFlowLayoutView::fontFor(const QVariantMap &config)
+{
+    const auto it = config.constFind(K::fontSize);
+    if (it == config.constEnd())
+        return m_font;
+    // Every tag of a view usually gives the same size: its font is made once.
+    if (!m_sizedFont || m_sizedFont->first != *it)
+        m_sizedFont.emplace(*it, platform::Font::systemFont(it->toDouble()));
+    return m_sizedFont->second;
+}
+
+const QString &TextFlowLayoutView::tagName(int index)
+{
+    static QStringList names;
+    while (names.size() <= index)
+        names.append(QStringLiteral("tag%1").arg(names.size()));
+    return names[index];
 }
 
 void TextFlowLayoutView::setSelectIndex(int index)

@@ -158,6 +158,9 @@ private:
                   const QFont &font);
     bool isStyledWith(platform::Button *button, const QVariantMap &config, const QString &title,
                       const QFont &font) const;
+    // The tag's font: the view's, or the system font of the configuration's size.
+    QFont fontFor(const QVariantMap &config);
+    static const QString &tagName(int index);
     void moveCentre(platform::Button *button, const QPointF &centre, bool animated);
 
     bool m_contain = false;
@@ -183,6 +186,7 @@ private:
     // The configuration each tag was last styled with, while nothing has changed it since:
     // a card configured again with the same tags styles none of them again.
     QHash<const platform::Button *, QVariantMap> m_styledWith;
+    std::optional<std::pair<QVariant, QFont>> m_sizedFont;
     double m_curX = 0;
     double m_curY = 0;
     QFont m_font;

@@ -255,6 +255,56 @@ TEST(TextFlowLayoutView, KeepsItsTagsAcrossConfigures)
     EXPECT_FALSE(view.buttonArray()[2]->isSelected());
 }
 
+// Rows showing other records re-title and re-colour most of their tags: each looks as a new
+// tag would.
+TEST(TextFlowLayoutView, TagsShownAgainLookAsNewOnes)
+{
+    struct Case {
+        const char *what;
+        QList<QVariantMap> before, after;
+    };
+    const QList<Case> cases{
+        {"the same", {}, {}},
+        {"other titles", {}, {{{K::title, "新"}}, {}, {{K::title, "长一些的标签"}}}},
+        {"a title and its colour",
+         {{{K::titleColor, "#0000FF"}}},
+         {{{K::title, "新"}, {K::titleColor, "#FF0000"}}}},
+        {"a colour gone", {{{K::titleColor, "#FF0000"}}}, {{{K::title, "新"}}}},
+        {"a colour that does not parse",
+         {{{K::titleColor, "#FF0000"}}},
+         {{{K::title, "新"}, {K::titleColor, "#12345"}}}},
+        {"a border colour",
+         {{{K::itemBorderWidth, 2}, {K::itemBorderColor, "#0000FF"}}},
+         {{{K::itemBorderWidth, 2}, {K::itemBorderColor, "#FF0000"}}}},
+        {"a border colour that does not parse",
+         {{{K::itemBorderWidth, 2}, {K::itemBorderColor, "#0000FF"}}},
+         {{{K::title, "新"}, {K::itemBorderWidth, 2}, {K::itemBorderColor, "#12345"}}}},
+        {"a border width", {{{K::itemBorderWidth, 2}}}, {{{K::title, "新"}, {K::itemBorderWidth, 3}}}},
+        {"another size", {{{K::fontSize, 12}}}, {{{K::title, "新"}, {K::fontSize, 16}}}},
+    };
+    for (const Case &c : cases) {
+        WidthTags tags;
+        tags.count = 3;
+        tags.extra = c.before;
+        TextFlowLayoutView view(QRectF(0, 0, 300, 0));
+        view.setDelegate(&tags);
+        view.setDataSource(&tags);
+        view.reloadData();
+        const QList<platform::Button *> first = view.buttonArray();
+        tags.extra = c.after;
+        view.reloadData();
+        TextFlowLayoutView fresh(QRectF(0, 0, 300, 0));
+        fresh.setDelegate(&tags);
+        fresh.setDataSource(&tags);
+        fresh.reloadData();
+        EXPECT_EQ(view.buttonArray(), first) << c.what;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(view.buttonArray()[i]->currentTitle(), fresh.buttonArray()[i]->currentTitle())
+                << c.what;
+        EXPECT_EQ(view.grab().toImage(), fresh.grab().toImage()) << c.what;
+    }
+}
+
 TEST(QVSearchBarView, ReportsCommittedChangesOnly)
 {
     QVSearchBarView bar(QRect(0, 0, 375, 44));

@@ -12,7 +12,10 @@
 #include "ui/QVGradientButton.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIFontCustomFont.h"
+#include "ui/list/DecimalText.h"
 #include "ui/team/QVTeamCardText.h"
+
+#include <array>
 
 QVStadiumListCell::QVStadiumListCell(const QString &reuseIdentifier, QWidget *parent)
     : platform::TableViewCell(reuseIdentifier, parent)
@@ -75,8 +78,8 @@ void QVStadiumListCell::configList(const std::shared_ptr<QVMapStadiumItem> &item
     if (item && QVLocationManager::shared().enableDistance()) {
         m_distanceLabel->setHidden(false);
         m_distanceLabel->setText(QVLocationManager::calculateDistanceDisplay(
-            QVLocationManager::calculateDistanceFromMyLocationWithLatitude(item->latitude().toFloat(),
-                                                                           item->longitude().toFloat())));
+            QVLocationManager::calculateDistanceFromMyLocationWithLatitude(
+                decimalToFloat(item->latitude()), decimalToFloat(item->longitude()))));
     } else {
         m_distanceLabel->setHidden(true);
     }
@@ -92,13 +95,19 @@ void QVStadiumListCell::configList(const std::shared_ptr<QVMapStadiumItem> &item
     const QString priceText = !item                   ? QString()
                               : ballTypeKey.isEmpty() ? item->lowestBallPrice()
                                                       : item->ballPriceForBallId(ballTypeKey);
-    const QString price = QVCalculateHelper::formatFloat(priceText.toFloat());
-    platform::AttributedString p(
-        QStringLiteral("¥"),
-        {CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)), Theme::textOrangeColor()});
-    p.append(price, {CustomFont::kvRegularOfSize(20).value_or(platform::Font::systemFont(20)),
-                     Theme::textOrangeColor()});
-    p.append(QStringLiteral("起"), {platform::Font::systemFont(11), Theme::textOrangeColor()});
+    const QString price = QVCalculateHelper::formatFloat(decimalToFloat(priceText));
+    // The price's styles are the same on every row: made once, and kept for the process's
+    // life so no font outlives the application object's teardown.
+    using Attributes = platform::AttributedString::Attributes;
+    static const auto *styles = new std::array<Attributes, 3>{
+        Attributes{CustomFont::kvRegularOfSize(13).value_or(platform::Font::systemFont(13)),
+                   Theme::textOrangeColor()},
+        Attributes{CustomFont::kvRegularOfSize(20).value_or(platform::Font::systemFont(20)),
+                   Theme::textOrangeColor()},
+        Attributes{platform::Font::systemFont(11), Theme::textOrangeColor()}};
+    platform::AttributedString p(QStringLiteral("¥"), (*styles)[0]);
+    p.append(price, (*styles)[1]);
+    p.append(QStringLiteral("起"), (*styles)[2]);
     m_priceLabel->setAttributedText(p);
     m_teamLabel->setText(item && item->teamCount() > 0 ? QStringLiteral("%1个组队").arg(item->teamCount())
                                                        : QString());

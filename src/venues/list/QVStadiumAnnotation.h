@@ -2,6 +2,7 @@
 
 #include "model/QVMapStadiumItem.h"
 #include "sdk/MapView.h"
+#include "ui/list/DecimalText.h"
 
 #include <memory>
 
@@ -13,8 +14,8 @@ public:
     {
         m_stadiumItem = item;
         // Single precision, as the venue coordinates have always been read.
-        m_coordinate = {double(item ? item->latitude().toFloat() : 0.f),
-                        double(item ? item->longitude().toFloat() : 0.f)};
+        m_coordinate = {double(item ? decimalToFloat(item->latitude()) : 0.f),
+                        double(item ? decimalToFloat(item->longitude()) : 0.f)};
         m_title = item ? item->stadiumName() : QString();
     }
     LocationCoordinate2D coordinate() const override { return m_coordinate; }

@@ -39,11 +39,21 @@ void QVStadiumAnnotationView::refreshAnnotationView(const std::shared_ptr<QVMapS
     m_roundBgView->setImageNamed(selected ? QStringLiteral("icon_search_map_stadium_anno_selected")
                                           : QStringLiteral("icon_search_map_stadium_anno"));
     m_titleLabel->setText(item ? item->stadiumName() : QString());
-    m_titleLabel->setTextColor(selected ? QColor(Qt::white) : Theme::textBlackColor());
-    const QColor text = selected ? QColor(Qt::white) : Theme::textBlackColor();
-    const QColor number =
-        selected ? RZAdd::colorWithHexString(QStringLiteral("#FFEA00")) : Theme::textGreenColor();
-    const QFont font = platform::Font::systemFont(10);
+    // Every marker draws in the same few styles: made once, kept for the process's life so no
+    // font outlives the application object's teardown.
+    struct Styles {
+        QColor black = Theme::textBlackColor();
+        QColor green = Theme::textGreenColor();
+        QColor yellow = RZAdd::colorWithHexString(QStringLiteral("#FFEA00"));
+        QFont font = platform::Font::systemFont(10);
+    };
+    static const Styles *styles = new Styles;
+    const QColor text = selected ? QColor(Qt::white) : styles->black;
+    // A new palette costs the label a style pass: set only when the selection changed it.
+    if (m_titleLabel->textColor() != text)
+        m_titleLabel->setTextColor(text);
+    const QColor number = selected ? styles->yellow : styles->green;
+    const QFont &font = styles->font;
     platform::AttributedString info;
     info.append(QStringLiteral("共"), {font, text});
     info.append(QString::number(item ? item->placeCount() : 0), {font, number});
