@@ -158,11 +158,6 @@ QColor Label::textColor() const
 
 void Label::setTextColor(const QColor &c)
 {
-    // Cells set their colour on every configure: the same one changes nothing.
-    const QPalette &now = palette();
-    if (testAttribute(Qt::WA_SetPalette) && now.color(QPalette::WindowText) == c &&
-        now.color(QPalette::Text) == c)
-        return;
     QPalette p = palette();
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Text, c);
