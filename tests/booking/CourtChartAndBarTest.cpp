@@ -2,6 +2,7 @@
 #include "booking/grid/QVCourtSelectBottomView.h"
 #include "booking/grid/QVCourtSelectChartView.h"
 #include "booking/grid/QVCourtSelectItemCell.h"
+#include "booking/grid/QVCourtTimeCell.h"
 #include "booking/model/QVCourtPlaceItem.h"
 #include "booking/model/QVCourtSelectConfig.h"
 #include "booking/model/QVCourtSelectItem.h"
@@ -11,10 +12,14 @@
 #include "support/Pump.h"
 #include "support/Ui.h"
 #include "ui/QVPlaceholderView.h"
+#include "ui/UIColorTheme.h"
 #include "ui/UIViewQVPlaceholderView.h"
 #include "ui/WPPlaceholderContainer.h"
 
+#include <QImage>
 #include <QJsonDocument>
+#include <QScreen>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -238,6 +243,112 @@ TEST(CourtChartTest, SlotCellsShowTheirState)
             EXPECT_EQ(cell.backgroundColor(), QColor("#ECECEC"));
             EXPECT_EQ(cell.placeholderImageView()->imageName(), "icon_reserveCourt_placeholder");
         }
+    }
+}
+
+namespace {
+
+// What the chart's window holds after its pending repaints: what the screen would show.
+QImage onScreen(QWidget &w)
+{
+    vesmar::test::pumpEvents();
+    QCoreApplication::sendPostedEvents();
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A 6-court × 20-row grid of single slots: prices of the day, every seventh slot sold.
+std::vector<Column> grid(const QString &price, int soldShift = 0)
+{
+    std::vector<Column> data(6);
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 20; ++r) {
+            auto s = slot(1, false, (c + r + soldShift) % 7 == 0 ? 1 : 2);
+            s->setPrice(price);
+            data[size_t(c)].push_back(s);
+        }
+    return data;
+}
+
+} // namespace
+
+// A shown chart repaints what changed (only what changed): after each change it shows what
+// a new chart given the final grid at once shows.
+TEST(CourtChartTest, RepaintsFollowEveryChangeOfTheGrid)
+{
+    struct Case {
+        const char *name;
+        // The grid after the change, given the shown chart's grid (changed in place or new).
+        std::function<std::vector<Column>(std::vector<Column> &)> change;
+        double font = 10;
+    };
+    const Case cases[] = {
+        {"another day's prices", [](std::vector<Column> &) { return grid("41.00"); }},
+        {"another day's sold slots", [](std::vector<Column> &) { return grid("40.00", 3); }},
+        {"a slot chosen in place",
+         [](std::vector<Column> &g) {
+             g[1][2]->setIsSelected(true);
+             return g;
+         }},
+        {"a slot sold in place",
+         [](std::vector<Column> &g) {
+             g[2][1]->setStatus(1);
+             return g;
+         }},
+        {"the title size", [](std::vector<Column> &g) { return g; }, 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto config = std::make_shared<QVCourtSelectConfig>();
+        QVCourtSelectChartView chart(config);
+        chart.resize(359, 420);
+        chart.show();
+        std::vector<Column> data = grid("40.00");
+        chart.configChartViewWithDataList(data, times(21), courts(6));
+        chart.reloadData();
+        onScreen(chart);
+        const std::vector<Column> after = c.change(data);
+        config->setFont(c.font);
+        chart.configChartViewWithDataList(after, times(21), courts(6));
+        chart.reloadData();
+        const QImage changed = onScreen(chart);
+
+        auto freshConfig = std::make_shared<QVCourtSelectConfig>();
+        freshConfig->setFont(c.font);
+        QVCourtSelectChartView fresh(freshConfig);
+        fresh.resize(359, 420);
+        fresh.show();
+        fresh.configChartViewWithDataList(after, times(21), courts(6));
+        fresh.reloadData();
+        EXPECT_TRUE(changed == onScreen(fresh));
+    }
+    // A sold slot's colour itself (the drawn shapes are kept between charts).
+    auto config = std::make_shared<QVCourtSelectConfig>();
+    QVCourtSelectChartView chart(config);
+    chart.resize(359, 420);
+    chart.show();
+    chart.configChartViewWithDataList(grid("40.00"), times(21), courts(6));
+    const QImage shown = onScreen(chart);
+    auto *slot00 = chart.itemCollectionView()->cellForItem({0, 0});
+    ASSERT_TRUE(slot00);
+    for (int row : {0, 1}) {
+        auto *cell = static_cast<QVCourtSingleListCell *>(slot00)->mCollectionView()->cellForItem({0, row});
+        ASSERT_TRUE(cell);
+        const QPoint inside = cell->mapTo(&chart, QPoint(4, cell->height() / 2));
+        EXPECT_EQ(shown.pixelColor(inside), row == 0 ? QColor("#ECECEC") : Theme::textGreenColor())
+            << "court 1's first slot is sold, the second open";
+    }
+    // And a mark's colour: the time label of a chosen slot turns green, and back.
+    auto data = grid("40.00");
+    auto *time2 = static_cast<QVCourtTimeCell *>(chart.leftCollectionView()->cellForItem({2, 0}));
+    ASSERT_TRUE(time2);
+    for (bool chosen : {true, false}) {
+        data[1][2]->setIsSelected(chosen);
+        chart.configChartViewWithDataList(data, times(21), courts(6));
+        chart.reloadData();
+        time2 = static_cast<QVCourtTimeCell *>(chart.leftCollectionView()->cellForItem({2, 0}));
+        ASSERT_TRUE(time2);
+        EXPECT_EQ(time2->titleLabel()->textColor(),
+                  chosen ? Theme::textGreenColor() : Theme::textDarkGrayColor());
     }
 }
 

@@ -243,9 +243,9 @@ platform::CollectionViewCell *QVCourtSelectChartView::cellForItem(platform::Coll
     cell->setObjectName(QStringLiteral("column_%1").arg(indexPath.section));
     cell->setListDelegate(this);
     cell->setListIndexPath(indexPath);
-    cell->setConfig(m_config);
     cell->configSingleList(at < m_dataList.size() ? m_dataList[at]
-                                                  : std::vector<std::shared_ptr<QVCourtSelectItem>>{});
+                                                  : std::vector<std::shared_ptr<QVCourtSelectItem>>{},
+                           m_config);
     // A column coming into view starts where the time column is.
     const double y = m_leftCollectionView->contentOffset().y();
     if (!cell->dataList().empty())

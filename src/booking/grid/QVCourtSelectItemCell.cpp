@@ -10,7 +10,11 @@
 namespace {
 constexpr double kIconSide = 12;
 constexpr double kPictureSide = 16;
-const QString kSoldColor = QStringLiteral("#ECECEC");
+const QColor &soldColor()
+{
+    static const QColor color = RZAdd::colorWithHexString(QStringLiteral("#ECECEC"));
+    return color;
+}
 } // namespace
 
 QVCourtSelectItemCell::QVCourtSelectItemCell(const QString &reuseIdentifier, QWidget *parent)
@@ -44,7 +48,7 @@ void QVCourtSelectItemCell::configItemCell(const std::shared_ptr<QVCourtSelectIt
     QString icon;
     QString picture;
     if (!open) {
-        color = RZAdd::colorWithHexString(kSoldColor);
+        color = soldColor();
         picture = QStringLiteral("icon_reserveCourt_placeholder");
     } else {
         color = chosen ? Theme::textDarkGreenColor() : Theme::textGreenColor();
@@ -61,8 +65,12 @@ void QVCourtSelectItemCell::configItemCell(const std::shared_ptr<QVCourtSelectIt
     }
     setBackgroundColor(color);
     setBorderColor(color);
+    // The font is looked up once per size: a reload configures every slot in view again.
     const double size = m_config ? m_config->font() : 10;
-    m_titleLabel->setFont(CustomFont::kvRegularOfSize(size).value_or(platform::Font::systemFont(size)));
+    if (size != m_fontSize) {
+        m_fontSize = size;
+        m_titleLabel->setFont(CustomFont::kvRegularOfSize(size).value_or(platform::Font::systemFont(size)));
+    }
     m_titleLabel->setText(title);
     m_titleLabel->setHidden(title.isEmpty());
     m_typeIconView->setHidden(icon.isEmpty());

@@ -29,4 +29,5 @@ private:
     QPointer<platform::Label> m_titleLabel;
     QPointer<platform::ImageView> m_typeIconView;
     QPointer<platform::ImageView> m_placeholderImageView;
+    double m_fontSize = -1;
 };

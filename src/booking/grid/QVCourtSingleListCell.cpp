@@ -25,6 +25,12 @@ QVCourtSingleListCell::QVCourtSingleListCell(const QString &reuseIdentifier, QWi
 
 void QVCourtSingleListCell::setConfig(const std::shared_ptr<QVCourtSelectConfig> &config)
 {
+    applyConfig(config);
+    m_mCollectionView->reloadData();
+}
+
+void QVCourtSingleListCell::applyConfig(const std::shared_ptr<QVCourtSelectConfig> &config)
+{
     m_config = config;
     platform::CollectionViewFlowLayout layout;
     if (config) {
@@ -34,13 +40,23 @@ void QVCourtSingleListCell::setConfig(const std::shared_ptr<QVCourtSelectConfig>
         layout.itemSize = QSizeF(config->itemWidth(), config->itemHeight());
     }
     m_mCollectionView->setLayout(layout);
-    m_mCollectionView->reloadData();
 }
 
 void QVCourtSingleListCell::configSingleList(const std::vector<std::shared_ptr<QVCourtSelectItem>> &list)
 {
+    // Another day's slots change every cell: the column in view is repainted as one area
+    // instead of slot by slot, which costs Qt more in bookkeeping than the painting itself.
+    if (list != m_dataList)
+        m_mCollectionView->contentView()->update();
     m_dataList = list;
     m_mCollectionView->reloadData();
+}
+
+void QVCourtSingleListCell::configSingleList(const std::vector<std::shared_ptr<QVCourtSelectItem>> &list,
+                                             const std::shared_ptr<QVCourtSelectConfig> &config)
+{
+    applyConfig(config);
+    configSingleList(list);
 }
 
 void QVCourtSingleListCell::layoutSubviews()

@@ -34,6 +34,9 @@ public:
     // Keeps the grid's settings, applies its gaps and reloads.
     void setConfig(const std::shared_ptr<QVCourtSelectConfig> &config);
     void configSingleList(const std::vector<std::shared_ptr<QVCourtSelectItem>> &list);
+    // Both at once, with one reload: the chart configures a column in view this way.
+    void configSingleList(const std::vector<std::shared_ptr<QVCourtSelectItem>> &list,
+                          const std::shared_ptr<QVCourtSelectConfig> &config);
     const std::vector<std::shared_ptr<QVCourtSelectItem>> &dataList() const { return m_dataList; }
     platform::IndexPath listIndexPath() const { return m_listIndexPath; }
     void setListIndexPath(const platform::IndexPath &ip) { m_listIndexPath = ip; }
@@ -53,6 +56,7 @@ public:
     void scrollViewDidScroll(platform::ScrollView *scrollView) override;
 
 private:
+    void applyConfig(const std::shared_ptr<QVCourtSelectConfig> &config);
     std::shared_ptr<QVCourtSelectConfig> m_config;
     std::vector<std::shared_ptr<QVCourtSelectItem>> m_dataList;
     platform::IndexPath m_listIndexPath;

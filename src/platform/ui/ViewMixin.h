@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Palette.h"
+#include "platform/ui/RoundedShape.h"
 
 #include <QColor>
 #include <QEvent>
@@ -36,6 +37,9 @@ public:
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor &c)
     {
+        // A cell configured again with its colour: no repaint.
+        if (c == m_backgroundColor)
+            return;
         m_backgroundColor = c;
         Base::update();
     }
@@ -57,6 +61,8 @@ public:
     QColor borderColor() const { return m_borderColor; }
     void setBorderColor(const QColor &c)
     {
+        if (c == m_borderColor)
+            return;
         m_borderColor = c;
         Base::update();
     }
@@ -190,30 +196,23 @@ protected:
         if (!m_backgroundColor.isValid() || m_backgroundColor.alpha() == 0)
             return;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, m_cornerRadius > 0);
+        if (m_cornerRadius > 0) {
+            drawRoundedFill(p, Base::rect(), m_backgroundColor, m_cornerRadius, Base::devicePixelRatioF());
+            return;
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(m_backgroundColor);
-        if (m_cornerRadius > 0)
-            p.drawRoundedRect(QRectF(Base::rect()), m_cornerRadius, m_cornerRadius);
-        else
-            p.drawRect(Base::rect());
+        p.drawRect(Base::rect());
     }
     void paintBorder()
     {
         if (m_borderWidth <= 0 || !m_borderColor.isValid() || m_borderColor.alpha() == 0)
             return;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
         // A hairline covers at least one whole device pixel: half a pixel antialiased fades to
         // half its colour, and a light border disappears.
         const double width = std::max(m_borderWidth, 1.0 / Base::devicePixelRatioF());
-        QPen pen(m_borderColor, width);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        const double h = width / 2.0;
-        const QRectF r = QRectF(Base::rect()).adjusted(h, h, -h, -h);
-        const double radius = std::max(0.0, m_cornerRadius - h);
-        p.drawRoundedRect(r, radius, radius);
+        drawRoundedOutline(p, Base::rect(), m_borderColor, width, m_cornerRadius, Base::devicePixelRatioF());
     }
 
 private:
