@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "sdk/OutsideApps.h"
 #include "sdk/PlaceSearch.h"
 #include "tests/venues/VenueTestSupport.h"
 #include "ui/ProgressHUD.h"
@@ -115,7 +116,14 @@ TEST_F(PlacePickerTest, TheThreeLocationErrors)
         EXPECT_EQ(toast(p->view()), c.toast);
         if (alert) {
             saveScreenshot(&window, QStringLiteral("venue-picker-denied"));
-            p->dismissViewController(false);
+            // "去设置" opens the settings page, also when no other screen has shown it before.
+            const auto opened = sdk::OutsideApps::shared().openedUrls().size();
+            alert->tapAction(1);
+            pumpEvents();
+            ASSERT_EQ(sdk::OutsideApps::shared().openedUrls().size(), opened + 1);
+            EXPECT_EQ(sdk::OutsideApps::shared().openedUrls().last(), QUrl("app-settings:"));
+            if (p->presentedViewController())
+                p->dismissViewController(false);
         }
         nav->popToRootViewController(false);
         pumpEvents();

@@ -1,6 +1,5 @@
 #include "venues/picker/QVLocationSearchController.h"
 
-#include "platform/Application.h"
 #include "platform/Device.h"
 #include "platform/Logging.h"
 #include "platform/Screen.h"
@@ -18,6 +17,7 @@
 #include "ui/UIColorRZAdd.h"
 #include "ui/UIColorTheme.h"
 #include "ui/UIViewQVHUD.h"
+#include "ui/shell/SystemSettings.h"
 #include "venues/picker/QVLocationSearchCell.h"
 #include "venues/picker/QVMapGestureTableView.h"
 
@@ -321,13 +321,10 @@ void QVLocationSearchController::requestLocation()
                                        "中打开定位服务，并允许微信使用定位服务。"));
                     alert->addAction(platform::AlertAction::actionWithTitle(
                         QStringLiteral("取消"), platform::AlertAction::Style::Default));
+                    SystemSettings::registerApp();
                     alert->addAction(platform::AlertAction::actionWithTitle(
                         QStringLiteral("去设置"), platform::AlertAction::Style::Default,
-                        [](platform::AlertAction *) {
-                            const QUrl settings(QStringLiteral("app-settings:"));
-                            if (platform::Application::shared().canOpenURL(settings))
-                                platform::Application::shared().openURL(settings);
-                        }));
+                        [](platform::AlertAction *) { SystemSettings::open(); }));
                     self->presentViewController(alert, true);
                 }
                 return;
