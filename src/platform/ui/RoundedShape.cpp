@@ -47,14 +47,19 @@ void rasterise(QPainter &p, const ShapeKey &k)
     p.drawRoundedRect(r, radius, radius);
 }
 
-// Few sizes and colours repeat in a screen; the cache starts again rather than grow.
+// Few sizes and colours repeat in a screen; the cache starts again rather than grow past
+// either bound (a large card at a high pixel ratio is megabytes).
 constexpr int kMaxShapes = 128;
-constexpr int kMaxSide = 512;
+constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
+// Larger copies (a big view, or a card at a high pixel ratio) are few and drawn directly.
+constexpr qint64 kMaxCopyBytes = 1024 * 1024;
 
 void draw(QPainter &p, const QRect &rect, const ShapeKey &k)
 {
-    if (k.w > kMaxSide || k.h > kMaxSide || k.dpr <= 0 || p.transform().type() > QTransform::TxTranslate) {
-        // Large views are few, and a scaled painter would blur a copy: drawn directly.
+    const int pw = k.dpr > 0 ? qCeil(k.w * k.dpr) : 0, ph = k.dpr > 0 ? qCeil(k.h * k.dpr) : 0;
+    const qint64 bytes = qint64(pw) * ph * 4;
+    if (k.dpr <= 0 || bytes > kMaxCopyBytes || p.transform().type() > QTransform::TxTranslate) {
+        // A scaled painter would blur a copy.
         p.save();
         p.translate(rect.topLeft());
         rasterise(p, k);
@@ -62,11 +67,15 @@ void draw(QPainter &p, const QRect &rect, const ShapeKey &k)
         return;
     }
     static QHash<ShapeKey, QImage> cache;
+    static qint64 cachedBytes = 0;
     auto it = cache.find(k);
     if (it == cache.end()) {
-        if (cache.size() >= kMaxShapes)
+        if (cache.size() >= kMaxShapes || cachedBytes + bytes > kMaxBytes) {
             cache.clear();
-        QImage image(qCeil(k.w * k.dpr), qCeil(k.h * k.dpr), QImage::Format_ARGB32_Premultiplied);
+            cachedBytes = 0;
+        }
+        cachedBytes += bytes;
+        QImage image(pw, ph, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(k.dpr);
         image.fill(Qt::transparent);
         QPainter ip(&image);
