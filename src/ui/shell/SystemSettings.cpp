@@ -9,7 +9,7 @@ namespace SystemSettings {
 
 void registerApp()
 {
-    // Asked of the outside apps, not remembered here: their list can be reset.
+    // Once known to the outside apps, it stays known for the process.
     if (sdk::OutsideApps::shared().app(QStringLiteral("settings")))
         return;
     sdk::OutsideApps::shared().registerApp({QStringLiteral("settings"),
