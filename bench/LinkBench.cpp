@@ -51,6 +51,10 @@ constexpr double kIdleSeconds = 4.0;
 constexpr int kBlock = 50;  // round trips of one kind in a row
 constexpr int kBlocks = 80; // blocks of each kind
 constexpr int kBursts = 3;  // pipelined bursts of each kind
+// The echo's thread sleeps until a datagram comes, as the local server's does. Waking it
+// every millisecond kept its processor out of idle and made each send to it ~1.4 us
+// cheaper than a send to a server that sleeps: a floor no server that sleeps can reach.
+constexpr enet_uint32 kEchoWaitMs = 100;
 
 const Params kParams{{"page", "1"}, {"limit", "20"}, {"city_id", "340100"}, {"version", "1.0.0"}};
 const QString kFast = QStringLiteral("vm.bench.echo");         // answered on the network thread
@@ -234,7 +238,8 @@ private:
     {
         ENetEvent event;
         while (!m_quit) {
-            if (enet_host_service(m_server, &event, 1) <= 0 || event.type != ENET_EVENT_TYPE_RECEIVE)
+            if (enet_host_service(m_server, &event, kEchoWaitMs) <= 0 ||
+                event.type != ENET_EVENT_TYPE_RECEIVE)
                 continue;
             ENetPacket *echo =
                 enet_packet_create(event.packet->data, event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE);
